@@ -1,0 +1,21 @@
+# brevola_warnings(target): our own code builds without warnings.
+function(brevola_warnings target)
+  target_compile_options(${target} PRIVATE ${BREVOLA_WARNINGS})
+endfunction()
+
+# brevola_test(name SOURCES ... LIBS ...): one GoogleTest program; every test runs
+# headless, with the build's bin/ as the program's folder unless the test says otherwise.
+function(brevola_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  brevola_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  target_compile_definitions(${name} PRIVATE
+    BREVOLA_TEST_BIN_DIR="${BREVOLA_BIN_DIR}"
+    BREVOLA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVOLA_BIN_DIR=${BREVOLA_BIN_DIR}")
+endfunction()
