@@ -90,6 +90,8 @@ void SuppressUnreliableMinutiae(ExtractionWork& w, int firstColumn, int firstRow
 std::int32_t MinutiaDirection(ExtractionWork& w, int column, int row);
 bool RejectMinutia(const ExtractionWork& w, std::int32_t angle, std::int32_t x, std::int32_t y, int column,
                    int row, bool ending);
+// Appends the measurable, accepted minutiae of the region in row order (at most 200).
+void CollectMinutiae(ExtractionWork& w, int firstColumn, int firstRow, int endColumn, int endRow);
 void DetectMinutiae(ExtractionWork& w, int firstColumn, int firstRow, int endColumn, int endRow);
 void OrderMinutiae(std::int32_t count, Minutia* list, std::int32_t* keys);
 

@@ -191,9 +191,7 @@ bool RejectMinutia(const ExtractionWork& w, std::int32_t angle, std::int32_t x, 
     return within5 >= 1 || within10 >= 2 || within20 >= 3;
 }
 
-void DetectMinutiae(ExtractionWork& w, int firstColumn, int firstRow, int endColumn, int endRow) {
-    w.minutiaCount = 0;
-    SuppressUnreliableMinutiae(w, firstColumn, firstRow, endColumn, endRow);
+void CollectMinutiae(ExtractionWork& w, int firstColumn, int firstRow, int endColumn, int endRow) {
     for (int r = firstRow; r < endRow && w.minutiaCount < MaxMinutiae; ++r) {
         for (int c = firstColumn; c < endColumn && w.minutiaCount < MaxMinutiae; ++c) {
             const std::uint8_t label = w.ridgeCell[r][c];
@@ -211,6 +209,12 @@ void DetectMinutiae(ExtractionWork& w, int firstColumn, int firstRow, int endCol
             ++w.minutiaCount;
         }
     }
+}
+
+void DetectMinutiae(ExtractionWork& w, int firstColumn, int firstRow, int endColumn, int endRow) {
+    w.minutiaCount = 0;
+    SuppressUnreliableMinutiae(w, firstColumn, firstRow, endColumn, endRow);
+    CollectMinutiae(w, firstColumn, firstRow, endColumn, endRow);
     OrderMinutiae(w.minutiaCount, w.minutiae, w.distanceKey);
 }
 

@@ -418,9 +418,11 @@ void CleanBifurcations(ExtractionWork& w, int firstColumn, int firstRow, int end
             CellPoint reached[3];
             for (int i = 0; i < n; ++i) {
                 const int result = TraceBranch(copy, b, starts[i], ends[i]);
-                if (result == 2) ++reachedBifurcation;
-                // Failed traces reach no point.
-                if (result != 0) reached[traced++] = ends[i];
+                // Pairs are counted among the bifurcations reached, so priorities stay within 0 to 5.
+                if (result == 2) {
+                    ++reachedBifurcation;
+                    reached[traced++] = ends[i];
+                }
             }
             for (int i = 0; i < traced; ++i)
                 for (int j = i + 1; j < traced; ++j) {

@@ -1,0 +1,39 @@
+// Whole extraction of one 320 x 288 image.
+#include <benchmark/benchmark.h>
+
+#include "Extractor.h"
+#include "SynthFp.h"
+
+namespace {
+
+void Run(benchmark::State& state, const synthfp::Image& image) {
+    for (auto _ : state) {
+        const ridgelop::ExtractionResult r = ridgelop::ExtractTemplate(image.pixels.data());
+        benchmark::DoNotOptimize(r.count);
+    }
+}
+
+synthfp::Image Print(synthfp::Pattern pattern, std::uint64_t seed, double period, double noise) {
+    synthfp::FingerSpec spec;
+    spec.pattern = pattern;
+    spec.seed = seed;
+    spec.period = period;
+    synthfp::ImpressionSpec impression;
+    impression.noise = noise;
+    return synthfp::RenderImpression(synthfp::MakeFinger(spec), impression);
+}
+
+void BM_LoopPrint(benchmark::State& state) { Run(state, Print(synthfp::Pattern::RightLoop, 1, 9, 4)); }
+void BM_WhorlPrint(benchmark::State& state) { Run(state, Print(synthfp::Pattern::Whorl, 2, 9, 4)); }
+void BM_DensePrint(benchmark::State& state) { Run(state, Print(synthfp::Pattern::LeftLoop, 3, 6, 10)); }
+void BM_WhiteFrame(benchmark::State& state) { Run(state, synthfp::WhiteImage()); }
+void BM_RandomFrame(benchmark::State& state) { Run(state, synthfp::NoiseImage(1)); }
+
+} // namespace
+
+BENCHMARK(BM_LoopPrint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WhorlPrint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DensePrint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WhiteFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RandomFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

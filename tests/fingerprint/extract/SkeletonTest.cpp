@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+
+namespace ridgelop {
+namespace {
+
+using test::DrawCells;
+using test::SkeletonWork;
+
+void LabelAll(ExtractionWork& w) { LabelSkeleton(w, 8, 8, 136, 152); }
+
+int CountLabel(const ExtractionWork& w, int label, int r0 = 8, int r1 = 151, int c0 = 8, int c1 = 135) {
+    int n = 0;
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) n += w.ridgeCell[r][c] == label;
+    return n;
+}
+
+TEST(SkeletonLabels, CrossingNumbers) {
+    ExtractionWork& w = SkeletonWork();
+    w.ridgeCell[20][20] = 1;             // isolated
+    DrawCells(w, 30, 20, 50, 20);        // straight line
+    DrawCells(w, 30, 60, 50, 60);        // a T: stem ends on the line through a diagonal junction
+    DrawCells(w, 40, 61, 40, 61, 0);
+    DrawCells(w, 40, 62, 40, 75);
+    DrawCells(w, 41, 61, 41, 61);
+    DrawCells(w, 80, 90, 100, 110);      // crossing diagonals
+    DrawCells(w, 80, 110, 100, 90);
+    LabelAll(w);
+    EXPECT_EQ(w.ridgeCell[20][20], 0);
+    EXPECT_EQ(w.ridgeCell[20][30], 3);
+    EXPECT_EQ(w.ridgeCell[20][50], 3);
+    for (int c = 31; c < 50; ++c) EXPECT_EQ(w.ridgeCell[20][c], 1) << c;
+    EXPECT_EQ(w.ridgeCell[100][90], 9);
+    EXPECT_GE(CountLabel(w, 5, 55, 70, 25, 55), 1);
+    EXPECT_EQ(CountLabel(w, 3, 55, 80, 25, 55), 3);
+}
+
+TEST(SkeletonLabels, ShortSpurToABifurcationIsRemoved) {
+    ExtractionWork& w = SkeletonWork();
+    DrawCells(w, 30, 60, 90, 60);
+    DrawCells(w, 60, 58, 60, 59); // 2-cell spur standing on (60, 60)
+    LabelAll(w);
+    ASSERT_EQ(w.ridgeCell[60][60], 5);
+    ASSERT_EQ(w.ridgeCell[58][60], 3);
+    RemoveShortSpurs(w, 8, 136, 8, 152);
+    EXPECT_EQ(w.ridgeCell[58][60], 0);
+    EXPECT_EQ(w.ridgeCell[59][60], 0);
+    EXPECT_EQ(w.ridgeCell[60][60], 1);
+    EXPECT_EQ(w.ridgeCell[60][30], 3); // long ridge ends stay
+    EXPECT_EQ(w.ridgeCell[60][90], 3);
+}
+
+TEST(SkeletonLabels, EndingOnTheFrameRowIsRemoved) {
+    ExtractionWork& w = SkeletonWork();
+    DrawCells(w, 50, 8, 50, 30);
+    LabelAll(w);
+    ASSERT_EQ(w.ridgeCell[8][50], 3);
+    RemoveShortSpurs(w, 8, 136, 8, 152);
+    EXPECT_EQ(w.ridgeCell[8][50], 0);
+    EXPECT_EQ(w.ridgeCell[7][50], NoRidge);
+    EXPECT_EQ(w.ridgeCell[9][50], 1);
+    EXPECT_EQ(w.ridgeCell[30][50], 3);
+}
+
+TEST(SkeletonLabels, DirectionBetweenClipsTo16) {
+    EXPECT_EQ(DirectionBetween({10, 10}, {20, 10}), 0);
+    EXPECT_EQ(DirectionBetween({10, 10}, {10, 40}), 90);
+    EXPECT_EQ(DirectionBetween({10, 10}, {10, 0}), -90);
+    EXPECT_EQ(DirectionBetween({10, 10}, {0, 10}), 180);
+    EXPECT_EQ(DirectionBetween({0, 0}, {40, 20}), 45); // clipped to (16, 16)
+}
+
+TEST(SkeletonLabels, TraceRidgeFollowsFourSteps) {
+    ExtractionWork& w = SkeletonWork();
+    DrawCells(w, 40, 50, 60, 50);
+    CellPoint end{};
+    ASSERT_TRUE(TraceRidge(w, {40, 50}, end));
+    EXPECT_EQ(end.x, 44);
+    EXPECT_EQ(end.y, 50);
+    w.ridgeCell[70][70] = 1;
+    EXPECT_FALSE(TraceRidge(w, {70, 70}, end));
+}
+
+TEST(SkeletonLabels, CheckConnection) {
+    ExtractionWork& w = SkeletonWork();
+    EXPECT_EQ(CheckConnection(w, {40, 50}, {46, 50}), 0); // nothing on it
+    w.ridgeCell[50][40] = w.ridgeCell[50][46] = 3;
+    EXPECT_EQ(CheckConnection(w, {40, 50}, {46, 50}), 2);
+    w.ridgeCell[50][43] = 1;
+    EXPECT_EQ(CheckConnection(w, {40, 50}, {46, 50}), 3);
+    w.ridgeCell[80][40] = w.ridgeCell[84][46] = 3;
+    EXPECT_EQ(CheckConnection(w, {40, 80}, {46, 84}), 2);
+    w.ridgeCell[83][43] = 1; // beside the line (43, 82), away from both ends
+    EXPECT_EQ(CheckConnection(w, {40, 80}, {46, 84}), 0);
+}
+
+TEST(SkeletonJoin, BrokenRidgeIsJoined) {
+    ExtractionWork& w = SkeletonWork();
+    DrawCells(w, 30, 80, 60, 80);
+    DrawCells(w, 66, 80, 100, 80); // gap of 5 cells
+    LabelAll(w);
+    JoinRidgeEndings(w, 8, 8, 136, 152);
+    for (int c = 30; c <= 100; ++c) EXPECT_NE(w.ridgeCell[80][c], 0) << c;
+    EXPECT_EQ(w.ridgeCell[80][60] & 1, 1);
+    EXPECT_NE(w.ridgeCell[80][60], 3);
+    EXPECT_NE(w.ridgeCell[80][66], 3);
+}
+
+TEST(SkeletonJoin, DistantEndingsStayApart) {
+    ExtractionWork& w = SkeletonWork();
+    DrawCells(w, 30, 80, 60, 80);
+    DrawCells(w, 70, 80, 100, 80); // gap of 9 cells: beyond the window of 8
+    LabelAll(w);
+    JoinRidgeEndings(w, 8, 8, 136, 152);
+    EXPECT_EQ(w.ridgeCell[80][60], 3);
+    EXPECT_EQ(w.ridgeCell[80][70], 3);
+    EXPECT_EQ(w.ridgeCell[80][65], 0);
+}
+
+TEST(SkeletonJoin, CrowdedEndingsMarkTheBlockTooDense) {
+    ExtractionWork& w = SkeletonWork(4);
+    for (int c = 30; c <= 50; c += 2) DrawCells(w, c, 56, c, 61);
+    LabelAll(w);
+    JoinRidgeEndings(w, 8, 8, 136, 152);
+    EXPECT_EQ(w.coarseDirection[56 / 8][32 / 8], TooDense);
+}
+
+TEST(SkeletonClean, CrowdedBlockLosesItsLabels) {
+    ExtractionWork& w = SkeletonWork(4);
+    for (int c = 30; c <= 50; c += 2) DrawCells(w, c, 56, c, 61);
+    CleanSkeleton(w, 8, 8, 136, 152);
+    int dense = 0;
+    for (int i = 0; i < CoarseRows; ++i)
+        for (int j = 0; j < CoarseColumns; ++j) dense += w.coarseDirection[i][j] == TooDense;
+    EXPECT_GE(dense, 1);
+    for (int r = 8; r < 152; ++r)
+        for (int c = 8; c < 136; ++c)
+            if (w.coarseDirection[r / 8][c / 8] >= NoDirection) {
+                EXPECT_LE(w.ridgeCell[r][c], 1) << r << "," << c;
+            }
+}
+
+TEST(SkeletonClean, BridgeBetweenParallelRidgesIsRemoved) {
+    ExtractionWork& w = SkeletonWork();
+    DrawCells(w, 30, 60, 100, 60);
+    DrawCells(w, 30, 66, 100, 66);
+    DrawCells(w, 65, 61, 65, 65);
+    RemoveSkeletonCorners(w, 8, 8, 136, 152);
+    LabelAll(w);
+    ASSERT_EQ(CountLabel(w, 5, 55, 70, 55, 75), 2);
+    CleanBifurcations(w, 48, 48, 80, 80);
+    LabelAll(w);
+    EXPECT_EQ(CountLabel(w, 5), 0);
+    EXPECT_EQ(w.ridgeCell[63][65], 0);
+    for (int c = 30; c <= 100; ++c) {
+        EXPECT_TRUE(w.ridgeCell[59][c] || w.ridgeCell[60][c] || w.ridgeCell[61][c]) << c;
+        EXPECT_TRUE(w.ridgeCell[65][c] || w.ridgeCell[66][c] || w.ridgeCell[67][c]) << c;
+    }
+    EXPECT_EQ(CountLabel(w, 3), 4);
+}
+
+TEST(SkeletonClean, SmallLoopIsOpened) {
+    ExtractionWork& w = SkeletonWork();
+    DrawCells(w, 30, 80, 60, 80); // a ridge ending in a loop of 7 cells
+    for (auto [c, r] : {std::pair{61, 79}, {62, 78}, {63, 79}, {63, 80}, {63, 81}, {62, 82}, {61, 81}})
+        w.ridgeCell[r][c] = 1;
+    LabelAll(w);
+    ASSERT_EQ(w.ridgeCell[80][60], 5);
+    CleanBifurcations(w, 48, 64, 80, 96);
+    LabelAll(w);
+    EXPECT_EQ(CountLabel(w, 5), 0);
+    EXPECT_EQ(w.ridgeCell[80][30], 3);
+    EXPECT_EQ(w.ridgeCell[80][63], 0);
+    EXPECT_EQ(w.ridgeCell[78][62], 3); // what is left of the loop is a short ending
+}
+
+TEST(SkeletonClean, CleaningKeepsTheFrame) {
+    ExtractionWork& w = SkeletonWork();
+    DrawCells(w, 8, 20, 60, 20);
+    DrawCells(w, 30, 9, 30, 40);
+    CleanSkeleton(w, 8, 8, 136, 152);
+    for (int r = 0; r < CellRows; ++r)
+        for (int c = 0; c < CellColumns; ++c)
+            if (r < 8 || r >= 152 || c < 8 || c >= 136) {
+                ASSERT_EQ(w.ridgeCell[r][c], NoRidge) << r << "," << c;
+            }
+}
+
+} // namespace
+} // namespace ridgelop
