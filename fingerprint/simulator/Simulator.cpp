@@ -100,7 +100,7 @@ std::string Trimmed(const std::string& text) {
 }
 
 // A whole number 0..65535 in the given base, or nullopt.
-std::optional<std::uint16_t> ParseLevel(const std::string& raw, int base) {
+[[maybe_unused]] std::optional<std::uint16_t> ParseLevel(const std::string& raw, int base) {
     std::string text = Trimmed(raw);
     if (base == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         text = text.substr(2);
@@ -164,7 +164,7 @@ std::optional<Pgm> ParsePgm(const std::string& data) {
 }
 
 // The raw 302 x 398 frame now on the sensor; nullopt (with the last error set) on a bad file.
-std::optional<std::vector<unsigned char>> CurrentFrame(const std::string& folder) {
+[[maybe_unused]] std::optional<std::vector<unsigned char>> CurrentFrame(const std::string& folder) {
     State& s = Sim();
     std::vector<unsigned char> frame(static_cast<std::size_t>(RawRows) * RawColumns, 0);
     if (!s.lightOn) {
