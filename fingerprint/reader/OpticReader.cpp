@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "DriverApi.h"
@@ -62,6 +63,20 @@ Fn Lookup(void* module, const char* name) {
 
 std::int32_t Port16(std::int32_t port) { return port & 0xFFFF; }
 
+// The driver by its bare name (normal library search, including this library's RUNPATH);
+// failing that, from the folder this library was loaded from, which is what $ORIGIN means
+// and what an intercepted dlopen (sanitizers, preloaded shims) may lose.
+void* LoadDriver() {
+    if (void* module = dlopen(ZEFPUSBI_LIBRARY_NAME, RTLD_NOW | RTLD_LOCAL)) return module;
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&LoadDriver), &info) == 0 || !info.dli_fname) return nullptr;
+    std::string path = info.dli_fname;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return nullptr;
+    path.replace(slash + 1, std::string::npos, ZEFPUSBI_LIBRARY_NAME);
+    return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
 void SwitchLight(std::int32_t on) {
     ProcessDriver& d = Driver();
     if (auto led = Lookup<FpLedFlagCtrlFn>(d.module, "_fpLedFlagCtrl")) {
@@ -110,7 +125,7 @@ std::int32_t OpticReader::Open(std::int32_t port) {
     if (!EnsureImage()) return ErrNoMemory;
     WhitenImage();
 
-    module_ = dlopen(ZEFPUSBI_LIBRARY_NAME, RTLD_NOW | RTLD_LOCAL);
+    module_ = LoadDriver();
     if (!module_) return ErrNoDriver;
     ProcessDriver& d = Driver();
     d.module = module_;
