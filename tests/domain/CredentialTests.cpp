@@ -46,17 +46,10 @@ TEST_F(DatabaseTest, SecMainLoadsEveryAdminInRowOrder) {
 
 class ReportSourceTest : public ProgramFolderTest {
 protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        oldHome_ = qgetenv("HOME");
-        qputenv("HOME", folder.path().toUtf8());
-    }
     void TearDown() override {
-        qputenv("HOME", oldHome_);
         MainConnection().Close();
         ProgramFolderTest::TearDown();
     }
-    QByteArray oldHome_;
 };
 
 TEST_F(ReportSourceTest, RegistersTheDatabaseOfTheProgramFolderAndOpensThroughIt) {

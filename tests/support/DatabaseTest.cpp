@@ -18,6 +18,9 @@ void ProgramFolderTest::SetUp() {
         QFile(FolderFile(file)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
     SetProgramFolder(folder.path());
+    // The user's own data sources are never touched by a test.
+    oldOdbcIni_ = qgetenv("ODBCINI");
+    qputenv("ODBCINI", FolderFile(QStringLiteral("odbc.ini")).toUtf8());
     SetClock(&clock);
     SetExitHandler([](int code) { throw ProgramExited{code}; });
     SetNonWorkingDayList(QString());
@@ -26,6 +29,7 @@ void ProgramFolderTest::SetUp() {
 void ProgramFolderTest::TearDown() {
     SetExitHandler({});
     SetClock(nullptr);
+    qputenv("ODBCINI", oldOdbcIni_);
     SetProgramFolder(QString());
 }
 

@@ -28,6 +28,9 @@ protected:
     QTemporaryDir folder;
     ScriptedPrompt prompt;
     FixedClock clock{QDateTime(QDate(2004, 3, 15), QTime(8, 0))};
+
+private:
+    QByteArray oldOdbcIni_;
 };
 
 class DatabaseTest : public ProgramFolderTest {
