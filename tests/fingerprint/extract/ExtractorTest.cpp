@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Extractor.h"
+#include "Template.h"
 #include "TestSupport.h"
 
 namespace ridgelop {
@@ -30,7 +31,7 @@ std::string Describe(const ExtractionResult& r) {
     return s + buffer;
 }
 
-// FNV-1a over the whole result.
+// FNV-1a over the whole result (determinism checks).
 std::uint64_t Fingerprint(const ExtractionResult& r) {
     std::uint64_t h = 1469598103934665603ull;
     auto add = [&](std::int64_t v) {
@@ -231,26 +232,55 @@ TEST(Extractor, ImpressionsOfOneFingerShareMinutiae) {
 struct FrozenCase {
     std::uint64_t seed;
     synthfp::Pattern pattern;
-    std::int32_t count;
-    std::uint64_t fingerprint;
+    const char* templateHex; // the 256 stored bytes
 };
 
-// Stored templates depend on every detail of the extraction: these results must not change.
-TEST(Extractor, FrozenResults) {
+std::string TemplateHex(ExtractionResult r) {
+    std::uint8_t bytes[TemplateBytes];
+    EncodeTemplate(r, bytes);
+    std::string hex;
+    for (std::uint8_t b : bytes) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", b);
+        hex += two;
+    }
+    return hex;
+}
+
+// Stored templates depend on every detail of the extraction: these templates must not change.
+TEST(Extractor, FrozenTemplates) {
     const FrozenCase cases[] = {
-        {101, synthfp::Pattern::RightLoop, 48, 0x8b98d46f17e9b7b0},
-        {102, synthfp::Pattern::LeftLoop, 47, 0x4f51c4bb255b91a3},
-        {103, synthfp::Pattern::Whorl, 56, 0x26a69d808ad51ab6},
-        {104, synthfp::Pattern::Arch, 43, 0x2893851e90e59a0b},
+        {101, synthfp::Pattern::RightLoop,
+         "5a454c4b4f030101013a90000000002f86b696650b978cdca5f4d76132779054a39346ed54fd82113a3d2860e530a9bef16c0cff5d507910f3844143f21e394e"
+         "403407839ab6ade1bb8c3e7022f7281bd842583699ed3cea62270e2b445aeb7117949f7232a857012fd74c13390de2c40419f74fc92c5a90f814f9c8027aeb09"
+         "f7e8340ab88210e47db94dfe1010f85ec4f7de72a36236c4a4254417c3c1df83e38c3bffe8354e17176c58544bfcc5b386574a8f41927b4b754cd772ab391d1e"
+         "f1a65a1e4aa0a476161e42300a8df483151a2b4e185e8bb423f6afa11e45f736f2b1a1ddb96b3fb63f1fc09b20efbb920934d9a8b902250ffddb11e48fd2359b"},
+        {102, synthfp::Pattern::LeftLoop,
+         "5a454c4b4f0301010138a6000000002f86d2d777037c9a02a902ff2748c3706aa5975ccd1b0d6e18409d1c78b916c3a4148630c473e45b3cbbc76d73cd223d09"
+         "4e20fe8188a1bb1b769a5c87360bfa2fb68166626de7483f54e57b1d56c6d7356a8c49b8267cefe52f1c2a1f28ffc611e605f823912b3252ff0021edfe3c15f7"
+         "c1d7260abb8a042c67fd58e43adfe04886ff1475a7425ad67c063a2bc7c1df83e38c3bffe8354e17176c58544bfcc5b386574a8f41927b4b754cd772ab391d1e"
+         "f1a65a1e4aa0a476161e42300a8df483151a2b4e185e8bb423f6afa11e45f736f2b1a1ddb96b3fb63f1fc09b20efbb920934d9a8b9022587fddb11e44f8a359b"},
+        {103, synthfp::Pattern::Whorl,
+         "5a454c4b4f030101013cf3000000003894b6da83fb3f92ec8f04bf275ca96e7ebdd456c95a0d582f449b477c0d5fc7c2308af0937926883213ba618d2930dbde"
+         "5e2c1d9f5ea3cb3d7ca87cba48e51129b644624843f7742d58c5c1119e88db1b378a57e526881de51dc1281734ed3ce6e047e12db9f53a72e0f41115e26036eb"
+         "c5171414b87c5ad259cbf2ec30c8e430cbe7feb597502bcc580b2c2f8909e1582bd8053b2cbf8c6902b0802b910c5513a4e7ac95d7f677f0754cd772ab391d1e"
+         "f1a65a1e4aa0a476161e42300a8df483151a2b4e185e8bb423f6afa11e45f736f2b1a1ddb96b3fb63f1fc09b20efbb920934d9a8b9022587f5d325ec4f8a359b"},
+        {104, synthfp::Pattern::Arch,
+         "5a454c4b4f03010101302d000000002b92a0ba792f7b9eea8904dd414491706887f358d3581f4e1e5683067cd170c7ac107e30c26f2a542825e0539bdd22d7f3"
+         "5042bc877cbfab318f8a5ab526e1f313c09458862aef2a4e5ecd5717a428d7f5ca845d8522b25cf943113ae78cfdeaf3f27ddf35b32c54a6351cf3e004323313"
+         "adf94c06d8a4300985f54202e6fe1250a5bdc6ec6920af86507be407f9c1df83e38c3bffe8354e17176c58544bfcc5b386574a8f41927b4b754cd772ab391d1e"
+         "f1a65a1e4aa0a476161e42300a8df483151a2b4e185e8bb423f6afa11e45f736f2b1a1ddb96b3fb63f1fc09b20efbb920934d9a8b90225c7f9c311e44f8a359b"},
     };
     for (const FrozenCase& k : cases) {
         synthfp::FingerSpec spec;
         spec.seed = k.seed;
         spec.pattern = k.pattern;
-        const ExtractionResult r = ExtractTemplate(synthfp::RenderImpression(synthfp::MakeFinger(spec), {}).pixels.data());
-        EXPECT_EQ(r.count, k.count) << k.seed;
-        EXPECT_EQ(Fingerprint(r), k.fingerprint) << k.seed << " 0x" << std::hex << Fingerprint(r) << std::dec << " "
-                                                 << Describe(r);
+        synthfp::ImpressionSpec impression;
+        impression.seed = k.seed;
+        impression.noise = 4;
+        const synthfp::Image image = synthfp::RenderImpression(synthfp::MakeFinger(spec), impression);
+        const ExtractionResult r = ExtractTemplate(image.pixels.data());
+        EXPECT_EQ(TemplateHex(r), k.templateHex) << k.seed << " " << Describe(r);
     }
 }
 
