@@ -266,17 +266,20 @@ void ZelkoMain::RunItem(const QString& name) {
     }
 }
 
-QMdiSubWindow* ZelkoMain::ShowChildWindow(QWidget* form) {
-    QMdiSubWindow* sub = nullptr;
+QMdiSubWindow* ZelkoMain::ChildWindowOf(const QWidget* form) const {
     for (QMdiSubWindow* candidate : mdiArea_->subWindowList()) {
         if (candidate->widget() == form) {
-            sub = candidate;
-            break;
+            return candidate;
         }
     }
+    return nullptr;
+}
+
+QMdiSubWindow* ZelkoMain::ShowChildWindow(QWidget* form, ChildLifetime lifetime) {
+    QMdiSubWindow* sub = ChildWindowOf(form);
     if (!sub) {
         sub = mdiArea_->addSubWindow(form);
-        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        sub->setAttribute(Qt::WA_DeleteOnClose, lifetime == ChildLifetime::DeleteOnClose);
         sub->setWindowIcon(form->windowIcon().isNull() ? windowIcon() : form->windowIcon());
     }
     form->show();

@@ -44,10 +44,14 @@ public:
     void FormAdminUnloaded();        // enables MNNewFingerPrintRegistration
     void FormFingerPrintUnloaded();  // enables MNAdminInformation
 
-    // Child windows: the area, and a helper that shows a form inside it (adding it on first
-    // use; the same form keeps its sub-window across closings).
+    // Child windows: the area, and a helper that shows a form inside it, adding it on first
+    // use. A form that unloads when closed goes with its sub-window (DeleteOnClose); a kept one
+    // stays hidden in its sub-window until it is shown again.
+    enum class ChildLifetime { DeleteOnClose, KeepOnClose };
     QMdiArea* MdiArea() const { return mdiArea_; }
-    QMdiSubWindow* ShowChildWindow(QWidget* form);
+    QMdiSubWindow* ShowChildWindow(QWidget* form, ChildLifetime lifetime = ChildLifetime::DeleteOnClose);
+    // The sub-window that holds a form, or nullptr.
+    QMdiSubWindow* ChildWindowOf(const QWidget* form) const;
 
     // The small pictures the calendar windows copy.
     QPixmap PicShift() const { return picShift_; }

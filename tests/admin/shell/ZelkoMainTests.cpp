@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -311,7 +312,7 @@ TEST_F(ZelkoMainTest, ChildWindowsAreListedAndArranged) {
     auto* second = new QLabel("two");
     second->setWindowTitle("Second Window");
     QMdiSubWindow* sub1 = main->ShowChildWindow(first);
-    QMdiSubWindow* sub2 = main->ShowChildWindow(second);
+    QMdiSubWindow* sub2 = main->ShowChildWindow(second, ZelkoMain::ChildLifetime::KeepOnClose);
     EXPECT_EQ(main->ShowChildWindow(first), sub1); // same form, same sub-window
     EXPECT_EQ(main->MdiArea()->subWindowList().size(), 2);
 
@@ -348,6 +349,13 @@ TEST_F(ZelkoMainTest, ChildWindowsAreListedAndArranged) {
     }
     EXPECT_EQ(listed, QStringList({"&1 First Window"}));
     EXPECT_EQ(main->ShowChildWindow(second), sub2);
+
+    // A form that unloads on closing goes with its sub-window.
+    QPointer<QLabel> gone(first);
+    sub1->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(main->MdiArea()->subWindowList().size(), 1);
 }
 
 // Receives the URLs the desktop would open.
