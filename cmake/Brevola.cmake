@@ -10,7 +10,7 @@ function(brevola_test name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   brevola_warnings(${name})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} brevola_testmain GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     BREVOLA_TEST_BIN_DIR="${BREVOLA_BIN_DIR}"
     BREVOLA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -1,0 +1,216 @@
+#include "Helpers.h"
+
+#include "Database.h"
+#include "Program.h"
+#include "Prompt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace brevola {
+namespace {
+
+const QString DateTextFormat = QStringLiteral("dd-MM-yyyy");
+const QDate SerialZero(1899, 12, 30);
+constexpr qint64 PictureChunk = 100000;
+QString nonWorkingDayList;
+
+} // namespace
+
+QString PadTwo(int n) { return n <= 9 ? QStringLiteral("0") + QString::number(n) : QString::number(n); }
+
+QString PadTwoTrim(int n) { return PadTwo(n); }
+
+QString BytesToText(const unsigned char* bytes, int length, int size) {
+    QString text;
+    if (!bytes) {
+        return text;
+    }
+    const int limit = std::min(length + 1, size);
+    for (int i = 0; i < limit && bytes[i] != 0; ++i) {
+        text.append(QChar::fromLatin1(static_cast<char>(bytes[i])));
+    }
+    return text;
+}
+
+QString NullToEmpty(const QString& text) { return text.isNull() ? QString(QLatin1String("")) : text; }
+
+QString ToDateText(const QDate& date) { return date.isValid() ? date.toString(DateTextFormat) : QString(); }
+
+QDate FromDateText(const QString& dateText) {
+    static const QRegularExpression form(QStringLiteral("^\\d{2}-\\d{2}-\\d{4}$"));
+    const QString text = dateText.trimmed();
+    if (!form.match(text).hasMatch()) {
+        return {};
+    }
+    return QDate::fromString(text, DateTextFormat);
+}
+
+int DateToSerial(const QDate& date) { return static_cast<int>(SerialZero.daysTo(date)); }
+
+int DateTextToSerial(const QString& dateText) { return DateToSerial(FromDateText(dateText)); }
+
+QDate SerialToDate(int serial) { return SerialZero.addDays(serial); }
+
+std::optional<int> DaysInMonth(int month, int year) {
+    switch (month) {
+    case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
+    case 4: case 6: case 9: case 11: return 30;
+    case 2:
+        if (year % 4 != 0) return 28;
+        if (year % 100 != 0) return 29;
+        if (year % 400 != 0) return 28;
+        return 29;
+    default: return std::nullopt;
+    }
+}
+
+int WeekdayNumber(const QDate& date) { return date.dayOfWeek() % 7 + 1; }
+
+QString NonWorkingDayList() { return nonWorkingDayList; }
+
+void SetNonWorkingDayList(const QString& list) { nonWorkingDayList = list; }
+
+bool IsNonWorkingDay(int weekday) {
+    return nonWorkingDayList.contains(QStringLiteral(",%1,").arg(weekday));
+}
+
+QString ToTimeText(const QTime& time) { return time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString(); }
+
+bool CheckApostrophe(const QString& text) {
+    if (!text.contains(QLatin1Char('\'')) && !text.contains(QLatin1Char('"'))) {
+        return true;
+    }
+    ShowMessage(QStringLiteral("The Apostrophe ('), Quote ('') can not be used"), PromptIcon::Information,
+                QStringLiteral("The Apostrophe Message"));
+    return false;
+}
+
+bool CheckFileNameText(const QString& text) {
+    static const QString refused = QStringLiteral("'\"/\\");
+    for (const QChar c : text) {
+        if (refused.contains(c)) {
+            ShowMessage(QStringLiteral("The Apostrophe ('), Quote (''), Slash (/) and Bad Slash (\\) can not be used"),
+                        PromptIcon::Information, QStringLiteral("The Apostrophe Message"));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString PictureFolder(PictureKind kind) {
+    return ProgramFile(kind == PictureKind::Status ? QStringLiteral("StatusPictures")
+                                                    : QStringLiteral("EmployeePhotos"));
+}
+
+QString SafeFileStem(const QString& name) {
+    QString stem;
+    for (const QChar c : name.trimmed()) {
+        // Path separators, control characters and NUL never reach a file name.
+        stem.append(c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32 ? QLatin1Char('_') : c);
+    }
+    if (stem.isEmpty() || stem == QLatin1String(".") || stem == QLatin1String("..")) {
+        stem.prepend(QLatin1Char('_'));
+    }
+    return stem;
+}
+
+QString PictureFilePath(PictureKind kind, const QString& name) {
+    return QDir(PictureFolder(kind)).filePath(SafeFileStem(name) + QStringLiteral(".bmp"));
+}
+
+QString SaveBlobToFile(const QByteArray& column, PictureKind kind, const QString& name, qint64 length) {
+    const QString path = PictureFilePath(kind, name);
+    QDir().mkpath(PictureFolder(kind));
+    QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return path;
+    }
+    const qint64 total = std::clamp<qint64>(length, 0, column.size());
+    qint64 offset = 0;
+    qint64 piece = total % PictureChunk;
+    while (offset < total) {
+        if (piece == 0) {
+            piece = PictureChunk;
+        }
+        file.write(column.constData() + offset, piece);
+        offset += piece;
+        piece = PictureChunk;
+    }
+    file.close();
+    return path;
+}
+
+std::optional<QByteArray> LoadBlobFromFile(const QString& path) {
+    QFile file(path);
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly)) {
+        const qint64 length = file.size();
+        qint64 piece = length % PictureChunk;
+        while (data.size() < length) {
+            if (piece == 0) {
+                piece = PictureChunk;
+            }
+            const QByteArray chunk = file.read(piece);
+            if (chunk.isEmpty()) {
+                break;
+            }
+            data.append(chunk);
+            piece = PictureChunk;
+        }
+        file.close();
+    }
+    if (data.isEmpty()) {
+        ShowMessage(path + QStringLiteral(" empty or not found."));
+        return std::nullopt;
+    }
+    return data;
+}
+
+void CopyAppFile(const QString& source, const QString& target) {
+    const QString from = ProgramFile(source);
+    const QString to = ProgramFile(target);
+    if (!QFile::exists(from)) {
+        throw DatabaseError(DbErrors::FileMissing, QStringLiteral("File not found: %1").arg(from));
+    }
+    QFile::remove(to);
+    if (!QFile::copy(from, to)) {
+        throw DatabaseError(DbErrors::FileMissing, QStringLiteral("Cannot write %1").arg(to));
+    }
+}
+
+QString BytesToMinutiaeText(const QByteArray& buffer) {
+    QString text;
+    text.reserve(TemplateBufferBytes * 4);
+    for (int i = 0; i < TemplateBufferBytes; ++i) {
+        const int value = i < buffer.size() ? static_cast<unsigned char>(buffer[i]) : 0;
+        text.append(QString::number(value));
+        text.append(QLatin1Char(';'));
+    }
+    return text;
+}
+
+std::optional<QByteArray> MinutiaeTextToBytes(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (!trimmed.endsWith(QLatin1Char(';'))) {
+        return std::nullopt;
+    }
+    const QStringList parts = trimmed.left(trimmed.size() - 1).split(QLatin1Char(';'));
+    if (parts.size() != TemplateBufferBytes) {
+        return std::nullopt;
+    }
+    QByteArray bytes(TemplateBufferBytes, '\0');
+    for (int i = 0; i < TemplateBufferBytes; ++i) {
+        bool ok = false;
+        const int value = parts[i].trimmed().toInt(&ok);
+        if (!ok || value < 0 || value > 255) {
+            return std::nullopt;
+        }
+        bytes[i] = static_cast<char>(value);
+    }
+    return bytes;
+}
+
+} // namespace brevola

@@ -1,0 +1,69 @@
+#pragma once
+// Small shared helpers: text and date conversions, weekday test, picture files, text checks.
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace brevola {
+
+// "0" + digits for n <= 9 (so -3 gives "0-3"), else the digits.
+QString PadTwo(int n);
+QString PadTwoTrim(int n);
+
+// Characters of bytes[0..length] up to the first zero byte; at most length + 1 bytes are read
+// and never more than size.
+QString BytesToText(const unsigned char* bytes, int length, int size);
+
+QString NullToEmpty(const QString& text);
+
+// "DD-MM-YYYY" <-> QDate; an empty or malformed text gives an invalid date.
+QString ToDateText(const QDate& date);
+QDate FromDateText(const QString& dateText);
+// Whole days from 30 December 1899 (= 0).
+int DateTextToSerial(const QString& dateText);
+int DateToSerial(const QDate& date);
+QDate SerialToDate(int serial);
+
+// 28 to 31, nothing for a month outside 1 to 12.
+std::optional<int> DaysInMonth(int month, int year);
+
+// Weekday 1 = Sunday to 7 = Saturday.
+int WeekdayNumber(const QDate& date);
+
+// The program's list of non-working weekdays (",1,7," form).
+QString NonWorkingDayList();
+void SetNonWorkingDayList(const QString& list);
+bool IsNonWorkingDay(int weekday);
+
+// "HH:MM" of a time; "" for an invalid one.
+QString ToTimeText(const QTime& time);
+
+// Checks of free text. They show their information message once and return false.
+bool CheckApostrophe(const QString& text);
+bool CheckFileNameText(const QString& text);
+
+// Picture files written from the database live in sub-folders of the program's folder.
+enum class PictureKind { Status, Employee };
+QString PictureFolder(PictureKind kind);
+// A file name made from a stored name that cannot leave its folder.
+QString SafeFileStem(const QString& name);
+// The path of the picture file of a name (name + ".bmp").
+QString PictureFilePath(PictureKind kind, const QString& name);
+// Writes the first `length` bytes of a picture column into name + ".bmp" in the kind's folder,
+// in pieces of 100,000 bytes; returns the file's path. Failures are ignored.
+QString SaveBlobToFile(const QByteArray& column, PictureKind kind, const QString& name, qint64 length);
+// Reads a picture file; nothing (after the message "<path> empty or not found.") when the
+// file is empty or cannot be read.
+std::optional<QByteArray> LoadBlobFromFile(const QString& path);
+
+// Copies a file of the program's folder to another name there, replacing it; throws DatabaseError.
+void CopyAppFile(const QString& source, const QString& target);
+
+// Template buffers (257 bytes) and their stored text: each byte as a number followed by ";".
+constexpr int TemplateBufferBytes = 257;
+QString BytesToMinutiaeText(const QByteArray& buffer);
+// Nothing when the text is not 257 numbers 0 to 255 each followed by ";".
+std::optional<QByteArray> MinutiaeTextToBytes(const QString& text);
+
+} // namespace brevola

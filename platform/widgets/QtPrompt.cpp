@@ -1,0 +1,53 @@
+#include "QtPrompt.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace brevola {
+namespace {
+
+QWidget* Parent() { return QApplication::activeWindow(); }
+
+QString TitleOrDefault(const QString& title) { return title.isEmpty() ? DefaultMessageTitle() : title; }
+
+} // namespace
+
+PromptAnswer QtPrompt::Message(const QString& text, PromptButtons buttons, PromptIcon icon, const QString& title) {
+    QMessageBox box(Parent());
+    box.setWindowTitle(TitleOrDefault(title));
+    box.setText(text);
+    switch (icon) {
+    case PromptIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case PromptIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case PromptIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case PromptIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case PromptIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    }
+    switch (buttons) {
+    case PromptButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case PromptButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case PromptButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case PromptButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return PromptAnswer::Yes;
+    case QMessageBox::No: return PromptAnswer::No;
+    case QMessageBox::Ok: return PromptAnswer::Ok;
+    default: return PromptAnswer::Cancel;
+    }
+}
+
+std::optional<QString> QtPrompt::Input(const QString& text, const QString& title, const QString& defaultValue) {
+    bool ok = false;
+    const QString value =
+        QInputDialog::getText(Parent(), TitleOrDefault(title), text, QLineEdit::Normal, defaultValue, &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace brevola

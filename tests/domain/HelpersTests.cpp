@@ -1,0 +1,182 @@
+#include "DatabaseTest.h"
+#include "DateSetting.h"
+#include "Helpers.h"
+#include "Program.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace brevola;
+using brevola::test::ProgramFolderTest;
+
+namespace {
+
+TEST(PadTwo, PadsSmallNumbers) {
+    const std::pair<int, const char*> cases[] = {{0, "00"}, {5, "05"}, {9, "09"}, {10, "10"}, {12, "12"}, {-3, "0-3"}};
+    for (const auto& [n, text] : cases) {
+        EXPECT_EQ(PadTwo(n), QString::fromLatin1(text)) << n;
+        EXPECT_EQ(PadTwoTrim(n), QString::fromLatin1(text)) << n;
+    }
+}
+
+TEST(DaysInMonth, FollowsTheGregorianRule) {
+    EXPECT_EQ(DaysInMonth(2, 1900), 28);
+    EXPECT_EQ(DaysInMonth(2, 2000), 29);
+    EXPECT_EQ(DaysInMonth(2, 2004), 29);
+    EXPECT_EQ(DaysInMonth(2, 2003), 28);
+    EXPECT_EQ(DaysInMonth(4, 2004), 30);
+    EXPECT_EQ(DaysInMonth(12, 2004), 31);
+    EXPECT_FALSE(DaysInMonth(13, 2004).has_value());
+    EXPECT_FALSE(DaysInMonth(0, 2004).has_value());
+}
+
+TEST(DateText, ConvertsBothWaysAndToSerials) {
+    EXPECT_EQ(DateTextToSerial(QStringLiteral("01-01-2000")), 36526);
+    EXPECT_EQ(DateTextToSerial(QStringLiteral("29-02-2004")), 38046);
+    EXPECT_EQ(ToDateText(QDate(2003, 12, 5)), QStringLiteral("05-12-2003"));
+    EXPECT_EQ(FromDateText(QStringLiteral("05-12-2003")), QDate(2003, 12, 5));
+    EXPECT_EQ(SerialToDate(38046), QDate(2004, 2, 29));
+    for (const char* bad : {"", "5-12-2003", "31-02-2004", "2003-12-05", "aa-bb-cccc"}) {
+        EXPECT_FALSE(FromDateText(QString::fromLatin1(bad)).isValid()) << bad;
+    }
+}
+
+TEST(Weekdays, NumberSundayAsOne) {
+    EXPECT_EQ(WeekdayNumber(QDate(2003, 12, 5)), 6);
+    EXPECT_EQ(WeekdayNumber(QDate(2004, 1, 1)), 5);
+    EXPECT_EQ(WeekdayNumber(QDate(2004, 2, 29)), 1);
+}
+
+TEST(NonWorkingDays, MatchWholeNumbersInTheList) {
+    SetNonWorkingDayList(QStringLiteral(",0,1,7,"));
+    EXPECT_TRUE(IsNonWorkingDay(1));
+    EXPECT_TRUE(IsNonWorkingDay(7));
+    EXPECT_FALSE(IsNonWorkingDay(2));
+    EXPECT_FALSE(IsNonWorkingDay(0 + 17)); // no partial match
+    SetNonWorkingDayList(QString());
+    EXPECT_FALSE(IsNonWorkingDay(1));
+    EXPECT_FALSE(IsNonWorkingDay(2));
+}
+
+TEST(BytesToText, StopsAtZeroAndLength) {
+    const unsigned char version[12] = {'2', '.', '5', '.', '2', '.', '0', 0, 'x', 'y', 0, 0};
+    EXPECT_EQ(BytesToText(version, 6, 12), QStringLiteral("2.5.2.0"));
+    const unsigned char shortText[12] = {'a', 'b', 'c', 0};
+    EXPECT_EQ(BytesToText(shortText, 6, 12), QStringLiteral("abc"));
+    const unsigned char empty[4] = {0, 'a', 'b', 'c'};
+    EXPECT_EQ(BytesToText(empty, 3, 4), QString());
+    const unsigned char full[3] = {'a', 'b', 'c'};
+    EXPECT_EQ(BytesToText(full, 6, 3), QStringLiteral("abc")); // never reads past the buffer
+}
+
+TEST(MinutiaeText, RoundTripsAndRefusesDamage) {
+    EXPECT_EQ(BytesToMinutiaeText(QByteArray(257, '\0')), QStringLiteral("0;").repeated(257));
+    EXPECT_EQ(BytesToMinutiaeText(QByteArray(257, '\0')).size(), 514);
+    QByteArray bytes(257, '\0');
+    for (int i = 0; i < 257; ++i) {
+        bytes[i] = static_cast<char>(i * 7);
+    }
+    EXPECT_EQ(MinutiaeTextToBytes(BytesToMinutiaeText(bytes)), bytes);
+    for (const QString& bad : {QString(), QStringLiteral("1;2;3;"), QStringLiteral("0;").repeated(256) + QStringLiteral("256;"),
+                               QStringLiteral("0;").repeated(256) + QStringLiteral("x;"), QStringLiteral("0;").repeated(258),
+                               QStringLiteral("0;").repeated(256) + QStringLiteral("0")}) {
+        EXPECT_FALSE(MinutiaeTextToBytes(bad).has_value()) << bad.left(20).toStdString();
+    }
+}
+
+class TextChecks : public ProgramFolderTest {};
+
+TEST_F(TextChecks, ApostropheAndQuoteAreRefusedWithOneMessage) {
+    EXPECT_TRUE(CheckApostrophe(QString()));
+    EXPECT_TRUE(CheckApostrophe(QStringLiteral("plain")));
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_FALSE(CheckApostrophe(QStringLiteral("O'Brien")));
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("The Apostrophe ('), Quote ('') can not be used"));
+    EXPECT_EQ(prompt.Last().title, QStringLiteral("The Apostrophe Message"));
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Information);
+    EXPECT_FALSE(CheckApostrophe(QStringLiteral("say \"hi\"")));
+}
+
+TEST_F(TextChecks, FileNamesRefuseSlashes) {
+    EXPECT_TRUE(CheckFileNameText(QStringLiteral("Sick")));
+    for (const char* bad : {"a/b", "a\\b", "it's", "\"q\""}) {
+        prompt.Clear();
+        EXPECT_FALSE(CheckFileNameText(QString::fromLatin1(bad))) << bad;
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.Last().text,
+                  QStringLiteral("The Apostrophe ('), Quote (''), Slash (/) and Bad Slash (\\) can not be used"));
+    }
+}
+
+class PictureFiles : public ProgramFolderTest {};
+
+TEST_F(PictureFiles, RoundTripInPiecesOfEverySize) {
+    for (const int size : {1, 99999, 100000, 150000, 250000}) {
+        QByteArray data(size, '\0');
+        for (int i = 0; i < size; ++i) {
+            data[i] = static_cast<char>((i * 31 + size) & 0xff);
+        }
+        const QString path = SaveBlobToFile(data, PictureKind::Employee, QStringLiteral("E01"), size);
+        EXPECT_EQ(path, QDir(folder.path()).filePath(QStringLiteral("EmployeePhotos/E01.bmp")));
+        const auto back = LoadBlobFromFile(path);
+        ASSERT_TRUE(back.has_value()) << size;
+        EXPECT_EQ(*back, data) << size;
+    }
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(PictureFiles, ShorterLengthWritesOnlyThatManyBytesAndZeroMakesAnEmptyFile) {
+    const QByteArray data(1000, 'x');
+    EXPECT_EQ(QFile(SaveBlobToFile(data, PictureKind::Status, QStringLiteral("Sick"), 10)).size(), 10);
+    EXPECT_EQ(QFile(SaveBlobToFile(data, PictureKind::Status, QStringLiteral("SickAct"), 0)).size(), 0);
+    EXPECT_EQ(QFile(SaveBlobToFile(data, PictureKind::Status, QStringLiteral("Long"), 5000)).size(), 1000);
+}
+
+TEST_F(PictureFiles, StoredNamesCannotLeaveTheirFolder) {
+    for (const char* name : {"../../etc/passwd", "..", "a\\..\\b", "/abs"}) {
+        const QString path = SaveBlobToFile(QByteArray("x"), PictureKind::Status, QString::fromLatin1(name), 1);
+        EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(folder.path()).filePath(QStringLiteral("StatusPictures")))
+            << name;
+    }
+    // A status and an employee of the same name never share a file.
+    EXPECT_NE(PictureFilePath(PictureKind::Status, QStringLiteral("X")),
+              PictureFilePath(PictureKind::Employee, QStringLiteral("X")));
+}
+
+TEST_F(PictureFiles, MissingOrEmptyFileShowsItsPath) {
+    const QString missing = FolderFile(QStringLiteral("none.bmp"));
+    EXPECT_FALSE(LoadBlobFromFile(missing).has_value());
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.Last().text, missing + QStringLiteral(" empty or not found."));
+    QFile empty(FolderFile(QStringLiteral("empty.bmp")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_FALSE(LoadBlobFromFile(empty.fileName()).has_value());
+    EXPECT_EQ(prompt.messages.size(), 2u);
+}
+
+TEST_F(PictureFiles, CopyAppFileReplacesTargetAndReportsMissingSource) {
+    CopyAppFile(QStringLiteral("ZelkoTA.mdb"), QStringLiteral("copy.mdb"));
+    EXPECT_EQ(QFile(FolderFile(QStringLiteral("copy.mdb"))).size(), QFile(FolderFile(QStringLiteral("ZelkoTA.mdb"))).size());
+    EXPECT_THROW(CopyAppFile(QStringLiteral("missing.mdb"), QStringLiteral("copy.mdb")), DatabaseError);
+}
+
+class DateSettingTest : public ProgramFolderTest {};
+
+TEST_F(DateSettingTest, OnlyMonthFirstShortDatesPass) {
+    EXPECT_TRUE(CheckDateSetting(QLocale(QLocale::English, QLocale::UnitedStates)));
+    EXPECT_TRUE(prompt.messages.empty());
+    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedKingdom),
+                                  QLocale(QLocale::Swedish, QLocale::Sweden)}) {
+        prompt.Clear();
+        EXPECT_FALSE(CheckDateSetting(locale)) << locale.name().toStdString();
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.Last().text, QStringLiteral("The short date style at regional settings is not valid\r\n\r\n"
+                                                     "Please, set your regional setting to ''MM/DD/YY''...!!"));
+        EXPECT_EQ(prompt.Last().title, QStringLiteral("Zelko Time Attendace"));
+        EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
+    }
+}
+
+} // namespace
