@@ -180,6 +180,7 @@ private:
 // The score of step 13 from the standing pairs: P the sum of their support percentages,
 // n their number, overlap the A minutiae inside the shifted frame.
 std::int32_t ScoreCurve(std::int32_t s1);
+// s2 after the factor for the number of pairs (not yet held to 9999).
 std::int32_t CountFactor(std::int32_t s2, std::int32_t n, std::int32_t countA, std::int32_t countB);
 std::int32_t FinalScore(std::int32_t sumP, std::int32_t n, std::int32_t overlap, std::int32_t countA,
                         std::int32_t countB);
