@@ -1,11 +1,11 @@
 #include "AdminStartup.h"
 
-#include "AdminState.h"
-#include "Database.h"
-#include "DateSetting.h"
 #include "Prompt.h"
 #include "QtPrompt.h"
-#include "ReportSource.h"
+#include "ShellPictures.h"
+#include "ShellStartup.h"
+#include "Startup.h"
+#include "ZelkoMain.h"
 
 #include <QApplication>
 
@@ -14,17 +14,10 @@ namespace brevola {
 int RunAdmin() {
     static QtPrompt prompt;
     SetPrompt(&prompt);
-    if (!CheckDateSetting()) {
+    QApplication::setWindowIcon(ProgramIcon());
+    ShellStartupWindows windows(RegisterAdminWindows);
+    if (!Main(windows)) {
         return 0;
-    }
-    RegisterReportSource();
-    SetModeColors();
-    try {
-        OpenMainConnection();
-    } catch (const DatabaseError& error) {
-        ShowMessage(QStringLiteral("Error number: %1\r\n%2").arg(error.Number()).arg(error.Text()),
-                    PromptIcon::Critical);
-        return 1;
     }
     return QApplication::exec();
 }

@@ -2,8 +2,13 @@
 
 namespace brevola {
 
-// The administration program's start: date check, data source, colours, connection.
-// Returns the program's exit code.
+class ZelkoMain;
+
+// Connects the windows of the other parts of the program to the main window's menus.
+void RegisterAdminWindows(ZelkoMain& main);
+
+// The administration program: start-up, then the main window's event loop. Returns the exit
+// code; the program normally ends through CloseApplication instead.
 int RunAdmin();
 
 } // namespace brevola

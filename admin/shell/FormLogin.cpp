@@ -1,0 +1,468 @@
+#include "FormLogin.h"
+
+#include "Database.h"
+#include "FingerprintLibrary.h"
+#include "Helpers.h"
+#include "Password.h"
+#include "Program.h"
+#include "Prompt.h"
+#include "ShellLayout.h"
+#include "ShellState.h"
+#include "Startup.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <vector>
+
+namespace brevola {
+namespace {
+
+const QString ProgramTitle = QStringLiteral("Zelko Time Attendace");
+const QString LoginTitle = QStringLiteral("VOSKA Login");
+const QString StartScan = QStringLiteral("Start Scan");
+const QString StopScan = QStringLiteral("Stop Scan");
+
+constexpr int PasswordOnly = 0;
+constexpr int FingerPrintOnly = 1;
+constexpr int Both = 2;
+
+constexpr int FormWidth = 330;
+constexpr int TitleBar = shell::Twips(420);
+constexpr int CutHeight = shell::Twips(2910) - TitleBar;
+constexpr int FullHeight = shell::Twips(5790) - TitleBar;
+constexpr int FirstAdministratorHeight = CutHeight + 40;
+constexpr int UserNameLimit = 15;
+constexpr int PasswordLimit = 15;
+
+void Inform(const QString& text, const QString& title = ProgramTitle) {
+    ShowMessage(text, PromptIcon::Information, title);
+}
+
+void Warn(const QString& text) { ShowMessage(text, PromptIcon::Exclamation, ProgramTitle); }
+
+void ShowDatabaseError(const DatabaseError& error) {
+    ShowMessage(QStringLiteral("Error number: %1\r\n%2").arg(error.Number()).arg(error.Text()),
+                PromptIcon::Critical);
+}
+
+QString Normalized(const QString& text) { return text.trimmed().toUpper(); }
+
+} // namespace
+
+FormLogin::FormLogin(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("FormLogin"));
+    setWindowTitle(QStringLiteral("User Login"));
+    setModal(true);
+    shell::PaintBackground(this, shell::LightGreen);
+
+    auto* label3 = new QLabel(QStringLiteral("Login Method"), this);
+    label3->setObjectName(QStringLiteral("Label3"));
+    label3->setGeometry(16, 16, 100, 22);
+    comboMethod_ = new QComboBox(this);
+    comboMethod_->setObjectName(QStringLiteral("ComboMethod"));
+    comboMethod_->setGeometry(120, 14, 194, 26);
+
+    auto* label1 = new QLabel(QStringLiteral("User Name"), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setGeometry(16, 50, 100, 22);
+    textUser_ = new QLineEdit(this);
+    textUser_->setObjectName(QStringLiteral("TextUser"));
+    textUser_->setGeometry(120, 48, 194, 26);
+
+    auto* label2 = new QLabel(QStringLiteral("Password"), this);
+    label2->setObjectName(QStringLiteral("Label2"));
+    label2->setGeometry(16, 84, 100, 22);
+    textPassword_ = new QLineEdit(this);
+    textPassword_->setObjectName(QStringLiteral("TextPassWord"));
+    textPassword_->setEchoMode(QLineEdit::Password);
+    textPassword_->setGeometry(120, 82, 194, 26);
+
+    cmdOk_ = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOk_->setObjectName(QStringLiteral("CmdOK"));
+    cmdOk_->setGeometry(120, 122, 94, 30);
+    cmdExit_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdExit_->setObjectName(QStringLiteral("CMDEXIT"));
+    cmdExit_->setGeometry(220, 122, 94, 30);
+
+    picScan_ = new QLabel(this);
+    picScan_->setObjectName(QStringLiteral("picScan"));
+    picScan_->setAutoFillBackground(true);
+    QPalette white = picScan_->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    picScan_->setPalette(white);
+    picScan_->setFrameShape(QFrame::Panel);
+    picScan_->setFrameShadow(QFrame::Sunken);
+    picScan_->setGeometry(16, 180, shell::Twips(1695), shell::Twips(1695));
+    btnScan_ = new QPushButton(StartScan, this);
+    btnScan_->setObjectName(QStringLiteral("btnScan"));
+    btnScan_->setGeometry(150, 182, 164, 30);
+    lblScan_ = new QLabel(this);
+    lblScan_->setObjectName(QStringLiteral("lblScan"));
+    lblScan_->setWordWrap(true);
+    lblScan_->setGeometry(150, 222, 164, 44);
+
+    for (QPushButton* button : {cmdOk_, cmdExit_, btnScan_}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    myTimer_ = new QTimer(this);
+    myTimer_->setObjectName(QStringLiteral("MyTimer"));
+    myTimer_->setInterval(500);
+
+    connect(cmdOk_, &QPushButton::clicked, this, [this] { CheckLoginPassword(); });
+    connect(cmdExit_, &QPushButton::clicked, this, [] { CloseApplication(); });
+    connect(btnScan_, &QPushButton::clicked, this, [this] { ScanClicked(); });
+    connect(myTimer_, &QTimer::timeout, this, [this] { ScanTick(); });
+    for (QLineEdit* box : {textUser_, textPassword_}) {
+        connect(box, &QLineEdit::returnPressed, this, [this] {
+            QCoreApplication::processEvents();
+            CheckLoginPassword();
+        });
+    }
+    connect(comboMethod_, &QComboBox::currentIndexChanged, this, [this](int index) { MethodChanged(index); });
+
+    comboMethod_->addItems({QStringLiteral("Password Only"), QStringLiteral("Finger Print Only"), QStringLiteral("Both")});
+    comboMethod_->setCurrentIndex(PasswordOnly);
+    MethodChanged(PasswordOnly);
+
+    credentials_.LoadAll();
+    setFixedSize(FormWidth, CutHeight);
+    if (credentials_.Count() == 0) {
+        ShowFirstAdministratorLayout();
+    }
+}
+
+FormLogin::~FormLogin() {
+    myTimer_->stop();
+    ReaderSession::Close();
+}
+
+void FormLogin::ShowFirstAdministratorLayout() {
+    firstAdministrator_ = true;
+    for (const char* name : {"Label3", "ComboMethod"}) {
+        findChild<QWidget*>(QString::fromLatin1(name))->hide();
+    }
+    labelFirst_ = new QLabel(QStringLiteral("No administrator exists yet.\nCreate the first administrator:"), this);
+    labelFirst_->setObjectName(QStringLiteral("lblFirstAdministrator"));
+    labelFirst_->setGeometry(16, 6, 298, 38);
+    labelConfirm_ = new QLabel(QStringLiteral("Confirm Password"), this);
+    labelConfirm_->setObjectName(QStringLiteral("LabelConfirm"));
+    labelConfirm_->setGeometry(16, 118, 104, 22);
+    textConfirm_ = new QLineEdit(this);
+    textConfirm_->setObjectName(QStringLiteral("TextConfirm"));
+    textConfirm_->setEchoMode(QLineEdit::Password);
+    textConfirm_->setGeometry(120, 116, 194, 26);
+    textUser_->setMaxLength(UserNameLimit);
+    textPassword_->setMaxLength(PasswordLimit);
+    textConfirm_->setMaxLength(PasswordLimit);
+    connect(textConfirm_, &QLineEdit::returnPressed, this, [this] { CreateFirstAdministrator(); });
+    cmdOk_->move(120, 158);
+    cmdExit_->move(220, 158);
+    cmdOk_->setEnabled(true);
+    setFixedSize(FormWidth, FirstAdministratorHeight);
+}
+
+void FormLogin::LeaveFirstAdministratorLayout() {
+    firstAdministrator_ = false;
+    for (QWidget* widget : {static_cast<QWidget*>(labelFirst_), static_cast<QWidget*>(labelConfirm_),
+                            static_cast<QWidget*>(textConfirm_)}) {
+        widget->hide();
+    }
+    for (const char* name : {"Label3", "ComboMethod"}) {
+        findChild<QWidget*>(QString::fromLatin1(name))->show();
+    }
+    cmdOk_->move(120, 122);
+    cmdExit_->move(220, 122);
+    textUser_->clear();
+    textPassword_->clear();
+    credentials_ = SecMain();
+    credentials_.LoadAll();
+    comboMethod_->setCurrentIndex(PasswordOnly);
+    MethodChanged(PasswordOnly);
+    textUser_->setFocus();
+}
+
+void FormLogin::SetFullHeight(bool full) {
+    if (!firstAdministrator_) {
+        setFixedSize(FormWidth, full ? FullHeight : CutHeight);
+    }
+}
+
+void FormLogin::MethodChanged(int index) {
+    if (firstAdministrator_) {
+        return;
+    }
+    switch (index) {
+    case PasswordOnly:
+        SetFullHeight(false);
+        textPassword_->setEnabled(true);
+        btnScan_->setEnabled(false);
+        cmdOk_->setEnabled(true);
+        break;
+    case FingerPrintOnly:
+        cmdOk_->setEnabled(false);
+        SetFullHeight(true);
+        textPassword_->setEnabled(false);
+        btnScan_->setEnabled(true);
+        OpenReader();
+        break;
+    case Both:
+        cmdOk_->setEnabled(false);
+        SetFullHeight(true);
+        textPassword_->setEnabled(true);
+        btnScan_->setEnabled(true);
+        OpenReader();
+        break;
+    default:
+        break;
+    }
+}
+
+void FormLogin::OpenReader() {
+    // A reader that is already open is used again rather than opened a second time.
+    if (ReaderSession::Open() < 1) {
+        Warn(QStringLiteral("Can not open qel Fingerprint Device"));
+        SetFullHeight(false);
+        comboMethod_->setCurrentIndex(PasswordOnly);
+        return;
+    }
+    if (ReaderSession::VersionText() != ExpectedReaderVersion) {
+        // The reader stays open; it is closed when the window unloads.
+        Warn(QStringLiteral("Sorry, Incorrect Device Version"));
+        SetFullHeight(false);
+        comboMethod_->setCurrentIndex(PasswordOnly);
+    }
+}
+
+void FormLogin::CheckLoginPassword() {
+    if (firstAdministrator_) {
+        CreateFirstAdministrator();
+        return;
+    }
+    const QString typedUser = Normalized(textUser_->text());
+    const QString typedPassword = textPassword_->text();
+    const int count = credentials_.Count();
+    for (int position = 1; position <= count; ++position) {
+        const auto details = credentials_.Item(position);
+        if (details && Normalized(details->UserName()) == typedUser &&
+            Password::VerifyPassword(typedPassword, details->LoginPassword())) {
+            Succeed(textUser_->text());
+            return;
+        }
+    }
+    ++failedPasswords_;
+    Inform(QStringLiteral("Login Failed, Please Try Again"), LoginTitle);
+    textUser_->clear();
+    textPassword_->clear();
+    textUser_->setFocus();
+    CountFailedPassword();
+}
+
+void FormLogin::CountFailedPassword() {
+    if (failedPasswords_ < 3) {
+        return;
+    }
+    ShowMessage(QStringLiteral("Sorry You Must Leave This Program"), PromptIcon::Critical,
+                QStringLiteral("Login Failed"));
+    myTimer_->stop();
+    ReaderSession::Close();
+    ExitProgram(0);
+}
+
+void FormLogin::ScanClicked() {
+    const QString userName = textUser_->text().trimmed();
+    if (userName.isEmpty()) {
+        Inform(QStringLiteral("Please fill the login id first"));
+        return;
+    }
+    const bool both = comboMethod_->currentIndex() == Both;
+    if (both && textPassword_->text().trimmed().isEmpty()) {
+        Inform(QStringLiteral("Please fill the password first"));
+        return;
+    }
+    if (btnScan_->text() != StartScan) {
+        btnScan_->setText(StartScan);
+        myTimer_->stop();
+        return;
+    }
+    std::array<QString, 3> texts;
+    try {
+        Recordset rs = MainConnection().Query(
+            QStringLiteral("SELECT UserPassword, MinutiaeFP1, MinutiaeFP2, MinutiaeFP3 FROM Admin WHERE UserName = ?"),
+            {userName});
+        if (!rs.Next()) {
+            Inform(QStringLiteral("Login Id not exist in Database"));
+            return;
+        }
+        if (both && !Password::VerifyPassword(textPassword_->text(), rs.Text(QStringLiteral("UserPassword")))) {
+            Inform(QStringLiteral("Password wrong"));
+            // A wrong password is a failed attempt, whichever way it was typed.
+            ++failedPasswords_;
+            CountFailedPassword();
+            return;
+        }
+        texts = {rs.Text(QStringLiteral("MinutiaeFP1")), rs.Text(QStringLiteral("MinutiaeFP2")),
+                 rs.Text(QStringLiteral("MinutiaeFP3"))};
+    } catch (const DatabaseError& error) {
+        ShowDatabaseError(error);
+        return;
+    }
+    ClearTemplates();
+    bool anyTemplate = false;
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        if (texts[k].isEmpty()) {
+            continue;
+        }
+        // A text that is not a whole template is left out; its buffer stays empty.
+        if (const auto bytes = MinutiaeTextToBytes(texts[k])) {
+            std::copy(bytes->cbegin(), bytes->cbegin() + FingerTemplateBufferBytes, stored_[k].begin());
+            loaded_[k] = true;
+            anyTemplate = true;
+        }
+    }
+    if (!anyTemplate) {
+        Inform(QStringLiteral("Login Id not registered finger print yet"));
+        return;
+    }
+    lblScan_->setText(QStringLiteral("Please scan your finger"));
+    btnScan_->setText(StopScan);
+    tickCount_ = 0;
+    scanUser_ = userName;
+    myTimer_->start();
+}
+
+void FormLogin::ScanTick() {
+    // A tick that falls due while another one shows a message is skipped.
+    if (inTick_) {
+        return;
+    }
+    inTick_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{inTick_};
+
+    const std::int32_t handle = ReaderSession::DeviceHandle();
+    if (handle <= 0) {
+        return;
+    }
+    std::vector<std::uint8_t> image(FingerImageBufferBytes, 0);
+    TemplateBuffer capture{};
+    const std::int32_t result = Fingerprint().QFPGetFinger(handle, image.data(), capture.data(), 1);
+    if (result < 0) {
+        ShowMessage(QStringLiteral("Can not get Fingerprint"));
+        ReaderSession::Close();
+    } else {
+        Fingerprint().QFPDrawRawImage(static_cast<std::int32_t>(picScan_->winId()), 1, 1, 107, 107, image.data());
+    }
+    live_ = capture;
+    CheckLoginFinger();
+}
+
+void FormLogin::CheckLoginFinger() {
+    bool matched = false;
+    for (std::size_t k = 0; k < stored_.size() && !matched; ++k) {
+        matched = loaded_[k] && Fingerprint().QFPMatchFinger(live_.data(), stored_[k].data(), 1) > 0;
+    }
+    if (matched) {
+        myTimer_->stop();
+        btnScan_->setText(StartScan);
+        Succeed(scanUser_);
+        return;
+    }
+    if (tickCount_ <= 10) {
+        ++tickCount_;
+        return;
+    }
+    myTimer_->stop();
+    btnScan_->setText(StartScan);
+    Inform(QStringLiteral("Verification Failed"));
+    ClearTemplates();
+}
+
+void FormLogin::ClearTemplates() {
+    for (TemplateBuffer& buffer : stored_) {
+        buffer.fill(0);
+    }
+    loaded_.fill(false);
+    live_.fill(0);
+}
+
+void FormLogin::CreateFirstAdministrator() {
+    const QString userName = textUser_->text().trimmed();
+    if (userName.isEmpty()) {
+        Inform(QStringLiteral("Please fill the login id first"));
+        textUser_->setFocus();
+        return;
+    }
+    if (!CheckApostrophe(userName)) {
+        textUser_->clear();
+        textUser_->setFocus();
+        return;
+    }
+    if (textPassword_->text().trimmed().isEmpty()) {
+        Inform(QStringLiteral("Please fill the password first"));
+        textPassword_->setFocus();
+        return;
+    }
+    if (Normalized(textPassword_->text()) != Normalized(textConfirm_->text())) {
+        Inform(QStringLiteral("The two passwords are not the same, please type them again"));
+        textPassword_->clear();
+        textConfirm_->clear();
+        textPassword_->setFocus();
+        return;
+    }
+    try {
+        Transaction transaction(MainConnection());
+        if (MainConnection().Scalar(QStringLiteral("SELECT COUNT(*) FROM Admin")).toLongLong() != 0) {
+            // An account was created meanwhile (another copy of the program): log in to it.
+            Inform(QStringLiteral("An administrator exists already, please log in"));
+            LeaveFirstAdministratorLayout();
+            return;
+        }
+        MainConnection().Execute(
+            QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES (?, ?, 0)"),
+            {userName, Password::EncryptPassword(textPassword_->text())});
+        transaction.Commit();
+    } catch (const DatabaseError& error) {
+        ShowDatabaseError(error);
+        return;
+    }
+    Succeed(userName);
+}
+
+void FormLogin::Succeed(const QString& userName) {
+    SetLoginUserName(userName);
+    accept();
+}
+
+void FormLogin::reject() {}
+
+void FormLogin::done(int result) {
+    // Unloading closes the reader that a finger method opened.
+    myTimer_->stop();
+    ReaderSession::Close();
+    QDialog::done(result);
+}
+
+void FormLogin::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        textUser_->setFocus();
+    }
+}
+
+void FormLogin::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    shell::CentreOnScreen(this);
+    textUser_->setFocus();
+}
+
+} // namespace brevola

@@ -1,0 +1,54 @@
+#pragma once
+// Program-wide state of the administration program's windows: which single-instance window is
+// open, who logged in, and the one printer.
+#include <QString>
+#include <array>
+#include <cstdint>
+
+class QPrinter;
+
+namespace brevola {
+
+// Entries of FormOpenFlags: one per single-instance editor or view.
+namespace FormFlag {
+constexpr int FormStatus = 0;
+constexpr int FormShift = 1;
+constexpr int FormDepartment = 2;
+constexpr int FormEmployee = 3;
+constexpr int FormHoliday = 4;
+constexpr int FormPersonalCalendar = 5;
+constexpr int FormFingerPrint = 6;
+constexpr int FormAdmin = 7;
+constexpr int FormYearAtGlance = 8;
+constexpr int FormGeneralInfo = 9;
+constexpr int Count = 10;
+} // namespace FormFlag
+
+// 1 = the window is loaded, 0 = it is not. A window sets its entry when it loads and clears it
+// when it unloads; the menus only read it.
+using FormOpenFlagArray = std::array<std::uint8_t, FormFlag::Count>;
+FormOpenFlagArray& FormOpenFlags();
+// All entries back to 0 (start of the program; tests).
+void ResetFormOpenFlags();
+
+// Sets a window's entry while it lives: hold one as a member of the window, or create it when
+// the window loads and destroy it when it unloads.
+class FormOpenFlagHolder {
+public:
+    explicit FormOpenFlagHolder(int entry);
+    ~FormOpenFlagHolder();
+    FormOpenFlagHolder(const FormOpenFlagHolder&) = delete;
+    FormOpenFlagHolder& operator=(const FormOpenFlagHolder&) = delete;
+
+private:
+    int entry_;
+};
+
+// The user name (without surrounding blanks, case as typed) of the administrator who logged in.
+QString LoginUserName();
+void SetLoginUserName(const QString& userName);
+
+// The program's one printer: printer set-up changes it, every window that prints uses it.
+QPrinter& ProgramPrinter();
+
+} // namespace brevola

@@ -1,0 +1,616 @@
+// From the candidate pairs to one partner per A minutia, and the score of the direction.
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "MatchGeometry.h"
+#include "MatchLanes.h"
+#include "MatchWork.h"
+
+namespace ridgelop::match {
+
+namespace {
+
+std::int32_t Larger(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
+std::int32_t Smaller(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
+
+} // namespace
+
+void PairScorer::RemoveFirst(int i) {
+    CandidateSet& set = cand_[i];
+    for (int k = 0; k + 1 < set.count; ++k) set.c[k] = set.c[k + 1];
+    if (set.count > 0) --set.count;
+}
+
+// Stage 1: every candidate is supported by the candidates of the A minutiae around it that
+// keep the same geometry in B. The best supported one is the anchor.
+void PairScorer::PairSupport(int& anchorI, int& anchorK) {
+    const int countA = a_->count;
+    for (int i = 0; i < countA; ++i) {
+        for (int k = 0; k < cand_[i].count; ++k) cand_[i].c[k].secondary = 0;
+    }
+    // Candidates that take part (primary score 10 or more); their primaries do not change here.
+    std::int32_t strongCount[MaxMatchMinutiae];
+    std::int32_t strong[MaxMatchMinutiae][MaxCandidates];
+    alignas(16) std::int32_t hasStrong[MinutiaLanes] = {};
+    for (int m = 0; m < countA; ++m) {
+        strongCount[m] = 0;
+        for (int k = 0; k < cand_[m].count; ++k) {
+            if (cand_[m].c[k].primary >= 10) strong[m][strongCount[m]++] = k;
+        }
+        hasStrong[m] = strongCount[m] > 0 ? -1 : 0;
+    }
+    const PreparedTemplate& prepared = *preparedA_;
+    const int groups = (countA + 3) / 4;
+    // Support of candidate k of i = sum over the other A minutiae m of the best weight among m's
+    // candidates; (i, m) outside, so the A geometry is computed once per pair.
+    for (int i = 0; i < countA; ++i) {
+        if (strongCount[i] == 0) continue;
+        CandidateSet& set = cand_[i];
+        const MatchMinutia& mi = a_->m[i];
+        const Quad xi = {mi.x, mi.x, mi.x, mi.x};
+        const Quad yi = {mi.y, mi.y, mi.y, mi.y};
+        MinutiaSet near = SelectMinutiae(groups, [&](int at) {
+            const Quad dx = xi - Load<Quad>(prepared.laneX + at);
+            const Quad dy = yi - Load<Quad>(prepared.laneY + at);
+            return Load<Quad>(hasStrong + at) & (dx <= 110) & (dx >= -110) & (dy <= 110) & (dy >= -110);
+        });
+        near.word[i / 64] &= ~(std::uint64_t{1} << (i % 64));
+        std::int32_t support[MaxCandidates] = {0, 0, 0, 0};
+        ForEachMember(near, [&](int m) {
+            const MatchMinutia& mm = a_->m[m];
+            const Polar pa = PolarOffset(mi.x - mm.x, mi.y - mm.y, mi.direction);
+            if (pa.length >= 110) return;
+            const std::int32_t tolerance = ToleranceAtMost(pa.length, 45);
+            const std::int32_t eA = Wrap(mi.direction - mm.direction);
+            for (int q = 0; q < strongCount[i]; ++q) {
+                const int k = strong[i][q];
+                const int j = set.c[k].partner;
+                const MatchMinutia& mj = b_->m[j];
+                std::int32_t best = 0;
+                for (int qc = 0; qc < strongCount[m]; ++qc) {
+                    const int jc = cand_[m].c[strong[m][qc]].partner;
+                    const MatchMinutia& mc = b_->m[jc];
+                    // Evaluated without branches: the weight counts only when every test holds.
+                    const std::int32_t e = std::abs(Wrap(eA - Wrap(mj.direction - mc.direction)));
+                    const Polar pb = PolarOffset(mj.x - mc.x, mj.y - mc.y, mj.direction);
+                    const std::int32_t f = std::abs(Wrap(pa.direction - pb.direction));
+                    const std::int32_t g = std::abs(pa.length - pb.length);
+                    const bool ok = (jc != j) & (e <= 8) & (f <= 9) & (g <= tolerance) & (g < 30);
+                    const std::int32_t w =
+                        AngleWeights[f < 13 ? f : 13] + DistanceWeights[g < 29 ? g : 29] + AngleWeights[e < 13 ? e : 13];
+                    best = std::max(best, w & -static_cast<std::int32_t>(ok));
+                }
+                support[k] += best;
+            }
+        });
+        for (int q = 0; q < strongCount[i]; ++q) set.c[strong[i][q]].secondary = support[strong[i][q]];
+    }
+    anchorI = -1;
+    anchorK = -1;
+    std::int32_t best = 0;
+    for (int i = 0; i < countA; ++i) {
+        for (int k = 0; k < cand_[i].count; ++k) {
+            PairCandidate& c = cand_[i].c[k];
+            if (c.secondary > best) {
+                best = c.secondary;
+                anchorI = i;
+                anchorK = k;
+            }
+            std::swap(c.primary, c.secondary);
+        }
+    }
+}
+
+// Stage 2: candidates that do not sit where the anchor says they should lose their support.
+void PairScorer::AnchorPruning(int anchorI, int anchorK) {
+    if (anchorI < 0) return;
+    const MatchMinutia& m0 = a_->m[anchorI];
+    const int j0 = cand_[anchorI].c[anchorK].partner;
+    const MatchMinutia& b0 = b_->m[j0];
+    for (int m = 0; m < a_->count; ++m) {
+        if (m == anchorI || cand_[m].count == 0) continue;
+        const MatchMinutia& mm = a_->m[m];
+        const Polar pa = PolarOffset(m0.x - mm.x, m0.y - mm.y, m0.direction);
+        const std::int32_t tolerance = ToleranceAtMost(Smaller(pa.length, 720), 45);
+        const std::int32_t eA = Wrap(m0.direction - mm.direction);
+        for (int k = 0; k < cand_[m].count; ++k) {
+            PairCandidate& c = cand_[m].c[k];
+            if (c.primary < 10 || c.partner == j0) {
+                c.primary = 0;
+                continue;
+            }
+            const MatchMinutia& mc = b_->m[c.partner];
+            const std::int32_t e = std::abs(Wrap(eA - Wrap(b0.direction - mc.direction)));
+            if (e > 10) {
+                c.primary = 0;
+                continue;
+            }
+            const Polar pb = PolarOffset(b0.x - mc.x, b0.y - mc.y, b0.direction);
+            if (std::abs(Wrap(pa.direction - pb.direction)) > 10 || std::abs(pa.length - pb.length) > tolerance) {
+                c.primary = 0;
+            }
+        }
+    }
+}
+
+// Stage 3: candidates by primary + secondary, highest first; the weak tail goes.
+void PairScorer::Ranking() {
+    for (int i = 0; i < a_->count; ++i) {
+        CandidateSet& set = cand_[i];
+        for (int k = 0; k < set.count; ++k) {
+            int best = k;
+            for (int q = k + 1; q < set.count; ++q) {
+                if (set.c[q].primary + set.c[q].secondary > set.c[best].primary + set.c[best].secondary) best = q;
+            }
+            if (best != k) std::swap(set.c[k], set.c[best]);
+        }
+        for (int k = 0; k < set.count; ++k) {
+            if (set.c[k].primary < 10) {
+                set.count = k;
+                break;
+            }
+        }
+    }
+}
+
+// Stage 4: two A minutiae with the same partner: the weaker one moves on to its next candidate.
+void PairScorer::Conflicts() {
+    for (int pass = 0; pass < 10; ++pass) {
+        bool conflict = false;
+        for (int a = 0; a < a_->count; ++a) {
+            if (!HasPair(a)) continue;
+            for (int b = 0; b < a_->count; ++b) {
+                if (b == a || !HasPair(b) || Partner(b) != Partner(a)) continue;
+                conflict = true;
+                if (Pair(a).primary < Pair(b).primary) {
+                    RemoveFirst(a);
+                    break;
+                }
+                RemoveFirst(b);
+            }
+        }
+        if (!conflict) break;
+    }
+}
+
+int PairScorer::NearestNeighbours(int i, int partner, int (&kept)[4], std::int32_t (&distance)[4]) const {
+    const MatchMinutia& mi = a_->m[i];
+    int n = 0;
+    for (int m = 0; m < a_->count; ++m) {
+        if (m == i || !HasPair(m) || Pair(m).primary < 10 || Partner(m) == partner) continue;
+        const std::int32_t ax = std::abs(mi.x - a_->m[m].x);
+        const std::int32_t ay = std::abs(mi.y - a_->m[m].y);
+        if (ax >= 110 || ay >= 110) continue;
+        const std::int32_t d = MatchDistance[ax][ay];
+        if (d >= 110) continue;
+        if (n < 4) {
+            kept[n] = m;
+            distance[n] = d;
+            ++n;
+            continue;
+        }
+        int far = 0;
+        for (int q = 1; q < 4; ++q) {
+            if (distance[q] > distance[far]) far = q;
+        }
+        if (d < distance[far]) {
+            kept[far] = m;
+            distance[far] = d;
+        }
+    }
+    if (n > 0) {
+        int near = 0;
+        for (int q = 1; q < n; ++q) {
+            if (distance[q] < distance[near]) near = q;
+        }
+        std::swap(kept[0], kept[near]);
+        std::swap(distance[0], distance[near]);
+    }
+    return n;
+}
+
+// Stage 6: support from the four nearest paired neighbours, given and received.
+void PairScorer::DenseSupport() {
+    const int countA = a_->count;
+    for (int i = 0; i < countA; ++i) {
+        receivedSupport_[i] = 0;
+        receivedCount_[i] = 0;
+        ownCount_[i] = 0;
+        for (int k = 0; k < cand_[i].count; ++k) {
+            cand_[i].c[k].secondary = 0;
+            cand_[i].c[k].p = 0;
+        }
+    }
+    for (int i = 0; i < countA; ++i) {
+        if (!HasPair(i)) continue;
+        const MatchMinutia& mi = a_->m[i];
+        const int j = Partner(i);
+        const MatchMinutia& mj = b_->m[j];
+        int kept[4];
+        std::int32_t distance[4];
+        const int n = NearestNeighbours(i, j, kept, distance);
+        std::int32_t count = 0;
+        std::int32_t sum = 0;
+        for (int q = 0; q < n; ++q) {
+            const int m = kept[q];
+            const MatchMinutia& mm = a_->m[m];
+            const MatchMinutia& bm = b_->m[Partner(m)];
+            const std::int32_t e =
+                std::abs(Wrap(Wrap(mi.direction - mm.direction) - Wrap(mj.direction - bm.direction)));
+            if (e >= 12) continue;
+            const Polar pa = PolarOffset(mi.x - mm.x, mi.y - mm.y, mi.direction);
+            const Polar pb = PolarOffset(mj.x - bm.x, mj.y - bm.y, mj.direction);
+            const std::int32_t g = std::abs(pa.length - pb.length);
+            if (g > ToleranceAtMost(pa.length + 7, 35)) continue;
+            const std::int32_t f = std::abs(Wrap(pa.direction - pb.direction));
+            if (f > (pa.length < 31 ? 9 : pa.length < 51 ? 8 : 7)) continue;
+            if (!WeightApplies(e, f, g)) continue;
+            const std::int32_t w = Weight(e, f, g);
+            ++count;
+            sum += w;
+            receivedSupport_[m] += w;
+            ++receivedCount_[m];
+        }
+        Pair(i).secondary = sum;
+        ownCount_[i] = count;
+    }
+    for (int i = 0; i < countA; ++i) {
+        if (!HasPair(i)) continue;
+        const std::int32_t s = Larger(receivedSupport_[i], Pair(i).secondary);
+        const std::int32_t h = Larger(receivedCount_[i], ownCount_[i]);
+        if (h < 3 || s < 20) {
+            Drop(i);
+            continue;
+        }
+        Pair(i).secondary = s;
+        const std::int32_t p = ((s * 333) / 4) / 100;
+        if (p < 20) {
+            Drop(i);
+            continue;
+        }
+        Pair(i).p = Smaller(p, 100);
+    }
+    for (int i = 0; i < countA; ++i) {
+        if (HasPair(i)) std::swap(Pair(i).primary, Pair(i).secondary);
+    }
+}
+
+// Stage 7: pairs whose relative geometry differs between A and B cannot both stand.
+void PairScorer::ConsistencyCleanup() {
+    const int countA = a_->count;
+    for (int i = 0; i < countA; ++i) {
+        if (!HasPair(i)) continue;
+        for (int m = i + 1; m < countA; ++m) {
+            if (!HasPair(m)) continue;
+            const int ji = Partner(i);
+            const int jm = Partner(m);
+            if (ji == jm) continue;
+            const MatchMinutia& mi = a_->m[i];
+            const MatchMinutia& mm = a_->m[m];
+            const MatchMinutia& bi = b_->m[ji];
+            const MatchMinutia& bm = b_->m[jm];
+            const std::int32_t dx = mi.x - mm.x;
+            const std::int32_t dy = mi.y - mm.y;
+            if (std::abs(dx) >= 150 || std::abs(dy) >= 150) continue;
+            const std::int32_t d = MatchDistance[std::abs(dx)][std::abs(dy)];
+            const std::int32_t tolerance = d < 21 ? 10 : d < 31 ? 9 : 8;
+            bool conflict =
+                std::abs(Wrap(Wrap(mi.direction - mm.direction) - Wrap(bi.direction - bm.direction))) >= 12;
+            if (!conflict) {
+                const Polar pa = PolarOffset(dx, dy, mi.direction);
+                const Polar pb = PolarOffset(bi.x - bm.x, bi.y - bm.y, bi.direction);
+                if (std::abs(Wrap(pa.direction - pb.direction)) > tolerance) {
+                    const Polar pa2 = PolarOffset(-dx, -dy, mm.direction);
+                    const Polar pb2 = PolarOffset(bm.x - bi.x, bm.y - bi.y, bm.direction);
+                    conflict = std::abs(Wrap(pa2.direction - pb2.direction)) > tolerance;
+                } else {
+                    conflict = std::abs(pa.length - pb.length) >
+                               ToleranceAtMost(Larger(pa.length, pb.length) + 5, 45);
+                }
+            }
+            if (!conflict) continue;
+            if (Pair(i).primary < Pair(m).primary) {
+                Drop(i);
+                break;
+            }
+            Drop(m);
+        }
+    }
+}
+
+// Evaluation of a proposed pair (m, bj) during propagation: r > 0 when at least three of m's
+// nearest paired neighbours agree.
+std::int32_t PairScorer::EvaluatePropagated(int m, int bj) {
+    int kept[4];
+    std::int32_t distance[4];
+    const int n = NearestNeighbours(m, bj, kept, distance);
+    if (n == 0 || distance[0] > 50) return 0;
+    const MatchMinutia& mm = a_->m[m];
+    const MatchMinutia& mb = b_->m[bj];
+    std::int32_t count = 0;
+    std::int32_t sum = 0;
+    for (int q = 0; q < n; ++q) {
+        const MatchMinutia& mk = a_->m[kept[q]];
+        const MatchMinutia& bk = b_->m[Partner(kept[q])];
+        bool agrees = false;
+        const std::int32_t e = std::abs(Wrap(Wrap(mm.direction - mk.direction) - Wrap(mb.direction - bk.direction)));
+        if (e < 10) {
+            const Polar pa = PolarOffset(mm.x - mk.x, mm.y - mk.y, mm.direction);
+            const Polar pb = PolarOffset(mb.x - bk.x, mb.y - bk.y, mb.direction);
+            const std::int32_t g = std::abs(pa.length - pb.length);
+            const std::int32_t f = std::abs(Wrap(pa.direction - pb.direction));
+            if (g <= ToleranceAtMost(Smaller(pa.length, 725), 35) && f <= (pa.length < 31 ? 8 : 7)) {
+                agrees = true;
+                if (WeightApplies(e, f, g)) {
+                    ++count;
+                    sum += Weight(e, f, g);
+                }
+            }
+        }
+        if (!agrees && q == 0) return 0;
+    }
+    if (count < 3) return 0;
+    const std::int32_t p = (((sum * 333) / 4) + 50) / 100;
+    if (p < 20) return 0;
+    Pair(m).secondary = sum;
+    Pair(m).p = Smaller(p, 100);
+    return sum;
+}
+
+// Stage 8: the matched neighbours recorded in each pair propose pairs for unpaired A minutiae.
+void PairScorer::Propagation() {
+    const int countA = a_->count;
+    const int countB = b_->count;
+    for (int pass = 0; pass < 5; ++pass) {
+        bool added = false;
+        for (int i = 0; i < countA; ++i) {
+            if (!HasPair(i)) continue;
+            for (int s = 0; s < SlotCount; ++s) {
+                PairCandidate& pi = Pair(i);
+                if (pi.slotScore[s] <= 0) continue;
+                const int m = a_->m[i].slots[s].neighbour;
+                if (m >= countA) continue;
+                const int bj = pi.slotPartner[s];
+                if (bj >= countB) continue;
+                if (HasPair(m)) {
+                    if (Partner(m) == bj) {
+                        Pair(m).primary = Larger(Pair(m).primary, pi.slotScore[s]);
+                    } else {
+                        pi.slotScore[s] = 1;
+                    }
+                    continue;
+                }
+                if (cand_[m].origin == OriginPropagationFailed) continue;
+                bool taken = false;
+                for (int k = 0; k < countA; ++k) {
+                    if (k == i || !HasPair(k) || Partner(k) != bj) continue;
+                    if (cand_[k].origin != OriginPropagated || Pair(k).primary > pi.slotScore[s]) {
+                        taken = true;
+                        break;
+                    }
+                    Drop(k);
+                    cand_[k].origin = OriginSearch;
+                }
+                if (taken) continue;
+                Pair(m) = PairCandidate{};
+                const std::int32_t r = EvaluatePropagated(m, bj);
+                if (r <= 0) {
+                    cand_[m].origin =
+                        cand_[m].origin == OriginPropagated ? OriginPropagationFailed : OriginPropagated;
+                    continue;
+                }
+                PairCandidate& pm = Pair(m);
+                pm.partner = static_cast<std::uint8_t>(bj);
+                pm.primary = r;
+                cand_[m].count = 1;
+                cand_[m].origin = OriginPropagated;
+                const MatchMinutia& mb = b_->m[bj];
+                for (int t = 0; t < SlotCount; ++t) {
+                    pm.slotScore[t] = 0;
+                    pm.slotPartner[t] = 0;
+                    const int mm = a_->m[m].slots[t].neighbour;
+                    if (mm >= countA || !HasPair(mm)) continue;
+                    const int pj = Partner(mm);
+                    for (int du = -1; du <= 1; ++du) {
+                        const int u = (t + du + SlotCount) % SlotCount;
+                        if (mb.slots[u].neighbour == pj) {
+                            pm.slotPartner[t] = static_cast<std::uint8_t>(pj);
+                            pm.slotScore[t] = Pair(mm).primary;
+                            break;
+                        }
+                    }
+                }
+                added = true;
+            }
+        }
+        if (!added) break;
+    }
+}
+
+// Stage 9: weak pairs go; of two A minutiae with one partner the stronger keeps it.
+void PairScorer::FinalFilter() {
+    const int countA = a_->count;
+    for (int pass = 0; pass < 10; ++pass) {
+        bool marked = false;
+        for (int a = 0; a < countA; ++a) {
+            if (!HasPair(a)) continue;
+            if (Pair(a).primary < 20) {
+                Drop(a);
+                continue;
+            }
+            for (int b = 0; b < countA; ++b) {
+                if (b == a || !HasPair(b) || Partner(b) != Partner(a)) continue;
+                if (Pair(a).primary < Pair(b).primary) {
+                    Pair(a).primary = 1;
+                    marked = true;
+                    break;
+                }
+                Pair(b).primary = 1;
+            }
+        }
+        if (!marked) break;
+    }
+}
+
+// Stage 10: a pair stands when it is connected to at least two other pairs through the
+// neighbourhoods (directly, or through its first paired neighbour).
+std::int32_t PairScorer::ConnectionFilter() {
+    const int countA = a_->count;
+    std::int32_t n = 0;
+    for (int i = 0; i < countA; ++i) {
+        if (!HasPair(i)) continue;
+        int count = 0;
+        bool first = true;
+        for (int s = 0; s < SlotCount && count < 2; ++s) {
+            const int u = a_->m[i].slots[s].neighbour;
+            if (u >= countA || u == i || !HasPair(u)) continue;
+            ++count;
+            if (!first) continue;
+            first = false;
+            for (int t = 0; t < SlotCount && count < 2; ++t) {
+                const int v = a_->m[u].slots[t].neighbour;
+                if (v < countA && v != i && v != u && HasPair(v)) ++count;
+            }
+        }
+        if (count >= 2) {
+            ++n;
+        } else {
+            Drop(i);
+        }
+    }
+    return n;
+}
+
+// Stage 11: A minutiae that fall inside B's image after the mean shift of the pairs.
+std::int32_t PairScorer::Overlap(std::int32_t n) const {
+    std::int32_t sumX = 0;
+    std::int32_t sumY = 0;
+    for (int i = 0; i < a_->count; ++i) {
+        if (!HasPair(i)) continue;
+        sumX += a_->m[i].x - b_->m[Partner(i)].x;
+        sumY += a_->m[i].y - b_->m[Partner(i)].y;
+    }
+    const std::int32_t dxm = ((sumX * 10) / n + 5) / 10;
+    const std::int32_t dym = ((sumY * 10) / n + 5) / 10;
+    std::int32_t overlap = 0;
+    for (int i = 0; i < a_->count; ++i) {
+        const std::int32_t x = a_->m[i].x - dxm;
+        const std::int32_t y = a_->m[i].y - dym;
+        if (x >= 0 && x <= 287 && y >= 0 && y <= 319) ++overlap;
+    }
+    return overlap == 0 ? 1 : overlap;
+}
+
+namespace {
+
+bool BoxInside(const MatchMinutia& m) {
+    return m.x - 30 >= 0 && m.x + 30 < 289 && m.y - 30 >= 0 && m.y + 30 < 321;
+}
+
+std::int32_t CountInBox(const MinutiaList& list, int centre) {
+    const MatchMinutia& c = list.m[centre];
+    std::int32_t count = 0;
+    for (int k = 0; k < list.count; ++k) {
+        if (k == centre) continue;
+        const MatchMinutia& m = list.m[k];
+        if (m.x >= c.x - 30 && m.x <= c.x + 29 && m.y >= c.y - 30 && m.y <= c.y + 29) ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// Stage 12: paired regions must hold about as many minutiae in A as in B.
+bool PairScorer::DensityMismatch() const {
+    std::int32_t k = 0;
+    std::int32_t sum = 0;
+    for (int i = 0; i < a_->count; ++i) {
+        if (!HasPair(i)) continue;
+        const int j = Partner(i);
+        if (!BoxInside(a_->m[i]) || !BoxInside(b_->m[j])) continue;
+        const std::int32_t ca = CountInBox(*a_, i);
+        const std::int32_t cb = CountInBox(*b_, j);
+        if (ca <= 0 || cb <= 0) continue;
+        ++k;
+        sum += (ca - cb) * (ca - cb);
+    }
+    return k > 0 && sum / k > 15;
+}
+
+std::int32_t ScoreCurve(std::int32_t s1) {
+    std::int32_t s2 = (s1 * 15000) / 100000 - 5000000 / ((s1 * 20000) / 100000 + 470) + 10500;
+    if (s2 < 0) s2 = 0;
+    if (s2 > 15000) s2 = 15000;
+    return s2;
+}
+
+std::int32_t CountFactor(std::int32_t s2, std::int32_t n, std::int32_t countA, std::int32_t countB) {
+    std::int32_t s3 = s2;
+    if (s2 < 15000 && n < 30) {
+        std::int32_t f;
+        if (countA < 25 && countB < 25) {
+            f = (1660 - 30 * n) * n - 75300 / (n * n + 1) + 75300;
+        } else {
+            f = (5722 - 86 * n) * n - 11800 / (n + 1) + 11155;
+        }
+        if (f > 100000) {
+            s3 = s2;
+        } else if (f < 0) {
+            s3 = 0;
+        } else {
+            s3 = (f * s2) / 100000;
+        }
+    }
+    return s3;
+}
+
+std::int32_t FinalScore(std::int32_t sumP, std::int32_t n, std::int32_t overlap, std::int32_t countA,
+                        std::int32_t countB) {
+    const std::int32_t k = 1000000 / Smaller(countA, 30);
+    const std::int32_t s1 = (k * sumP) / 10000;
+    if (s1 >= 15000) return 9999;
+    const std::int32_t s3 = Smaller(CountFactor(ScoreCurve(s1), n, countA, countB), 9999);
+    const std::int32_t v = Smaller((n * 10000) / overlap + 3500, 10000);
+    std::int32_t score = (v * s3) / 10000;
+    const std::int32_t small = Smaller(countA, countB);
+    const std::int32_t big = Larger(countA, countB);
+    if (big >= 50) {
+        const std::int32_t r = (small * 100) / big;
+        if (r <= 40) {
+            score = (score * r) / 100;
+        } else if (r <= 50) {
+            score = (score * 90) / 100;
+        }
+    }
+    return score;
+}
+
+std::int32_t PairScorer::Consolidate() {
+    int anchorI = -1;
+    int anchorK = -1;
+    PairSupport(anchorI, anchorK);
+    AnchorPruning(anchorI, anchorK);
+    Ranking();
+    Conflicts();
+    for (int i = 0; i < a_->count; ++i) {
+        if (cand_[i].count > 1) cand_[i].count = 1;
+    }
+    DenseSupport();
+    ConsistencyCleanup();
+    Propagation();
+    ConsistencyCleanup();
+    FinalFilter();
+    const std::int32_t n = ConnectionFilter();
+    standing_ = n;
+    if (n < 4) return 0;
+    const std::int32_t overlap = Overlap(n);
+    if (DensityMismatch()) return 0;
+    std::int32_t sumP = 0;
+    for (int i = 0; i < a_->count; ++i) {
+        if (HasPair(i)) sumP += Pair(i).p;
+    }
+    return FinalScore(sumP, n, overlap, a_->count, b_->count);
+}
+
+} // namespace ridgelop::match

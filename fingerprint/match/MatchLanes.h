@@ -1,0 +1,72 @@
+#pragma once
+// Several lanes at once for the matcher's filters: GCC vector types, SSE2 where available.
+#include <cstdint>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "MatchWork.h"
+
+namespace ridgelop::match {
+
+// Four minutiae at a time; comparisons give -1 for true.
+typedef std::int32_t Quad __attribute__((vector_size(16)));
+// Eight slots at a time.
+typedef std::int16_t Octet __attribute__((vector_size(16)));
+
+template <typename V, typename T>
+[[gnu::always_inline]] inline V Load(const T* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Lanes whose wrapped difference a - b lies within -tolerance..tolerance.
+[[gnu::always_inline]] inline Quad WrappedWithin(Quad a, Quad b, Quad tolerance) {
+    Quad d = a - b;
+    d = d + ((d < -64) & 128) - ((d > 64) & 128);
+    return (d <= tolerance) & (d >= -tolerance);
+}
+
+// Bit s set for each lane s that is true.
+[[gnu::always_inline]] inline std::uint32_t LaneMask(Octet ok) {
+#if defined(__SSE2__)
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(__m128i(ok), _mm_setzero_si128()))) & 0xFFU;
+#else
+    const Octet bit = {1, 2, 4, 8, 16, 32, 64, 128};
+    const Octet b = ok & bit;
+    return static_cast<std::uint32_t>(b[0] | b[1] | b[2] | b[3] | b[4] | b[5] | b[6] | b[7]);
+#endif
+}
+
+[[gnu::always_inline]] inline std::uint32_t LaneMask(Quad ok) {
+#if defined(__SSE2__)
+    return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(__m128i(ok))));
+#else
+    const Quad bit = {1, 2, 4, 8};
+    const Quad b = ok & bit;
+    return static_cast<std::uint32_t>(b[0] | b[1] | b[2] | b[3]);
+#endif
+}
+
+
+// The minutiae whose lanes test true, four per group, for groups 0 to groups - 1.
+template <typename Test>
+[[gnu::always_inline]] inline MinutiaSet SelectMinutiae(int groups, Test test) {
+    MinutiaSet set{{0, 0}};
+    for (int q = 0; q < groups; ++q) {
+        set.word[q / 16] |= static_cast<std::uint64_t>(LaneMask(test(4 * q))) << (4 * (q % 16));
+    }
+    return set;
+}
+
+// Calls f(index) for each member in increasing order.
+template <typename F>
+[[gnu::always_inline]] inline void ForEachMember(const MinutiaSet& set, F f) {
+    for (int w = 0; w < 2; ++w) {
+        for (std::uint64_t bits = set.word[w]; bits != 0; bits &= bits - 1) f(w * 64 + __builtin_ctzll(bits));
+    }
+}
+
+} // namespace ridgelop::match

@@ -1,0 +1,193 @@
+#pragma once
+// Work data of one scoring direction: both minutia lists with their neighbourhoods, the x index,
+// the slot lists of a neighbourhood comparison and the pair candidates of template A.
+#include <cstdint>
+
+#include "FeatureTypes.h"
+
+namespace ridgelop::match {
+
+constexpr int MaxMatchMinutiae = MaxStoredMinutiae; // 77
+constexpr int SlotCount = 8;
+constexpr int SlotListLength = 3;
+constexpr int MaxCandidates = 4;
+constexpr int XIndexSize = 287;
+constexpr std::uint8_t NoNeighbour = 255;
+constexpr int MinutiaLanes = 80; // 77 rounded up to whole groups of four
+
+// A set of minutia indices 0 to 79.
+struct MinutiaSet {
+    std::uint64_t word[2];
+};
+
+// Origin marks of an A minutia's pair.
+constexpr std::int32_t OriginSearch = 0;
+constexpr std::int32_t OriginPropagated = 4;
+constexpr std::int32_t OriginPropagationFailed = 5;
+
+struct NeighbourSlot {
+    std::uint8_t neighbour;
+    std::uint8_t relativeDirection;
+    std::uint32_t distance;
+    std::int32_t directionDifference;
+};
+
+struct MatchMinutia {
+    std::int32_t x;
+    std::int32_t y;
+    std::uint8_t direction;
+    NeighbourSlot slots[SlotCount];
+};
+
+struct MinutiaList {
+    std::int32_t count;
+    MatchMinutia m[MaxMatchMinutiae];
+};
+
+struct SlotMatchEntry {
+    std::int32_t score; // 0 = empty
+    std::int32_t directionError;
+    std::int32_t relativeError;
+    std::int32_t distanceError;
+    std::uint8_t neighbour;
+};
+
+struct PairCandidate {
+    std::uint8_t partner;
+    std::int32_t primary;
+    std::int32_t secondary;
+    std::int32_t p;
+    std::int32_t slotScore[SlotCount];
+    std::uint8_t slotPartner[SlotCount];
+};
+
+struct CandidateSet {
+    std::int32_t count;
+    std::int32_t origin;
+    PairCandidate c[MaxCandidates];
+};
+
+// A B minutia's slots as the neighbourhood comparison reads them, once for each of the three
+// sector offsets -1, 0, +1: entry s holds slot (s + offset) mod 8. Invalid slots: valid 0.
+struct SlotLanesB {
+    alignas(16) std::int16_t valid[3][SlotCount];
+    alignas(16) std::int16_t distance[3][SlotCount];
+    alignas(16) std::int16_t relativeDirection[3][SlotCount];
+    alignas(16) std::int16_t directionDifference[3][SlotCount];
+};
+
+// An A minutia's slots with their tolerances; valid is -1 or 0. A direction error e is within
+// the tolerance T when ((e + T) mod 128) < 2T + 1; a distance error g when |g| < limit.
+struct SlotLanesA {
+    alignas(16) std::int16_t valid[SlotCount];
+    alignas(16) std::int16_t distance[SlotCount];
+    alignas(16) std::int16_t relativeDirection[SlotCount];
+    alignas(16) std::int16_t directionDifference[SlotCount];
+    alignas(16) std::int16_t directionTolerance[SlotCount];      // T
+    alignas(16) std::int16_t directionWindow[SlotCount];         // 2T + 1
+    alignas(16) std::int16_t distanceLimit[SlotCount];           // min(t(d), 35, 29) + 1
+};
+
+// One template made ready for both roles: decoded, and its lists with neighbourhoods built.
+struct PreparedTemplate {
+    std::int32_t status;        // 0 ready, else the decoder's code
+    std::int32_t formatVersion;
+    std::int32_t countByte;     // byte 15 as stored
+    MinutiaList asA;            // every decoded minutia
+    MinutiaList cutList;        // the sorted cut, when it drops minutiae
+    const MinutiaList* asB;     // &asA or &cutList
+    std::int16_t xIndexB[XIndexSize];
+    SlotLanesB lanes[MaxMatchMinutiae];
+    // Positions and directions of the decoded minutiae side by side for the filters; entries
+    // from the count on lie far outside every window.
+    alignas(16) std::int32_t laneX[MinutiaLanes];
+    alignas(16) std::int32_t laneY[MinutiaLanes];
+    alignas(16) std::int32_t laneDirection[MinutiaLanes];
+    // The bytes this was prepared from.
+    bool ready = false;
+    std::uint8_t source[TemplateBytes];
+
+    void Prepare(const std::uint8_t* templ);
+};
+
+struct NeighbourhoodMatch {
+    std::int32_t count;
+    std::int32_t sum;
+};
+
+// Scores one direction of a comparison. Holds all work areas; reused from call to call,
+// nothing of one comparison carries into the next.
+class PairScorer {
+public:
+    // Score 0 to 9999 of A against B; 0 for every failure.
+    std::int32_t Score(const std::uint8_t* templateA, const std::uint8_t* templateB);
+    // The same on templates already prepared.
+    std::int32_t Score(const PreparedTemplate& a, const PreparedTemplate& b);
+
+    static void BuildXIndex(const MinutiaList& list, std::int16_t (&index)[XIndexSize]);
+    static void BuildNeighbourhoods(MinutiaList& list, const std::int16_t (&index)[XIndexSize]);
+    // Number of pairs standing after the connection filter of the last Score call.
+    std::int32_t StandingPairs() const { return standing_; }
+    // Both directions, the larger kept. A template equal to one prepared before is reused.
+    std::int32_t ScoreBoth(const std::uint8_t* first, const std::uint8_t* second);
+
+private:
+    friend struct PairScorerTestAccess;
+
+    NeighbourhoodMatch CompareNeighbourhoods(const SlotLanesA& view, int j);
+    void RecordPair(int i, int j, std::int32_t sum);
+    void CollectCandidatePairs(const PreparedTemplate& b);
+
+    std::int32_t Consolidate();
+    void PairSupport(int& anchorI, int& anchorK);
+    void AnchorPruning(int anchorI, int anchorK);
+    void Ranking();
+    void Conflicts();
+    void DenseSupport();
+    void ConsistencyCleanup();
+    void Propagation();
+    std::int32_t EvaluatePropagated(int m, int bj);
+    void FinalFilter();
+    std::int32_t ConnectionFilter();
+    std::int32_t Overlap(std::int32_t n) const;
+    bool DensityMismatch() const;
+    int NearestNeighbours(int i, int partner, int (&kept)[4], std::int32_t (&distance)[4]) const;
+
+    bool HasPair(int i) const { return cand_[i].count > 0; }
+    PairCandidate& Pair(int i) { return cand_[i].c[0]; }
+    const PairCandidate& Pair(int i) const { return cand_[i].c[0]; }
+    int Partner(int i) const { return cand_[i].c[0].partner; }
+    void Drop(int i) { cand_[i].count = 0; }
+    void RemoveFirst(int i);
+
+    int FindPrepared(const std::uint8_t* templ) const;
+    void PrepareBoth(const std::uint8_t* first, const std::uint8_t* second, int& a, int& b);
+
+    PreparedTemplate prepared_[2];
+    const PreparedTemplate* preparedA_ = nullptr;
+    const MinutiaList* a_ = nullptr;
+    const MinutiaList* b_ = nullptr;
+    const SlotLanesB* bLanes_ = nullptr;
+    SlotMatchEntry lists_[SlotCount][SlotListLength];
+    std::int32_t listLength_[SlotCount];
+    CandidateSet cand_[MaxMatchMinutiae];
+    std::int32_t receivedSupport_[MaxMatchMinutiae];
+    std::int32_t receivedCount_[MaxMatchMinutiae];
+    std::int32_t ownCount_[MaxMatchMinutiae];
+    std::int32_t standing_ = 0;
+};
+
+// The score of step 13 from the standing pairs: P the sum of their support percentages,
+// n their number, overlap the A minutiae inside the shifted frame.
+std::int32_t ScoreCurve(std::int32_t s1);
+// s2 after the factor for the number of pairs (not yet held to 9999).
+std::int32_t CountFactor(std::int32_t s2, std::int32_t n, std::int32_t countA, std::int32_t countB);
+std::int32_t FinalScore(std::int32_t sumP, std::int32_t n, std::int32_t overlap, std::int32_t countA,
+                        std::int32_t countB);
+
+// One scoring direction with the calling thread's work areas.
+std::int32_t ScoreTemplatePair(const std::uint8_t* templateA, const std::uint8_t* templateB);
+// Both directions, the larger kept; each template is prepared once.
+std::int32_t ScoreBothDirections(const std::uint8_t* first, const std::uint8_t* second);
+
+} // namespace ridgelop::match

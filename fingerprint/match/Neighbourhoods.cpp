@@ -1,0 +1,404 @@
+// Preparation of both templates, minutia neighbourhoods and the collection of candidate pairs.
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "MatchGeometry.h"
+#include "MatchLanes.h"
+#include "MatchWork.h"
+#include "Template.h"
+
+namespace ridgelop::match {
+
+namespace {
+
+void FillList(MinutiaList& list, const DecodedMinutia* decoded, int count) {
+    list.count = count;
+    for (int i = 0; i < count; ++i) {
+        list.m[i].x = decoded[i].column;
+        list.m[i].y = decoded[i].row;
+        list.m[i].direction = decoded[i].angle;
+    }
+}
+
+// Last index of a window ending at an x index position: `below` before the table, its last
+// entry beyond it.
+int IndexAt(const std::int16_t (&index)[XIndexSize], int position, int below) {
+    if (position < 0) return below;
+    if (position > XIndexSize - 1) return index[XIndexSize - 1];
+    return index[position];
+}
+
+} // namespace
+
+void PairScorer::BuildXIndex(const MinutiaList& list, std::int16_t (&index)[XIndexSize]) {
+    for (auto& e : index) e = -1;
+    for (int i = 0; i < list.count; ++i) {
+        int q = list.m[i].x + 143;
+        if (q < 0) q = 0;
+        if (q > XIndexSize - 1) q = XIndexSize - 1;
+        index[q] = static_cast<std::int16_t>(i);
+    }
+    std::int16_t last = 0;
+    for (int q = XIndexSize - 1; q >= 0; --q) {
+        if (index[q] < 0) {
+            index[q] = last;
+        } else {
+            last = index[q];
+        }
+    }
+}
+
+void PairScorer::BuildNeighbourhoods(MinutiaList& list, const std::int16_t (&index)[XIndexSize]) {
+    const int n = list.count;
+    for (int i = 0; i < n; ++i) {
+        MatchMinutia& mi = list.m[i];
+        const int last = IndexAt(index, mi.x + 43, n - 1);
+        for (int j = i + 1; j <= last; ++j) {
+            MatchMinutia& mj = list.m[j];
+            const int dx = mj.x - mi.x;
+            const int dy = mj.y - mi.y;
+            const int ax = std::abs(dx);
+            const int ay = std::abs(dy);
+            if (ax >= 100 || ay >= 100) continue;
+            const std::uint32_t d = MatchDistance[ax][ay];
+            if (d > 100) continue;
+            int t = MatchArcTangent[ax][ay];
+            if (dx < 0) t = 64 - t;
+            if (dy < 0) t = 128 - t;
+            const int rel = RelativeDirection(t, mi.direction);
+            NeighbourSlot& si = mi.slots[rel / 16];
+            if (d < si.distance) {
+                si.neighbour = static_cast<std::uint8_t>(j);
+                si.relativeDirection = static_cast<std::uint8_t>(rel);
+                si.distance = d;
+                si.directionDifference = Wrap(mj.direction - mi.direction);
+            }
+            int relBack = rel + 192 + (mi.direction - mj.direction);
+            for (int k = 0; k < 10 && relBack >= 128; ++k) relBack -= 128;
+            if (relBack < 0 || relBack >= 128) continue; // only out-of-range directions get here
+            NeighbourSlot& sj = mj.slots[relBack / 16];
+            if (d < sj.distance) {
+                sj.neighbour = static_cast<std::uint8_t>(i);
+                sj.relativeDirection = static_cast<std::uint8_t>(relBack);
+                sj.distance = d;
+                sj.directionDifference = Wrap(mi.direction - mj.direction);
+            }
+        }
+    }
+}
+
+void PreparedTemplate::Prepare(const std::uint8_t* templ) {
+    std::memcpy(source, templ, TemplateBytes);
+    ready = true;
+    for (int k = 0; k < MinutiaLanes; ++k) {
+        laneX[k] = 1 << 20;
+        laneY[k] = 1 << 20;
+        laneDirection[k] = 0;
+    }
+    std::uint8_t copy[TemplateBytes];
+    std::memcpy(copy, templ, TemplateBytes);
+    countByte = copy[TemplateLayout::MinutiaCount];
+    std::memset(&asA, 0xFF, sizeof asA);
+    asB = &asA;
+    DecodedMinutia decoded[MaxMatchMinutiae];
+    TemplateHeader header;
+    status = DecodeTemplate(copy, header, decoded);
+    if (status != TemplateOk) return;
+    formatVersion = header.formatVersion;
+    FillList(asA, decoded, header.minutiaCount);
+    for (int k = 0; k < asA.count; ++k) {
+        laneX[k] = asA.m[k].x;
+        laneY[k] = asA.m[k].y;
+        laneDirection[k] = asA.m[k].direction;
+    }
+    PairScorer::BuildXIndex(asA, xIndexB);
+    PairScorer::BuildNeighbourhoods(asA, xIndexB);
+
+    // The sorted cut: B's minutiae end where x first increases.
+    int cutCount = asA.count;
+    for (int k = 1; k < asA.count; ++k) {
+        if (asA.m[k].x > asA.m[k - 1].x) {
+            cutCount = k;
+            break;
+        }
+    }
+    if (cutCount != asA.count) {
+        std::memset(&cutList, 0xFF, sizeof cutList);
+        FillList(cutList, decoded, cutCount);
+        PairScorer::BuildXIndex(cutList, xIndexB);
+        PairScorer::BuildNeighbourhoods(cutList, xIndexB);
+        asB = &cutList;
+    }
+
+    const MinutiaList& b = *asB;
+    for (int j = 0; j < b.count; ++j) {
+        for (int r = 0; r < 3; ++r) {
+            std::int16_t valid[SlotCount];
+            std::int16_t distance[SlotCount];
+            std::int16_t relative[SlotCount];
+            std::int16_t difference[SlotCount];
+            for (int s = 0; s < SlotCount; ++s) {
+                const NeighbourSlot& slot = b.m[j].slots[(s + r - 1 + SlotCount) % SlotCount];
+                const bool ok = slot.neighbour < b.count && slot.neighbour != j;
+                valid[s] = static_cast<std::int16_t>(ok ? -1 : 0);
+                distance[s] = static_cast<std::int16_t>(ok ? slot.distance : 0);
+                relative[s] = static_cast<std::int16_t>(ok ? slot.relativeDirection : 0);
+                difference[s] = static_cast<std::int16_t>(ok ? slot.directionDifference : 0);
+            }
+            std::memcpy(lanes[j].valid[r], valid, sizeof valid);
+            std::memcpy(lanes[j].distance[r], distance, sizeof distance);
+            std::memcpy(lanes[j].relativeDirection[r], relative, sizeof relative);
+            std::memcpy(lanes[j].directionDifference[r], difference, sizeof difference);
+        }
+    }
+}
+
+NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int j) {
+    // Which of the 24 (A slot, B sector) combinations are within the tolerances: bit s of
+    // pass[r] for A slot s and B sector s + r - 1.
+    const SlotLanesB& lanesB = bLanes_[j];
+    std::uint32_t pass[3];
+    const Octet validA = Load<Octet>(view.valid);
+    const Octet distanceA = Load<Octet>(view.distance);
+    const Octet relativeA = Load<Octet>(view.relativeDirection);
+    const Octet differenceA = Load<Octet>(view.directionDifference);
+    const Octet tolerance = Load<Octet>(view.directionTolerance);
+    const Octet window = Load<Octet>(view.directionWindow);
+    const Octet limit = Load<Octet>(view.distanceLimit);
+    for (int r = 0; r < 3; ++r) {
+        const Octet e = ((differenceA - Load<Octet>(lanesB.directionDifference[r]) + tolerance) & 127) < window;
+        const Octet f = ((relativeA - Load<Octet>(lanesB.relativeDirection[r]) + tolerance) & 127) < window;
+        Octet g = distanceA - Load<Octet>(lanesB.distance[r]);
+        g = g < 0 ? -g : g;
+        pass[r] = LaneMask(validA & Load<Octet>(lanesB.valid[r]) & e & f & (g < limit));
+    }
+    std::uint32_t nonEmpty = pass[0] | pass[1] | pass[2];
+    if (__builtin_popcount(nonEmpty) < 2) return {0, 0};
+
+    const MatchMinutia& mj = b_->m[j];
+    for (int s = 0; s < SlotCount; ++s) listLength_[s] = 0;
+    for (std::uint32_t bits = nonEmpty; bits != 0; bits &= bits - 1) {
+        const int s = __builtin_ctz(bits);
+        SlotMatchEntry(&list)[SlotListLength] = lists_[s];
+        std::int32_t& length = listLength_[s];
+        for (int r = 0; r < 3; ++r) {
+            if (((pass[r] >> s) & 1U) == 0) continue;
+            const NeighbourSlot& sb = mj.slots[(s + r - 1 + SlotCount) % SlotCount];
+            const std::int32_t e = Wrap(view.directionDifference[s] - sb.directionDifference);
+            const std::int32_t f = Wrap(view.relativeDirection[s] - sb.relativeDirection);
+            const std::int32_t g = view.distance[s] - static_cast<std::int32_t>(sb.distance);
+            const SlotMatchEntry entry{Weight(std::abs(e), std::abs(f), std::abs(g)), e, f, g, sb.neighbour};
+            // Sorted insert, highest score first; a full list drops its last entry.
+            int k = 0;
+            while (k < length && list[k].score >= entry.score) ++k;
+            if (k >= SlotListLength) continue;
+            for (int q = (length < SlotListLength ? length : SlotListLength - 1); q > k; --q) list[q] = list[q - 1];
+            list[k] = entry;
+            if (length < SlotListLength) ++length;
+        }
+    }
+
+    auto removeFirst = [this, &nonEmpty](int s) {
+        std::int32_t& length = listLength_[s];
+        for (int q = 0; q + 1 < length; ++q) lists_[s][q] = lists_[s][q + 1];
+        --length;
+        if (length == 0) nonEmpty &= ~(1U << s);
+    };
+
+    // Two slots may not claim the same B neighbour: the weaker claim gives way.
+    std::int32_t count = 0;
+    std::int32_t sum = 0;
+    for (int pass = 0; pass < 20; ++pass) {
+        count = 0;
+        sum = 0;
+        bool restart = false;
+        for (int a = 0; a < SlotCount && !restart; ++a) {
+            if (((nonEmpty >> a) & 1U) == 0) continue;
+            ++count;
+            sum += lists_[a][0].score;
+            for (std::uint32_t others = nonEmpty & ~(1U << a); others != 0; others &= others - 1) {
+                const int b = __builtin_ctz(others);
+                if (lists_[b][0].neighbour != lists_[a][0].neighbour) continue;
+                if (lists_[a][0].score < lists_[b][0].score) {
+                    removeFirst(a);
+                    restart = true;
+                    break;
+                }
+                removeFirst(b);
+                if (b < a) {
+                    restart = true;
+                    break;
+                }
+            }
+        }
+        if (!restart) break;
+    }
+
+    if (count < 2 || sum < 10) return {0, sum};
+    if (count >= 4) return {count, sum};
+
+    int matched[3];
+    int found = 0;
+    for (std::uint32_t bits = nonEmpty; bits != 0 && found < 3; bits &= bits - 1) {
+        matched[found++] = __builtin_ctz(bits);
+    }
+    if (found > count) found = count;
+    auto agree = [this](int s, int t) {
+        const SlotMatchEntry& x = lists_[s][0];
+        const SlotMatchEntry& y = lists_[t][0];
+        return std::abs(x.directionError - y.directionError) <= 8 &&
+               std::abs(x.relativeError - y.relativeError) <= 8 &&
+               std::abs(x.distanceError - y.distanceError) <= 15;
+    };
+    bool agreed = found >= 2 && agree(matched[0], matched[1]);
+    if (!agreed && found == 3) agreed = agree(matched[0], matched[2]) || agree(matched[1], matched[2]);
+    return {agreed ? count : 0, sum};
+}
+
+void PairScorer::RecordPair(int i, int j, std::int32_t sum) {
+    CandidateSet& set = cand_[i];
+    int target;
+    if (set.count < MaxCandidates) {
+        target = set.count++;
+    } else {
+        target = 0;
+        for (int k = 1; k < MaxCandidates; ++k) {
+            if (set.c[k].primary < set.c[target].primary) target = k;
+        }
+        if (set.c[target].primary >= sum) return;
+    }
+    PairCandidate& c = set.c[target];
+    c.partner = static_cast<std::uint8_t>(j);
+    c.primary = sum;
+    c.secondary = sum;
+    c.p = 0;
+    for (int s = 0; s < SlotCount; ++s) {
+        const bool filled = listLength_[s] > 0;
+        c.slotScore[s] = filled ? lists_[s][0].score : 0;
+        c.slotPartner[s] = filled ? lists_[s][0].neighbour : 0;
+    }
+}
+
+void PairScorer::CollectCandidatePairs(const PreparedTemplate& b) {
+    bLanes_ = b.lanes;
+    const std::int16_t(&xIndex)[XIndexSize] = b.xIndexB;
+    const MinutiaList& listA = *a_;
+    const MinutiaList& listB = *b_;
+    for (int i = 0; i < listA.count; ++i) {
+        cand_[i].count = 0;
+        const MatchMinutia& mi = listA.m[i];
+        SlotLanesA view;
+        for (int s = 0; s < SlotCount; ++s) {
+            const NeighbourSlot& sa = mi.slots[s];
+            const bool ok = sa.neighbour < listA.count && sa.neighbour != i;
+            const std::int32_t dA = ok ? static_cast<std::int32_t>(sa.distance) : 0;
+            const std::int32_t tolerance = dA < 25 ? 8 : 7;
+            // Distance errors count up to t(d), at most 35, and only below 30.
+            const std::int32_t distanceTolerance = ToleranceAtMost(dA, 29);
+            view.valid[s] = static_cast<std::int16_t>(ok ? -1 : 0);
+            view.distance[s] = static_cast<std::int16_t>(dA);
+            view.relativeDirection[s] = static_cast<std::int16_t>(ok ? sa.relativeDirection : 0);
+            view.directionDifference[s] = static_cast<std::int16_t>(ok ? sa.directionDifference : 0);
+            view.directionTolerance[s] = static_cast<std::int16_t>(tolerance);
+            view.directionWindow[s] = static_cast<std::int16_t>(2 * tolerance + 1);
+            view.distanceLimit[s] = static_cast<std::int16_t>(distanceTolerance + 1);
+        }
+        const int first = mi.x + 288 > XIndexSize - 1 ? 0 : xIndex[mi.x + 288 < 0 ? 0 : mi.x + 288];
+        const int last = IndexAt(xIndex, mi.x - 1, listB.count - 1);
+        if (last < first) continue;
+        // Partners: within 160 rows, 144 columns and 16 direction steps.
+        const Quad xi = {mi.x, mi.x, mi.x, mi.x};
+        const Quad yi = {mi.y, mi.y, mi.y, mi.y};
+        const Quad di = {mi.direction, mi.direction, mi.direction, mi.direction};
+        MinutiaSet partners{{0, 0}};
+        const int groups = (last + 4) / 4;
+        for (int q = 0; q < groups; ++q) {
+            const Quad dx = xi - Load<Quad>(b.laneX + 4 * q);
+            const Quad dy = yi - Load<Quad>(b.laneY + 4 * q);
+            const Quad ok = (dy <= 160) & (dy >= -160) & (dx <= 144) & (dx >= -144) &
+                            WrappedWithin(di, Load<Quad>(b.laneDirection + 4 * q), Quad{16, 16, 16, 16});
+            partners.word[q / 16] |= static_cast<std::uint64_t>(LaneMask(ok)) << (4 * (q % 16));
+        }
+        for (int w = 0; w < 2; ++w) {
+            std::uint64_t bits = partners.word[w];
+            if (w * 64 < first) bits &= first - w * 64 >= 64 ? 0 : ~std::uint64_t{0} << (first - w * 64);
+            while (bits != 0) {
+                const int j = w * 64 + __builtin_ctzll(bits);
+                bits &= bits - 1;
+                if (j > last) break;
+                const NeighbourhoodMatch match = CompareNeighbourhoods(view, j);
+                if (match.count >= 2) RecordPair(i, j, match.sum);
+            }
+        }
+    }
+}
+
+std::int32_t PairScorer::Score(const PreparedTemplate& a, const PreparedTemplate& b) {
+    standing_ = 0;
+    if (a.status != TemplateOk) return 0;
+    if (a.asA.count < 4 || b.countByte < 4) return 0;
+    if (b.status != TemplateOk || a.formatVersion != b.formatVersion) return 0;
+    if (b.asB->count < 4) return 0;
+    preparedA_ = &a;
+    a_ = &a.asA;
+    b_ = b.asB;
+    for (auto& set : cand_) {
+        set.count = 0;
+        set.origin = OriginSearch;
+    }
+    CollectCandidatePairs(b);
+    return Consolidate();
+}
+
+int PairScorer::FindPrepared(const std::uint8_t* templ) const {
+    for (int k = 0; k < 2; ++k) {
+        if (prepared_[k].ready && std::memcmp(prepared_[k].source, templ, TemplateBytes) == 0) return k;
+    }
+    return -1;
+}
+
+// Prepares both templates, reusing one that is already prepared (the live template of a
+// search through many stored ones stays prepared).
+void PairScorer::PrepareBoth(const std::uint8_t* first, const std::uint8_t* second, int& a, int& b) {
+    a = FindPrepared(first);
+    b = FindPrepared(second);
+    if (a < 0) {
+        a = b == 0 ? 1 : 0;
+        prepared_[a].Prepare(first);
+        if (b < 0 && std::memcmp(first, second, TemplateBytes) == 0) b = a;
+    }
+    if (b < 0) {
+        b = 1 - a;
+        prepared_[b].Prepare(second);
+    }
+}
+
+std::int32_t PairScorer::Score(const std::uint8_t* templateA, const std::uint8_t* templateB) {
+    int a = 0;
+    int b = 0;
+    PrepareBoth(templateA, templateB, a, b);
+    return Score(prepared_[a], prepared_[b]);
+}
+
+std::int32_t PairScorer::ScoreBoth(const std::uint8_t* first, const std::uint8_t* second) {
+    int a = 0;
+    int b = 0;
+    PrepareBoth(first, second, a, b);
+    const std::int32_t forward = Score(prepared_[a], prepared_[b]);
+    const std::int32_t backward = Score(prepared_[b], prepared_[a]);
+    return forward > backward ? forward : backward;
+}
+
+std::int32_t ScoreBothDirections(const std::uint8_t* first, const std::uint8_t* second) {
+    // Work areas per thread: a comparison on another thread cannot disturb this one.
+    thread_local std::unique_ptr<PairScorer> scorer = std::make_unique<PairScorer>();
+    return scorer->ScoreBoth(first, second);
+}
+
+std::int32_t ScoreTemplatePair(const std::uint8_t* templateA, const std::uint8_t* templateB) {
+    thread_local std::unique_ptr<PairScorer> scorer = std::make_unique<PairScorer>();
+    return scorer->Score(templateA, templateB);
+}
+
+} // namespace ridgelop::match

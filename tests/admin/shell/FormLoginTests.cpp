@@ -1,0 +1,383 @@
+// The login window: password, finger and both; the three-failure rule; the first administrator.
+#include "DatabaseTest.h"
+#include "FakeFingerprint.h"
+#include "FingerprintLibrary.h"
+#include "FormLogin.h"
+#include "Helpers.h"
+#include "Password.h"
+#include "ShellState.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+
+namespace brevola::test {
+namespace {
+
+class FormLoginTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        SetLoginUserName(QString());
+    }
+    void TearDown() override {
+        login.reset();
+        ReaderSession::Close();
+        DatabaseTest::TearDown();
+    }
+    void AddAdmin(const QString& name, const QString& password, const QStringList& templates = {}) {
+        QStringList columns = templates;
+        while (columns.size() < 3) {
+            columns << QString();
+        }
+        db().Execute("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied, MinutiaeFP1, MinutiaeFP2, MinutiaeFP3) "
+                     "VALUES (?, ?, 0, ?, ?, ?)",
+                     {name, Password::EncryptPassword(password), columns[0], columns[1], columns[2]});
+    }
+    void Open() {
+        login = std::make_unique<FormLogin>();
+        login->show();
+    }
+    QLineEdit* Box(const char* name) { return login->findChild<QLineEdit*>(name); }
+    QPushButton* Button(const char* name) { return login->findChild<QPushButton*>(name); }
+    QComboBox* Method() { return login->findChild<QComboBox*>("ComboMethod"); }
+    QTimer* Timer() { return login->findChild<QTimer*>("MyTimer"); }
+    void Type(const QString& user, const QString& password) {
+        Box("TextUser")->setText(user);
+        Box("TextPassWord")->setText(password);
+    }
+    static QString TemplateText(std::uint8_t seed) { return BytesToMinutiaeText(FakeFingerprint::Template(seed)); }
+
+    std::unique_ptr<FormLogin> login;
+};
+
+TEST_F(FormLoginTest, LoadsWithPasswordOnlyAndTheCutHeight) {
+    AddAdmin("ADMIN", "secret");
+    Open();
+    EXPECT_EQ(login->windowTitle(), "User Login");
+    EXPECT_FALSE(login->CreatingFirstAdministrator());
+    EXPECT_EQ(Method()->count(), 3);
+    EXPECT_EQ(Method()->itemText(0), "Password Only");
+    EXPECT_EQ(Method()->itemText(1), "Finger Print Only");
+    EXPECT_EQ(Method()->itemText(2), "Both");
+    EXPECT_EQ(Method()->currentIndex(), 0);
+    EXPECT_TRUE(Button("CmdOK")->isEnabled());
+    EXPECT_FALSE(Button("btnScan")->isEnabled());
+    EXPECT_EQ(Box("TextPassWord")->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Button("CmdOK")->text(), "&OK");
+    EXPECT_EQ(Button("CMDEXIT")->text(), "&Cancel");
+    EXPECT_EQ(Button("btnScan")->text(), "Start Scan");
+    EXPECT_FALSE(Timer()->isActive());
+    EXPECT_EQ(Timer()->interval(), 500);
+    // The scan area lies below the cut.
+    EXPECT_GE(login->findChild<QLabel*>("picScan")->geometry().top(), login->height());
+    // Only a successful login closes it.
+    login->reject();
+    EXPECT_TRUE(login->isVisible());
+}
+
+struct CaseAndBlanks {
+    const char* typedUser;
+    const char* typedPassword;
+};
+
+TEST_F(FormLoginTest, NameAndPasswordIgnoreCaseAndSurroundingBlanks) {
+    AddAdmin("Supervisor", "Secret7");
+    const CaseAndBlanks cases[] = {
+        {"Supervisor", "Secret7"}, {"  supervisor ", "SECRET7"}, {"SUPERVISOR", "  secret7  "}};
+    for (const CaseAndBlanks& c : cases) {
+        SCOPED_TRACE(c.typedUser);
+        SetLoginUserName(QString());
+        Open();
+        Type(c.typedUser, c.typedPassword);
+        Button("CmdOK")->click();
+        EXPECT_EQ(login->result(), QDialog::Accepted);
+        EXPECT_EQ(LoginUserName(), QString(c.typedUser).trimmed()); // trimmed, case as typed
+        EXPECT_TRUE(prompt.messages.empty());
+    }
+}
+
+TEST_F(FormLoginTest, EnterInEitherBoxRunsThePasswordCheckWhateverTheMethod) {
+    FakeFingerprint fake;
+    AddAdmin("ADMIN", "pw");
+    Open();
+    Method()->setCurrentIndex(2);
+    EXPECT_FALSE(Button("CmdOK")->isEnabled());
+    Type("admin", "pw");
+    emit Box("TextPassWord")->returnPressed();
+    EXPECT_EQ(login->result(), QDialog::Accepted);
+    EXPECT_EQ(LoginUserName(), "admin");
+    EXPECT_EQ(fake.OpenCount(), 0); // the reader was closed when the window unloaded
+}
+
+TEST_F(FormLoginTest, ThirdFailedPasswordEndsTheProgramAndClosesTheReader) {
+    FakeFingerprint fake;
+    AddAdmin("ADMIN", "right");
+    Open();
+    Method()->setCurrentIndex(1); // opens the reader
+    Method()->setCurrentIndex(0);
+    ASSERT_EQ(fake.OpenCount(), 1);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        Type("ADMIN", "wrong");
+        login->CheckLoginPassword();
+        EXPECT_EQ(login->FailedPasswordCount(), attempt);
+        EXPECT_EQ(prompt.Last().text, "Login Failed, Please Try Again");
+        EXPECT_EQ(prompt.Last().title, "VOSKA Login");
+        EXPECT_EQ(prompt.Last().icon, PromptIcon::Information);
+        EXPECT_TRUE(Box("TextUser")->text().isEmpty());
+        EXPECT_TRUE(Box("TextPassWord")->text().isEmpty());
+    }
+    Type("nobody", "right");
+    EXPECT_THROW(login->CheckLoginPassword(), ProgramExited);
+    ASSERT_EQ(prompt.messages.size(), 4u);
+    EXPECT_EQ(prompt.Last().text, "Sorry You Must Leave This Program");
+    EXPECT_EQ(prompt.Last().title, "Login Failed");
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Critical);
+    EXPECT_EQ(fake.OpenCount(), 0);
+    EXPECT_EQ(ReaderSession::DeviceHandle(), 0);
+    EXPECT_TRUE(LoginUserName().isEmpty());
+}
+
+TEST_F(FormLoginTest, WrongPasswordBeforeAScanUnderBothCountsAsAFailedAttempt) {
+    FakeFingerprint fake;
+    AddAdmin("ADMIN", "right", {TemplateText(9)});
+    Open();
+    Type("ADMIN", "wrong");
+    login->CheckLoginPassword();
+    Method()->setCurrentIndex(2);
+    Type("ADMIN", "wrong");
+    login->ScanClicked();
+    EXPECT_EQ(prompt.Last().text, "Password wrong");
+    EXPECT_EQ(login->FailedPasswordCount(), 2);
+    EXPECT_FALSE(Timer()->isActive());
+    EXPECT_THROW(login->ScanClicked(), ProgramExited);
+    EXPECT_EQ(prompt.Last().text, "Sorry You Must Leave This Program");
+    EXPECT_EQ(fake.OpenCount(), 0);
+}
+
+TEST_F(FormLoginTest, CancelEndsTheProgramThroughItsEnd) {
+    FakeFingerprint fake;
+    AddAdmin("ADMIN", "right");
+    Open();
+    Method()->setCurrentIndex(1);
+    EXPECT_THROW(Button("CMDEXIT")->click(), ProgramExited);
+    EXPECT_EQ(fake.OpenCount(), 0);
+    EXPECT_FALSE(db().IsOpen());
+}
+
+TEST_F(FormLoginTest, FingerLoginMatchesAStoredTemplateAtLevelOne) {
+    FakeFingerprint fake;
+    AddAdmin("Keeper", "pw", {QString(), TemplateText(5)});
+    Open();
+    Method()->setCurrentIndex(1);
+    EXPECT_FALSE(Button("CmdOK")->isEnabled());
+    EXPECT_FALSE(Box("TextPassWord")->isEnabled());
+    EXPECT_TRUE(Button("btnScan")->isEnabled());
+    EXPECT_GT(login->height(), login->findChild<QLabel*>("picScan")->geometry().bottom());
+    Box("TextUser")->setText(" keeper ");
+    login->ScanClicked();
+    EXPECT_TRUE(Timer()->isActive());
+    EXPECT_EQ(Button("btnScan")->text(), "Stop Scan");
+    EXPECT_EQ(login->findChild<QLabel*>("lblScan")->text(), "Please scan your finger");
+
+    fake.captures = {QByteArray(), FakeFingerprint::Template(3), FakeFingerprint::Template(5)};
+    login->ScanTick(); // no finger
+    login->ScanTick(); // another finger
+    EXPECT_EQ(login->TickCount(), 2);
+    EXPECT_TRUE(login->isVisible());
+    login->ScanTick();
+    EXPECT_EQ(login->result(), QDialog::Accepted);
+    EXPECT_EQ(LoginUserName(), "keeper");
+    EXPECT_FALSE(Timer()->isActive());
+    EXPECT_EQ(fake.drawCalls, 3);
+    for (int level : fake.matchLevels) {
+        EXPECT_EQ(level, 1);
+    }
+    EXPECT_EQ(fake.OpenCount(), 0);
+}
+
+TEST_F(FormLoginTest, ScanEndsWithVerificationFailedOnTheTwelfthTickWithoutMatch) {
+    FakeFingerprint fake;
+    AddAdmin("ADMIN", "pw", {TemplateText(5)});
+    Open();
+    Method()->setCurrentIndex(1);
+    Box("TextUser")->setText("ADMIN");
+    login->ScanClicked();
+    for (int tick = 1; tick <= 11; ++tick) {
+        login->ScanTick();
+        EXPECT_TRUE(Timer()->isActive()) << tick;
+    }
+    EXPECT_TRUE(prompt.messages.empty());
+    login->ScanTick();
+    EXPECT_FALSE(Timer()->isActive());
+    EXPECT_EQ(Button("btnScan")->text(), "Start Scan");
+    EXPECT_EQ(prompt.Last().text, "Verification Failed");
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Information);
+    EXPECT_EQ(login->FailedPasswordCount(), 0);
+    // A new scan starts afresh.
+    login->ScanClicked();
+    EXPECT_EQ(login->TickCount(), 0);
+    fake.captures = {FakeFingerprint::Template(5)};
+    login->ScanTick();
+    EXPECT_EQ(login->result(), QDialog::Accepted);
+}
+
+TEST_F(FormLoginTest, StopScanNeedsTheUserNameAndKeepsTheScanOtherwise) {
+    FakeFingerprint fake;
+    AddAdmin("ADMIN", "pw", {TemplateText(5)});
+    Open();
+    Method()->setCurrentIndex(1);
+    Box("TextUser")->setText("ADMIN");
+    login->ScanClicked();
+    Box("TextUser")->clear();
+    login->ScanClicked();
+    EXPECT_EQ(prompt.Last().text, "Please fill the login id first");
+    EXPECT_TRUE(Timer()->isActive());
+    Box("TextUser")->setText("ADMIN");
+    login->ScanClicked();
+    EXPECT_FALSE(Timer()->isActive());
+    EXPECT_EQ(Button("btnScan")->text(), "Start Scan");
+    EXPECT_EQ(fake.OpenCount(), 1); // the reader stays open
+}
+
+struct ScanRefusal {
+    const char* name;
+    int method;
+    const char* user;
+    const char* password;
+    const char* message;
+};
+
+TEST_F(FormLoginTest, ScanRefusalsShowTheirMessagesAndStartNothing) {
+    FakeFingerprint fake;
+    AddAdmin("ADMIN", "pw", {TemplateText(5)});
+    AddAdmin("NOFINGER", "pw");
+    AddAdmin("BROKEN", "pw", {"1;2;3;"});
+    const ScanRefusal cases[] = {
+        {"no name", 1, "  ", "", "Please fill the login id first"},
+        {"both without password", 2, "ADMIN", " ", "Please fill the password first"},
+        {"unknown", 1, "GHOST", "", "Login Id not exist in Database"},
+        {"apostrophe", 1, "O'Brien", "", "Login Id not exist in Database"},
+        {"no templates", 1, "NOFINGER", "", "Login Id not registered finger print yet"},
+        {"unreadable template", 1, "BROKEN", "", "Login Id not registered finger print yet"},
+    };
+    Open();
+    for (const ScanRefusal& c : cases) {
+        SCOPED_TRACE(c.name);
+        Method()->setCurrentIndex(c.method);
+        Type(c.user, c.password);
+        login->ScanClicked();
+        EXPECT_EQ(prompt.Last().text, c.message);
+        EXPECT_EQ(prompt.Last().title, "Zelko Time Attendace");
+        EXPECT_FALSE(Timer()->isActive());
+        EXPECT_EQ(login->FailedPasswordCount(), 0);
+    }
+}
+
+TEST_F(FormLoginTest, ReaderThatCannotOpenOrHasAnotherVersionReturnsToPasswordOnly) {
+    FakeFingerprint fake;
+    AddAdmin("ADMIN", "pw");
+    Open();
+    fake.initResult = -207;
+    Method()->setCurrentIndex(1);
+    EXPECT_EQ(prompt.Last().text, "Can not open qel Fingerprint Device");
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
+    EXPECT_EQ(Method()->currentIndex(), 0);
+    EXPECT_TRUE(Button("CmdOK")->isEnabled());
+    EXPECT_FALSE(Button("btnScan")->isEnabled());
+    EXPECT_EQ(ReaderSession::DeviceHandle(), 0);
+
+    fake.initResult = 4;
+    fake.version = "2.5.1.0";
+    Method()->setCurrentIndex(2);
+    EXPECT_EQ(prompt.Last().text, "Sorry, Incorrect Device Version");
+    EXPECT_EQ(Method()->currentIndex(), 0);
+    EXPECT_EQ(fake.OpenCount(), 1); // left open until the window unloads
+    login.reset();
+    EXPECT_EQ(fake.OpenCount(), 0);
+}
+
+TEST_F(FormLoginTest, LongerVersionTextWithTheRightStartIsAccepted) {
+    FakeFingerprint fake;
+    fake.version = "2.5.2.0b";
+    AddAdmin("ADMIN", "pw");
+    Open();
+    Method()->setCurrentIndex(1);
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_EQ(Method()->currentIndex(), 1);
+}
+
+TEST_F(FormLoginTest, CaptureFailureClosesTheReaderAndLaterTicksDoNothing) {
+    FakeFingerprint fake;
+    AddAdmin("ADMIN", "pw", {TemplateText(5)});
+    Open();
+    Method()->setCurrentIndex(1);
+    Box("TextUser")->setText("ADMIN");
+    login->ScanClicked();
+    fake.captureError = -7;
+    login->ScanTick();
+    EXPECT_EQ(prompt.Last().text, "Can not get Fingerprint");
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::None);
+    EXPECT_EQ(ReaderSession::DeviceHandle(), 0);
+    EXPECT_EQ(login->TickCount(), 1); // counted as a tick without a match
+    const int calls = fake.captureCalls;
+    login->ScanTick();
+    EXPECT_EQ(fake.captureCalls, calls);
+}
+
+TEST_F(FormLoginTest, EmptyAdminTableCreatesTheFirstAdministratorHashed) {
+    Open();
+    ASSERT_TRUE(login->CreatingFirstAdministrator());
+    ASSERT_NE(Box("TextConfirm"), nullptr);
+    EXPECT_FALSE(Method()->isVisible());
+
+    Type(" First Boss ", "Start123");
+    Box("TextConfirm")->setText("start124");
+    Button("CmdOK")->click();
+    EXPECT_EQ(Count("Admin"), 0);
+    EXPECT_TRUE(login->isVisible());
+
+    Type(" First Boss ", "");
+    Button("CmdOK")->click();
+    EXPECT_EQ(prompt.Last().text, "Please fill the password first");
+    Type("  ", "x");
+    Button("CmdOK")->click();
+    EXPECT_EQ(prompt.Last().text, "Please fill the login id first");
+    EXPECT_EQ(Count("Admin"), 0);
+    EXPECT_EQ(login->FailedPasswordCount(), 0);
+
+    Type(" First Boss ", "Start123");
+    Box("TextConfirm")->setText(" START123");
+    Button("CmdOK")->click();
+    EXPECT_EQ(login->result(), QDialog::Accepted);
+    EXPECT_EQ(LoginUserName(), "First Boss");
+    Recordset rs = db().Query("SELECT UserName, UserPassword, AbsenceApplied FROM Admin");
+    ASSERT_TRUE(rs.Next());
+    EXPECT_EQ(rs.Text("UserName"), "First Boss");
+    EXPECT_NE(rs.Text("UserPassword"), "START123");
+    EXPECT_TRUE(Password::VerifyPassword("start123", rs.Text("UserPassword")));
+    EXPECT_EQ(rs.Int("AbsenceApplied"), 0);
+
+    // The next start logs in to the new account.
+    Open();
+    EXPECT_FALSE(login->CreatingFirstAdministrator());
+    Type("first boss", "start123");
+    login->CheckLoginPassword();
+    EXPECT_EQ(login->result(), QDialog::Accepted);
+}
+
+TEST_F(FormLoginTest, FirstAdministratorNameWithApostropheIsRefused) {
+    Open();
+    Type("O'Hara", "pw");
+    Box("TextConfirm")->setText("pw");
+    login->CreateFirstAdministrator();
+    EXPECT_EQ(Count("Admin"), 0);
+    EXPECT_TRUE(Box("TextUser")->text().isEmpty());
+    EXPECT_FALSE(prompt.messages.empty());
+}
+
+} // namespace
+} // namespace brevola::test

@@ -1,0 +1,406 @@
+// The main window: menu tree, enabling rules, single instances, exit question, arrangement.
+#include "Database.h"
+#include "DatabaseTest.h"
+#include "ShellState.h"
+#include "ZelkoMain.h"
+#include "frmHelpAbout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QUrl>
+#include <memory>
+
+namespace brevola::test {
+namespace {
+
+class ZelkoMainTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        ResetFormOpenFlags();
+        main = std::make_unique<ZelkoMain>();
+        main->show();
+    }
+    void TearDown() override {
+        main.reset();
+        ResetFormOpenFlags();
+        DatabaseTest::TearDown();
+    }
+    QAction* Item(const char* name) {
+        QAction* action = main->MenuItem(QString::fromLatin1(name));
+        EXPECT_NE(action, nullptr) << name;
+        return action;
+    }
+    bool Enabled(const char* name) { return main->IsMenuItemEnabled(QString::fromLatin1(name)); }
+    // An opener that stands for a single-instance window: it sets its entry as the window does.
+    std::function<void()> FlagOpener(int entry, int& opened) {
+        return [entry, &opened] {
+            ++opened;
+            FormOpenFlags()[entry] = 1;
+        };
+    }
+
+    std::unique_ptr<ZelkoMain> main;
+};
+
+struct MenuEntry {
+    const char* menu;
+    const char* name;
+    const char* caption;
+};
+
+// Every item of the menu bar in order, separators as "-".
+const MenuEntry ExpectedMenus[] = {
+    {"MNFile", "MNNewFingerPrintRegistration", "&New Finger Print Registration"},
+    {"MNFile", "MNSep1", "-"},
+    {"MNFile", "MNPrint", "Print Set&up"},
+    {"MNFile", "MNSep2", "-"},
+    {"MNFile", "MNExit", "E&xit"},
+    {"MNView", "MNEmployeeInformation", "&Employee Information"},
+    {"MNView", "MNMonthCalendar", "&Monthly Calendar"},
+    {"MNView", "MNYearAtGlance", "&Year At Glance"},
+    {"MNView", "MNSep5", "-"},
+    {"MNView", "MNAdminInformation", "&Admin Information"},
+    {"MNTool", "MNStatusSetting", "&Status Setting"},
+    {"MNTool", "MNShift", "Shi&ft Setting"},
+    {"MNTool", "MNDepartmentInformation", "&Department Setting"},
+    {"MNTool", "MNHolidayInformation", "&Holiday Setting"},
+    {"MNTool", "MNEditedLog", "&Time Log Editing"},
+    {"MNTool", "MNToolLine1", "-"},
+    {"MNTool", "MNToolAttendanceMethod", "&Attendance Method Setting"},
+    {"MNTool", "MNFunctionKey", "Function &Key Setting"},
+    {"MNTool", "MNSecurityLevel", "Security &Level Setting"},
+    {"MNTool", "MNToolLine2", "-"},
+    {"MNTool", "MNGeneralInfo", "Company Name And Working Day"},
+    {"MNExport", "MNCopyFileLogTo", "Export Employee Log To Text File"},
+    {"MNExport", "MNReport2Excel", "Export Employee Attendance To Ms. Excel File"},
+    {"MNReport", "MNReportEmployee", "Employee"},
+    {"MNReport", "MNReportDepartment", "Department"},
+    {"MNReport", "MNReportShift", "Shift"},
+    {"MNReport", "MNSEP001", "-"},
+    {"MNReport", "MNReportCompanyHoliday", "Company Holiday"},
+    {"MNReport", "MNSEP002", "-"},
+    {"MNReport", "MNReportEmployeeBirthDate", "Employee Birth Date"},
+    {"MNReport", "MNReportAnniversary", "Employee Anniversary"},
+    {"MNReport", "MNReportLine2", "-"},
+    {"MNReport", "MNReportEmployeeDetail", "Employee Detail"},
+    {"MNReport", "MNReportBreakTime", "Employee Break Time"},
+    {"MNReport", "MNReportStatistic", "Employee Annual Statistic"},
+    {"MNReport", "MNReportRekapitulasi", "Employee Recapitulation"},
+    {"MNReport", "MNReportLine1", "-"},
+    {"MNReport", "MNReportLog", "Employee Log"},
+    {"MNReport", "MNReportAttendanceLog", "Attendance Form Closed Activities"},
+    {"MNDBUtility", "MNUtilitiesRefreshLogData", "Refresh Log Data"},
+    {"MNDBUtility", "MNUtilitiesLine1", "-"},
+    {"MNDBUtility", "MNUtilitiesDatabase", "Database"},
+    {"MNUtilitiesDatabase", "MNDBCompactandRepair", "Compact and Repair Database"},
+    {"MNUtilitiesDatabase", "MNUtilitiesDatabaseLine1", "-"},
+    {"MNUtilitiesDatabase", "MNUtilitiesDatabaseBackup", "Yearly Backup Database"},
+    {"MNUtilitiesDatabase", "MNUtilitiesRestoreDatabase", "Yearly Restore Database"},
+    {"MNWindow", "MNCascade", "&Cascade"},
+    {"MNWindow", "MNWindowLine1", "-"},
+    {"MNWindow", "MNWindowTile", "Tile"},
+    {"MNWindowTile", "MNTileHorizontal", "Tile H&orizontal"},
+    {"MNWindowTile", "MNTileVertical", "Tile &Vertical"},
+    {"MNAbout", "MNHelpAbout", "About"},
+    {"MNAbout", "MNGarisHelp1", "-"},
+    {"MNAbout", "MNUserManual", "User Manual"},
+};
+
+TEST_F(ZelkoMainTest, MenuTreeHasEveryItemInOrderWithItsCaption) {
+    EXPECT_EQ(main->windowTitle(), "Zelko Time Attendance");
+    QStringList topLevel;
+    for (QAction* action : main->menuBar()->actions()) {
+        topLevel << action->objectName() + "=" + action->text();
+    }
+    EXPECT_EQ(topLevel, QStringList({"MNFile=File", "MNView=View", "MNTool=Tool", "MNExport=Export",
+                                     "MNReport=Report", "MNDBUtility=Utilities", "MNWindow=Window",
+                                     "MNAbout=Help"}));
+    QMap<QString, QStringList> expected;
+    for (const MenuEntry& entry : ExpectedMenus) {
+        expected[QString::fromLatin1(entry.menu)] << QString::fromLatin1(entry.name) + "=" + QString::fromLatin1(entry.caption);
+    }
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        QMenu* menu = main->Menu(it.key());
+        ASSERT_NE(menu, nullptr) << it.key().toStdString();
+        QStringList actual;
+        for (QAction* action : menu->actions()) {
+            actual << action->objectName() + "=" + (action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+        EXPECT_EQ(actual, it.value()) << it.key().toStdString();
+    }
+    EXPECT_EQ(Item("MNNewFingerPrintRegistration")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+}
+
+TEST_F(ZelkoMainTest, ItemsWithoutTheirWindowAreDisabledAndOwnCommandsEnabled) {
+    for (const char* name : {"MNEmployeeInformation", "MNMonthCalendar", "MNStatusSetting", "MNReportEmployee",
+                             "MNDBCompactandRepair", "MNAdminInformation", "MNNewFingerPrintRegistration"}) {
+        EXPECT_FALSE(Enabled(name)) << name;
+    }
+    for (const char* name : {"MNPrint", "MNExit", "MNCascade", "MNTileHorizontal", "MNTileVertical",
+                             "MNHelpAbout", "MNUserManual"}) {
+        EXPECT_TRUE(Enabled(name)) << name;
+    }
+    int opened = 0;
+    main->RegisterWindowOpener("MNReportEmployee", [&opened] { ++opened; });
+    EXPECT_TRUE(Enabled("MNReportEmployee"));
+    Item("MNReportEmployee")->trigger();
+    Item("MNReportEmployee")->trigger();
+    EXPECT_EQ(opened, 2); // no single-instance entry: every choice runs
+    main->RegisterWindowOpener("MNReportEmployee", {});
+    EXPECT_FALSE(Enabled("MNReportEmployee"));
+}
+
+TEST_F(ZelkoMainTest, AttendanceMethodStaysUnavailableEvenWithItsWindow) {
+    int opened = 0;
+    main->RegisterWindowOpener("MNToolAttendanceMethod", [&opened] { ++opened; });
+    main->SetMenuItemEnabled("MNToolAttendanceMethod", true);
+    EXPECT_FALSE(Enabled("MNToolAttendanceMethod"));
+    Item("MNToolAttendanceMethod")->trigger();
+    EXPECT_EQ(opened, 0);
+}
+
+TEST_F(ZelkoMainTest, CalendarItemsFollowActiveEmployeesOnceTheirWindowsExist) {
+    int opened = 0;
+    main->RegisterWindowOpener("MNMonthCalendar", [&opened] { ++opened; });
+    main->RegisterWindowOpener("MNYearAtGlance", [&opened] { ++opened; });
+    EXPECT_TRUE(Enabled("MNMonthCalendar"));
+    main->SetCalendarMenusEnabled(false);
+    EXPECT_FALSE(Enabled("MNMonthCalendar"));
+    EXPECT_FALSE(Enabled("MNYearAtGlance"));
+    Item("MNMonthCalendar")->trigger();
+    EXPECT_EQ(opened, 0);
+    main->SetCalendarMenusEnabled(true);
+    EXPECT_TRUE(Enabled("MNMonthCalendar"));
+    EXPECT_TRUE(Enabled("MNYearAtGlance"));
+    // Disabled before the window registers: the item stays disabled when it does.
+    main->SetCalendarMenusEnabled(false);
+    main->RegisterWindowOpener("MNYearAtGlance", [&opened] { ++opened; });
+    EXPECT_FALSE(Enabled("MNYearAtGlance"));
+}
+
+struct SingleInstanceCase {
+    const char* item;
+    int entry;
+};
+
+TEST_F(ZelkoMainTest, SingleInstanceWindowsOpenOnlyWhileTheirEntryIsZero) {
+    const SingleInstanceCase cases[] = {
+        {"MNStatusSetting", FormFlag::FormStatus},           {"MNShift", FormFlag::FormShift},
+        {"MNDepartmentInformation", FormFlag::FormDepartment}, {"MNEmployeeInformation", FormFlag::FormEmployee},
+        {"MNHolidayInformation", FormFlag::FormHoliday},     {"MNMonthCalendar", FormFlag::FormPersonalCalendar},
+        {"MNNewFingerPrintRegistration", FormFlag::FormFingerPrint}, {"MNAdminInformation", FormFlag::FormAdmin},
+        {"MNYearAtGlance", FormFlag::FormYearAtGlance},      {"MNGeneralInfo", FormFlag::FormGeneralInfo},
+    };
+    for (const SingleInstanceCase& c : cases) {
+        SCOPED_TRACE(c.item);
+        int opened = 0;
+        main->RegisterWindowOpener(c.item, FlagOpener(c.entry, opened));
+        Item(c.item)->trigger();
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(FormOpenFlags()[c.entry], 1);
+        // Open (even behind others): the item does nothing.
+        main->SetMenuItemEnabled(c.item, true);
+        Item(c.item)->trigger();
+        EXPECT_EQ(opened, 1);
+        // Closed: it opens again.
+        FormOpenFlags()[c.entry] = 0;
+        Item(c.item)->trigger();
+        EXPECT_EQ(opened, 2);
+        FormOpenFlags()[c.entry] = 0;
+        main->SetMenuItemEnabled("MNAdminInformation", true);
+        main->SetMenuItemEnabled("MNNewFingerPrintRegistration", true);
+    }
+}
+
+TEST_F(ZelkoMainTest, FingerprintWindowsExcludeEachOtherUntilTheOtherUnloads) {
+    int adminOpened = 0;
+    int fingerOpened = 0;
+    main->RegisterWindowOpener("MNAdminInformation", FlagOpener(FormFlag::FormAdmin, adminOpened));
+    main->RegisterWindowOpener("MNNewFingerPrintRegistration", FlagOpener(FormFlag::FormFingerPrint, fingerOpened));
+
+    Item("MNAdminInformation")->trigger();
+    EXPECT_FALSE(Enabled("MNNewFingerPrintRegistration"));
+    Item("MNNewFingerPrintRegistration")->trigger();
+    EXPECT_EQ(fingerOpened, 0);
+    FormOpenFlags()[FormFlag::FormAdmin] = 0;
+    main->FormAdminUnloaded();
+    EXPECT_TRUE(Enabled("MNNewFingerPrintRegistration"));
+
+    Item("MNNewFingerPrintRegistration")->trigger();
+    EXPECT_EQ(fingerOpened, 1);
+    EXPECT_FALSE(Enabled("MNAdminInformation"));
+    FormOpenFlags()[FormFlag::FormFingerPrint] = 0;
+    main->FormFingerPrintUnloaded();
+    EXPECT_TRUE(Enabled("MNAdminInformation"));
+}
+
+TEST_F(ZelkoMainTest, RegistrationWindowThatClosesAtOnceLeavesAdminItemEnabled) {
+    // The reader check fails inside the opener: the window unloads before the opener returns.
+    main->RegisterWindowOpener("MNAdminInformation", [] {});
+    main->RegisterWindowOpener("MNNewFingerPrintRegistration", [this] {
+        FormOpenFlags()[FormFlag::FormFingerPrint] = 1;
+        FormOpenFlags()[FormFlag::FormFingerPrint] = 0;
+        main->FormFingerPrintUnloaded();
+    });
+    Item("MNNewFingerPrintRegistration")->trigger();
+    EXPECT_TRUE(Enabled("MNAdminInformation"));
+}
+
+TEST_F(ZelkoMainTest, OpenerFailureIsReportedWithNumberAndText) {
+    main->RegisterWindowOpener("MNReportShift", [] { throw DatabaseError(42, "no such table: Shift"); });
+    Item("MNReportShift")->trigger();
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.Last().text, "Error number: 42\r\nno such table: Shift");
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Critical);
+}
+
+TEST_F(ZelkoMainTest, ExitAnsweredNoKeepsEverythingAndMakesNoCopy) {
+    prompt.Answer(PromptAnswer::No);
+    Item("MNExit")->trigger();
+    prompt.Answer(PromptAnswer::No);
+    EXPECT_FALSE(main->close());
+    ASSERT_EQ(prompt.messages.size(), 2u);
+    for (const ShownMessage& m : prompt.messages) {
+        EXPECT_EQ(m.text, "Are you sure to exit...?");
+        EXPECT_EQ(m.title, "Zelko Time Attendace");
+        EXPECT_EQ(m.icon, PromptIcon::Question);
+        EXPECT_EQ(m.buttons, PromptButtons::YesNo);
+    }
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(db().IsOpen());
+    EXPECT_FALSE(QFile::exists(FolderFile("ZelkoTA_Backup.mdb")));
+}
+
+TEST_F(ZelkoMainTest, ExitAnsweredYesCopiesTheDatabaseOverTheOldCopyAndEnds) {
+    db().Execute("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES (?, ?, 0)",
+                 {QString("Backup Check"), QString()});
+    {
+        QFile old(FolderFile("ZelkoTA_Backup.mdb"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("copy of an earlier run");
+    }
+    prompt.Answer(PromptAnswer::Yes);
+    EXPECT_THROW(Item("MNExit")->trigger(), ProgramExited);
+    EXPECT_FALSE(db().IsOpen());
+
+    Connection copy("BackupCheck");
+    copy.Open(FolderFile("ZelkoTA_Backup.mdb"));
+    EXPECT_EQ(copy.Scalar("SELECT COUNT(*) FROM Admin WHERE UserName = ?", {QString("Backup Check")}).toInt(), 1);
+    copy.Close();
+}
+
+TEST_F(ZelkoMainTest, ClosingTheWindowAnsweredYesEndsTheProgram) {
+    prompt.Answer(PromptAnswer::Yes);
+    EXPECT_THROW(main->close(), ProgramExited);
+    EXPECT_TRUE(QFile::exists(FolderFile("ZelkoTA_Backup.mdb")));
+}
+
+TEST_F(ZelkoMainTest, ChildWindowsAreListedAndArranged) {
+    auto* first = new QLabel("one");
+    first->setWindowTitle("First Window");
+    auto* second = new QLabel("two");
+    second->setWindowTitle("Second Window");
+    QMdiSubWindow* sub1 = main->ShowChildWindow(first);
+    QMdiSubWindow* sub2 = main->ShowChildWindow(second, ZelkoMain::ChildLifetime::KeepOnClose);
+    EXPECT_EQ(main->ShowChildWindow(first), sub1); // same form, same sub-window
+    EXPECT_EQ(main->MdiArea()->subWindowList().size(), 2);
+
+    QMenu* window = main->Menu("MNWindow");
+    emit window->aboutToShow();
+    QStringList listed;
+    for (QAction* action : window->actions()) {
+        if (action->isCheckable()) {
+            listed << action->text();
+        }
+    }
+    EXPECT_EQ(listed, QStringList({"&1 First Window", "&2 Second Window"}));
+
+    const QRect area = main->MdiArea()->viewport()->rect();
+    Item("MNTileVertical")->trigger();
+    EXPECT_EQ(sub1->geometry().top(), sub2->geometry().top());
+    EXPECT_NE(sub1->geometry().left(), sub2->geometry().left());
+    EXPECT_EQ(sub1->height(), area.height());
+    Item("MNTileHorizontal")->trigger();
+    EXPECT_EQ(sub1->geometry().left(), sub2->geometry().left());
+    EXPECT_NE(sub1->geometry().top(), sub2->geometry().top());
+    EXPECT_EQ(sub1->width(), area.width());
+    Item("MNCascade")->trigger();
+    EXPECT_NE(sub1->geometry().topLeft(), sub2->geometry().topLeft());
+
+    // A closed child keeps its sub-window and is no longer listed.
+    sub2->close();
+    emit window->aboutToShow();
+    listed.clear();
+    for (QAction* action : window->actions()) {
+        if (action->isCheckable()) {
+            listed << action->text();
+        }
+    }
+    EXPECT_EQ(listed, QStringList({"&1 First Window"}));
+    EXPECT_EQ(main->ShowChildWindow(second), sub2);
+
+    // A form that unloads on closing goes with its sub-window.
+    QPointer<QLabel> gone(first);
+    sub1->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(main->MdiArea()->subWindowList().size(), 1);
+}
+
+// Receives the URLs the desktop would open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls.append(url); }
+};
+
+TEST_F(ZelkoMainTest, UserManualOpensTheHtmlFileOfTheProgramFolder) {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "Open");
+    Item("MNUserManual")->trigger();
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls.front().toLocalFile(), FolderFile("Brevola.html"));
+    EXPECT_TRUE(prompt.messages.empty()); // a missing manual is not reported
+}
+
+TEST(UserManual, IsShippedBesideTheProgram) {
+    QFile manual(QStringLiteral(BREVOLA_TEST_BIN_DIR) + "/Brevola.html");
+    ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
+    const QByteArray text = manual.readAll();
+    EXPECT_TRUE(text.contains("Are you sure to exit...?"));
+    EXPECT_TRUE(text.contains("User Login"));
+}
+
+TEST_F(ZelkoMainTest, AboutBoxShowsItsFixedTexts) {
+    QTimer::singleShot(0, [] {
+        auto* about = qobject_cast<frmHelpAbout*>(QApplication::activeModalWidget());
+        ASSERT_NE(about, nullptr);
+        EXPECT_EQ(about->windowTitle(), "About Zelko Time Attendance");
+        EXPECT_EQ(about->findChild<QLabel*>("Label1")->text(), "Zelko Time Attendance");
+        EXPECT_EQ(about->findChild<QLabel*>("lblProgramVersion")->text(), "Program Version  :  4.4.1.01");
+        EXPECT_EQ(about->findChild<QLabel*>("Label3")->text(), "Last Updated  :  January 2004");
+        EXPECT_EQ(about->palette().color(QPalette::Window), QColor(192, 255, 192));
+        EXPECT_TRUE(about->findChildren<QPushButton*>().isEmpty());
+        about->close();
+    });
+    Item("MNHelpAbout")->trigger();
+}
+
+} // namespace
+} // namespace brevola::test
+
+#include "ZelkoMainTests.moc"

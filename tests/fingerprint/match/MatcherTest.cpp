@@ -1,0 +1,472 @@
+// The matcher: geometry rules, neighbourhoods, candidate search, consolidation stages and the score.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "MatchGeometry.h"
+#include "MatchTestData.h"
+#include "ThresholdPairs.h"
+#include "MatchWork.h"
+#include "Matcher.h"
+#include "Template.h"
+
+namespace ridgelop::match {
+
+// Reaches the stages of one scoring direction.
+struct PairScorerTestAccess {
+    // Runs the candidate search of A against B and returns the partners recorded for A minutia i.
+    static std::vector<int> CandidatePartners(PairScorer& scorer, const std::uint8_t* a, const std::uint8_t* b,
+                                              int i) {
+        int pa = 0;
+        int pb = 0;
+        scorer.PrepareBoth(a, b, pa, pb);
+        scorer.preparedA_ = &scorer.prepared_[pa];
+        scorer.a_ = &scorer.prepared_[pa].asA;
+        scorer.b_ = scorer.prepared_[pb].asB;
+        for (auto& set : scorer.cand_) set.count = 0;
+        scorer.CollectCandidatePairs(scorer.prepared_[pb]);
+        std::vector<int> partners;
+        for (int k = 0; k < scorer.cand_[i].count; ++k) partners.push_back(scorer.cand_[i].c[k].partner);
+        return partners;
+    }
+
+    // The final filter over pairs given as (partner, primary) per A minutia; -1 = no pair.
+    static std::vector<int> FinalFilter(PairScorer& scorer, const std::vector<std::pair<int, int>>& pairs) {
+        static MinutiaList list;
+        list.count = static_cast<std::int32_t>(pairs.size());
+        scorer.a_ = &list;
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            CandidateSet& set = scorer.cand_[i];
+            set.count = pairs[i].first < 0 ? 0 : 1;
+            set.c[0] = PairCandidate{};
+            set.c[0].partner = static_cast<std::uint8_t>(pairs[i].first < 0 ? 0 : pairs[i].first);
+            set.c[0].primary = pairs[i].second;
+        }
+        scorer.FinalFilter();
+        std::vector<int> partners;
+        for (std::size_t i = 0; i < pairs.size(); ++i) {
+            partners.push_back(scorer.HasPair(static_cast<int>(i)) ? scorer.Partner(static_cast<int>(i)) : -1);
+        }
+        return partners;
+    }
+};
+
+} // namespace ridgelop::match
+
+namespace {
+
+using namespace ridgelop;
+using namespace ridgelop::match;
+using matchtest::PlainMinutia;
+using matchtest::PlainTemplate;
+using matchtest::Template;
+
+// ---- geometry rules ----
+
+struct PolarCase {
+    int dx, dy, reference, direction, length;
+};
+
+TEST(MatchGeometry, PolarOffsetReadsTheTablesAndScalesLongOffsets) {
+    const PolarCase fixed[] = {
+        {0, 0, 0, 16, 0},    // row 0 of the arc tangent table, column 0
+        {0, 5, 0, 31, 5},    // row 0, columns 1 to 30
+        {0, 40, 0, 32, 40},  // row 0 from column 31
+        {-10, 0, 0, 64, 10}, // pointing left
+        {10, 0, 0, 0, 10},   // pointing right
+        {0, -40, 0, 96, 40}, // up: 128 - 32
+        {300, 0, 0, 0, 300}, // scaled by 3: entry (100, 0), length times 3
+    };
+    for (const auto& c : fixed) {
+        const Polar p = PolarOffset(c.dx, c.dy, c.reference);
+        EXPECT_EQ(p.direction, c.direction) << c.dx << "," << c.dy;
+        EXPECT_EQ(p.length, c.length) << c.dx << "," << c.dy;
+    }
+    struct TableCase {
+        int dx, dy, reference, r, q, scale;
+        int (*angle)(int);
+    };
+    const TableCase viaTable[] = {
+        {10, 7, 0, 10, 7, 1, [](int a) { return a; }},
+        {-10, 7, 0, 10, 7, 1, [](int a) { return 64 - a; }},
+        {10, -7, 0, 10, 7, 1, [](int a) { return 128 - a; }},
+        {-10, -7, 0, 10, 7, 1, [](int a) { return 128 - (64 - a); }},
+        {10, 7, 100, 10, 7, 1, [](int a) { return (a - 100 + 128) % 128; }},
+        {-160, 120, 0, 80, 60, 2, [](int a) { return 64 - a; }}, // s = max(160/150+1, 120/150+1) = 2
+        {149, 451, 0, 37, 112, 4, [](int a) { return a; }},      // s = max(1, 4) = 4
+    };
+    for (const auto& c : viaTable) {
+        const Polar p = PolarOffset(c.dx, c.dy, c.reference);
+        EXPECT_EQ(p.direction, c.angle(ArcTangentTable()[c.r][c.q])) << c.dx << "," << c.dy;
+        EXPECT_EQ(p.length, DistanceTable()[c.r][c.q] * c.scale) << c.dx << "," << c.dy;
+    }
+}
+
+TEST(MatchGeometry, WrapAndRelativeDirection) {
+    const int wraps[][2] = {{0, 0}, {64, 64}, {65, -63}, {-64, -64}, {-65, 63}, {126, -2}, {-126, 2}, {128, 0}};
+    for (const auto& w : wraps) EXPECT_EQ(Wrap(w[0]), w[1]) << w[0];
+    const int relatives[][3] = {{10, 0, 10}, {0, 10, 118}, {10, 10, 0}, {128, 0, 0}, {0, 126, 2}, {127, 0, 127}};
+    for (const auto& r : relatives) EXPECT_EQ(RelativeDirection(r[0], r[1]), r[2]) << r[0] << " " << r[1];
+}
+
+TEST(MatchGeometry, ToleranceTable) {
+    const int cases[][2] = {{0, 5},   {8, 5},   {9, 6},   {13, 6},  {14, 7},   {16, 7},   {17, 8},
+                            {21, 8},  {22, 9},  {24, 9},  {25, 10}, {100, 28}, {109, 30}, {725, 184}};
+    for (const auto& c : cases) EXPECT_EQ(Tolerance(c[0]), c[1]) << "d = " << c[0];
+    EXPECT_EQ(ToleranceAtMost(200, 45), 45);
+}
+
+TEST(MatchGeometry, WeightOfErrors) {
+    EXPECT_EQ(Weight(0, 0, 0), 30);
+    EXPECT_EQ(Weight(13, 13, 29), 3);
+    EXPECT_TRUE(WeightApplies(13, 13, 29));
+    EXPECT_FALSE(WeightApplies(14, 0, 0));
+    EXPECT_FALSE(WeightApplies(0, 14, 0));
+    EXPECT_FALSE(WeightApplies(0, 0, 30));
+}
+
+// ---- score formula ----
+
+TEST(MatchScoreFormula, CurveOfTheSupport) {
+    const int cases[][2] = {{0, 0}, {1000, 3188}, {5000, 7849}, {10000, 9976}};
+    for (const auto& c : cases) EXPECT_EQ(ScoreCurve(c[0]), c[1]) << "s1 = " << c[0];
+}
+
+TEST(MatchScoreFormula, CountFactor) {
+    struct Case {
+        int n, countA, countB, s3;
+    };
+    const Case cases[] = {
+        {10, 20, 20, 8815}, {10, 40, 40, 5870}, {4, 20, 20, 7703}, {4, 20, 40, 3030},
+        {29, 20, 20, 9812}, {29, 40, 20, 10000}, {30, 20, 20, 10000}, {1, 40, 40, 1089}, {0, 40, 40, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CountFactor(10000, c.n, c.countA, c.countB), c.s3) << "n = " << c.n << " counts " << c.countA;
+    }
+}
+
+TEST(MatchScoreFormula, SaturationAndSizeBalance) {
+    // s1 = (1,000,000 / 30 * P) / 10000 >= 15000 gives 9999 whatever else holds.
+    EXPECT_EQ(FinalScore(4501, 45, 1000, 60, 10), 9999);
+    EXPECT_LT(FinalScore(4500, 45, 1000, 30, 30), 9999); // s1 = 14999
+    // With P = 2000, countA = 30 (K = 33333): s1 = 6666; size balance only when the bigger count is 50+.
+    const std::int32_t base = FinalScore(2000, 20, 30, 45, 20);
+    EXPECT_GT(base, 0);
+    const std::int32_t scaled = FinalScore(2000, 20, 30, 60, 20);
+    EXPECT_EQ(scaled, (base * 33) / 100); // r = 2000 / 60 = 33
+    const std::int32_t mild = FinalScore(2000, 20, 30, 60, 27); // r = 45
+    EXPECT_EQ(mild, (base * 90) / 100);
+    EXPECT_EQ(FinalScore(2000, 20, 30, 60, 31), base); // r = 51
+}
+
+// ---- neighbourhoods ----
+
+TEST(MatchNeighbourhoods, NeighboursReachExactlyDistance100) {
+    struct Case {
+        int dx, dy;
+        bool neighbours;
+    };
+    const Case cases[] = {{60, 80, true}, {65, 77, false}, {0, 99, true}, {99, 0, true}, {71, 72, false}, {70, 72, true}};
+    for (const auto& c : cases) {
+        MinutiaList list;
+        std::memset(&list, 0xFF, sizeof list);
+        list.count = 2;
+        list.m[0] = MatchMinutia{100 + c.dx, 100 + c.dy, 0, {}};
+        list.m[1] = MatchMinutia{100, 100, 0, {}};
+        for (auto& m : list.m) {
+            for (auto& s : m.slots) s = NeighbourSlot{255, 255, 0xFFFFFFFFU, -1};
+        }
+        std::int16_t index[XIndexSize];
+        PairScorer::BuildXIndex(list, index);
+        PairScorer::BuildNeighbourhoods(list, index);
+        int found = 0;
+        for (const auto& s : list.m[0].slots) found += s.neighbour == 1;
+        for (const auto& s : list.m[1].slots) found += s.neighbour == 0;
+        EXPECT_EQ(found, c.neighbours ? 2 : 0) << c.dx << "," << c.dy;
+    }
+}
+
+TEST(MatchNeighbourhoods, SlotKeepsTheNearestAndRecordsTheGeometry) {
+    MinutiaList list;
+    std::memset(&list, 0xFF, sizeof list);
+    list.count = 3;
+    // Sorted by x, largest first; all three in sector 0 of minutia 2 (direction 0, to the right).
+    list.m[0] = MatchMinutia{160, 100, 20, {}};
+    list.m[1] = MatchMinutia{130, 102, 40, {}};
+    list.m[2] = MatchMinutia{100, 100, 0, {}};
+    for (auto& m : list.m) {
+        for (auto& s : m.slots) s = NeighbourSlot{255, 255, 0xFFFFFFFFU, -1};
+    }
+    std::int16_t index[XIndexSize];
+    PairScorer::BuildXIndex(list, index);
+    PairScorer::BuildNeighbourhoods(list, index);
+    const NeighbourSlot& slot = list.m[2].slots[0];
+    EXPECT_EQ(slot.neighbour, 1);
+    EXPECT_EQ(slot.distance, 30U);
+    EXPECT_EQ(slot.relativeDirection, ArcTangentTable()[30][2]);
+    EXPECT_EQ(slot.directionDifference, 40);
+}
+
+TEST(MatchNeighbourhoods, XIndexHoldsTheLastMinutiaReachingEachPosition) {
+    MinutiaList list;
+    list.count = 3;
+    list.m[0].x = 150; // position 286 (clamped)
+    list.m[1].x = 100; // position 243
+    list.m[2].x = 100;
+    std::int16_t index[XIndexSize];
+    PairScorer::BuildXIndex(list, index);
+    EXPECT_EQ(index[286], 0);
+    EXPECT_EQ(index[250], 0);
+    EXPECT_EQ(index[243], 2);
+    EXPECT_EQ(index[0], 2);
+}
+
+// Minutia 0 of A and of B sit at the same place; their neighbours differ only in direction,
+// which gives each matched slot a direction-difference error.
+std::vector<int> PartnersWithErrors(const std::vector<int>& errors) {
+    const int offsets[][2] = {{20, 2}, {2, 24}, {-22, 2}, {2, -26}};
+    std::vector<PlainMinutia> a{{144, 160, 0}};
+    std::vector<PlainMinutia> b{{144, 160, 0}};
+    for (std::size_t k = 0; k < errors.size(); ++k) {
+        a.push_back({144 + offsets[k][0], 160 + offsets[k][1], 40});
+        b.push_back({144 + offsets[k][0], 160 + offsets[k][1], 40 - errors[k]});
+    }
+    auto byX = [](const PlainMinutia& p, const PlainMinutia& q) { return p.column > q.column; };
+    std::stable_sort(a.begin(), a.end(), byX);
+    std::stable_sort(b.begin(), b.end(), byX);
+    int centreA = 0;
+    int centreB = 0;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (a[k].column == 144 && a[k].row == 160) centreA = static_cast<int>(k);
+        if (b[k].column == 144 && b[k].row == 160) centreB = static_cast<int>(k);
+    }
+    const Template ta = PlainTemplate(a);
+    const Template tb = PlainTemplate(b);
+    PairScorer scorer;
+    std::vector<int> partners = PairScorerTestAccess::CandidatePartners(scorer, ta.data(), tb.data(), centreA);
+    std::vector<int> centre;
+    for (int p : partners) {
+        if (p == centreB) centre.push_back(p);
+    }
+    return centre;
+}
+
+TEST(MatchCandidates, TwoOrThreeMatchedSlotsMustAgree) {
+    EXPECT_EQ(PartnersWithErrors({2, -2}).size(), 1U);      // errors differ by 4: agree
+    EXPECT_TRUE(PartnersWithErrors({6, -6}).empty());       // differ by 12: rejected
+    EXPECT_EQ(PartnersWithErrors({6, -6, 4}).size(), 1U);   // second and third agree
+    EXPECT_EQ(PartnersWithErrors({6, -6, 6, -6}).size(), 1U); // four slots: no agreement test
+}
+
+TEST(MatchCandidates, FinalFilterKeepsTheStrongerOfTwoClaims) {
+    PairScorer scorer;
+    // A minutiae 0 and 2 claim partner 5; 1 has a weak pair; 3 has none.
+    const auto partners = PairScorerTestAccess::FinalFilter(scorer, {{5, 40}, {7, 15}, {5, 60}, {-1, 0}});
+    EXPECT_EQ(partners, (std::vector<int>{-1, -1, 5, -1}));
+}
+
+// ---- whole comparisons ----
+
+TEST(MatchTemplates, FewerThanFourMinutiaeScoreZeroBothWays) {
+    std::mt19937 rng(3);
+    const auto finger = matchtest::MakeSynthFinger(rng, 40);
+    const Template three = PlainTemplate(std::vector<PlainMinutia>{{200, 100, 10}, {150, 160, 30}, {100, 220, 50}});
+    EXPECT_EQ(MatchScore(three.data(), finger.first.data()), 0);
+    EXPECT_EQ(MatchScore(finger.first.data(), three.data()), 0);
+    EXPECT_EQ(MatchScore(three.data(), three.data()), 0);
+}
+
+TEST(MatchTemplates, UndecodableAndForeignTemplatesScoreZero) {
+    std::mt19937 rng(5);
+    const auto finger = matchtest::MakeSynthFinger(rng, 40);
+    ASSERT_GT(MatchScore(finger.first.data(), finger.first.data()), 4500);
+
+    struct Case {
+        const char* name;
+        void (*spoil)(Template&);
+    };
+    const Case cases[] = {
+        {"checksum", [](Template& t) { t[100] ^= 0x01; }},
+        {"count above 77", [](Template& t) { t[15] = 78; }},
+        {"old rule count above 80", [](Template& t) { t[9] &= static_cast<std::uint8_t>(~0x10); t[15] = 81; }},
+        {"other format version", [](Template& t) { t[5] = 4; }},
+        {"no minutiae", [](Template& t) { t[15] = 0; }},
+    };
+    for (const auto& c : cases) {
+        Template spoilt = finger.first;
+        c.spoil(spoilt);
+        EXPECT_EQ(MatchScore(spoilt.data(), finger.first.data()), 0) << c.name;
+        EXPECT_EQ(MatchScore(finger.first.data(), spoilt.data()), 0) << c.name;
+    }
+    const Template zeros{};
+    EXPECT_EQ(MatchScore(zeros.data(), finger.first.data()), 0);
+    EXPECT_EQ(MatchScore(nullptr, finger.first.data()), 0);
+}
+
+TEST(MatchTemplates, BytesOutsideTheDecodedFieldsDoNotMatter) {
+    std::mt19937 rng(6);
+    const auto finger = matchtest::MakeSynthFinger(rng, 40);
+    const auto other = matchtest::ImpressionOf(finger, ridgelop::synth::TypicalDistortion(rng), rng);
+    const std::int32_t score = MatchScore(finger.first.data(), other.data());
+    Template changed = finger.first;
+    changed[0] = 'X';
+    changed[6] = 9;
+    changed[11] = 0x55;
+    EXPECT_EQ(MatchScore(changed.data(), other.data()), score);
+}
+
+TEST(MatchTemplates, SortedCutEndsTheSecondTemplate) {
+    // B's x increases at position 3: cut to 3 minutiae, so A against B scores 0; as A it is not cut.
+    std::mt19937 rng(8);
+    const auto finger = matchtest::MakeSynthFinger(rng, 45);
+    Template copy = finger.first;
+    TemplateHeader header;
+    DecodedMinutia decoded[77];
+    ASSERT_EQ(DecodeTemplate(copy.data(), header, decoded), 0);
+    std::vector<PlainMinutia> whole;
+    for (int i = 0; i < header.minutiaCount; ++i) whole.push_back({decoded[i].column, decoded[i].row, decoded[i].angle});
+    ASSERT_GT(whole[0].column, whole[3].column);
+    std::vector<PlainMinutia> moved = whole; // minutia 0 moved to place 3: x rises from 2 to 3
+    moved.erase(moved.begin());
+    moved.insert(moved.begin() + 3, whole[0]);
+    const Template cut = PlainTemplate(moved);
+    const Template sorted = PlainTemplate(whole);
+    EXPECT_EQ(ScoreTemplatePair(sorted.data(), cut.data()), 0);
+    EXPECT_GT(ScoreTemplatePair(cut.data(), sorted.data()), 3000);
+    EXPECT_GT(MatchScore(sorted.data(), cut.data()), 3000);
+}
+
+TEST(MatchTemplates, IdenticalTemplatesScoreHigh) {
+    for (int count : {12, 25, 40, 60, 77}) {
+        std::mt19937 rng(100 + count);
+        const auto finger = matchtest::MakeSynthFinger(rng, count);
+        EXPECT_GT(MatchScore(finger.first.data(), finger.first.data()), 4500) << count << " minutiae";
+    }
+}
+
+TEST(MatchTemplates, RotatedAndShiftedCopiesMatchAtLevel2) {
+    struct Case {
+        double rotation, shiftX, shiftY;
+    };
+    const Case cases[] = {{0, 0, 0},   {5, 0, 0},    {-5, 0, 0},  {10, 10, -10}, {-10, -20, 15}, {15, 25, 0},
+                          {-15, 0, 25}, {20, -10, -10}, {-20, 10, 10}, {0, 40, 0},   {0, 0, -40}};
+    for (int fingerNo = 0; fingerNo < 4; ++fingerNo) {
+        std::mt19937 rng(200 + fingerNo);
+        const auto finger = matchtest::MakeSynthFinger(rng, 40);
+        for (const auto& c : cases) {
+            ridgelop::synth::Distortion d;
+            d.rotation = c.rotation;
+            d.shiftX = c.shiftX;
+            d.shiftY = c.shiftY;
+            d.jitter = 1.0;
+            d.angleJitter = 1.0;
+            const Template copy = matchtest::ImpressionOf(finger, d, rng);
+            EXPECT_GT(MatchScore(finger.first.data(), copy.data()), 3000)
+                << "finger " << fingerNo << " rotation " << c.rotation << " shift " << c.shiftX << "," << c.shiftY;
+        }
+    }
+}
+
+TEST(MatchTemplates, DroppedAndAddedMinutiaeStillMatch) {
+    struct Case {
+        double dropRate;
+        int spurious;
+    };
+    const Case cases[] = {{0.1, 0}, {0.2, 0}, {0.3, 0}, {0.0, 5}, {0.0, 10}, {0.2, 5}};
+    for (int fingerNo = 0; fingerNo < 4; ++fingerNo) {
+        std::mt19937 rng(300 + fingerNo);
+        const auto finger = matchtest::MakeSynthFinger(rng, 45);
+        for (const auto& c : cases) {
+            ridgelop::synth::Distortion d;
+            d.dropRate = c.dropRate;
+            d.spurious = c.spurious;
+            d.jitter = 1.5;
+            d.angleJitter = 1.5;
+            const Template copy = matchtest::ImpressionOf(finger, d, rng);
+            EXPECT_GT(MatchScore(finger.first.data(), copy.data()), 3000)
+                << "finger " << fingerNo << " drop " << c.dropRate << " added " << c.spurious;
+        }
+    }
+}
+
+TEST(MatchTemplates, IndependentRandomTemplatesNeverReachTheLowestThreshold) {
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> ux(8, 279);
+    std::uniform_real_distribution<double> uy(8, 311);
+    std::uniform_real_distribution<double> ua(0, 128);
+    std::uniform_int_distribution<int> count(10, 77);
+    std::vector<Template> templates;
+    for (int k = 0; k < 60; ++k) {
+        std::vector<ridgelop::synth::SynthMinutia> list;
+        const int n = count(rng);
+        for (int i = 0; i < n; ++i) list.push_back({ux(rng), uy(rng), ua(rng)});
+        templates.push_back(ridgelop::synth::Encode(list));
+    }
+    int compared = 0;
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        for (std::size_t j = i + 1; j < templates.size(); ++j) {
+            EXPECT_LE(MatchScore(templates[i].data(), templates[j].data()), 1500) << i << " vs " << j;
+            ++compared;
+        }
+    }
+    EXPECT_EQ(compared, 60 * 59 / 2);
+}
+
+TEST(MatchTemplates, BothDirectionsScoredAndTheLargerKept) {
+    std::mt19937 rng(23);
+    for (int k = 0; k < 20; ++k) {
+        const auto finger = matchtest::MakeSynthFinger(rng, 20 + 2 * k);
+        ridgelop::synth::Distortion d = ridgelop::synth::TypicalDistortion(rng);
+        d.dropRate = 0.3;
+        d.spurious = 8;
+        const Template other = matchtest::ImpressionOf(finger, d, rng);
+        const std::int32_t forward = ScoreTemplatePair(finger.first.data(), other.data());
+        const std::int32_t backward = ScoreTemplatePair(other.data(), finger.first.data());
+        EXPECT_EQ(MatchScore(finger.first.data(), other.data()), std::max(forward, backward));
+        EXPECT_EQ(MatchScore(other.data(), finger.first.data()), std::max(forward, backward));
+    }
+}
+
+TEST(MatchTemplates, FewerThanFourStandingPairsScoreZero) {
+    std::mt19937 rng(29);
+    PairScorer scorer;
+    int seenFew = 0;
+    for (int k = 0; k < 60; ++k) {
+        const auto finger = matchtest::MakeSynthFinger(rng, 12 + k % 30);
+        ridgelop::synth::Distortion d = ridgelop::synth::TypicalDistortion(rng);
+        d.dropRate = 0.6;
+        d.spurious = 10;
+        const Template other = matchtest::ImpressionOf(finger, d, rng);
+        const std::int32_t score = scorer.Score(finger.first.data(), other.data());
+        if (scorer.StandingPairs() < 4) {
+            ++seenFew;
+            EXPECT_EQ(score, 0);
+        }
+    }
+    EXPECT_GT(seenFew, 0);
+}
+
+TEST(MatchTemplates, ScoreDoesNotDependOnEarlierComparisons) {
+    std::mt19937 rng(31);
+    const auto a = matchtest::MakeSynthFinger(rng, 40);
+    const auto b = matchtest::MakeSynthFinger(rng, 50);
+    const Template a2 = matchtest::ImpressionOf(a, ridgelop::synth::TypicalDistortion(rng), rng);
+    const std::int32_t first = MatchScore(a.first.data(), a2.data());
+    MatchScore(b.first.data(), a2.data());
+    MatchScore(a.first.data(), b.first.data());
+    EXPECT_EQ(MatchScore(a.first.data(), a2.data()), first);
+    EXPECT_EQ(MatchScore(a2.data(), a.first.data()), first);
+}
+
+TEST(MatchTemplates, KnownPairsKeepTheirScores) {
+    // These pairs pin the whole pipeline: a change in any stage moves their scores.
+    for (const auto& pair : matchtest::ThresholdPairs()) {
+        const Template a = matchtest::PlainTemplateOf(pair.first);
+        const Template b = matchtest::PlainTemplateOf(pair.second);
+        EXPECT_EQ(MatchScore(a.data(), b.data()), pair.score);
+    }
+}
+
+} // namespace
