@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "FormSupport.h"
 #include "Helpers.h"
+#include "ProgramState.h"
 #include "Prompt.h"
 #include "ShellLinks.h"
 
@@ -17,15 +18,6 @@ namespace brevola {
 namespace {
 const QString MessageTitle = QStringLiteral("Zelko Time Attendace");
 
-QString GetCompanyName() {
-    Recordset row = MainConnection().Query(QStringLiteral("SELECT CompanyName FROM GeneralInfo"));
-    return row.Next() ? row.Text(0) : QString();
-}
-
-QString GetNonWorkingDay() {
-    Recordset row = MainConnection().Query(QStringLiteral("SELECT NonWorkingDay FROM GeneralInfo"));
-    return row.Next() ? row.Text(0) : QString();
-}
 } // namespace
 
 FormGeneralInfo::FormGeneralInfo(QWidget* parent) : QWidget(parent) {
@@ -89,8 +81,9 @@ void FormGeneralInfo::LoadGeneralInfo() {
     QString companyName;
     qint64 inService = 0;
     try {
-        companyName = GetCompanyName();
-        SetNonWorkingDayList(GetNonWorkingDay());
+        Admin& admin = AdminObject();
+        companyName = admin.GetCompanyName();
+        SetNonWorkingDayList(admin.GetNonWorkingDay());
         // An employee in service fixes the working days: calendars were made with them.
         inService = MainConnection()
                         .Scalar(QStringLiteral("SELECT COUNT(*) FROM Employee "

@@ -1,16 +1,20 @@
 #include "ShellLinks.h"
 
-#include <array>
+#include "ShellState.h"
+#include "ZelkoMain.h"
 
 namespace brevola {
 
-namespace {
-std::array<std::uint8_t, 10> openFlags{};
-} // namespace
+void WriteOpenFlag(int entry, std::uint8_t value) { FormOpenFlags().at(static_cast<std::size_t>(entry)) = value; }
 
-void WriteOpenFlag(int entry, std::uint8_t value) { openFlags.at(entry) = value; }
-std::uint8_t ReadOpenFlag(int entry) { return openFlags.at(entry); }
-QString CurrentLoginUserName() { return {}; }
-void NotifyFormAdminUnloaded() {}
+std::uint8_t ReadOpenFlag(int entry) { return FormOpenFlags().at(static_cast<std::size_t>(entry)); }
+
+QString CurrentLoginUserName() { return LoginUserName(); }
+
+void NotifyFormAdminUnloaded() {
+    if (ZelkoMain* main = MainWindow()) {
+        main->FormAdminUnloaded();
+    }
+}
 
 } // namespace brevola

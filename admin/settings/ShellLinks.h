@@ -5,10 +5,10 @@
 
 namespace brevola {
 
-// Writes an entry of the single-instance window table.
+// An entry of FormOpenFlags.
 void WriteOpenFlag(int entry, std::uint8_t value);
 std::uint8_t ReadOpenFlag(int entry);
-// The user name of the administrator who logged in.
+// The user name of the administrator who logged in (LoginUserName).
 QString CurrentLoginUserName();
 // The administrator window has unloaded: the fingerprint registration item is available again.
 void NotifyFormAdminUnloaded();

@@ -4,6 +4,8 @@
 #include "FormGeneralInfo.h"
 #include "FormSupport.h"
 #include "Helpers.h"
+#include "ProgramState.h"
+#include "ShellState.h"
 #include "ShellLinks.h"
 #include "frmAttendanceMethod.h"
 #include "frmFunctionKey.h"
@@ -23,6 +25,12 @@ protected:
     void SetUp() override {
         test::DatabaseTest::SetUp();
         SetModeColors();
+        ResetFormOpenFlags();
+        CreateAdminObjects();
+    }
+    void TearDown() override {
+        ResetProgramObjects();
+        test::DatabaseTest::TearDown();
     }
 
     QString Description(int key) {
