@@ -9,11 +9,15 @@
 #include "Password.h"
 #include "ProgramState.h"
 #include "ShellState.h"
+#include "ZelkoMain.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -650,6 +654,40 @@ TEST_F(EnrollmentTest, ScanDuringRunningScanCannotBeSaved) {
     Click(window, QStringLiteral("btnSave"));
     EXPECT_TRUE(prompt.messages.empty());
     EXPECT_EQ(Minutiae(1), QString());
+}
+
+// ---- From the main window
+
+TEST_F(EnrollmentTest, OpenedFromTheMenuItExcludesTheFingerprintRegistrationUntilItCloses) {
+    ZelkoMain main;
+    int registrations = 0;
+    main.RegisterWindowOpener(QStringLiteral("MNNewFingerPrintRegistration"), [&] { ++registrations; });
+    main.RegisterWindowOpener(QStringLiteral("MNAdminInformation"),
+                              [&main] { main.ShowChildWindow(new FormAdmin); });
+    main.show();
+    QAction* adminItem = main.MenuItem(QStringLiteral("MNAdminInformation"));
+    adminItem->trigger();
+    adminItem->trigger();
+    ASSERT_EQ(main.MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(FormOpenFlags()[FormFlag::FormAdmin], 1);
+    EXPECT_FALSE(main.IsMenuItemEnabled(QStringLiteral("MNNewFingerPrintRegistration")));
+
+    QMdiSubWindow* sub = main.MdiArea()->subWindowList().front();
+    auto* window = qobject_cast<FormAdmin*>(sub->widget());
+    ASSERT_NE(window, nullptr);
+    OpenPanel(*window);
+    EXPECT_EQ(fake.OpenCount(), 1);
+    Click(*window, QStringLiteral("btnScan"));
+    sub->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(main.MdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(FormOpenFlags()[FormFlag::FormAdmin], 0);
+    EXPECT_EQ(fake.OpenCount(), 0);
+    EXPECT_EQ(ReaderSession::DeviceHandle(), 0);
+    EXPECT_TRUE(main.IsMenuItemEnabled(QStringLiteral("MNNewFingerPrintRegistration")));
+    adminItem->trigger();
+    EXPECT_EQ(main.MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(registrations, 0);
 }
 
 } // namespace
