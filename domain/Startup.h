@@ -1,6 +1,7 @@
 #pragma once
 // Start and end of the administration program. The window steps are behind StartupWindows,
 // which the shell fills in.
+#include <QLocale>
 #include <QString>
 
 namespace brevola {
@@ -20,8 +21,9 @@ public:
 // Runs the start-up in its order: date check, data source, colours, connection, main window,
 // login, loading, the current year's calendars, the menus, the non-working days.
 // Returns false when the program must end at once (the date check failed, or the connection
-// could not be opened and the error was shown).
-bool Main(StartupWindows& windows);
+// could not be opened or the lists could not be loaded and the error was shown).
+// After a successful return AdminObject() and LinkObject() (ProgramState.h) are set.
+bool Main(StartupWindows& windows, const QLocale& locale = QLocale::system());
 
 // Ends the program: reader, connection, picture files, then ExitProgram.
 [[noreturn]] void CloseApplication();

@@ -121,7 +121,6 @@ std::int32_t OpticReader::DriverLastError() const { return ridgelop::DriverLastE
 std::int32_t OpticReader::Open(std::int32_t port) {
     if (opened_ || module_) return ErrAlreadyOpen;
     port_ = port;
-    Driver().port = port;
     if (!EnsureImage()) return ErrNoMemory;
     WhitenImage();
 
@@ -129,6 +128,7 @@ std::int32_t OpticReader::Open(std::int32_t port) {
     if (!module_) return ErrNoDriver;
     ProcessDriver& d = Driver();
     d.module = module_;
+    d.port = port_;
     d.holders.push_back(this);
     d.holderModules.push_back(module_);
 

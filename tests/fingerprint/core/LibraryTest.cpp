@@ -135,9 +135,13 @@ TEST(LibraryNoReader, NoSimulatorFolderMeansNoReader) {
     EXPECT_EQ(-7, QFPInitDevice(0));
     setenv("ZEFPUSBI_SIM_DIR", "/nonexistent/zefpusbi", 1);
     EXPECT_EQ(-7, QFPInitDevice(0));
-    setenv("ZEFPUSBI_SIM_DIR", "/etc/hostname", 1); // a file, not a folder
-    EXPECT_EQ(-7, QFPInitDevice(0));
-    unsetenv("ZEFPUSBI_SIM_DIR");
+    {
+        simtest::SimFolder folder;
+        const std::string file = folder.File("not-a-folder");
+        simtest::WriteText(file, "x");
+        setenv("ZEFPUSBI_SIM_DIR", file.c_str(), 1);
+        EXPECT_EQ(-7, QFPInitDevice(0));
+    }
     EXPECT_EQ(0, ZEFPUSBiSimCallCount("_fpUnInitialize"));
 }
 

@@ -1,0 +1,30 @@
+#pragma once
+// Values of the domain as they are bound into statements.
+#include "Database.h"
+#include "Helpers.h"
+
+#include <QDate>
+#include <QString>
+
+namespace brevola {
+
+// The stored value of a "DD-MM-YYYY" text; a text that names no day is refused with a clear error.
+inline QVariant DateTextValue(const QString& dateText, const QString& what) {
+    const QDate date = FromDateText(dateText);
+    if (!date.isValid()) {
+        throw DatabaseError(DbErrors::BadValue,
+                            QStringLiteral("%1 \"%2\" is not a date of the form DD-MM-YYYY.").arg(what, dateText));
+    }
+    return DateValue(date);
+}
+
+// As DateTextValue, but the empty text stores Null.
+inline QVariant OptionalDateTextValue(const QString& dateText, const QString& what) {
+    return dateText.trimmed().isEmpty() ? Null() : DateTextValue(dateText, what);
+}
+
+// The stored bounds of a year: "YYYY-01-01" and "YYYY-12-31".
+inline QString YearFirstDay(int year) { return QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0')); }
+inline QString YearLastDay(int year) { return QStringLiteral("%1-12-31").arg(year, 4, 10, QLatin1Char('0')); }
+
+} // namespace brevola

@@ -1,0 +1,224 @@
+#include "Employee.h"
+
+#include "Database.h"
+#include "DomainValues.h"
+#include "Helpers.h"
+
+#include <QFile>
+
+namespace brevola {
+
+// ---- EmployeeRecord
+
+QString EmployeeRecord::EmployeeName() const {
+    QString name;
+    if (!employeeLastName_.trimmed().isEmpty()) {
+        name += employeeLastName_ + QStringLiteral(", ");
+    }
+    if (!employeeMiddleName_.trimmed().isEmpty()) {
+        name += employeeMiddleName_ + QStringLiteral(" ");
+    }
+    return name + employeeFirstName_;
+}
+
+void EmployeeRecord::LoadFromRecordset(const Recordset& rs) {
+    employeeCode_ = rs.Text(QStringLiteral("EmployeeCode"));
+    employeeId_ = static_cast<qint32>(rs.Int(QStringLiteral("EmployeeID")));
+    employeeFirstName_ = rs.Text(QStringLiteral("EmployeeFirstName"));
+    employeeMiddleName_ = rs.Text(QStringLiteral("EmployeeMiddleName"));
+    employeeLastName_ = rs.Text(QStringLiteral("EmployeeLastName"));
+    employeeAddress_ = rs.Text(QStringLiteral("EmployeeAddress"));
+    shiftCode_ = rs.Text(QStringLiteral("ShiftCode"));
+    departmentCode_ = rs.Text(QStringLiteral("DepartmentCode"));
+    employeeTitle_ = rs.Text(QStringLiteral("EmployeeTitle"));
+    employeeGender_ = rs.Text(QStringLiteral("EmployeeGender"));
+    employeeBirthDate_ = rs.DateText(QStringLiteral("EmployeeBirthDate"));
+    employeeHireDate_ = rs.DateText(QStringLiteral("EmployeeHireDate"));
+    employeeOutDate_ = rs.DateText(QStringLiteral("EmployeeOutDate"));
+    employeeCity_ = rs.Text(QStringLiteral("EmployeeCity"));
+    employeePostalCode_ = rs.Text(QStringLiteral("EmployeePostalCode"));
+    employeeHomePhone_ = rs.Text(QStringLiteral("EmployeeHomePhone"));
+    employeeExtention_ = rs.Text(QStringLiteral("EmployeeExtention"));
+    employeeHandPhone_ = rs.Text(QStringLiteral("EmployeeHandPhone"));
+    employeeEmail_ = rs.Text(QStringLiteral("EmployeeEmail"));
+    employeeStatus_ = static_cast<int>(rs.Int(QStringLiteral("EmployeeStatus")));
+    employeeState_ = rs.Text(QStringLiteral("EmployeeState"));
+    employeeCountry_ = rs.Text(QStringLiteral("EmployeeCountry"));
+    employeeNotes_ = rs.Text(QStringLiteral("EmployeeNotes"));
+    employeeSecondFinger_ = static_cast<int>(rs.Int(QStringLiteral("EmployeeSecondFinger")));
+    employeePassword_ = rs.Text(QStringLiteral("EmployeePassword"));
+    employeePictureLength_ = static_cast<qint32>(rs.Int(QStringLiteral("EmployeePictureLength")));
+    employeePicture_.clear();
+    if (employeePictureLength_ > 0) {
+        employeePicture_ = SaveBlobToFile(rs.Bytes(QStringLiteral("EmployeePicture")), PictureKind::Employee,
+                                          employeeCode_, employeePictureLength_);
+    }
+}
+
+void EmployeeRecord::IdleEmployee(int vEmployeeStatus) {
+    MainConnection().Execute(QStringLiteral("UPDATE Employee SET EmployeeStatus = ? WHERE EmployeeCode = ?"),
+                             {vEmployeeStatus, employeeCode_});
+    employeeStatus_ = vEmployeeStatus;
+}
+
+QString EmployeeRecord::PhotoFilePath() const { return PictureFilePath(PictureKind::Employee, employeeCode_); }
+
+void EmployeeRecord::DeletePhotoFile() const { QFile::remove(PhotoFilePath()); }
+
+// ---- Employee
+
+brevola::CalendarPersonals& Employee::CalendarPersonals() {
+    if (!calendarPersonals_) {
+        calendarPersonals_ = std::make_unique<brevola::CalendarPersonals>();
+    }
+    return *calendarPersonals_;
+}
+
+void Employee::EditEmployee(qint32 vEmployeeID, const QString& vShiftCode, const QString& vEmployeeFirstName,
+                            const QString& vEmployeeMiddleName, const QString& vEmployeeLastName,
+                            const QString& vEmployeeAddress, const QString& vDepartmentCode,
+                            const QString& vEmployeeTitle, const QString& vEmployeeGender,
+                            const QString& vEmployeeBirthDate, const QString& vEmployeeHireDate,
+                            const QString& vEmployeeOutDate, const QString& vEmployeeCity,
+                            const QString& vEmployeeState, const QString& vEmployeeCountry,
+                            const QString& vEmployeePostalCode, const QString& vEmployeeHomePhone,
+                            const QString& vEmployeeExtention, const QString& vEmployeeHandPhone,
+                            const QString& vEmployeeEmail, int vEmployeeStatus, const QString& vEmployeeNotes,
+                            const QString& vShiftChangesDate) {
+    const bool shiftMoves = !vShiftChangesDate.trimmed().isEmpty();
+    // Every value is checked before anything is written.
+    const QVariant birth = DateTextValue(vEmployeeBirthDate, QStringLiteral("The birth date"));
+    const QVariant hire = DateTextValue(vEmployeeHireDate, QStringLiteral("The hire date"));
+    const QVariant out = OptionalDateTextValue(vEmployeeOutDate, QStringLiteral("The out date"));
+    const QVariant from = shiftMoves ? DateTextValue(vShiftChangesDate, QStringLiteral("The shift change date"))
+                                     : QVariant();
+
+    Connection& db = MainConnection();
+    Transaction tx(db);
+    db.Execute(QStringLiteral("UPDATE Employee SET EmployeeID = ?, ShiftCode = CASE WHEN ? THEN ? ELSE ShiftCode END, "
+                              "EmployeeFirstName = ?, EmployeeMiddleName = ?, EmployeeLastName = ?, "
+                              "EmployeeAddress = ?, DepartmentCode = ?, EmployeeTitle = ?, EmployeeGender = ?, "
+                              "EmployeeBirthDate = ?, EmployeeHireDate = ?, EmployeeOutDate = ?, EmployeeCity = ?, "
+                              "EmployeeState = ?, EmployeeCountry = ?, EmployeePostalCode = ?, "
+                              "EmployeeHomePhone = ?, EmployeeExtention = ?, EmployeeHandPhone = ?, "
+                              "EmployeeEmail = ?, EmployeeNotes = ?, EmployeeStatus = ? WHERE EmployeeCode = ?"),
+               {vEmployeeID, shiftMoves ? 1 : 0, vShiftCode, vEmployeeFirstName, vEmployeeMiddleName,
+                vEmployeeLastName, vEmployeeAddress, vDepartmentCode, vEmployeeTitle, vEmployeeGender, birth, hire,
+                out, vEmployeeCity, vEmployeeState, vEmployeeCountry, vEmployeePostalCode, vEmployeeHomePhone,
+                vEmployeeExtention, vEmployeeHandPhone, vEmployeeEmail, vEmployeeNotes, vEmployeeStatus,
+                EmployeeCode()});
+    if (shiftMoves) {
+        db.Execute(QStringLiteral("UPDATE PersonalCalendar SET ShiftCode = ? "
+                                  "WHERE EmployeeCode = ? AND PersonalCalendarDate >= ?"),
+                   {vShiftCode, EmployeeCode(), from});
+    }
+    tx.Commit();
+
+    SetEmployeeID(vEmployeeID);
+    SetEmployeeFirstName(vEmployeeFirstName);
+    SetEmployeeMiddleName(vEmployeeMiddleName);
+    SetEmployeeLastName(vEmployeeLastName);
+    SetEmployeeState(vEmployeeState);
+    SetEmployeeCountry(vEmployeeCountry);
+    SetEmployeeNotes(vEmployeeNotes);
+    SetEmployeeAddress(vEmployeeAddress);
+    SetDepartmentCode(vDepartmentCode);
+    SetEmployeeTitle(vEmployeeTitle);
+    SetEmployeeGender(vEmployeeGender);
+    SetEmployeeBirthDate(vEmployeeBirthDate);
+    SetEmployeeHireDate(vEmployeeHireDate);
+    SetEmployeeOutDate(vEmployeeOutDate);
+    SetEmployeeCity(vEmployeeCity);
+    SetEmployeePostalCode(vEmployeePostalCode);
+    SetEmployeeHomePhone(vEmployeeHomePhone);
+    SetEmployeeExtention(vEmployeeExtention);
+    SetEmployeeHandPhone(vEmployeeHandPhone);
+    SetEmployeeEmail(vEmployeeEmail);
+    SetEmployeeStatus(vEmployeeStatus);
+    if (shiftMoves) {
+        SetShiftCode(vShiftCode);
+    }
+}
+
+void Employee::LoadPersonalCalendar() {
+    Recordset rs = MainConnection().Query(
+        QStringLiteral("SELECT PersonalCalendarId, EmployeeCode, ShiftCode, PersonalCalendarDate, "
+                       "PersonalCalendarStatus, PersonalCalendarReason, TimeCome, TimeHome FROM PersonalCalendar "
+                       "WHERE EmployeeCode = ? ORDER BY PersonalCalendarDate ASC"),
+        {EmployeeCode()});
+    auto days = std::make_unique<brevola::CalendarPersonals>();
+    while (rs.Next()) {
+        auto day = std::make_shared<CalendarPersonal>();
+        day->LoadFromRecordset(rs);
+        days->Add(day, day->PersonalCalendarDate());
+    }
+    // The list is replaced only once it is read whole.
+    calendarPersonals_ = std::move(days);
+    calendarLoaded_ = true;
+}
+
+void Employee::AddPersonalCalendar(const QString& vPersonalCalendarDate, int vPersonalCalendarStatus,
+                                   const QString& vShiftCode) {
+    const QVariant date = DateTextValue(vPersonalCalendarDate, QStringLiteral("The day"));
+    brevola::CalendarPersonals& days = CalendarPersonals();
+    if (days.Item(vPersonalCalendarDate)) {
+        throw DatabaseError(DbErrors::BadValue,
+                            QStringLiteral("The day %1 is already in the calendar of %2.")
+                                .arg(vPersonalCalendarDate, EmployeeCode()));
+    }
+    Connection& db = MainConnection();
+    Transaction tx(db);
+    db.Execute(QStringLiteral("INSERT INTO PersonalCalendar (PersonalCalendarDate, PersonalCalendarStatus, "
+                              "EmployeeCode, ShiftCode, PersonalCalendarReason, TimeCome, TimeHome) "
+                              "VALUES (?, ?, ?, ?, '', '', '')"),
+               {date, vPersonalCalendarStatus, EmployeeCode(), vShiftCode});
+    const qint64 id = db.LastInsertId();
+    tx.Commit();
+
+    auto day = std::make_shared<CalendarPersonal>();
+    day->SetPersonalCalendarDate(vPersonalCalendarDate);
+    day->SetPersonalCalendarStatus(vPersonalCalendarStatus);
+    day->SetShiftCode(vShiftCode);
+    day->SetEmployeeCode(EmployeeCode());
+    day->SetPersonalCalendarId(static_cast<qint32>(id));
+    days.Add(day, vPersonalCalendarDate);
+}
+
+void Employee::DeletePersonalCalendar(const QString& vPersonalCalendarId, const QString& vPersonalCalendarDate) {
+    bool ok = false;
+    const qint64 id = vPersonalCalendarId.trimmed().toLongLong(&ok);
+    if (!ok) {
+        throw DatabaseError(DbErrors::BadValue,
+                            QStringLiteral("\"%1\" is not a calendar day's number.").arg(vPersonalCalendarId));
+    }
+    MainConnection().Execute(QStringLiteral("DELETE FROM PersonalCalendar WHERE PersonalCalendarId = ?"), {id});
+    brevola::CalendarPersonals& days = CalendarPersonals();
+    if (days.Item(vPersonalCalendarDate)) {
+        days.Remove(vPersonalCalendarDate);
+    }
+}
+
+void Employee::EditPicture(const QString& fileNameActive) {
+    Connection& db = MainConnection();
+    Recordset rs = db.Query(
+        QStringLiteral("SELECT EmployeePicture, EmployeePictureLength FROM Employee WHERE EmployeeCode = ?"),
+        {EmployeeCode()});
+    if (!rs.Next()) {
+        throw DatabaseError(DbErrors::BadValue,
+                            QStringLiteral("No employee with the code \"%1\" is stored.").arg(EmployeeCode()));
+    }
+    QByteArray picture = rs.Bytes(QStringLiteral("EmployeePicture"));
+    qint64 length = rs.Int(QStringLiteral("EmployeePictureLength"));
+    if (const auto bytes = LoadBlobFromFile(fileNameActive)) {
+        picture = *bytes;
+        length = bytes->size();
+        db.Execute(QStringLiteral("UPDATE Employee SET EmployeePicture = ?, EmployeePictureLength = ? "
+                                  "WHERE EmployeeCode = ?"),
+                   {picture, length, EmployeeCode()});
+    }
+    DeletePhotoFile();
+    SetEmployeePictureLength(static_cast<qint32>(length));
+    SetEmployeePicture(SaveBlobToFile(picture, PictureKind::Employee, EmployeeCode(), length));
+}
+
+} // namespace brevola

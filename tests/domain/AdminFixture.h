@@ -1,0 +1,69 @@
+#pragma once
+// A fresh database with an Admin of its own and short-hands for filling it.
+#include "Admin.h"
+#include "DatabaseTest.h"
+#include "ProgramState.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace brevola::test {
+
+class AdminTest : public DatabaseTest {
+protected:
+    void TearDown() override {
+        ResetProgramObjects();
+        DatabaseTest::TearDown();
+    }
+
+    // An employee with only the required values.
+    void AddEmployee(Admin& admin, const QString& code, const QString& shift = QStringLiteral("S1"), int status = 0,
+                     qint32 id = -1) {
+        static qint32 nextId = 1000;
+        admin.AddEmployee(code, id >= 0 ? id : nextId++, shift, QStringLiteral("First"), QString(),
+                          QStringLiteral("Last"), QStringLiteral("Street 1"), QStringLiteral("D1"),
+                          QStringLiteral("Clerk"), QStringLiteral("Male"), QStringLiteral("05-12-1970"),
+                          QStringLiteral("01-02-2000"), QString(), QStringLiteral("City"), QStringLiteral("State"),
+                          QStringLiteral("Country"), QStringLiteral("12345"), QStringLiteral("555"),
+                          QStringLiteral("12"), QStringLiteral("0812"), QStringLiteral("a@b.c"), status,
+                          QStringLiteral("notes"));
+    }
+
+    // An Employee row written directly (no calendar).
+    void InsertEmployeeRow(const QString& code, const QString& shift = QStringLiteral("S1"), int status = 0) {
+        db().Execute(QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, EmployeeStatus) "
+                                    "VALUES (?, ?, ?, ?)"),
+                     {code, static_cast<qint64>(Count(QStringLiteral("Employee")) + 1), shift, status});
+    }
+
+    qint64 PersonalRows(const QString& code, int year) {
+        return db()
+            .Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalCalendar WHERE EmployeeCode = ? "
+                                   "AND substr(PersonalCalendarDate, 1, 4) = ?"),
+                    {code, QString::number(year)})
+            .toLongLong();
+    }
+
+    qint64 CompanyRows(int year) {
+        return db()
+            .Scalar(QStringLiteral("SELECT COUNT(*) FROM CalendarHoliday WHERE substr(CalendarHolidayDate, 1, 4) = ?"),
+                    {QString::number(year)})
+            .toLongLong();
+    }
+
+    QString WriteFile(const QString& name, const QByteArray& bytes) {
+        const QString path = FolderFile(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        file.close();
+        return path;
+    }
+
+    static QByteArray ReadFile(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+} // namespace brevola::test

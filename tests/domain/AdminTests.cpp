@@ -1,0 +1,391 @@
+// The Admin store: loads, adds, deletes, usage checks, passwords and settings.
+#include "AdminAttendance.h"
+#include "AdminFixture.h"
+#include "Helpers.h"
+#include "Password.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace brevola;
+using brevola::test::AdminTest;
+
+namespace {
+
+TEST_F(AdminTest, ListsAreEmptyBeforeLoadingAndStayTheSameObject) {
+    Admin admin;
+    EXPECT_EQ(admin.Shifts().Count(), 0);
+    EXPECT_EQ(&admin.Shifts(), &admin.Shifts());
+    EXPECT_EQ(admin.Employees().Count(), 0);
+    EXPECT_EQ(admin.YearHolidays().Count(), 0);
+    EXPECT_EQ(admin.Administrators().Count(), 0);
+}
+
+TEST_F(AdminTest, AddedShiftIsLastUntilTheNextLoadSortsIt) {
+    Admin admin;
+    admin.AddShift(QStringLiteral("S2"), QStringLiteral("Day"), 8, 0, 17, 0);
+    admin.AddShift(QStringLiteral("S1"), QStringLiteral("Night's"), 22, 30, 6, 15);
+    EXPECT_EQ(admin.Shifts().Item(2)->ShiftCode(), QStringLiteral("S1"));
+    EXPECT_EQ(admin.Shifts().Item(QStringLiteral("s1"))->ShiftBeginMinute(), 30);
+    admin.LoadShift();
+    ASSERT_EQ(admin.Shifts().Count(), 2);
+    const auto first = admin.Shifts().Item(1);
+    EXPECT_EQ(first->ShiftCode(), QStringLiteral("S1"));
+    EXPECT_EQ(first->ShiftName(), QStringLiteral("Night's"));
+    EXPECT_EQ(first->ShiftBeginHour(), 22);
+    EXPECT_EQ(first->ShiftEndHour(), 6);
+    EXPECT_EQ(first->ShiftEndMinute(), 15);
+}
+
+TEST_F(AdminTest, DuplicateOrBlankKeysAreRefusedBeforeAnythingIsWritten) {
+    Admin admin;
+    admin.AddShift(QStringLiteral("S1"), QStringLiteral("Day"), 8, 0, 17, 0);
+    EXPECT_THROW(admin.AddShift(QStringLiteral("s1"), QStringLiteral("Other"), 1, 0, 2, 0), DatabaseError);
+    EXPECT_THROW(admin.AddShift(QStringLiteral("  "), QStringLiteral("Blank"), 1, 0, 2, 0), DatabaseError);
+    EXPECT_EQ(Count(QStringLiteral("Shift")), 1);
+    EXPECT_EQ(admin.Shifts().Count(), 1);
+    EXPECT_THROW(admin.AddDepartment(QString(), QStringLiteral("S1"), QStringLiteral("x"), QString()), DatabaseError);
+    EXPECT_THROW(admin.AddAdministrator(QStringLiteral(" "), QStringLiteral("pw"), 0), DatabaseError);
+    EXPECT_EQ(Count(QStringLiteral("Department")) + Count(QStringLiteral("Admin")), 0);
+}
+
+TEST_F(AdminTest, DeletesRemoveRowAndItemAndToleratesUnknownKeys) {
+    Admin admin;
+    admin.AddShift(QStringLiteral("S1"), QStringLiteral("Day"), 8, 0, 17, 0);
+    admin.AddDepartment(QStringLiteral("D1"), QStringLiteral("S1"), QStringLiteral("Sales"), QStringLiteral("x"));
+    admin.AddAdministrator(QStringLiteral("boss"), QStringLiteral("pw"), 1);
+    admin.DeleteShift(QStringLiteral("s1"));
+    admin.DeleteDepartment(QStringLiteral("D1"));
+    admin.DeleteAdministrator(QStringLiteral("BOSS"));
+    EXPECT_EQ(Count(QStringLiteral("Shift")) + Count(QStringLiteral("Department")) + Count(QStringLiteral("Admin")), 0);
+    EXPECT_EQ(admin.Shifts().Count() + admin.Departments().Count() + admin.Administrators().Count(), 0);
+    EXPECT_NO_THROW(admin.DeleteShift(QStringLiteral("nothing")));
+    EXPECT_NO_THROW(admin.DeleteStatus(QStringLiteral("nothing")));
+}
+
+TEST_F(AdminTest, DepartmentLoadsAndEditKeepsItsCode) {
+    Admin admin;
+    admin.AddDepartment(QStringLiteral("D1"), QStringLiteral("S1"), QStringLiteral("Sales"), QStringLiteral("Front"));
+    admin.Departments().Item(1)->EditDepartment(QStringLiteral("S2"), QStringLiteral("O'Neil \"team\""),
+                                                QStringLiteral("Back"));
+    admin.LoadDepartment();
+    const auto d = admin.Departments().Item(QStringLiteral("D1"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->DepartmentCode(), QStringLiteral("D1"));
+    EXPECT_EQ(d->ShiftCode(), QStringLiteral("S2"));
+    EXPECT_EQ(d->DepartmentName(), QStringLiteral("O'Neil \"team\""));
+    EXPECT_EQ(d->DepartmentDescription(), QStringLiteral("Back"));
+}
+
+TEST_F(AdminTest, UsageChecksFindASingleCalendarDay) {
+    Admin admin;
+    EXPECT_FALSE(admin.ShiftExist(QStringLiteral("S9")));
+    EXPECT_FALSE(admin.StatusExist(4));
+    db().Execute(QStringLiteral("INSERT INTO PersonalCalendar (EmployeeCode, ShiftCode, PersonalCalendarDate, "
+                                "PersonalCalendarStatus) VALUES ('E1', 'S9', '2004-01-01', 4)"));
+    EXPECT_TRUE(admin.ShiftExist(QStringLiteral("S9")));
+    EXPECT_TRUE(admin.ShiftExist(QStringLiteral("s9")));
+    EXPECT_TRUE(admin.StatusExist(4));
+    EXPECT_FALSE(admin.StatusExist(5));
+    EXPECT_FALSE(admin.ShiftExist(QStringLiteral("S9' OR '1'='1")));
+}
+
+TEST_F(AdminTest, AdministratorPasswordsAreStoredHashedAndVerified) {
+    Admin admin;
+    admin.AddAdministrator(QStringLiteral("boss"), QStringLiteral("secret"), 1);
+    const QString stored = db().Scalar(QStringLiteral("SELECT UserPassword FROM Admin")).toString();
+    EXPECT_FALSE(stored.isEmpty());
+    EXPECT_FALSE(stored.contains(QStringLiteral("secret"), Qt::CaseInsensitive));
+    EXPECT_EQ(admin.Administrators().Item(QStringLiteral("boss"))->Password(), stored);
+
+    EXPECT_TRUE(admin.VerifyAdminPassword(QStringLiteral("boss"), QStringLiteral("secret")));
+    EXPECT_FALSE(admin.VerifyAdminPassword(QStringLiteral("boss"), QStringLiteral("wrong")));
+    EXPECT_FALSE(admin.VerifyAdminPassword(QStringLiteral("nobody"), QStringLiteral("secret")));
+    EXPECT_FALSE(admin.VerifyAdminPassword(QStringLiteral("boss' --"), QStringLiteral("secret")));
+
+    auto account = admin.Administrators().Item(1);
+    account->EditAdministrator(QStringLiteral("next'one"), 0);
+    EXPECT_TRUE(admin.VerifyAdminPassword(QStringLiteral("boss"), QStringLiteral("next'one")));
+    EXPECT_FALSE(admin.VerifyAdminPassword(QStringLiteral("boss"), QStringLiteral("secret")));
+    EXPECT_EQ(account->AbsenceApplied(), 0);
+    EXPECT_EQ(account->UserName(), QStringLiteral("boss"));
+
+    admin.LoadAdministrator();
+    EXPECT_EQ(admin.Administrators().Item(1)->Password(), account->Password());
+    EXPECT_EQ(admin.Administrators().Item(1)->AbsenceApplied(), 0);
+}
+
+TEST_F(AdminTest, EmptyPasswordStaysEmpty) {
+    Admin admin;
+    admin.AddAdministrator(QStringLiteral("open"), QString(), 0);
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT UserPassword FROM Admin")).toString(), QString());
+    EXPECT_TRUE(admin.VerifyAdminPassword(QStringLiteral("open"), QString()));
+    EXPECT_FALSE(admin.VerifyAdminPassword(QStringLiteral("open"), QStringLiteral("x")));
+}
+
+TEST_F(AdminTest, CompanySettingsAreEmptyWithoutARowAndTrimmedWithOne) {
+    Admin admin;
+    EXPECT_EQ(admin.GetCompanyName(), QString());
+    EXPECT_EQ(admin.GetNonWorkingDay(), QString());
+    db().Execute(QStringLiteral("INSERT INTO GeneralInfo (CompanyName, NonWorkingDay) VALUES (' ACME ', ',0,1,7,')"));
+    EXPECT_EQ(admin.GetCompanyName(), QStringLiteral("ACME"));
+    EXPECT_EQ(admin.GetNonWorkingDay(), QStringLiteral(",0,1,7,"));
+}
+
+TEST_F(AdminTest, StatusIsAddedWithItsPicturesAndTheIdOfItsOwnRow) {
+    Admin admin;
+    db().Execute(QStringLiteral("INSERT INTO StatusWork (StatusName) VALUES ('Older')"));
+    db().Execute(QStringLiteral("DELETE FROM StatusWork"));
+    const QByteArray icon(150000, 'a');
+    const QByteArray iconActive(99999, 'b');
+    admin.AddStatusWork(QStringLiteral("Sick"), WriteFile(QStringLiteral("act.ico"), iconActive),
+                        WriteFile(QStringLiteral("non.ico"), icon));
+    const auto status = admin.StatusWorks().Item(QStringLiteral("Sick"));
+    ASSERT_NE(status, nullptr);
+    const qint64 rowId = db().Scalar(QStringLiteral("SELECT StatusId FROM StatusWork WHERE StatusName = 'Sick'")).toLongLong();
+    EXPECT_EQ(status->StatusId(), rowId);
+    EXPECT_EQ(rowId, 2); // ids are never reused
+    EXPECT_EQ(status->StatusPicturelength(), 150000);
+    EXPECT_EQ(status->StatusPictureActiveLength(), 99999);
+    EXPECT_EQ(status->StatusPicture(), PictureFilePath(PictureKind::Status, QStringLiteral("Sick")));
+    EXPECT_EQ(status->StatusPictureActive(), PictureFilePath(PictureKind::Status, QStringLiteral("SickAct")));
+    EXPECT_EQ(ReadFile(status->StatusPicture()), icon);
+    EXPECT_EQ(ReadFile(status->StatusPictureActive()), iconActive);
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT length(StatusPicture) FROM StatusWork")).toInt(), 150000);
+}
+
+TEST_F(AdminTest, StatusWithoutPicturesIsStoredAndStillLoads) {
+    Admin admin;
+    admin.AddStatusWork(QStringLiteral("Leave"), FolderFile(QStringLiteral("none1.ico")),
+                        FolderFile(QStringLiteral("none2.ico")));
+    EXPECT_EQ(prompt.messages.size(), 2u);
+    EXPECT_TRUE(prompt.messages[0].text.endsWith(QStringLiteral("none1.ico empty or not found.")));
+    EXPECT_TRUE(db().Scalar(QStringLiteral("SELECT StatusPictureLength FROM StatusWork")).isNull());
+    EXPECT_EQ(admin.StatusWorks().Item(1)->StatusPicturelength(), 0);
+
+    // The next start-up reads the Null lengths as 0.
+    Admin next;
+    next.LoadStatusWork();
+    ASSERT_EQ(next.StatusWorks().Count(), 1);
+    const auto status = next.StatusWorks().Item(1);
+    EXPECT_EQ(status->StatusPicturelength(), 0);
+    EXPECT_EQ(status->StatusPictureActiveLength(), 0);
+    EXPECT_TRUE(QFile::exists(status->StatusPicture()));
+    EXPECT_EQ(QFileInfo(status->StatusPicture()).size(), 0);
+}
+
+TEST_F(AdminTest, StatusNamesThatCannotNameAFileAreRefused) {
+    Admin admin;
+    const QString icon = WriteFile(QStringLiteral("i.ico"), "x");
+    for (const QString& name : {QStringLiteral("a/b"), QStringLiteral("..\\up"), QStringLiteral(".."),
+                                QStringLiteral("  ")}) {
+        EXPECT_THROW(admin.AddStatusWork(name, icon, icon), DatabaseError) << name.toStdString();
+    }
+    EXPECT_EQ(Count(QStringLiteral("StatusWork")), 0);
+    admin.AddStatusWork(QStringLiteral("Doctor's"), icon, icon);
+    EXPECT_EQ(admin.StatusWorks().Count(), 1);
+    EXPECT_THROW(admin.AddStatusWork(QStringLiteral("doctor's"), icon, icon), DatabaseError);
+    EXPECT_EQ(Count(QStringLiteral("StatusWork")), 1);
+}
+
+TEST_F(AdminTest, DeleteStatusKeepsItsPictureFiles) {
+    Admin admin;
+    const QString icon = WriteFile(QStringLiteral("i.ico"), "x");
+    admin.AddStatusWork(QStringLiteral("Sick"), icon, icon);
+    const QString file = admin.StatusWorks().Item(1)->StatusPicture();
+    admin.DeleteStatus(QStringLiteral("SICK"));
+    EXPECT_EQ(Count(QStringLiteral("StatusWork")), 0);
+    EXPECT_EQ(admin.StatusWorks().Count(), 0);
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(AdminTest, EmployeeIsAddedWithAllValuesAndOptionalOutDate) {
+    Admin admin;
+    AddEmployee(admin, QStringLiteral("E1"));
+    EXPECT_TRUE(db().Scalar(QStringLiteral("SELECT EmployeeOutDate FROM Employee")).isNull());
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT EmployeeBirthDate FROM Employee")).toString(),
+              QStringLiteral("1970-12-05"));
+
+    admin.AddEmployee(QStringLiteral("E2"), 77, QStringLiteral("S2"), QStringLiteral("Ann"), QStringLiteral("B"),
+                      QStringLiteral("O'Hara"), QStringLiteral("Road"), QStringLiteral("D2"), QStringLiteral("Boss"),
+                      QStringLiteral("Female"), QStringLiteral("29-02-1980"), QStringLiteral("13-01-2001"),
+                      QStringLiteral("31-12-2003"), QStringLiteral("Town"), QStringLiteral("ST"), QStringLiteral("CO"),
+                      QStringLiteral("999"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                      QStringLiteral("x@y"), 1, QStringLiteral("n\"q"));
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT EmployeeOutDate FROM Employee WHERE EmployeeCode = 'E2'")).toString(),
+              QStringLiteral("2003-12-31"));
+    const auto added = admin.Employees().Item(QStringLiteral("E2"));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->EmployeeName(), QStringLiteral("O'Hara, B Ann"));
+
+    admin.LoadEmployee();
+    const auto e = admin.Employees().Item(QStringLiteral("e2"));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->EmployeeID(), 77);
+    EXPECT_EQ(e->ShiftCode(), QStringLiteral("S2"));
+    EXPECT_EQ(e->EmployeeLastName(), QStringLiteral("O'Hara"));
+    EXPECT_EQ(e->EmployeeBirthDate(), QStringLiteral("29-02-1980"));
+    EXPECT_EQ(e->EmployeeHireDate(), QStringLiteral("13-01-2001"));
+    EXPECT_EQ(e->EmployeeOutDate(), QStringLiteral("31-12-2003"));
+    EXPECT_EQ(e->EmployeeNotes(), QStringLiteral("n\"q"));
+    EXPECT_EQ(e->EmployeeEmail(), QStringLiteral("x@y"));
+    EXPECT_EQ(e->EmployeeExtention(), QStringLiteral("2"));
+    EXPECT_EQ(e->EmployeeStatus(), 1);
+    EXPECT_EQ(e->EmployeePicture(), QString());
+    EXPECT_EQ(admin.Employees().Item(QStringLiteral("E1"))->EmployeeOutDate(), QString());
+}
+
+TEST_F(AdminTest, BadEmployeeInputIsRefusedWithNothingWritten) {
+    Admin admin;
+    admin.CreateYearCalendar(2004);
+    struct Case {
+        QString code, birth, out;
+    };
+    const Case cases[] = {
+        {QStringLiteral("E/1"), QStringLiteral("01-01-1970"), QString()},
+        {QStringLiteral("..\\x"), QStringLiteral("01-01-1970"), QString()},
+        {QStringLiteral(""), QStringLiteral("01-01-1970"), QString()},
+        {QStringLiteral("E1"), QStringLiteral("31-02-1970"), QString()},
+        {QStringLiteral("E1"), QStringLiteral("1970-01-01"), QString()},
+        {QStringLiteral("E1"), QStringLiteral("01-01-1970"), QStringLiteral("soon")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_THROW(admin.AddEmployee(c.code, 1, QStringLiteral("S1"), QStringLiteral("A"), QString(), QString(),
+                                       QString(), QString(), QString(), QString(), c.birth,
+                                       QStringLiteral("01-01-2000"), c.out, QString(), QString(), QString(), QString(),
+                                       QString(), QString(), QString(), QString(), 0, QString()),
+                     DatabaseError)
+            << c.code.toStdString() << " " << c.birth.toStdString();
+    }
+    EXPECT_EQ(Count(QStringLiteral("Employee")), 0);
+    EXPECT_EQ(Count(QStringLiteral("PersonalCalendar")), 0);
+    EXPECT_EQ(admin.Employees().Count(), 0);
+}
+
+TEST_F(AdminTest, NewEmployeeGetsEveryDayOfEveryYearPresent) {
+    Admin admin;
+    admin.CreateYearCalendar(2004);
+    admin.CreateYearCalendar(2005);
+    AddEmployee(admin, QStringLiteral("E1"), QStringLiteral("N1"));
+    EXPECT_EQ(PersonalRows(QStringLiteral("E1"), 2004), 366);
+    EXPECT_EQ(PersonalRows(QStringLiteral("E1"), 2005), 365);
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalCalendar WHERE ShiftCode = 'N1' "
+                                         "AND PersonalCalendarStatus = 0"))
+                  .toInt(),
+              731);
+}
+
+TEST_F(AdminTest, DuplicateEmployeeIdFailsAsAWholeAndLeavesNoCalendarRows) {
+    Admin admin;
+    admin.CreateYearCalendar(2004);
+    AddEmployee(admin, QStringLiteral("E1"), QStringLiteral("S1"), 0, 5);
+    EXPECT_THROW(AddEmployee(admin, QStringLiteral("E2"), QStringLiteral("S1"), 0, 5), DatabaseError);
+    EXPECT_EQ(Count(QStringLiteral("Employee")), 1);
+    EXPECT_EQ(PersonalRows(QStringLiteral("E2"), 2004), 0);
+    EXPECT_EQ(admin.Employees().Count(), 1);
+}
+
+TEST_F(AdminTest, DeleteEmployeeRemovesRowDaysAndPhotoButKeepsPunches) {
+    Admin admin;
+    admin.CreateYearCalendar(2004);
+    AddEmployee(admin, QStringLiteral("E1"));
+    AddEmployee(admin, QStringLiteral("E2"));
+    db().Execute(QStringLiteral("INSERT INTO PersonalLog (EmployeeCode, DateLog, TimeLog, FunctionKey) "
+                                "VALUES ('E1', '2004-03-15', '08:00', 0)"));
+    admin.Employees().Item(QStringLiteral("E1"))->EditPicture(WriteFile(QStringLiteral("me.bmp"), "photo"));
+    const QString photo = admin.Employees().Item(QStringLiteral("E1"))->EmployeePicture();
+    ASSERT_TRUE(QFile::exists(photo));
+
+    admin.DeleteEmployee(QStringLiteral("e1"));
+    EXPECT_EQ(Count(QStringLiteral("Employee")), 1);
+    EXPECT_EQ(PersonalRows(QStringLiteral("E1"), 2004), 0);
+    EXPECT_EQ(PersonalRows(QStringLiteral("E2"), 2004), 366);
+    EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 1);
+    EXPECT_EQ(admin.Employees().Count(), 1);
+    EXPECT_FALSE(QFile::exists(photo));
+    // Without a photo file it is no failure either.
+    EXPECT_NO_THROW(admin.DeleteEmployee(QStringLiteral("E2")));
+    EXPECT_EQ(admin.Employees().Count(), 0);
+}
+
+TEST_F(AdminTest, CalendarOfTwoYearsLoadsInDateOrderKeyedByDateText) {
+    Admin admin;
+    admin.CreateYearCalendar(2004);
+    admin.CreateYearCalendar(2003);
+    admin.LoadCalendarHoliday();
+    ASSERT_EQ(admin.CalendarHolidays().Count(), 731);
+    EXPECT_EQ(admin.CalendarHolidays().Item(1)->CalendarHolidayDate(), QStringLiteral("01-01-2003"));
+    EXPECT_EQ(admin.CalendarHolidays().Item(731)->CalendarHolidayDate(), QStringLiteral("31-12-2004"));
+    EXPECT_EQ(admin.CalendarHolidays().Item(QStringLiteral("05-12-2003"))->CalendarHolidayStatus(), 6);
+    admin.LoadYearHoliday();
+    ASSERT_EQ(admin.YearHolidays().Count(), 2);
+    EXPECT_EQ(admin.YearHolidays().Item(1)->Year(), 2003);
+    EXPECT_EQ(admin.YearHolidays().Item(QStringLiteral("2004"))->Year(), 2004);
+}
+
+TEST_F(AdminTest, EmptyCalendarHasNoYears) {
+    Admin admin;
+    admin.LoadYearHoliday();
+    EXPECT_EQ(admin.YearHolidays().Count(), 0);
+}
+
+TEST_F(AdminTest, SingleCalendarDaysAreAddedAndDeletedByTheirOwnDay) {
+    Admin admin;
+    admin.AddCalendarHoliday(QStringLiteral("05-03-2004"), 6, QString());
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT CalendarHolidayDate FROM CalendarHoliday")).toString(),
+              QStringLiteral("2004-03-05"));
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT CalendarHolidayStatusDescription FROM CalendarHoliday")).toString(),
+              QStringLiteral(""));
+    EXPECT_FALSE(db().Scalar(QStringLiteral("SELECT CalendarHolidayStatusDescription FROM CalendarHoliday")).isNull());
+    EXPECT_THROW(admin.AddCalendarHoliday(QStringLiteral("5-3-2004"), 6, QString()), DatabaseError);
+    admin.DeleteCalendarHoliday(QStringLiteral("05-03-2004"));
+    EXPECT_EQ(Count(QStringLiteral("CalendarHoliday")), 0);
+    EXPECT_EQ(admin.CalendarHolidays().Count(), 0);
+}
+
+TEST_F(AdminTest, LockedDatabaseFailsClearlyAndChangesNothing) {
+    Admin admin;
+    admin.CreateYearCalendar(2004);
+    db().Execute(QStringLiteral("PRAGMA busy_timeout = 50"));
+    Connection other(QStringLiteral("other"));
+    other.Open(FolderFile(QStringLiteral("ZelkoTA.mdb")));
+    {
+        Transaction hold(other);
+        other.Execute(QStringLiteral("INSERT INTO AttendanceLog (UserName) VALUES ('x')"));
+        EXPECT_THROW(AddEmployee(admin, QStringLiteral("E1")), DatabaseError);
+        EXPECT_THROW(admin.AddShift(QStringLiteral("S1"), QStringLiteral("Day"), 8, 0, 17, 0), DatabaseError);
+        EXPECT_THROW(admin.AddYearHoliday(2005), DatabaseError);
+    }
+    EXPECT_EQ(admin.Employees().Count(), 0);
+    EXPECT_EQ(admin.Shifts().Count(), 0);
+    EXPECT_EQ(admin.CalendarHolidays().Count(), 366);
+    EXPECT_EQ(admin.YearHolidays().Count(), 0);
+    EXPECT_EQ(Count(QStringLiteral("Employee")), 0);
+    EXPECT_EQ(CompanyRows(2005), 0);
+    // Once the other writer is done, the same calls succeed.
+    AddEmployee(admin, QStringLiteral("E1"));
+    EXPECT_EQ(PersonalRows(QStringLiteral("E1"), 2004), 366);
+}
+
+TEST_F(AdminTest, TerminalLoadsOnlyEmployeesWithTheirPhotos) {
+    Admin admin;
+    AddEmployee(admin, QStringLiteral("E2"));
+    AddEmployee(admin, QStringLiteral("E1"));
+    admin.Employees().Item(QStringLiteral("E2"))->EditPicture(WriteFile(QStringLiteral("p.bmp"), "jpegdata"));
+    QFile::remove(PictureFilePath(PictureKind::Employee, QStringLiteral("E2")));
+
+    Admin_Attendance terminal;
+    EXPECT_EQ(terminal.Employee_Attendances().Count(), 0);
+    terminal.LoadEmployee_Attendance();
+    ASSERT_EQ(terminal.Employee_Attendances().Count(), 2);
+    EXPECT_EQ(terminal.Employee_Attendances().Item(1)->EmployeeCode(), QStringLiteral("E1"));
+    const auto withPhoto = terminal.Employee_Attendances().Item(QStringLiteral("e2"));
+    ASSERT_NE(withPhoto, nullptr);
+    EXPECT_EQ(withPhoto->EmployeePictureLength(), 8);
+    EXPECT_EQ(ReadFile(withPhoto->EmployeePicture()), QByteArray("jpegdata"));
+    EXPECT_EQ(terminal.Employee_Attendances().Item(1)->EmployeePicture(), QString());
+    EXPECT_EQ(withPhoto->EmployeeName(), QStringLiteral("Last, First"));
+}
+
+} // namespace
