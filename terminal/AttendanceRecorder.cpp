@@ -1,0 +1,423 @@
+#include "AttendanceRecorder.h"
+
+#include "Clock.h"
+#include "Database.h"
+#include "EmployeeCache.h"
+#include "FingerprintLibrary.h"
+#include "Helpers.h"
+#include "Password.h"
+#include "Prompt.h"
+
+#include <algorithm>
+
+namespace brevola {
+namespace {
+
+const QString MessageTitle = QStringLiteral("Zelko Time Attendace");
+const char* const TemplateColumns[6] = {"minutiaeF1T1", "minutiaeF1T2", "minutiaeF2T1",
+                                        "minutiaeF2T2", "minutiaeF3T1", "minutiaeF3T2"};
+
+// A punch that cannot go on: it is abandoned, said so, and nothing of it stays.
+struct Abandon {
+    QString reason;
+};
+
+QString NowText(const QTime& time) { return PadTwo(time.hour()) + QLatin1Char(':') + PadTwo(time.minute()); }
+
+bool AllDigits(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+QString DatabaseReason(const DatabaseError& error) {
+    return QStringLiteral("database error %1 (%2)").arg(error.Number()).arg(error.Text());
+}
+
+void AppendLog(Connection& db, const QString& code, const QDate& today, const QString& now, int key,
+               const QString& flag) {
+    db.Execute(QStringLiteral("INSERT INTO PersonalLog (EmployeeCode, DateLog, TimeLog, FunctionKey, FlagAbsence) "
+                              "VALUES (?, ?, ?, ?, ?)"),
+               {code, DateValue(today), now, key, flag});
+}
+
+} // namespace
+
+struct AttendanceRecorder::DayRow {
+    qint64 PersonalCalendarId = 0;
+    QString StatusName;
+    int Weekday = 0;
+    QString HolidayName;
+    QString TimeCome;
+    QString TimeHome;
+    qint64 Status = 0;
+    QString Reason;
+    int BeginHour = 0;
+    int BeginMinute = 0;
+};
+
+AttendanceRecorder::AttendanceRecorder(const EmployeeCache* employees, QString companyTitle)
+    : employees_(employees), companyTitle_(std::move(companyTitle)) {
+    ClearStoredTemplates();
+}
+
+QString AttendanceRecorder::NotRecordedText(const QString& reason) {
+    return QStringLiteral("The attendance was not recorded: ") + reason;
+}
+
+QString AttendanceRecorder::Greeting(const QDate& hireDate, const QDate& birthDate, const QDate& today) {
+    const auto sameDay = [&today](const QDate& date) {
+        return date.isValid() && date.day() == today.day() && date.month() == today.month();
+    };
+    if (sameDay(birthDate)) {
+        return QStringLiteral("Happy Birthday ");
+    }
+    if (sameDay(hireDate)) {
+        return QStringLiteral("Happy Anniversary ");
+    }
+    return {};
+}
+
+QString AttendanceRecorder::EmployeeName(const QString& first, const QString& middle, const QString& last) {
+    QString name;
+    if (!last.trimmed().isEmpty()) {
+        name += last + QStringLiteral(", ");
+    }
+    if (!middle.trimmed().isEmpty()) {
+        name += middle + QLatin1Char(' ');
+    }
+    return name + first;
+}
+
+void AttendanceRecorder::ClearStoredTemplates() {
+    for (QByteArray& buffer : stored_) {
+        buffer = QByteArray(FingerTemplateBufferBytes, '\0');
+    }
+}
+
+QString AttendanceRecorder::PhotoOf(const QString& code) const {
+    const CachedEmployee* employee = employees_ ? employees_->Item(code) : nullptr;
+    if (!employee || employee->EmployeePictureLength < 1) {
+        return {};
+    }
+    return employee->EmployeePicture;
+}
+
+std::optional<AttendanceRecorder::DayRow> AttendanceRecorder::ReadDayRow(const QString& code, const QDate& today) {
+    Recordset rs = MainConnection().Query(
+        QStringLiteral(
+            "SELECT PersonalCalendar.PersonalCalendarId, StatusWork.StatusName, CalendarHoliday.CalendarHolidayStatus, "
+            "CalendarHoliday.CalendarHolidayStatusDescription, PersonalCalendar.TimeCome, PersonalCalendar.TimeHome, "
+            "PersonalCalendar.PersonalCalendarStatus, PersonalCalendar.PersonalCalendarReason, "
+            "PersonalCalendar.ShiftCode, Shift.ShiftBeginHour, Shift.ShiftBeginMinute, Shift.ShiftEndHour, "
+            "Shift.ShiftEndMinute "
+            "FROM ((PersonalCalendar INNER JOIN Shift ON PersonalCalendar.ShiftCode = Shift.ShiftCode) "
+            "INNER JOIN CalendarHoliday ON CalendarHoliday.CalendarHolidayDate = PersonalCalendar.PersonalCalendarDate) "
+            "LEFT JOIN StatusWork ON PersonalCalendar.PersonalCalendarStatus = StatusWork.StatusId "
+            "WHERE PersonalCalendar.PersonalCalendarDate = ? AND PersonalCalendar.EmployeeCode = ?"),
+        {DateValue(today), code});
+    if (!rs.Next()) {
+        return std::nullopt;
+    }
+    DayRow day;
+    day.PersonalCalendarId = rs.Int(QStringLiteral("PersonalCalendarId"));
+    day.StatusName = rs.Text(QStringLiteral("StatusName"));
+    day.Weekday = static_cast<int>(rs.Int(QStringLiteral("CalendarHolidayStatus")));
+    day.HolidayName = rs.Text(QStringLiteral("CalendarHolidayStatusDescription"));
+    day.TimeCome = rs.Text(QStringLiteral("TimeCome"));
+    day.TimeHome = rs.Text(QStringLiteral("TimeHome"));
+    day.Status = rs.Int(QStringLiteral("PersonalCalendarStatus"));
+    day.Reason = rs.Text(QStringLiteral("PersonalCalendarReason"));
+    day.BeginHour = static_cast<int>(rs.Int(QStringLiteral("ShiftBeginHour")));
+    day.BeginMinute = static_cast<int>(rs.Int(QStringLiteral("ShiftBeginMinute")));
+    return day;
+}
+
+std::optional<QString> AttendanceRecorder::Refusal(const DayRow& day, bool finalPeriod) {
+    if (day.Status > 0) {
+        return QStringLiteral("You can not do Attendance due to : ") + day.StatusName + QStringLiteral(" (") +
+               day.Reason + QLatin1Char(')');
+    }
+    if (day.Status == -1) {
+        return std::nullopt;
+    }
+    if (IsNonWorkingDay(day.Weekday)) {
+        return QStringLiteral("You can not do Attendance due to today is non working day") +
+               (finalPeriod ? QStringLiteral(".") : QString());
+    }
+    if (!day.HolidayName.isEmpty()) {
+        return QStringLiteral("You can not do Attendance due to today is holiday (") + day.HolidayName +
+               QStringLiteral(").");
+    }
+    return std::nullopt;
+}
+
+// The key-0 rule: the first punch of the day is the arrival, every later one the departure.
+QString AttendanceRecorder::ArrivalOrDeparture(const DayRow& day, const QString& now) {
+    Connection& db = MainConnection();
+    if (day.TimeCome.isEmpty()) {
+        const QString shiftBegin = PadTwo(day.BeginHour) + QLatin1Char(':') + PadTwo(day.BeginMinute);
+        db.Execute(QStringLiteral("UPDATE PersonalCalendar SET TimeCome = ? WHERE PersonalCalendarId = ?"),
+                   {now, day.PersonalCalendarId});
+        QString message = QStringLiteral("Attendance For Coming Time at ") + now;
+        if (now > shiftBegin) {
+            message += QStringLiteral("  (Late - Shift Come = ") + shiftBegin + QLatin1Char(')');
+        }
+        return message;
+    }
+    db.Execute(QStringLiteral("UPDATE PersonalCalendar SET TimeHome = ? WHERE PersonalCalendarId = ?"),
+               {now, day.PersonalCalendarId});
+    return QStringLiteral("Attendance For Going Home at ") + now;
+}
+
+PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTemplate, const QString& fingerprintId,
+                                                       int currentFunctionKey) {
+    PunchResult result;
+    const QString id = fingerprintId.trimmed();
+    if (id.isEmpty()) {
+        ShowMessage(QStringLiteral("Please input FingerPrint ID in the blank space...!!"), PromptIcon::Information,
+                    MessageTitle);
+        result.ResumePolling = false;
+        return result;
+    }
+    // The box admits digits only; a text that got past it never reaches a statement.
+    if (!AllDigits(id)) {
+        ShowMessage(QStringLiteral("Fingerprint ID only can contain '0123456789' character"), PromptIcon::Information,
+                    MessageTitle);
+        result.ResumePolling = false;
+        return result;
+    }
+    bool numeric = false;
+    const qint64 employeeId = id.toLongLong(&numeric);
+
+    QByteArray live(FingerTemplateBufferBytes, '\0');
+    std::copy_n(liveTemplate.constData(), std::min<qsizetype>(liveTemplate.size(), FingerTemplateBufferBytes),
+                live.data());
+
+    const QDateTime now = CurrentClock().Now();
+    const QDate today = now.date();
+    const QString nowText = NowText(now.time());
+    const int key = currentFunctionKey == 8 ? 0 : currentFunctionKey;
+    Connection& db = MainConnection();
+
+    try {
+        Recordset candidates = db.Query(
+            QStringLiteral("SELECT EmployeeBirthDate, EmployeeHireDate, EmployeePassword, EmployeeCode, "
+                           "EmployeeFirstName, EmployeeMiddleName, EmployeeLastName, minutiaeF1T1, minutiaeF1T2, "
+                           "minutiaeF2T1, minutiaeF2T2, minutiaeF3T1, minutiaeF3T2, EmployeeSecondFinger "
+                           "FROM Employee WHERE EmployeeID = ?"),
+            {numeric ? QVariant(employeeId) : Null()});
+        bool anyRow = false;
+        bool identified = false;
+        std::optional<int> level;
+        QString code, first, middle, last;
+        QDate birth, hire;
+        while (!identified && candidates.Next()) {
+            anyRow = true;
+            if (candidates.Text(QStringLiteral("EmployeePassword")).isEmpty()) {
+                continue; // never identified by finger without a password
+            }
+            code = candidates.Text(QStringLiteral("EmployeeCode"));
+            first = candidates.Text(QStringLiteral("EmployeeFirstName"));
+            middle = candidates.Text(QStringLiteral("EmployeeMiddleName"));
+            last = candidates.Text(QStringLiteral("EmployeeLastName"));
+            birth = candidates.Date(QStringLiteral("EmployeeBirthDate"));
+            hire = candidates.Date(QStringLiteral("EmployeeHireDate"));
+            const int used = candidates.Int(QStringLiteral("EmployeeSecondFinger")) == 1 ? 6 : 3;
+
+            // A template of the previous candidate must never be matched for this one.
+            ClearStoredTemplates();
+            std::array<bool, 6> present{};
+            for (int k = 0; k < used; ++k) {
+                const QString text = candidates.Text(QString::fromLatin1(TemplateColumns[k]));
+                if (text.isEmpty()) {
+                    continue;
+                }
+                const std::optional<QByteArray> bytes = MinutiaeTextToBytes(text);
+                if (!bytes) {
+                    ClearStoredTemplates();
+                    throw Abandon{QStringLiteral("the stored fingerprint of employee %1 can not be read").arg(code)};
+                }
+                stored_[k] = *bytes;
+                present[k] = true;
+            }
+            if (!level) {
+                const QVariant value = db.Scalar(
+                    QStringLiteral("SELECT LevelValue FROM SystemInfo WHERE Parameter = 'SecurityLevel'"));
+                if (!value.isValid() || value.isNull()) {
+                    ClearStoredTemplates();
+                    throw Abandon{QStringLiteral("the \"SecurityLevel\" setting is missing")};
+                }
+                level = value.toInt();
+            }
+            for (int k = 0; k < used && !identified; ++k) {
+                if (present[k] &&
+                    Fingerprint().QFPMatchFinger(reinterpret_cast<const std::uint8_t*>(live.constData()),
+                                                 reinterpret_cast<const std::uint8_t*>(stored_[k].constData()),
+                                                 *level) > 0) {
+                    identified = true;
+                }
+            }
+            if (!identified) {
+                ClearStoredTemplates();
+            }
+        }
+        if (!anyRow) {
+            result.Message = QStringLiteral("There is no employee data in the Database");
+            result.Sound = PunchSound::Failure;
+            return result;
+        }
+        if (!identified) {
+            result.EmpName = QStringLiteral("Employee Name not detected");
+            result.Message = QStringLiteral("Finger print does not match - Verification Fail");
+            result.Sound = PunchSound::Failure;
+            return result;
+        }
+
+        result.EmpName = Greeting(hire, birth, today) + EmployeeName(first, middle, last);
+        result.PhotoFile = PhotoOf(code);
+
+        // The day's rows, the lunch row, yesterday's row and the log row land together or not at all.
+        Transaction transaction(db);
+        const std::optional<DayRow> day = ReadDayRow(code, today);
+        if (!day) {
+            return result;
+        }
+        if (const std::optional<QString> refusal = Refusal(*day, false)) {
+            result.Message = *refusal;
+            return result;
+        }
+
+        QString message;
+        bool success = true;
+        if (key == 0) {
+            message = ArrivalOrDeparture(*day, nowText);
+        } else if (key == 1 || key == 2) {
+            const QString column = key == 1 ? QStringLiteral("BreakOut") : QStringLiteral("BreakIn");
+            const QVariant exists = db.Scalar(QStringLiteral("SELECT 1 FROM BreakTime WHERE PersonalCalendarId = ?"),
+                                              {day->PersonalCalendarId});
+            if (!exists.isValid()) {
+                db.Execute(QStringLiteral("INSERT INTO BreakTime (PersonalCalendarId, BreakDate, %1) VALUES (?, ?, ?)")
+                               .arg(column),
+                           {day->PersonalCalendarId, DateValue(today), nowText});
+            } else {
+                // Only an unset time is filled; an earlier punch of the same kind stays.
+                db.Execute(QStringLiteral("UPDATE BreakTime SET %1 = ? WHERE PersonalCalendarId = ? "
+                                          "AND (%1 IS NULL OR %1 = ' ')")
+                               .arg(column),
+                           {nowText, day->PersonalCalendarId});
+            }
+            message = (key == 1 ? QStringLiteral("Have A Nice Lunch at ") : QStringLiteral("Welcome - After Lunch at ")) +
+                      nowText;
+        } else if (key == 9) {
+            const QDate yesterday = today.addDays(-1);
+            const QVariant found = db.Scalar(
+                QStringLiteral("SELECT PC.EmployeeCode FROM PersonalCalendar PC "
+                               "INNER JOIN Shift ST ON PC.ShiftCode = ST.ShiftCode "
+                               "WHERE PC.EmployeeCode = ? AND PC.PersonalCalendarDate = ?"),
+                {code, DateValue(yesterday)});
+            if (found.isValid()) {
+                db.Execute(QStringLiteral("UPDATE PersonalCalendar SET TimeHome = ? "
+                                          "WHERE PersonalCalendarDate = ? AND EmployeeCode = ?"),
+                           {nowText, DateValue(yesterday), code});
+                message = QStringLiteral("Attendance For Going Home (Over Night) at ") + nowText;
+            } else {
+                success = false;
+            }
+        } else {
+            Recordset description =
+                db.Query(QStringLiteral("SELECT Description FROM FunctionKey WHERE FunctionKey = ?"), {key});
+            message = QStringLiteral("Attendance for ") +
+                      (description.Next() ? description.Text(QStringLiteral("Description"))
+                                          : QStringLiteral("not defined")) +
+                      QStringLiteral(" at ") + nowText;
+        }
+        AppendLog(db, code, today, nowText, key, QStringLiteral("Device"));
+        transaction.Commit();
+
+        result.Message = message;
+        result.Sound = success ? PunchSound::Success : PunchSound::None;
+        result.Recorded = true;
+        result.ClearId = true;
+        return result;
+    } catch (const Abandon& abandon) {
+        result.Message = NotRecordedText(abandon.reason);
+    } catch (const DatabaseError& error) {
+        result.Message = NotRecordedText(DatabaseReason(error));
+    }
+    result.Sound = PunchSound::Failure;
+    result.Recorded = false;
+    result.ClearId = false;
+    return result;
+}
+
+PunchResult AttendanceRecorder::RecordWithPassword(const QString& employeeCode, const QString& password,
+                                                   int currentFunctionKey) {
+    const QString code = employeeCode.trimmed();
+    const QString typed = password.trimmed();
+    QString foundCode, caption;
+    try {
+        Recordset rs = MainConnection().Query(
+            QStringLiteral("SELECT EmployeeHireDate, EmployeeBirthDate, EmployeeCode, EmployeeFirstName, "
+                           "EmployeeMiddleName, EmployeeLastName, EmployeePassword FROM Employee WHERE EmployeeCode = ?"),
+            {code});
+        while (foundCode.isEmpty() && rs.Next()) {
+            const QString stored = rs.Text(QStringLiteral("EmployeePassword"));
+            // Neither an empty stored nor an empty typed password ever matches.
+            if (typed.isEmpty() || stored.isEmpty() || !Password::VerifyPassword(typed, stored)) {
+                continue;
+            }
+            foundCode = rs.Text(QStringLiteral("EmployeeCode"));
+            caption = Greeting(rs.Date(QStringLiteral("EmployeeHireDate")), rs.Date(QStringLiteral("EmployeeBirthDate")),
+                               CurrentClock().Today()) +
+                      EmployeeName(rs.Text(QStringLiteral("EmployeeFirstName")),
+                                   rs.Text(QStringLiteral("EmployeeMiddleName")),
+                                   rs.Text(QStringLiteral("EmployeeLastName")));
+        }
+    } catch (const DatabaseError& error) {
+        PunchResult result;
+        result.Message = NotRecordedText(DatabaseReason(error));
+        result.Sound = PunchSound::Failure;
+        return result;
+    }
+    if (foundCode.isEmpty()) {
+        ShowMessage(QStringLiteral("Login failed, please input correct Employee Code and Password"),
+                    PromptIcon::Information, companyTitle_);
+        PunchResult result;
+        result.LoginFailed = true;
+        return result;
+    }
+    return RecordPasswordAttendance(foundCode, caption, currentFunctionKey);
+}
+
+PunchResult AttendanceRecorder::RecordPasswordAttendance(const QString& code, const QString& caption,
+                                                         int currentFunctionKey) {
+    PunchResult result;
+    result.EmpName = caption;
+    const QDateTime now = CurrentClock().Now();
+    const QDate today = now.date();
+    const QString nowText = NowText(now.time());
+    Connection& db = MainConnection();
+    try {
+        Transaction transaction(db);
+        const std::optional<DayRow> day = ReadDayRow(code, today);
+        if (!day) {
+            return result;
+        }
+        if (const std::optional<QString> refusal = Refusal(*day, true)) {
+            result.Message = *refusal;
+            result.Sound = PunchSound::Failure;
+            return result;
+        }
+        const QString message = ArrivalOrDeparture(*day, nowText);
+        AppendLog(db, code, today, nowText, currentFunctionKey, QStringLiteral("NoDevice"));
+        transaction.Commit();
+        result.Message = message;
+        result.Sound = PunchSound::Success;
+        result.Recorded = true;
+    } catch (const DatabaseError& error) {
+        result.Message = NotRecordedText(DatabaseReason(error));
+        result.Sound = PunchSound::Failure;
+    }
+    return result;
+}
+
+} // namespace brevola

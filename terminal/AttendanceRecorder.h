@@ -1,0 +1,60 @@
+#pragma once
+// The recording of one punch: who it is, whether today counts, and the rows it writes.
+// It touches no window; the clock-in window shows the outcome and plays its sound.
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <array>
+#include <optional>
+
+namespace brevola {
+
+class EmployeeCache;
+
+enum class PunchSound { None, Success, Failure };
+
+struct PunchResult {
+    QString EmpName;   // text for the name line
+    QString Message;   // text for the message line
+    QString PhotoFile; // the photo to show; "" = none
+    PunchSound Sound = PunchSound::None;
+    bool Recorded = false;      // the punch's rows were committed
+    bool ClearId = false;       // the fingerprint-ID box is emptied
+    bool ResumePolling = true;  // the reader timer runs again afterwards
+    bool LoginFailed = false;   // code and password did not match (a message box said so)
+};
+
+class AttendanceRecorder {
+public:
+    AttendanceRecorder(const EmployeeCache* employees, QString companyTitle);
+
+    // A captured finger with the typed fingerprint ID, under the function key in force.
+    PunchResult RecordFingerAttendance(const QByteArray& liveTemplate, const QString& fingerprintId,
+                                       int currentFunctionKey);
+    // The punch without a reader: employee code and password, arrival and departure only.
+    PunchResult RecordWithPassword(const QString& employeeCode, const QString& password, int currentFunctionKey);
+    PunchResult RecordPasswordAttendance(const QString& code, const QString& caption, int currentFunctionKey);
+
+    // The candidate's templates; emptied before each candidate is decoded.
+    const std::array<QByteArray, 6>& StoredTemplates() const { return stored_; }
+
+    // Greeting for a hire and a birth date on a day: the birthday wins over the anniversary.
+    static QString Greeting(const QDate& hireDate, const QDate& birthDate, const QDate& today);
+    static QString EmployeeName(const QString& first, const QString& middle, const QString& last);
+
+    static QString NotRecordedText(const QString& reason);
+
+private:
+    struct DayRow;
+    std::optional<DayRow> ReadDayRow(const QString& code, const QDate& today);
+    static std::optional<QString> Refusal(const DayRow& day, bool finalPeriod);
+    static QString ArrivalOrDeparture(const DayRow& day, const QString& now);
+    void ClearStoredTemplates();
+    QString PhotoOf(const QString& code) const;
+
+    const EmployeeCache* employees_;
+    QString companyTitle_;
+    std::array<QByteArray, 6> stored_;
+};
+
+} // namespace brevola

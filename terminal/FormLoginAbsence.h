@@ -1,0 +1,69 @@
+#pragma once
+// The exit login: an administrator closes the terminal by password, by finger, or by both.
+#include "SecMain.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <array>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace brevola {
+
+class FormAbsence;
+
+class FormLoginAbsence : public QDialog {
+    Q_OBJECT
+public:
+    // owner receives intCancel = 1 whenever the login is left without success.
+    explicit FormLoginAbsence(FormAbsence* owner, QWidget* parent = nullptr);
+    ~FormLoginAbsence() override;
+
+    void MethodChanged(int index);
+    void CheckExitPassword();
+    void BtnScanClick();
+    void MyTimerTick();
+    void CmdExitClick();
+
+    int ScanTickCount() const { return tickCount_; }
+    // Failed passwords since the last refusal; kept from one showing of the window to the next.
+    static int FailedPasswordCount();
+    static void ResetFailedPasswordCount();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OpenReader();
+    void CheckExitFinger();
+    void Leave(); // without success: the terminal keeps running
+    void ClearBuffers();
+    static void ShowDatabaseError(const class DatabaseError& error);
+
+    FormAbsence* owner_;
+    SecMain credentials_;
+    int tickCount_ = 0;
+    QString scanUser_;
+    std::array<QByteArray, 3> stored_;
+    std::array<bool, 3> present_{};
+    QByteArray live_;
+
+    QComboBox* comboMethod_;
+    QLineEdit* textUser_;
+    QLineEdit* textPassWord_;
+    QPushButton* cmdOK_;
+    QPushButton* cmdExit_;
+    QPushButton* btnScan_;
+    QLabel* picScan_;
+    QLabel* lblScan_;
+    QTimer* myTimer_;
+};
+
+} // namespace brevola

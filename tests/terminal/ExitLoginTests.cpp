@@ -1,0 +1,228 @@
+#include "FormAbsence.h"
+#include "FormLoginAbsence.h"
+#include "TerminalFixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+
+namespace brevola::test {
+namespace {
+
+class ExitLoginTest : public TerminalTest {
+protected:
+    void SetUp() override {
+        TerminalTest::SetUp();
+        FormLoginAbsence::ResetFailedPasswordCount();
+        db().Execute(QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied, MinutiaeFP1, MinutiaeFP2) "
+                                    "VALUES ('Boss', ?, 0, ?, ?)"),
+                     {TestPasswordHash(), TemplateText(21), TemplateText(22)});
+        db().Execute(QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES ('Clerk', ?, 1)"),
+                     {TestPasswordHash()});
+        owner = std::make_unique<FormAbsence>();
+        owner->LoadWindow();
+        login = std::make_unique<FormLoginAbsence>(owner.get(), owner.get());
+    }
+    void TearDown() override {
+        login.reset();
+        owner.reset();
+        TerminalTest::TearDown();
+    }
+    QLineEdit* Edit(const char* name) { return login->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    QComboBox* Method() { return login->findChild<QComboBox*>(QStringLiteral("ComboMethod")); }
+    QPushButton* Button(const char* name) { return login->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    void Type(const QString& user, const QString& password) {
+        Edit("TextUser")->setText(user);
+        Edit("TextPassWord")->setText(password);
+    }
+    void ReopenDatabase() { db().Open(FolderFile(QStringLiteral("ZelkoTA.mdb"))); }
+
+    std::unique_ptr<FormAbsence> owner;
+    std::unique_ptr<FormLoginAbsence> login;
+};
+
+TEST_F(ExitLoginTest, PasswordLoginWritesOneLogRowAndEndsTheTerminal) {
+    EXPECT_EQ(login->windowTitle(), QStringLiteral("User Login"));
+    EXPECT_EQ(Method()->currentText(), QStringLiteral("Password Only"));
+    EXPECT_FALSE(Button("btnScan")->isEnabled());
+    SetNow(QDate(2004, 12, 5), QTime(18, 7));
+    Type(QStringLiteral("  boss "), QStringLiteral(" SeCrEt "));
+    EXPECT_THROW(login->CheckExitPassword(), ProgramExited);
+    EXPECT_FALSE(db().IsOpen());
+    EXPECT_EQ(fingerprint.OpenCount(), 0);
+    ReopenDatabase();
+    Recordset rs = db().Query(QStringLiteral("SELECT UserName, DateLog, TimeLog FROM AttendanceLog"));
+    ASSERT_TRUE(rs.Next());
+    EXPECT_EQ(rs.Text(QStringLiteral("UserName")), QStringLiteral("boss"));
+    EXPECT_EQ(rs.Text(QStringLiteral("DateLog")), QStringLiteral("2004-12-05"));
+    EXPECT_TRUE(rs.Text(QStringLiteral("TimeLog")).startsWith(QStringLiteral("18:07")));
+    EXPECT_FALSE(rs.Next());
+}
+
+TEST_F(ExitLoginTest, ThirdFailedPasswordRefusesAndKeepsTheTerminalRunning) {
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        Type(QStringLiteral("Boss"), QStringLiteral("wrong"));
+        login->CheckExitPassword();
+        EXPECT_EQ(Edit("TextUser")->text(), QString());
+        EXPECT_EQ(Edit("TextPassWord")->text(), QString());
+    }
+    ASSERT_EQ(prompt.messages.size(), 4u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(prompt.messages[i].text, QStringLiteral("Login Failed, Please Try Again"));
+        EXPECT_EQ(prompt.messages[i].title, QStringLiteral("VOSKA Login"));
+        EXPECT_EQ(prompt.messages[i].icon, PromptIcon::Information);
+    }
+    EXPECT_EQ(prompt.messages[3].text, QStringLiteral("Sorry,  You can not to close Brevola Absence"));
+    EXPECT_EQ(prompt.messages[3].title, QStringLiteral("Login Failed"));
+    EXPECT_EQ(prompt.messages[3].icon, PromptIcon::Critical);
+    EXPECT_EQ(owner->intCancel, 1);
+    EXPECT_EQ(FormLoginAbsence::FailedPasswordCount(), 0);
+    EXPECT_EQ(Count(QStringLiteral("AttendanceLog")), 0);
+}
+
+TEST_F(ExitLoginTest, FailedPasswordCountOutlivesTheWindow) {
+    Type(QStringLiteral("Boss"), QStringLiteral("x"));
+    login->CheckExitPassword();
+    login->CheckExitPassword();
+    login->CmdExitClick();
+    EXPECT_EQ(owner->intCancel, 1);
+    login = std::make_unique<FormLoginAbsence>(owner.get(), owner.get());
+    owner->intCancel = 0;
+    login->CheckExitPassword();
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("Sorry,  You can not to close Brevola Absence"));
+    EXPECT_EQ(owner->intCancel, 1);
+}
+
+TEST_F(ExitLoginTest, ScanFailsOnTheTwelfthTickWithoutAMatch) {
+    Method()->setCurrentIndex(1);
+    EXPECT_FALSE(Edit("TextPassWord")->isEnabled());
+    EXPECT_FALSE(Button("cmdOK")->isEnabled());
+    Edit("TextUser")->setText(QStringLiteral("Boss"));
+    login->BtnScanClick();
+    EXPECT_EQ(Button("btnScan")->text(), QStringLiteral("Stop Scan"));
+    EXPECT_EQ(login->findChild<QLabel*>(QStringLiteral("lblScan"))->text(), QStringLiteral("Please scan your finger"));
+    QTimer* timer = login->findChild<QTimer*>(QStringLiteral("MyTimer"));
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(timer->interval(), 500);
+    fingerprint.captures.push_back(FakeFingerprint::Template(99)); // a finger that is not the administrator's
+    for (int tick = 1; tick <= 11; ++tick) {
+        login->MyTimerTick();
+        EXPECT_EQ(login->ScanTickCount(), tick);
+        EXPECT_TRUE(prompt.messages.empty());
+    }
+    login->MyTimerTick();
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("Sorry You can not to close Brevola Absence"));
+    EXPECT_EQ(prompt.Last().title, QStringLiteral("Login Failed"));
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Critical);
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_EQ(owner->intCancel, 1);
+    EXPECT_EQ(fingerprint.drawCalls, 12);
+    EXPECT_EQ(fingerprint.matchLevels, std::vector<std::int32_t>(24, 1)); // two stored templates, level 1
+}
+
+TEST_F(ExitLoginTest, MatchingFingerEndsTheTerminal) {
+    Method()->setCurrentIndex(2);
+    Type(QStringLiteral("Boss"), QStringLiteral("secret"));
+    login->BtnScanClick();
+    fingerprint.captures = {QByteArray(), QByteArray(), FakeFingerprint::Template(22)};
+    login->MyTimerTick();
+    login->MyTimerTick();
+    EXPECT_THROW(login->MyTimerTick(), ProgramExited);
+    ReopenDatabase();
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT UserName FROM AttendanceLog")).toString(), QStringLiteral("Boss"));
+    EXPECT_EQ(Count(QStringLiteral("AttendanceLog")), 1);
+}
+
+TEST_F(ExitLoginTest, StopScanKeepsTheTickCount) {
+    Method()->setCurrentIndex(1);
+    Edit("TextUser")->setText(QStringLiteral("Boss"));
+    login->BtnScanClick();
+    login->MyTimerTick();
+    login->BtnScanClick();
+    EXPECT_EQ(Button("btnScan")->text(), QStringLiteral("Start Scan"));
+    EXPECT_FALSE(login->findChild<QTimer*>(QStringLiteral("MyTimer"))->isActive());
+    EXPECT_EQ(login->ScanTickCount(), 1);
+}
+
+TEST_F(ExitLoginTest, ScanRefusals) {
+    struct Case {
+        int method;
+        QString user;
+        QString password;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {1, QString(), QString(), QStringLiteral("Please fill the login id first")},
+        {2, QStringLiteral("Boss"), QStringLiteral(" "), QStringLiteral("Please fill the password first")},
+        {1, QStringLiteral("Nobody"), QString(), QStringLiteral("Login Id not exist in Database")},
+        {2, QStringLiteral("Boss"), QStringLiteral("wrong"), QStringLiteral("Password wrong")},
+        {1, QStringLiteral("Clerk"), QString(), QStringLiteral("Login Id not registered finger print yet")},
+    };
+    for (const Case& c : cases) {
+        Method()->setCurrentIndex(c.method);
+        Type(c.user, c.password);
+        prompt.Clear();
+        login->BtnScanClick();
+        ASSERT_EQ(prompt.messages.size(), 1u) << c.message.toStdString();
+        EXPECT_EQ(prompt.Last().text, c.message);
+        EXPECT_EQ(prompt.Last().title, QStringLiteral("Zelko Time Attendace"));
+        EXPECT_EQ(Button("btnScan")->text(), QStringLiteral("Start Scan"));
+    }
+    EXPECT_EQ(FormLoginAbsence::FailedPasswordCount(), 0);
+}
+
+TEST_F(ExitLoginTest, UnreadableAdministratorTemplateStartsNoScan) {
+    db().Execute(QStringLiteral("UPDATE Admin SET MinutiaeFP2 = 'garbage' WHERE UserName = 'Boss'"));
+    Method()->setCurrentIndex(1);
+    Edit("TextUser")->setText(QStringLiteral("Boss"));
+    login->BtnScanClick();
+    EXPECT_EQ(Button("btnScan")->text(), QStringLiteral("Start Scan"));
+    EXPECT_EQ(prompt.messages.size(), 1u);
+}
+
+TEST_F(ExitLoginTest, ReaderThatCannotBeOpenedOrHasAnotherVersionFallsBackToPassword) {
+    ReaderSession::Close();
+    fingerprint.initResult = -3;
+    Method()->setCurrentIndex(1);
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("Can not open qel Fingerprint Device"));
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
+    EXPECT_EQ(Method()->currentIndex(), 0);
+
+    fingerprint.initResult = 5;
+    fingerprint.version = "2.5.1.9";
+    Method()->setCurrentIndex(2);
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("Sorry, Incorrect Device Version"));
+    EXPECT_EQ(Method()->currentIndex(), 0);
+    EXPECT_EQ(fingerprint.OpenCount(), 1);
+    login->CmdExitClick();
+    EXPECT_EQ(fingerprint.OpenCount(), 0); // closed when the window unloads
+}
+
+TEST_F(ExitLoginTest, FailedCaptureClosesTheReader) {
+    Method()->setCurrentIndex(1);
+    Edit("TextUser")->setText(QStringLiteral("Boss"));
+    login->BtnScanClick();
+    fingerprint.captureError = -4;
+    login->MyTimerTick();
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("Can not get Fingerprint"));
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::None);
+    EXPECT_EQ(ReaderSession::DeviceHandle(), 0);
+    const int calls = fingerprint.captureCalls;
+    login->MyTimerTick();
+    EXPECT_EQ(fingerprint.captureCalls, calls);
+}
+
+TEST_F(ExitLoginTest, FingerOnlyEnterChecksTheEmptyPassword) {
+    Method()->setCurrentIndex(1);
+    Edit("TextUser")->setText(QStringLiteral("Boss"));
+    login->CheckExitPassword();
+    EXPECT_EQ(FormLoginAbsence::FailedPasswordCount(), 1);
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("Login Failed, Please Try Again"));
+}
+
+} // namespace
+} // namespace brevola::test

@@ -1,0 +1,252 @@
+#include "FormAbsence.h"
+#include "FormLoginAbsence.h"
+#include "TerminalFixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+
+namespace brevola::test {
+namespace {
+
+class WindowTest : public TerminalTest {
+protected:
+    void SetUp() override {
+        TerminalTest::SetUp();
+        AddDay(QDate(2004, 3, 15));
+    }
+    void TearDown() override {
+        window.reset();
+        TerminalTest::TearDown();
+    }
+    FormAbsence& Open() {
+        window = std::make_unique<FormAbsence>();
+        window->LoadWindow();
+        return *window;
+    }
+    QString Text(const char* name) { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+    QLineEdit* Edit(const char* name) { return window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+    void PressKey(QWidget* target, int key, const QString& text = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &press);
+    }
+
+    std::unique_ptr<FormAbsence> window;
+};
+
+TEST_F(WindowTest, ReaderModeShowsTheIdBoxAndPolls) {
+    FormAbsence& w = Open();
+    EXPECT_TRUE(w.ReaderMode());
+    EXPECT_TRUE(w.Timer1()->isActive());
+    EXPECT_FALSE(w.Timer2()->isActive());
+    EXPECT_FALSE(w.findChild<QGroupBox*>(QStringLiteral("fraVerification"))->isHidden());
+    EXPECT_TRUE(w.findChild<QWidget*>(QStringLiteral("Picture1"))->isHidden());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Form Attendance"));
+    EXPECT_EQ(Text("LblCompany"), QStringLiteral("Acme Works"));
+    EXPECT_EQ(Text("LblDate"), QStringLiteral("Monday, Mar 15 2004"));
+    EXPECT_EQ(Text("LblTime"), QStringLiteral("08:00:00"));
+    EXPECT_EQ(w.height(), 560);
+}
+
+TEST_F(WindowTest, WithoutReaderTheCodeAndPasswordModeRuns) {
+    fingerprint.initResult = -1;
+    FormAbsence& w = Open();
+    EXPECT_FALSE(w.ReaderMode());
+    EXPECT_FALSE(w.Timer1()->isActive());
+    EXPECT_TRUE(w.Timer2()->isActive());
+    EXPECT_EQ(Text("LblMessage"), QStringLiteral("Can not open qel Fingerprint Device"));
+    EXPECT_EQ(Text("lblInfoFunctionKey"), QStringLiteral("Attendance For Coming Time Or Time Home"));
+    EXPECT_FALSE(w.findChild<QWidget*>(QStringLiteral("Picture1"))->isHidden());
+    EXPECT_FALSE(w.findChild<QWidget*>(QStringLiteral("Label3"))->isHidden());
+    EXPECT_TRUE(w.findChild<QGroupBox*>(QStringLiteral("fraVerification"))->isHidden());
+    EXPECT_EQ(w.height(), 658);
+
+    w.Timer2Tick();
+    EXPECT_EQ(Text("LblMessage"), QString());
+
+    Edit("TxtEmployeeCode")->setText(QStringLiteral("E001"));
+    Edit("TxtPassword")->setText(QStringLiteral("secret"));
+    w.findChild<QPushButton*>(QStringLiteral("BtnLogin"))->click();
+    EXPECT_EQ(Text("LblMessage"), QStringLiteral("Attendance For Coming Time at 08:00"));
+    EXPECT_EQ(Text("LblEmpName"), QStringLiteral("Public, Q John"));
+    EXPECT_EQ(Edit("TxtEmployeeCode")->text(), QString());
+    EXPECT_EQ(Edit("TxtPassword")->text(), QString());
+    EXPECT_EQ(tone.beeps, SuccessTone);
+    EXPECT_TRUE(w.Timer2()->isActive());
+    EXPECT_EQ(fingerprint.captureCalls, 0);
+}
+
+TEST_F(WindowTest, FingerOnTheReaderRecordsAPunch) {
+    FormAbsence& w = Open();
+    Edit("txtVerificationCode")->setText(QStringLiteral("7"));
+    PressKey(Edit("txtVerificationCode"), Qt::Key_Return);
+    ASSERT_TRUE(w.Timer1()->isActive());
+    fingerprint.captures.push_back(FakeFingerprint::Template(11));
+    w.Timer1Tick();
+    EXPECT_EQ(Text("LblMessage"), QStringLiteral("Attendance For Coming Time at 08:00"));
+    EXPECT_EQ(Text("LblEmpName"), QStringLiteral("Public, Q John"));
+    EXPECT_EQ(Edit("txtVerificationCode")->text(), QString());
+    EXPECT_EQ(tone.beeps, SuccessTone);
+    EXPECT_TRUE(w.Timer1()->isActive());
+    // The next tick empties the message line.
+    w.Timer1Tick();
+    EXPECT_EQ(Text("LblMessage"), QString());
+    EXPECT_EQ(Text("LblEmpName"), QString());
+}
+
+TEST_F(WindowTest, UnknownIdPlaysTheFailureTonesAndKeepsTheId) {
+    FormAbsence& w = Open();
+    Edit("txtVerificationCode")->setText(QStringLiteral("99"));
+    fingerprint.captures.push_back(FakeFingerprint::Template(11));
+    w.Timer1Tick();
+    EXPECT_EQ(Text("LblMessage"), QStringLiteral("There is no employee data in the Database"));
+    EXPECT_EQ(tone.beeps, FailureTones);
+    EXPECT_EQ(Edit("txtVerificationCode")->text(), QStringLiteral("99"));
+    EXPECT_TRUE(w.Timer1()->isActive());
+}
+
+TEST_F(WindowTest, EmptyIdAsksForItAndPollingWaits) {
+    FormAbsence& w = Open();
+    fingerprint.captures.push_back(FakeFingerprint::Template(11));
+    w.Timer1Tick();
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("Please input FingerPrint ID in the blank space...!!"));
+    EXPECT_FALSE(w.Timer1()->isActive());
+}
+
+TEST_F(WindowTest, IdBoxAcceptsDigitsOnlyOnEnter) {
+    FormAbsence& w = Open();
+    QLineEdit* box = Edit("txtVerificationCode");
+    box->setText(QStringLiteral("12a"));
+    EXPECT_FALSE(w.Timer1()->isActive());
+    PressKey(box, Qt::Key_Return);
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("Fingerprint ID only can contain '0123456789' character"));
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Information);
+    EXPECT_FALSE(w.Timer1()->isActive());
+    box->setText(QStringLiteral("12"));
+    PressKey(box, Qt::Key_Enter);
+    EXPECT_TRUE(w.Timer1()->isActive());
+    EXPECT_EQ(prompt.messages.size(), 1u);
+}
+
+TEST_F(WindowTest, ReaderButtonsChooseTheFunctionKey) {
+    db().Execute(QStringLiteral("UPDATE FunctionKey SET Description = 'Meeting', FunctionKeyStatus = 1 WHERE FunctionKey = 3"));
+    FormAbsence& w = Open();
+    struct Step {
+        int button;
+        QString info;    // "" = unchanged
+        QString message;
+        int keyInForce;
+    };
+    const std::vector<Step> steps{
+        {0, QStringLiteral("Attendance For Coming Time Or Time Home"), QString(), 0},
+        {3, QStringLiteral("Attendance For Meeting"), QString(), 3},
+        {0, QStringLiteral("Attendance For Meeting"), QString(), 3},
+        {4, QStringLiteral("Attendance For Meeting"), QStringLiteral("The Function Key ''F4'' is non active"), 3},
+        {-202, QStringLiteral("Attendance For Meeting"), QStringLiteral("The Function Key ''F-202'' is non active"), 3},
+        {8, QStringLiteral("Back To Coming Time Or Time Home"), QString(), 0},
+        {1, QStringLiteral("Attendance For Lunch Out"), QString(), 1},
+    };
+    for (const Step& s : steps) {
+        fingerprint.keyState = s.button;
+        w.Timer1Tick();
+        EXPECT_EQ(Text("lblInfoFunctionKey"), s.info) << s.button;
+        EXPECT_EQ(Text("LblMessage"), s.message) << s.button;
+        EXPECT_EQ(w.CurrentFunctionKey(), s.keyInForce) << s.button;
+    }
+}
+
+TEST_F(WindowTest, ChosenKeyAppliesToThePunchOfTheSameTick) {
+    db().Execute(QStringLiteral("UPDATE FunctionKey SET Description = 'Meeting', FunctionKeyStatus = 1 WHERE FunctionKey = 3"));
+    FormAbsence& w = Open();
+    Edit("txtVerificationCode")->setText(QStringLiteral("7"));
+    fingerprint.keyState = 3;
+    fingerprint.captures.push_back(FakeFingerprint::Template(11));
+    w.Timer1Tick();
+    EXPECT_EQ(Text("LblMessage"), QStringLiteral("Attendance for Meeting at 08:00"));
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT FunctionKey FROM PersonalLog")).toInt(), 3);
+}
+
+TEST_F(WindowTest, InactiveKeyZeroIsReportedAtEveryTick) {
+    db().Execute(QStringLiteral("UPDATE FunctionKey SET FunctionKeyStatus = 0 WHERE FunctionKey = 0"));
+    FormAbsence& w = Open();
+    for (int i = 0; i < 2; ++i) {
+        w.Timer1Tick();
+        EXPECT_EQ(Text("LblMessage"), QStringLiteral("The Function Key ''F0'' is non active"));
+    }
+}
+
+TEST_F(WindowTest, DatabaseFailureInATickKeepsTheTerminalRunning) {
+    FormAbsence& w = Open();
+    Edit("txtVerificationCode")->setText(QStringLiteral("7"));
+    db().Execute(QStringLiteral("ALTER TABLE FunctionKey RENAME TO FunctionKeyGone"));
+    fingerprint.captures.push_back(FakeFingerprint::Template(11));
+    w.Timer1Tick();
+    EXPECT_TRUE(Text("LblMessage").startsWith(QStringLiteral("The attendance was not recorded: database error")));
+    EXPECT_EQ(tone.beeps, FailureTones);
+    EXPECT_TRUE(w.Timer1()->isActive());
+    EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 0);
+}
+
+TEST_F(WindowTest, ClosingWithoutAdministratorRuleEndsTheTerminal) {
+    FormAbsence& w = Open();
+    bool loginShown = false;
+    w.SetExitLoginRunner([&](FormAbsence&) { loginShown = true; });
+    EXPECT_THROW(w.UnloadWindow(), ProgramExited);
+    EXPECT_FALSE(loginShown);
+    EXPECT_EQ(fingerprint.OpenCount(), 0);
+    EXPECT_FALSE(db().IsOpen());
+}
+
+TEST_F(WindowTest, ClosingNeedsTheLoginWhenRequiredOrWhenItCannotBeTold) {
+    for (const char* setup : {"INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES ('boss', '', 1)",
+                              "ALTER TABLE Admin RENAME TO AdminGone"}) {
+        db().Execute(QString::fromLatin1(setup));
+        FormAbsence& w = Open();
+        int shown = 0;
+        w.SetExitLoginRunner([&](FormAbsence& owner) {
+            ++shown;
+            EXPECT_FALSE(owner.Timer1()->isActive());
+            owner.intCancel = 1;
+        });
+        EXPECT_FALSE(w.UnloadWindow()) << setup;
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(w.Timer1()->isActive());
+        EXPECT_TRUE(w.ReaderMode());
+    }
+}
+
+TEST_F(WindowTest, CancelledClosingKeepsTheKeyInForce) {
+    db().Execute(QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES ('boss', '', 1)"));
+    FormAbsence& w = Open();
+    fingerprint.keyState = 1;
+    w.Timer1Tick();
+    w.SetExitLoginRunner([](FormAbsence& owner) {
+        FormLoginAbsence login(&owner, &owner);
+        login.CmdExitClick();
+    });
+    EXPECT_FALSE(w.UnloadWindow());
+    EXPECT_EQ(w.CurrentFunctionKey(), 1);
+    EXPECT_EQ(w.intCancel, 1);
+    EXPECT_EQ(fingerprint.OpenCount(), 1); // the clock-in window holds one reader again
+}
+
+TEST_F(WindowTest, WaitKeepsHandlingEvents) {
+    bool fired = false;
+    QTimer::singleShot(0, [&] { fired = true; });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    WaitMilliseconds(50);
+    EXPECT_GE(elapsed.elapsed(), 50);
+    EXPECT_TRUE(fired);
+}
+
+} // namespace
+} // namespace brevola::test
