@@ -38,24 +38,22 @@ RIDGELOP_API int32_t QFPDrawRawImage(int32_t window, int32_t left, int32_t top, 
 
 namespace {
 
-constexpr int32_t ErrBadArgument = -5;
-
 // Checks shared by the dialogs: the handle first, then the template address.
 int32_t CheckDialogArguments(int32_t handle, const uint8_t* templates) {
     if (handle <= 0) return RIDGELOP_ERR_NO_HANDLE;
     if (const int32_t live = ridgelop::CheckReaderHandle(handle); live != 0) return live;
-    return templates ? 0 : ErrBadArgument;
+    return templates ? 0 : RIDGELOP_ERR_BAD_ARGUMENT;
 }
 
 const QImage* Background(const void* background) { return static_cast<const QImage*>(background); }
 
 // The record's own checks, then the handle and the template address.
 int32_t CheckParams(const FingerDialogParams* params, bool enrollment) {
-    if (!params) return ErrBadArgument;
+    if (!params) return RIDGELOP_ERR_BAD_ARGUMENT;
     if (params->handle <= 0) return RIDGELOP_ERR_NO_HANDLE;
-    if (!params->templates) return ErrBadArgument;
+    if (!params->templates) return RIDGELOP_ERR_BAD_ARGUMENT;
     if (enrollment ? params->modeOrCount != 1 && params->modeOrCount != 2 : params->modeOrCount < 1) {
-        return ErrBadArgument;
+        return RIDGELOP_ERR_BAD_ARGUMENT;
     }
     return CheckDialogArguments(params->handle, params->templates);
 }
@@ -68,6 +66,13 @@ public:
     LevelScope(const LevelScope&) = delete;
     LevelScope& operator=(const LevelScope&) = delete;
 };
+
+constexpr ridgelop::LiveKind Verify = ridgelop::LiveKind::Verify;
+
+int32_t RunVerification(const FingerDialogParams& p) {
+    return ridgelop::RunLiveDialog(Verify, p.handle, p.parent, p.templates, p.modeOrCount,
+                                   Background(p.background));
+}
 
 } // namespace
 
@@ -84,21 +89,18 @@ RIDGELOP_API int32_t QFPEnrollFingerEx(FingerDialogParams* params) {
 
 RIDGELOP_API int32_t QFPLiveVerify(int32_t handle, int32_t parent, const uint8_t* templ) {
     if (const int32_t refused = CheckDialogArguments(handle, templ); refused != 0) return refused;
-    return ridgelop::RunLiveDialog(ridgelop::LiveKind::Verify, handle, parent, const_cast<uint8_t*>(templ), 1,
-                                   nullptr);
+    return ridgelop::RunLiveDialog(Verify, handle, parent, const_cast<uint8_t*>(templ), 1, nullptr);
 }
 
 RIDGELOP_API int32_t QFPLiveVerifyEx(FingerDialogParams* params) {
     if (const int32_t refused = CheckParams(params, false); refused != 0) return refused;
-    return ridgelop::RunLiveDialog(ridgelop::LiveKind::Verify, params->handle, params->parent, params->templates,
-                                   params->modeOrCount, Background(params->background));
+    return RunVerification(*params);
 }
 
 RIDGELOP_API int32_t QFPLiveVerifyEx2(FingerDialogParams* params, int32_t level) {
     if (const int32_t refused = CheckParams(params, false); refused != 0) return refused;
     LevelScope scope(level);
-    return ridgelop::RunLiveDialog(ridgelop::LiveKind::Verify, params->handle, params->parent, params->templates,
-                                   params->modeOrCount, Background(params->background));
+    return RunVerification(*params);
 }
 
 RIDGELOP_API int32_t QFPCapture(int32_t handle, int32_t parent, uint8_t* templ) {
@@ -107,5 +109,6 @@ RIDGELOP_API int32_t QFPCapture(int32_t handle, int32_t parent, uint8_t* templ) 
 
 RIDGELOP_API int32_t QFPCaptureEx(int32_t handle, int32_t parent, uint8_t* templ, const void* background) {
     if (const int32_t refused = CheckDialogArguments(handle, templ); refused != 0) return refused;
-    return ridgelop::RunLiveDialog(ridgelop::LiveKind::Capture, handle, parent, templ, 1, Background(background));
+    return ridgelop::RunLiveDialog(ridgelop::LiveKind::Capture, handle, parent, templ, 1,
+                                   Background(background));
 }

@@ -23,7 +23,8 @@ QImage EnrollmentBanner() {
     fade.setColorAt(1, QColor(196, 214, 240));
     painter.fillRect(image.rect(), fade);
     painter.setPen(QPen(QColor(255, 255, 255, 90), 2));
-    for (int r = 8; r < 120; r += 8) painter.drawEllipse(QPoint(40, 32), r, r + r / 3);
+    for (int r = 8; r < 120; r += 8)
+        painter.drawEllipse(QPoint(40, 32), r, r + r / 3);
     return image;
 }
 

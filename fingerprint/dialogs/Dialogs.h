@@ -43,7 +43,7 @@ enum class LiveKind { Capture, Verify };
 std::int32_t RunLiveDialog(LiveKind kind, std::int32_t handle, std::int32_t parent, std::uint8_t* templates,
                            std::int32_t count, const QImage* background);
 // Enrollment in mode 1 (256 bytes written) or 2 (512 bytes).
-std::int32_t RunEnrollDialog(std::int32_t handle, std::int32_t parent, std::int32_t mode, std::uint8_t* templates,
-                             const QImage* background);
+std::int32_t RunEnrollDialog(std::int32_t handle, std::int32_t parent, std::int32_t mode,
+                             std::uint8_t* templates, const QImage* background);
 
 } // namespace ridgelop

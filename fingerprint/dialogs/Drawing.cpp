@@ -34,7 +34,8 @@ public:
     QImage& Picture() { return picture_; }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == target_ && event->type() == QEvent::Resize) Fit();
+        if (watched == target_ && event->type() == QEvent::Resize)
+            Fit();
         return false;
     }
 
@@ -47,7 +48,8 @@ protected:
 private:
     void Fit() {
         setGeometry(target_->rect());
-        if (picture_.size() == target_->size()) return;
+        if (picture_.size() == target_->size())
+            return;
         QImage grown(target_->size(), QImage::Format_ARGB32_Premultiplied);
         grown.fill(Qt::transparent);
         if (!picture_.isNull()) {
@@ -65,7 +67,8 @@ DrawCanvas* CanvasOf(QWidget* target) {
     const QList<QWidget*> named =
         target->findChildren<QWidget*>(QString::fromLatin1(CanvasName), Qt::FindDirectChildrenOnly);
     for (QWidget* child : named) {
-        if (auto* canvas = dynamic_cast<DrawCanvas*>(child)) return canvas;
+        if (auto* canvas = dynamic_cast<DrawCanvas*>(child))
+            return canvas;
     }
     return new DrawCanvas(target);
 }
@@ -73,19 +76,23 @@ DrawCanvas* CanvasOf(QWidget* target) {
 } // namespace
 
 QWidget* FindWindowWidget(std::int32_t window) {
-    if (window == 0 || !qobject_cast<QApplication*>(QCoreApplication::instance())) return nullptr;
-    if (QThread::currentThread() != QCoreApplication::instance()->thread()) return nullptr;
+    if (window == 0 || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    if (QThread::currentThread() != QCoreApplication::instance()->thread())
+        return nullptr;
     const QWidgetList widgets = QApplication::allWidgets();
     for (QWidget* widget : widgets) {
         const WId id = widget->internalWinId();
-        if (id != 0 && static_cast<std::int32_t>(id) == window) return widget;
+        if (id != 0 && static_cast<std::int32_t>(id) == window)
+            return widget;
     }
     return nullptr;
 }
 
 bool PaintFingerImage(QPainter& painter, const QRect& target, const std::uint8_t* image) {
     QImage bitmap(ImageColumns, ImageRows, QImage::Format_Grayscale8);
-    if (bitmap.isNull()) return false;
+    if (bitmap.isNull())
+        return false;
     for (int row = 0; row < ImageRows; ++row) {
         std::copy(image + row * ImageColumns, image + (row + 1) * ImageColumns, bitmap.scanLine(row));
     }
@@ -114,11 +121,13 @@ void PaintCross(QPainter& painter, const QRect& target) {
 std::int32_t DrawRawImage(std::int32_t window, std::int32_t left, std::int32_t top, std::int32_t right,
                           std::int32_t bottom, const std::uint8_t* image) {
     QWidget* target = FindWindowWidget(window);
-    if (!target || !image || right <= left || bottom <= top) return ErrBadArgument;
+    if (!target || !image || right <= left || bottom <= top)
+        return ErrBadArgument;
     DrawCanvas* canvas = CanvasOf(target);
     QPainter painter(&canvas->Picture());
     const QRect rectangle(QPoint(left, top), QPoint(right - 1, bottom - 1));
-    if (!PaintFingerImage(painter, rectangle, image)) return ErrNoMemory;
+    if (!PaintFingerImage(painter, rectangle, image))
+        return ErrNoMemory;
     painter.end();
     canvas->raise();
     canvas->update(rectangle);

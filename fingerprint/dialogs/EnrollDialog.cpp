@@ -72,8 +72,10 @@ EnrollDialog::EnrollDialog(QWidget* parent, DialogWork& work, const EnrollSetup&
     reader_ = new PictureBox(this, QStringLiteral("Reader"), QMargins(4, 13, 4, 4));
     reader_->move(Units(20, 81, 45, 83).topLeft());
     reader_->SetPicture(ReaderPicture());
-    putFinger_ = Prompt(this, QStringLiteral("PutFinger"), QStringLiteral("지문을 입력하십시오"), Units(11, 55, 68, 10));
-    takeOff_ = Prompt(this, QStringLiteral("TakeOff"), QStringLiteral("손을 떼십시오"), Units(11, 66, 59, 10));
+    putFinger_ = Prompt(this, QStringLiteral("PutFinger"), QStringLiteral("지문을 입력하십시오"),
+                        Units(11, 55, 68, 10));
+    takeOff_ =
+        Prompt(this, QStringLiteral("TakeOff"), QStringLiteral("손을 떼십시오"), Units(11, 66, 59, 10));
     takeOff_->setEnabled(false);
     const QRect sampleAt[2] = {Units(91, 64, 62, 98), Units(160, 64, 62, 98)};
     for (int k = 0; k < 2; ++k) {
@@ -106,7 +108,9 @@ void EnrollDialog::done(int result) {
     QDialog::done(result);
 }
 
-void EnrollDialog::reject() { done(EndCancelled); }
+void EnrollDialog::reject() {
+    done(EndCancelled);
+}
 
 void EnrollDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -150,7 +154,8 @@ void EnrollDialog::WaitingTick(std::int32_t found, const std::uint8_t* live) {
         WhitenSamples();
         RepaintResultArea();
     }
-    if (work_.counter < TicksPerSample) return;
+    if (work_.counter < TicksPerSample)
+        return;
     if (work_.stage == 0) {
         TakeFirstSample(live);
     } else {
@@ -164,7 +169,8 @@ void EnrollDialog::TakeFirstSample(const std::uint8_t* live) {
     sampleBoxes_[0]->update();
     work_.stage = 1;
     work_.counter = 0;
-    if (setup_.mode == 2) std::copy(live, live + TemplateBytes, setup_.templates);
+    if (setup_.mode == 2)
+        std::copy(live, live + TemplateBytes, setup_.templates);
     PromptPutFinger(false);
     work_.waitingForFinger = false;
 }
@@ -175,7 +181,8 @@ void EnrollDialog::TakeSecondSample(const std::uint8_t* live) {
     sampleBoxes_[1]->update();
     work_.stage = 0;
     work_.counter = 0;
-    result_ = MatchTemplates(work_.sampleTemplates[0].data(), work_.sampleTemplates[1].data(), MatchLevel, nullptr);
+    result_ =
+        MatchTemplates(work_.sampleTemplates[0].data(), work_.sampleTemplates[1].data(), MatchLevel, nullptr);
     timer_.stop();
     std::uint8_t* out = setup_.templates + (setup_.mode == 2 ? TemplateBytes : 0);
     std::copy(live, live + TemplateBytes, out);
@@ -188,7 +195,8 @@ void EnrollDialog::BlinkStep() {
     ++blinkStep_;
     work_.shownResult = blinkStep_ % 2 == 1 ? -1 : result_;
     RepaintResultArea();
-    if (blinkStep_ < BlinkRepaints) return;
+    if (blinkStep_ < BlinkRepaints)
+        return;
     blink_.stop();
     ShowResultButtons();
 }
@@ -229,6 +237,8 @@ void EnrollDialog::WhitenSamples() {
     }
 }
 
-void EnrollDialog::RepaintResultArea() { update(resultArea_.adjusted(-4, -4, 4, 4)); }
+void EnrollDialog::RepaintResultArea() {
+    update(resultArea_.adjusted(-4, -4, 4, 4));
+}
 
 } // namespace ridgelop

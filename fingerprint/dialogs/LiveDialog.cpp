@@ -22,12 +22,14 @@ constexpr int MatchLevel = 2;
 } // namespace
 
 LiveDialog::LiveDialog(QWidget* parent, DialogWork& work, const LiveSetup& setup)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), work_(work), setup_(setup) {
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), work_(work),
+      setup_(setup) {
     setObjectName(setup.kind == LiveKind::Capture ? QStringLiteral("CaptureDialog")
                                                   : QStringLiteral("VerifyDialog"));
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     const QImage own = LiveBackground();
-    if (!setup_.background || setup_.background->isNull()) ownBackground_ = own;
+    if (!setup_.background || setup_.background->isNull())
+        ownBackground_ = own;
     control_ = QRect(QPoint(0, 0), own.size());
     setFixedSize(control_.size());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -44,14 +46,18 @@ void LiveDialog::done(int result) {
     QDialog::done(result);
 }
 
-void LiveDialog::reject() { done(EndCancelled); }
+void LiveDialog::reject() {
+    done(EndCancelled);
+}
 
 void LiveDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     activateWindow();
 }
 
-QRect LiveDialog::ImageRect() const { return control_.adjusted(21, 47, -21, -21); }
+QRect LiveDialog::ImageRect() const {
+    return control_.adjusted(21, 47, -21, -21);
+}
 
 void LiveDialog::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -62,12 +68,14 @@ void LiveDialog::paintEvent(QPaintEvent*) {
 }
 
 void LiveDialog::Tick() {
-    if (inMessage_) return;
+    if (inMessage_)
+        return;
     if (started_.elapsed() >= setup_.timing.timeoutMs) {
         done(EndTimedOut);
         return;
     }
-    if (!readerHeld_) return;
+    if (!readerHeld_)
+        return;
     std::array<std::uint8_t, TemplateBytes> live{};
     const std::int32_t result = CaptureFinger(work_.handle, work_.live.data(), live.data());
     if (result < 0) {
@@ -93,8 +101,8 @@ void LiveDialog::CaptureFailed() {
     // handle is refused (-202) instead of closing twice.
     readerHeld_ = false;
     inMessage_ = true;
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Get Fingerprint"), QStringLiteral("Can not get fingerprint"),
-                    QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Get Fingerprint"),
+                    QStringLiteral("Can not get fingerprint"), QMessageBox::Ok, this);
     box.exec();
     inMessage_ = false;
     CloseReader(work_.handle);
@@ -103,13 +111,15 @@ void LiveDialog::CaptureFailed() {
 
 void LiveDialog::CaptureTick(const std::uint8_t* live) {
     ++work_.matchCounter;
-    if (work_.matchCounter < 2) return;
+    if (work_.matchCounter < 2)
+        return;
     if (work_.matchCounter % 2 == 0) {
         std::copy(live, live + TemplateBytes, work_.sampleTemplates[0].begin());
         return;
     }
     std::copy(live, live + TemplateBytes, work_.sampleTemplates[1].begin());
-    if (MatchTemplates(work_.sampleTemplates[0].data(), work_.sampleTemplates[1].data(), MatchLevel, nullptr) == 1) {
+    if (MatchTemplates(work_.sampleTemplates[0].data(), work_.sampleTemplates[1].data(), MatchLevel,
+                       nullptr) == 1) {
         std::copy(work_.sampleTemplates[1].begin(), work_.sampleTemplates[1].end(), setup_.templates);
         done(EndMatched);
     }

@@ -26,10 +26,12 @@ void PictureBox::ShowImage(const std::uint8_t* image, bool cross) {
 void PictureBox::paintEvent(QPaintEvent* event) {
     {
         QPainter painter(this);
-        if (!picture_.isNull()) painter.drawImage(0, 0, picture_);
+        if (!picture_.isNull())
+            painter.drawImage(0, 0, picture_);
         if (image_) {
             PaintFingerImage(painter, ImageRect(), image_);
-            if (cross_) PaintCross(painter, ImageRect());
+            if (cross_)
+                PaintCross(painter, ImageRect());
         }
     }
     QFrame::paintEvent(event);

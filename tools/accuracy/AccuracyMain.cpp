@@ -48,7 +48,8 @@ struct Options {
 Options Parse(int argc, char** argv) {
     Options o;
     for (int k = 1; k < argc; ++k) {
-        if (k + 1 >= argc) Usage();
+        if (k + 1 >= argc)
+            Usage();
         const std::string name = argv[k];
         const long value = std::strtol(argv[++k], nullptr, 10);
         if (name == "--fingers" && value >= 2) {
@@ -70,7 +71,8 @@ synthfp::ImpressionSpec RandomImpression(std::mt19937_64& rng, bool first) {
     synthfp::ImpressionSpec s;
     s.seed = rng();
     s.noise = noise(rng);
-    if (first) return s; // the enrolled impression: centred and whole
+    if (first)
+        return s; // the enrolled impression: centred and whole
     s.shiftX = shift(rng);
     s.shiftY = shift(rng);
     s.rotationDegrees = turn(rng);
@@ -90,7 +92,8 @@ struct Tally {
 
 // The score at quantile q (0 to 1) of sorted scores.
 int Quantile(const std::vector<int>& sorted, double q) {
-    if (sorted.empty()) return 0;
+    if (sorted.empty())
+        return 0;
     const auto at = static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5);
     return sorted[at];
 }
@@ -158,23 +161,27 @@ int main(int argc, char** argv) {
         ++tally.pairs;
         for (int level = 0; level < Levels; ++level) {
             const bool accepted = QFPMatchFinger(a.data(), b.data(), level) == 1;
-            if (level == 0) tally.scores.push_back(errno);
+            if (level == 0)
+                tally.scores.push_back(errno);
             ++comparisons;
-            if (accepted != same) ++tally.errors[level];
+            if (accepted != same)
+                ++tally.errors[level];
         }
     };
     for (int f = 0; f < options.fingers; ++f) {
         for (int i = 0; i < options.impressions; ++i) {
-            for (int j = i + 1; j < options.impressions; ++j) compare(enrolled[f][i], enrolled[f][j], genuine, true);
+            for (int j = i + 1; j < options.impressions; ++j)
+                compare(enrolled[f][i], enrolled[f][j], genuine, true);
         }
-        for (int g = f + 1; g < options.fingers; ++g) compare(enrolled[f][0], enrolled[g][0], impostor, false);
+        for (int g = f + 1; g < options.fingers; ++g)
+            compare(enrolled[f][0], enrolled[g][0], impostor, false);
     }
     const double matchSeconds = std::chrono::duration<double>(Clock::now() - matchStart).count();
 
     const long captures = static_cast<long>(options.fingers) * options.impressions;
     std::printf("%d synthetic fingers x %d impressions (seed %llu): %ld genuine pairs, %ld impostor pairs\n",
-                options.fingers, options.impressions, static_cast<unsigned long long>(options.seed), genuine.pairs,
-                impostor.pairs);
+                options.fingers, options.impressions, static_cast<unsigned long long>(options.seed),
+                genuine.pairs, impostor.pairs);
     std::printf("captures without a finger found: %ld of %ld\n", noFinger, captures);
     for (int level = 0; level < Levels; ++level) {
         std::printf("level %d (score > %d):", level, Thresholds[level]);
@@ -182,11 +189,14 @@ int main(int argc, char** argv) {
         PrintRate("FMR", impostor.errors[level], impostor.pairs);
         std::printf("\n");
     }
-    for (Tally* t : {&genuine, &impostor}) std::sort(t->scores.begin(), t->scores.end());
+    for (Tally* t : {&genuine, &impostor})
+        std::sort(t->scores.begin(), t->scores.end());
     std::printf("genuine scores: min %d, 1 %% %d, median %d; impostor scores: median %d, 99 %% %d, max %d\n",
                 Quantile(genuine.scores, 0), Quantile(genuine.scores, 0.01), Quantile(genuine.scores, 0.5),
-                Quantile(impostor.scores, 0.5), Quantile(impostor.scores, 0.99), Quantile(impostor.scores, 1));
-    std::printf("capture and extraction: %.1f ms per impression; matching: %.3f ms per comparison (%.0f per second)\n",
+                Quantile(impostor.scores, 0.5), Quantile(impostor.scores, 0.99),
+                Quantile(impostor.scores, 1));
+    std::printf("capture and extraction: %.1f ms per impression; matching: %.3f ms per comparison (%.0f per "
+                "second)\n",
                 1000.0 * captureSeconds / static_cast<double>(captures),
                 1000.0 * matchSeconds / static_cast<double>(comparisons),
                 static_cast<double>(comparisons) / matchSeconds);

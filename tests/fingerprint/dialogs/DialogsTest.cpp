@@ -46,11 +46,14 @@ const synthfp::Image& Print(Sensor finger) {
     return finger == Sensor::FingerA ? a : b;
 }
 
-int Captures() { return ZEFPUSBiSimCallCount("_hdSetIntegrationTime"); }
+int Captures() {
+    return ZEFPUSBiSimCallCount("_hdSetIntegrationTime");
+}
 
 bool AllEqual(const Bytes& bytes, std::size_t from, std::size_t to, std::uint8_t value) {
     for (std::size_t k = from; k < to; ++k) {
-        if (bytes[k] != value) return false;
+        if (bytes[k] != value)
+            return false;
     }
     return true;
 }
@@ -68,7 +71,8 @@ public:
     std::vector<Message> messages;
     int capturesSeen = 0;
 
-    Script(const simtest::SimFolder& folder, std::vector<Sensor> script) : frames(std::move(script)), folder_(folder) {}
+    Script(const simtest::SimFolder& folder, std::vector<Sensor> script)
+        : frames(std::move(script)), folder_(folder) {}
 
     int Run(const std::function<int()>& call) {
         ZEFPUSBiSimReset();
@@ -84,7 +88,8 @@ public:
             while (capturesSeen < Captures() - start) {
                 ++capturesSeen;
                 Serve(capturesSeen);
-                if (onCapture) onCapture(capturesSeen, QApplication::activeModalWidget());
+                if (onCapture)
+                    onCapture(capturesSeen, QApplication::activeModalWidget());
             }
             if (guard.elapsed() > 20000 && QApplication::activeModalWidget()) {
                 ADD_FAILURE() << "dialog still open";
@@ -100,19 +105,22 @@ public:
 
 private:
     void Serve(int index) {
-        const Sensor sensor = frames.empty() ? Sensor::Empty : frames[std::min<std::size_t>(index, frames.size() - 1)];
+        const Sensor sensor =
+            frames.empty() ? Sensor::Empty : frames[std::min<std::size_t>(index, frames.size() - 1)];
         if (sensor == Sensor::FingerA || sensor == Sensor::FingerB) {
             folder_.PutImage(Print(sensor).pixels);
         } else {
             folder_.RemoveFrame();
         }
-        if (sensor == Sensor::Fails) ZEFPUSBiSimFailNext("_fpGetImage", CaptureFailure);
+        if (sensor == Sensor::Fails)
+            ZEFPUSBiSimFailNext("_fpGetImage", CaptureFailure);
     }
 
     void AnswerMessages() {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(widget);
-            if (!box || !box->isVisible()) continue;
+            if (!box || !box->isVisible())
+                continue;
             messages.push_back({box->windowTitle(), box->text()});
             box->done(QMessageBox::Ok);
         }
@@ -132,7 +140,8 @@ protected:
         ASSERT_GT(handle, 0);
     }
     void TearDown() override {
-        if (handle > 0) QFPCloseDevice(handle);
+        if (handle > 0)
+            QFPCloseDevice(handle);
     }
 
     // The template the reader gives for a finger.
@@ -150,13 +159,13 @@ protected:
     std::int32_t handle = 0;
 };
 
-template <typename T>
-T* Child(QWidget* dialog, const char* name) {
+template <typename T> T* Child(QWidget* dialog, const char* name) {
     return dialog ? dialog->findChild<T*>(QString::fromLatin1(name)) : nullptr;
 }
 
 void Press(QWidget* dialog, const char* button) {
-    if (QPushButton* b = Child<QPushButton>(dialog, button)) b->click();
+    if (QPushButton* b = Child<QPushButton>(dialog, button))
+        b->click();
 }
 
 void Escape(QWidget* dialog) {
@@ -194,20 +203,62 @@ TEST_F(DialogsTest, ArgumentChecksComeFirstAndOpenNothing) {
         {"CaptureEx closed", [&] { return QFPCaptureEx(closed, 0, templ.data(), nullptr); }, -202},
         {"CaptureEx null template", [&] { return QFPCaptureEx(handle, 0, nullptr, nullptr); }, -5},
         {"EnrollFingerEx null record", [&] { return QFPEnrollFingerEx(nullptr); }, -5},
-        {"EnrollFingerEx handle 0", [&] { auto p = params(0, 1, templ.data()); return QFPEnrollFingerEx(&p); }, -202},
+        {"EnrollFingerEx handle 0",
+         [&] {
+             auto p = params(0, 1, templ.data());
+             return QFPEnrollFingerEx(&p);
+         },
+         -202},
         {"EnrollFingerEx null template",
-         [&] { auto p = params(handle, 1, nullptr); return QFPEnrollFingerEx(&p); }, -5},
-        {"EnrollFingerEx mode 0", [&] { auto p = params(handle, 0, templ.data()); return QFPEnrollFingerEx(&p); }, -5},
-        {"EnrollFingerEx mode 3", [&] { auto p = params(handle, 3, templ.data()); return QFPEnrollFingerEx(&p); }, -5},
-        {"EnrollFingerEx closed", [&] { auto p = params(closed, 1, templ.data()); return QFPEnrollFingerEx(&p); },
+         [&] {
+             auto p = params(handle, 1, nullptr);
+             return QFPEnrollFingerEx(&p);
+         },
+         -5},
+        {"EnrollFingerEx mode 0",
+         [&] {
+             auto p = params(handle, 0, templ.data());
+             return QFPEnrollFingerEx(&p);
+         },
+         -5},
+        {"EnrollFingerEx mode 3",
+         [&] {
+             auto p = params(handle, 3, templ.data());
+             return QFPEnrollFingerEx(&p);
+         },
+         -5},
+        {"EnrollFingerEx closed",
+         [&] {
+             auto p = params(closed, 1, templ.data());
+             return QFPEnrollFingerEx(&p);
+         },
          -202},
         {"LiveVerifyEx null record", [&] { return QFPLiveVerifyEx(nullptr); }, -5},
-        {"LiveVerifyEx negative", [&] { auto p = params(-1, 1, templ.data()); return QFPLiveVerifyEx(&p); }, -202},
-        {"LiveVerifyEx count 0", [&] { auto p = params(handle, 0, templ.data()); return QFPLiveVerifyEx(&p); }, -5},
-        {"LiveVerifyEx null template", [&] { auto p = params(handle, 1, nullptr); return QFPLiveVerifyEx(&p); }, -5},
+        {"LiveVerifyEx negative",
+         [&] {
+             auto p = params(-1, 1, templ.data());
+             return QFPLiveVerifyEx(&p);
+         },
+         -202},
+        {"LiveVerifyEx count 0",
+         [&] {
+             auto p = params(handle, 0, templ.data());
+             return QFPLiveVerifyEx(&p);
+         },
+         -5},
+        {"LiveVerifyEx null template",
+         [&] {
+             auto p = params(handle, 1, nullptr);
+             return QFPLiveVerifyEx(&p);
+         },
+         -5},
         {"LiveVerifyEx2 null record", [&] { return QFPLiveVerifyEx2(nullptr, 2); }, -5},
         {"LiveVerifyEx2 count -1",
-         [&] { auto p = params(handle, -1, templ.data()); return QFPLiveVerifyEx2(&p, 2); }, -5},
+         [&] {
+             auto p = params(handle, -1, templ.data());
+             return QFPLiveVerifyEx2(&p, 2);
+         },
+         -5},
         {"Capture unknown parent", [&] { return QFPCapture(handle, 987654, templ.data()); }, -1},
         {"EnrollFinger unknown parent", [&] { return QFPEnrollFinger(handle, 987654, templ.data(), 0); }, -1},
     };
@@ -231,7 +282,8 @@ TEST_F(DialogsTest, CaptureComparesConsecutiveFingerTicksAfterTheFirst) {
     } cases[] = {
         {"second and third finger ticks", {S::Empty, S::FingerA, S::FingerA, S::FingerA}, 4},
         {"a tick without finger starts again",
-         {S::FingerA, S::FingerA, S::Empty, S::FingerA, S::FingerA, S::FingerA}, 6},
+         {S::FingerA, S::FingerA, S::Empty, S::FingerA, S::FingerA, S::FingerA},
+         6},
         {"first pair of a long touch", {S::FingerA}, 3},
     };
     for (const auto& c : cases) {
@@ -278,7 +330,8 @@ TEST_F(DialogsTest, CaptureDialogIsACentredTopmostPopupWithTheLiveImageUnderACro
     int dark = 0;
     for (int y = 47; y < 197; ++y) {
         blue += shown.pixel(75, y) == QColor(Qt::blue).rgb();
-        for (int x = 21; x < 129; ++x) dark += qGray(shown.pixel(x, y)) < 100;
+        for (int x = 21; x < 129; ++x)
+            dark += qGray(shown.pixel(x, y)) < 100;
     }
     EXPECT_GT(blue, 30);
     EXPECT_GT(dark, 1000) << "ridges of the live image";
@@ -298,7 +351,8 @@ TEST_F(DialogsTest, CaptureAndVerificationTimeOut) {
     }
     {
         Script script = MakeScript({S::FingerA});
-        EXPECT_EQ(-205, script.Run([&] { return QFPLiveVerify(handle, 0, other.data()); })) << "another finger";
+        EXPECT_EQ(-205, script.Run([&] { return QFPLiveVerify(handle, 0, other.data()); }))
+            << "another finger";
         EXPECT_GT(script.capturesSeen, 3);
     }
 }
@@ -314,7 +368,8 @@ TEST_F(DialogsTest, FailedCaptureClosesTheReaderOnceAndWaitsForTheEnd) {
         {"verification", [](std::int32_t h, std::uint8_t* t) { return QFPLiveVerify(h, 0, t); }},
     };
     for (const auto& d : dialogs) {
-        if (handle <= 0) handle = QFPInitDevice(0);
+        if (handle <= 0)
+            handle = QFPInitDevice(0);
         ASSERT_GT(handle, 0);
         Bytes templ = stored;
         Script script = MakeScript({S::Empty, S::Fails, S::FingerA});
@@ -339,7 +394,8 @@ TEST_F(DialogsTest, CancelEndsCaptureAndVerification) {
         Bytes templ = stored;
         Script script = MakeScript({S::FingerA});
         script.onCapture = [](int n, QWidget* dialog) {
-            if (n == 2) Escape(dialog);
+            if (n == 2)
+                Escape(dialog);
         };
         const int result = script.Run([&] {
             return capture ? QFPCapture(handle, 0, templ.data()) : QFPLiveVerify(handle, 0, templ.data());
@@ -363,13 +419,27 @@ TEST_F(DialogsTest, VerificationTriesEveryTemplateAtItsLevel) {
         std::function<int(FingerDialogParams*)> call;
         int expected;
     } cases[] = {
-        {"second of two templates", {S::FingerA}, [](FingerDialogParams* p) { return QFPLiveVerifyEx(p); }, 0},
-        {"after empty ticks", {S::Empty, S::Empty, S::FingerA},
-         [](FingerDialogParams* p) { return QFPLiveVerifyEx(p); }, 0},
-        {"level -1 is level 2", {S::FingerA}, [](FingerDialogParams* p) { return QFPLiveVerifyEx2(p, -1); }, 0},
+        {"second of two templates",
+         {S::FingerA},
+         [](FingerDialogParams* p) { return QFPLiveVerifyEx(p); },
+         0},
+        {"after empty ticks",
+         {S::Empty, S::Empty, S::FingerA},
+         [](FingerDialogParams* p) { return QFPLiveVerifyEx(p); },
+         0},
+        {"level -1 is level 2",
+         {S::FingerA},
+         [](FingerDialogParams* p) { return QFPLiveVerifyEx2(p, -1); },
+         0},
         {"strictest level", {S::FingerA}, [](FingerDialogParams* p) { return QFPLiveVerifyEx2(p, 0); }, 0},
-        {"level 5 never matches", {S::FingerA}, [](FingerDialogParams* p) { return QFPLiveVerifyEx2(p, 5); }, -205},
-        {"level -2 never matches", {S::FingerA}, [](FingerDialogParams* p) { return QFPLiveVerifyEx2(p, -2); }, -205},
+        {"level 5 never matches",
+         {S::FingerA},
+         [](FingerDialogParams* p) { return QFPLiveVerifyEx2(p, 5); },
+         -205},
+        {"level -2 never matches",
+         {S::FingerA},
+         [](FingerDialogParams* p) { return QFPLiveVerifyEx2(p, -2); },
+         -205},
     };
     setenv("RIDGELOP_DIALOG_TIMEOUT_MS", "400", 1);
     for (const auto& c : cases) {
@@ -392,7 +462,8 @@ TEST_F(DialogsTest, VerificationLevelHoldsWhileItRunsOnly) {
     FingerDialogParams params{handle, 0, 1, a.data(), nullptr};
     Script refused = MakeScript({S::FingerA});
     refused.onCapture = [](int n, QWidget*) {
-        if (n == 1) std::thread([] {}).join(); // a thread starting meanwhile changes nothing
+        if (n == 1)
+            std::thread([] {}).join(); // a thread starting meanwhile changes nothing
     };
     EXPECT_EQ(-205, refused.Run([&] { return QFPLiveVerifyEx2(&params, 9); }));
     // Ended: the plain verification is at level 2 again.
@@ -409,9 +480,12 @@ struct EnrollState {
 
 EnrollState StateOf(QWidget* dialog) {
     EnrollState s;
-    if (auto* put = Child<QLabel>(dialog, "PutFinger")) s.put = put->isEnabled();
-    if (auto* off = Child<QLabel>(dialog, "TakeOff")) s.takeOff = off->isEnabled();
-    if (auto* reg = Child<QPushButton>(dialog, "Register")) s.registerOn = reg->isEnabled();
+    if (auto* put = Child<QLabel>(dialog, "PutFinger"))
+        s.put = put->isEnabled();
+    if (auto* off = Child<QLabel>(dialog, "TakeOff"))
+        s.takeOff = off->isEnabled();
+    if (auto* reg = Child<QPushButton>(dialog, "Register"))
+        s.registerOn = reg->isEnabled();
     return s;
 }
 
@@ -424,7 +498,8 @@ TEST_F(DialogsTest, EnrollmentTakesTwoSamplesWithTheFingerLiftedBetween) {
     QString caption;
     script.onCapture = [&](int n, QWidget* dialog) {
         states.push_back(StateOf(dialog));
-        if (n == 1 && dialog) caption = dialog->windowTitle();
+        if (n == 1 && dialog)
+            caption = dialog->windowTitle();
     };
     Bytes templ(TemplateBytes + 1, Sentinel);
     bool pressed = false;
@@ -440,10 +515,14 @@ TEST_F(DialogsTest, EnrollmentTakesTwoSamplesWithTheFingerLiftedBetween) {
     EXPECT_EQ(0, script.Run([&] { return QFPEnrollFinger(handle, 0, templ.data(), 0); }));
     EXPECT_EQ("Enrollment", caption);
     ASSERT_EQ(10u, states.size()) << "the ticks stop once both samples are taken";
-    for (int k : {0, 1}) EXPECT_TRUE(states[k].put && !states[k].takeOff) << k;
-    for (int k : {2, 3, 4, 5}) EXPECT_TRUE(!states[k].put && states[k].takeOff) << "finger off, tick " << k + 1;
-    for (int k : {6, 7, 8}) EXPECT_TRUE(states[k].put && !states[k].takeOff) << k;
-    for (const EnrollState& s : states) EXPECT_FALSE(s.registerOn);
+    for (int k : {0, 1})
+        EXPECT_TRUE(states[k].put && !states[k].takeOff) << k;
+    for (int k : {2, 3, 4, 5})
+        EXPECT_TRUE(!states[k].put && states[k].takeOff) << "finger off, tick " << k + 1;
+    for (int k : {6, 7, 8})
+        EXPECT_TRUE(states[k].put && !states[k].takeOff) << k;
+    for (const EnrollState& s : states)
+        EXPECT_FALSE(s.registerOn);
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), templ.begin()));
     EXPECT_EQ(Sentinel, templ[TemplateBytes]);
 }
@@ -454,7 +533,8 @@ TEST_F(DialogsTest, EnrollmentModeTwoWritesBothSamples) {
     FingerDialogParams params{handle, 0, 2, templ.data(), nullptr};
     Script script = MakeScript({S::FingerA, S::FingerA, S::FingerA, S::Empty, S::Empty, S::FingerA});
     script.onCapture = [](int n, QWidget* dialog) {
-        if (n == 3) Escape(dialog);
+        if (n == 3)
+            Escape(dialog);
     };
     // Cancelled after the first sample: that sample stays written.
     EXPECT_EQ(-204, script.Run([&] { return QFPEnrollFingerEx(&params); }));
@@ -465,7 +545,8 @@ TEST_F(DialogsTest, EnrollmentModeTwoWritesBothSamples) {
     QTimer registerWhenReady;
     QObject::connect(&registerWhenReady, &QTimer::timeout, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
-        if (dialog && StateOf(dialog).registerOn) Press(dialog, "Register");
+        if (dialog && StateOf(dialog).registerOn)
+            Press(dialog, "Register");
     });
     registerWhenReady.start(5);
     std::fill(templ.begin(), templ.end(), Sentinel);
@@ -478,8 +559,8 @@ TEST_F(DialogsTest, EnrollmentModeTwoWritesBothSamples) {
 TEST_F(DialogsTest, EnrollmentOfTwoDifferentFingersOffersOnlyRetry) {
     const Bytes b = TemplateOf(S::FingerB);
     Bytes templ(TemplateBytes, Sentinel);
-    Script script = MakeScript({S::FingerA, S::FingerA, S::FingerA, S::Empty, S::Empty, S::FingerB, S::FingerB,
-                                S::FingerB, S::Empty});
+    Script script = MakeScript({S::FingerA, S::FingerA, S::FingerA, S::Empty, S::Empty, S::FingerB,
+                                S::FingerB, S::FingerB, S::Empty});
     bool retried = false;
     int capturesAtRetry = 0;
     QWidget* focusAfter = nullptr;
@@ -487,7 +568,8 @@ TEST_F(DialogsTest, EnrollmentOfTwoDifferentFingersOffersOnlyRetry) {
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || script.capturesSeen < 8) return;
+        if (!dialog || script.capturesSeen < 8)
+            return;
         auto* retry = Child<QPushButton>(dialog, "Retry");
         if (!retried && retry && dialog->focusWidget() == retry) {
             focusAfter = dialog->focusWidget();
@@ -523,7 +605,8 @@ TEST_F(DialogsTest, EnrollmentHasNoTimeOutAndCancelsByButtonOrEscape) {
         Bytes templ(TemplateBytes, Sentinel);
         Script script = MakeScript({S::Empty});
         script.onCapture = [&](int n, QWidget* dialog) {
-            if (n < 8) return;
+            if (n < 8)
+                return;
             if (button) {
                 Press(dialog, "Cancel");
             } else {

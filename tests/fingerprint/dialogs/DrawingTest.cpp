@@ -22,7 +22,8 @@ using Image = std::vector<std::uint8_t>;
 Image Gradient() {
     Image image(static_cast<std::size_t>(Rows) * Columns + 1);
     for (int r = 0; r < Rows; ++r) {
-        for (int c = 0; c < Columns; ++c) image[static_cast<std::size_t>(r) * Columns + c] = (r / 2 + c / 4) % 256;
+        for (int c = 0; c < Columns; ++c)
+            image[static_cast<std::size_t>(r) * Columns + c] = (r / 2 + c / 4) % 256;
     }
     return image;
 }
@@ -34,9 +35,13 @@ Image Halves() {
     return image;
 }
 
-std::int32_t WindowOf(QWidget& widget) { return static_cast<std::int32_t>(widget.winId()); }
+std::int32_t WindowOf(QWidget& widget) {
+    return static_cast<std::int32_t>(widget.winId());
+}
 
-int GreyAt(const QImage& picture, int x, int y) { return qGray(picture.pixel(x, y)); }
+int GreyAt(const QImage& picture, int x, int y) {
+    return qGray(picture.pixel(x, y));
+}
 
 // A picture box as the programs make it: a white, sunken 108 x 108 label.
 struct PictureBox {
@@ -79,7 +84,8 @@ TEST(DrawRawImage, ImageSizedRectangleCopiesThePixelsUnscaled) {
     ASSERT_EQ(0, QFPDrawRawImage(WindowOf(widget), 5, 7, 5 + Columns, 7 + Rows, image.data()));
     const QImage pixels = widget.grab().toImage();
     for (const auto& [c, r] : {std::pair{0, 0}, {287, 0}, {0, 319}, {287, 319}, {100, 200}, {13, 77}}) {
-        EXPECT_EQ(image[static_cast<std::size_t>(r) * Columns + c], GreyAt(pixels, 5 + c, 7 + r)) << c << "," << r;
+        EXPECT_EQ(image[static_cast<std::size_t>(r) * Columns + c], GreyAt(pixels, 5 + c, 7 + r))
+            << c << "," << r;
     }
 }
 
@@ -128,7 +134,8 @@ TEST(DrawRawImage, RefusesCallsFromAnotherThread) {
     const std::int32_t window = WindowOf(box.label);
     const Image image = Halves();
     std::int32_t result = 0;
-    QThread* thread = QThread::create([&] { result = QFPDrawRawImage(window, 1, 1, 107, 107, image.data()); });
+    QThread* thread =
+        QThread::create([&] { result = QFPDrawRawImage(window, 1, 1, 107, 107, image.data()); });
     thread->start();
     thread->wait();
     delete thread;
