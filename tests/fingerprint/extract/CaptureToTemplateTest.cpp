@@ -63,12 +63,7 @@ synthfp::Point SlotPoint(const Stored& s, int slot) {
 }
 
 TEST_F(CaptureToTemplate, PlantedMinutiaeAndSingularPointsAreStored) {
-    synthfp::FingerSpec spec;
-    spec.seed = 21;
-    spec.planted = {{{95, 200}, synthfp::MinutiaKind::Ending, false},
-                    {{195, 110}, synthfp::MinutiaKind::Bifurcation, false},
-                    {{200, 215}, synthfp::MinutiaKind::Ending, true}};
-    const synthfp::Finger finger = synthfp::MakeFinger(spec);
+    const synthfp::Finger finger = synthfp::MakeFinger(ridgelop::test::PlantedFingerSpec());
     const Stored s = Capture(synthfp::RenderImpression(finger, {}));
     ASSERT_EQ(1, s.result) << "finger present";
     ASSERT_GE(s.minutiae.size(), 4u);
@@ -113,14 +108,8 @@ TEST_F(CaptureToTemplate, ImpressionsOfOneFingerMatch) {
     otherSpec.pattern = synthfp::Pattern::LeftLoop;
 
     const Stored first = Capture(synthfp::RenderImpression(finger, {}));
-    synthfp::ImpressionSpec moved;
-    moved.seed = 3;
-    moved.shiftX = 12;
-    moved.shiftY = -10;
-    moved.rotationDegrees = 5;
-    moved.distortion = 2;
-    moved.noise = 6;
-    moved.cropY1 = 290;
+    const synthfp::ImpressionSpec moved{
+        .seed = 3, .shiftX = 12, .shiftY = -10, .rotationDegrees = 5, .distortion = 2, .noise = 6, .cropY1 = 290};
     const Stored second = Capture(synthfp::RenderImpression(finger, moved));
     const Stored stranger = Capture(synthfp::RenderImpression(synthfp::MakeFinger(otherSpec), {}));
     ASSERT_EQ(1, first.result);

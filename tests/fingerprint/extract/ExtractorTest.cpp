@@ -144,12 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, PlantedInGratings,
                                            GratingCase{100, 11}, GratingCase{150, 7}, GratingCase{35, 12}));
 
 TEST(Extractor, PlantedMinutiaeInAPrint) {
-    synthfp::FingerSpec spec;
-    spec.seed = 21;
-    spec.planted = {{{95, 200}, synthfp::MinutiaKind::Ending, false},
-                    {{195, 110}, synthfp::MinutiaKind::Bifurcation, false},
-                    {{200, 215}, synthfp::MinutiaKind::Ending, true}};
-    const synthfp::Finger finger = synthfp::MakeFinger(spec);
+    const synthfp::Finger finger = synthfp::MakeFinger(test::PlantedFingerSpec());
     const ExtractionResult r = ExtractTemplate(synthfp::RenderImpression(finger, {}).pixels.data());
     for (const synthfp::TrueMinutia& t : finger.truth.minutiae) {
         bool found = false;
