@@ -3,15 +3,11 @@
 #include "AdminStartup.h"
 #include "FormAdmin.h"
 #include "FormGeneralInfo.h"
-#include "ShellLinks.h"
-#include "ShellState.h"
 #include "ZelkoMain.h"
 #include "frmAttendanceMethod.h"
 #include "frmFunctionKey.h"
 #include "frmSecurityLevel.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 
 namespace brevola {
@@ -27,12 +23,10 @@ void ShowModeless(ZelkoMain& main, QPointer<Form>& form) {
     main.ShowChildWindow(form);
 }
 
-// A single-instance window: loaded when chosen while its entry is 0 (its load sets the entry).
+// A single-instance window: the main window runs this only while the window's entry is 0;
+// the window's load sets the entry.
 template <typename Form>
-void OpenSingleInstance(ZelkoMain& main, int entry) {
-    if (FormOpenFlags().at(entry) != 0 || ReadOpenFlag(entry) != 0) {
-        return;
-    }
+void OpenSingleInstance(ZelkoMain& main) {
     main.ShowChildWindow(new Form);
 }
 
@@ -48,9 +42,9 @@ void RegisterAdminWindows(ZelkoMain& main) {
     main.RegisterWindowOpener(QStringLiteral("MNToolAttendanceMethod"),
                               [window] { ShowModeless(*window, attendanceMethod); });
     main.RegisterWindowOpener(QStringLiteral("MNAdminInformation"),
-                              [window] { OpenSingleInstance<FormAdmin>(*window, FormFlag::FormAdmin); });
+                              [window] { OpenSingleInstance<FormAdmin>(*window); });
     main.RegisterWindowOpener(QStringLiteral("MNGeneralInfo"),
-                              [window] { OpenSingleInstance<FormGeneralInfo>(*window, FormFlag::FormGeneralInfo); });
+                              [window] { OpenSingleInstance<FormGeneralInfo>(*window); });
 }
 
 } // namespace brevola

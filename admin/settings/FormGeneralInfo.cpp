@@ -23,23 +23,23 @@ const QString MessageTitle = QStringLiteral("Zelko Time Attendace");
 FormGeneralInfo::FormGeneralInfo(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FormGeneralInfo"));
     setWindowTitle(QStringLiteral("General Setup"));
-    setFixedSize(Twips(6600), Twips(3900));
+    setFixedSize(Twips(7800), Twips(2400));
 
     auto* label1 = new QLabel(QStringLiteral("Company Name"), this);
     label1->setObjectName(QStringLiteral("Label1"));
-    label1->setGeometry(Twips(240), Twips(240), Twips(1400), Twips(300));
+    label1->setGeometry(Twips(240), Twips(240), Twips(1500), Twips(300));
     txtCompanyName_ = new QLineEdit(this);
     txtCompanyName_->setObjectName(QStringLiteral("TxtCompanyName"));
-    txtCompanyName_->setGeometry(Twips(1680), Twips(240), Twips(4680), Twips(315));
+    txtCompanyName_->setGeometry(Twips(1800), Twips(240), Twips(5760), Twips(315));
 
     auto* label2 = new QLabel(QStringLiteral("Working Day"), this);
     label2->setObjectName(QStringLiteral("Label2"));
-    label2->setGeometry(Twips(240), Twips(720), Twips(1400), Twips(300));
+    label2->setGeometry(Twips(240), Twips(720), Twips(1500), Twips(300));
     const QString days[] = {QStringLiteral("Sunday"),   QStringLiteral("Monday"), QStringLiteral("Tueday"),
                             QStringLiteral("Wednesday"), QStringLiteral("Thursday"), QStringLiteral("Friday"),
                             QStringLiteral("Saturday")};
     for (int i = 0; i < 7; ++i) {
-        const int left = Twips(1680 + (i % 4) * 1200);
+        const int left = Twips(1800 + (i % 4) * 1440);
         const int top = Twips(720 + (i / 4) * 400);
         auto* box = new QCheckBox(this);
         box->setObjectName(QStringLiteral("CheckWD(%1)").arg(i));
@@ -47,12 +47,12 @@ FormGeneralInfo::FormGeneralInfo(QWidget* parent) : QWidget(parent) {
         checkWD_[i] = box;
         auto* name = new QLabel(days[i], this);
         name->setObjectName(QStringLiteral("Label3(%1)").arg(i));
-        name->setGeometry(left + Twips(300), top, Twips(900), Twips(300));
+        name->setGeometry(left + Twips(300), top, Twips(1140), Twips(300));
     }
 
     btnSave_ = new QPushButton(QStringLiteral("Save"), this);
     btnSave_->setObjectName(QStringLiteral("BtnSave"));
-    btnSave_->setGeometry(Twips(5160), Twips(3240), Twips(1200), Twips(375));
+    btnSave_->setGeometry(Twips(6360), Twips(1740), Twips(1200), Twips(375));
     connect(btnSave_, &QPushButton::clicked, this, [this] { Save(); });
 
     CenterForm(this);

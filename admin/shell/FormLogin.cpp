@@ -27,6 +27,9 @@ const QString LoginTitle = QStringLiteral("VOSKA Login");
 const QString StartScan = QStringLiteral("Start Scan");
 const QString StopScan = QStringLiteral("Stop Scan");
 
+// Password characters are shown as "*".
+const QString MaskedWithStars = QStringLiteral("lineedit-password-character: 42;");
+
 constexpr int PasswordOnly = 0;
 constexpr int FingerPrintOnly = 1;
 constexpr int Both = 2;
@@ -81,6 +84,7 @@ FormLogin::FormLogin(QWidget* parent)
     textPassword_ = new QLineEdit(this);
     textPassword_->setObjectName(QStringLiteral("TextPassWord"));
     textPassword_->setEchoMode(QLineEdit::Password);
+    textPassword_->setStyleSheet(MaskedWithStars);
     textPassword_->setGeometry(120, 82, 194, 26);
 
     cmdOk_ = new QPushButton(QStringLiteral("&OK"), this);
@@ -158,6 +162,7 @@ void FormLogin::ShowFirstAdministratorLayout() {
     textConfirm_ = new QLineEdit(this);
     textConfirm_->setObjectName(QStringLiteral("TextConfirm"));
     textConfirm_->setEchoMode(QLineEdit::Password);
+    textConfirm_->setStyleSheet(MaskedWithStars);
     textConfirm_->setGeometry(120, 116, 194, 26);
     textUser_->setMaxLength(UserNameLimit);
     textPassword_->setMaxLength(PasswordLimit);

@@ -47,7 +47,8 @@ public:
         QFile::remove(path);
         QFile::remove(path + QStringLiteral("-wal"));
         QFile::remove(path + QStringLiteral("-shm"));
-        QFile::copy(source.isEmpty() ? QStringLiteral(BREVOLA_PRISTINE_DATA_DIR "/ZelkoTA.mdb") : source, path);
+        QFile::copy(source.isEmpty() ? QStringLiteral(BREVOLA_PRISTINE_DATA_DIR "/ZelkoTA.mdb") : source,
+                    path);
         QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         MainConnection().Open(path);
     }
@@ -69,11 +70,12 @@ private:
 void InsertEmployees(int photoBytes) {
     Connection& db = MainConnection();
     Transaction tx(db);
-    Statement insert(db, QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, EmployeeFirstName, "
-                                        "EmployeeLastName, DepartmentCode, EmployeeBirthDate, EmployeeHireDate, "
-                                        "EmployeeStatus, EmployeePassword, EmployeePicture, EmployeePictureLength) "
-                                        "VALUES (?, ?, ?, 'First', 'Last', 'D1', '1970-05-12', '2000-02-01', 0, "
-                                        "'', ?, ?)"));
+    Statement insert(
+        db, QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, EmployeeFirstName, "
+                           "EmployeeLastName, DepartmentCode, EmployeeBirthDate, EmployeeHireDate, "
+                           "EmployeeStatus, EmployeePassword, EmployeePicture, EmployeePictureLength) "
+                           "VALUES (?, ?, ?, 'First', 'Last', 'D1', '1970-05-12', '2000-02-01', 0, "
+                           "'', ?, ?)"));
     const QByteArray photo(photoBytes, '\x5a');
     for (int e = 0; e < EmployeeCount; ++e) {
         insert.Bind(1, QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0')))
@@ -112,8 +114,9 @@ void InsertSmallLists() {
                    {QStringLiteral("D%1").arg(i), QStringLiteral("Department %1").arg(i)});
     }
     for (int i = 0; i < 3; ++i) {
-        db.Execute(QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES (?, '', 0)"),
-                   {QStringLiteral("admin%1").arg(i)});
+        db.Execute(
+            QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES (?, '', 0)"),
+            {QStringLiteral("admin%1").arg(i)});
     }
     tx.Commit();
 }
@@ -140,8 +143,9 @@ void BM_CreateYearCalendar(benchmark::State& state) {
         admin.CreateYearCalendar(CurrentYear);
 
         state.PauseTiming();
-        if (MainConnection().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalCalendar WHERE "
-                                                   "PersonalCalendarDate >= '2024-01-01'"))
+        if (MainConnection()
+                .Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalCalendar WHERE "
+                                       "PersonalCalendarDate >= '2024-01-01'"))
                 .toLongLong() != 366 * EmployeeCount) {
             state.SkipWithError("wrong number of personal rows");
         }
@@ -169,7 +173,8 @@ void BM_StartupLoad(benchmark::State& state) {
     for (auto _ : state) {
         LoadProgramData(windows);
     }
-    if (AdminObject().Employees().Count() != EmployeeCount || AdminObject().CalendarHolidays().Count() != 731) {
+    if (AdminObject().Employees().Count() != EmployeeCount ||
+        AdminObject().CalendarHolidays().Count() != 731) {
         state.SkipWithError("the lists were not loaded whole");
     }
     ResetProgramObjects();
