@@ -35,7 +35,9 @@ bool WriteValue(const QString& section, const QString& key, const QString& value
 } // namespace
 
 QString ConnectionString() {
-    return DefaultConnectionString;
+    // The connection text (with its password) is a setting: BREVOLA_CONNECTION replaces the default.
+    const QString configured = qEnvironmentVariable("BREVOLA_CONNECTION");
+    return configured.isEmpty() ? DefaultConnectionString : configured;
 }
 
 QString DataSourceOf(const QString& connectionString) {
