@@ -8,7 +8,8 @@
 #include "Helpers.h"
 #include "ProgramState.h"
 #include "Prompt.h"
-#include "ShellLinks.h"
+#include "ShellState.h"
+#include "ZelkoMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -142,7 +143,7 @@ FormAdmin::FormAdmin(QWidget* parent) : QWidget(parent) {
     // Loading: the designed add-mode look.
     SetPanelOpen(false);
     CenterForm(this);
-    WriteOpenFlag(OpenFlagEntry::FormAdmin, 1);
+    FormOpenFlags()[FormFlag::FormAdmin] = 1;
     IndexAdministrator = 0;
     FillGridNote();
     saveType_ = 0;
@@ -169,12 +170,14 @@ void FormAdmin::Unload() {
     }
     unloaded_ = true;
     myTimer_->stop();
-    WriteOpenFlag(OpenFlagEntry::FormAdmin, 0);
+    FormOpenFlags()[FormFlag::FormAdmin] = 0;
     if (ownsReader_) {
         ReaderSession::Close();
         ownsReader_ = false;
     }
-    NotifyFormAdminUnloaded();
+    if (ZelkoMain* main = MainWindow()) {
+        main->FormAdminUnloaded();
+    }
 }
 
 void FormAdmin::FillGridNote() { brevola::FillGridNote(gridNote_, true); }
@@ -261,7 +264,7 @@ void FormAdmin::SetMode(bool addMode) {
 
 bool FormAdmin::IsLoginUser(const QString& userName) const {
     const QString name = userName.trimmed().toUpper();
-    return !name.isEmpty() && name == CurrentLoginUserName().trimmed().toUpper();
+    return !name.isEmpty() && name == LoginUserName().trimmed().toUpper();
 }
 
 bool FormAdmin::CheckAdminInput(int mode) {

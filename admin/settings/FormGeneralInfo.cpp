@@ -5,7 +5,7 @@
 #include "Helpers.h"
 #include "ProgramState.h"
 #include "Prompt.h"
-#include "ShellLinks.h"
+#include "ShellState.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -56,7 +56,7 @@ FormGeneralInfo::FormGeneralInfo(QWidget* parent) : QWidget(parent) {
     connect(btnSave_, &QPushButton::clicked, this, [this] { Save(); });
 
     CenterForm(this);
-    WriteOpenFlag(OpenFlagEntry::FormGeneralInfo, 1);
+    FormOpenFlags()[FormFlag::FormGeneralInfo] = 1;
     LoadGeneralInfo();
     ConnectTextLimit(txtCompanyName_, CompanyNameLimit);
 }
@@ -73,7 +73,7 @@ void FormGeneralInfo::Unload() {
         return;
     }
     unloaded_ = true;
-    WriteOpenFlag(OpenFlagEntry::FormGeneralInfo, 0);
+    FormOpenFlags()[FormFlag::FormGeneralInfo] = 0;
     saveType_ = 0;
 }
 

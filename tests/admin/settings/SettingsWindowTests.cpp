@@ -6,7 +6,6 @@
 #include "Helpers.h"
 #include "ProgramState.h"
 #include "ShellState.h"
-#include "ShellLinks.h"
 #include "frmAttendanceMethod.h"
 #include "frmFunctionKey.h"
 #include "frmSecurityLevel.h"
@@ -313,7 +312,7 @@ protected:
 TEST_F(GeneralInfoTest, EmptyTableShowsDefaultsAndSavingInsertsOneRow) {
     FormGeneralInfo window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("General Setup"));
-    EXPECT_EQ(ReadOpenFlag(OpenFlagEntry::FormGeneralInfo), 1);
+    EXPECT_EQ(FormOpenFlags()[FormFlag::FormGeneralInfo], 1);
     EXPECT_EQ(window.SaveType(), 0);
     EXPECT_EQ(window.TxtCompanyName()->text(), QStringLiteral("Zelko Time Attendance"));
     EXPECT_EQ(NonWorkingDayList(), QStringLiteral(",1,7,"));
@@ -339,7 +338,7 @@ TEST_F(GeneralInfoTest, EmptyTableShowsDefaultsAndSavingInsertsOneRow) {
     EXPECT_FALSE(IsNonWorkingDay(7));
 
     window.close();
-    EXPECT_EQ(ReadOpenFlag(OpenFlagEntry::FormGeneralInfo), 0);
+    EXPECT_EQ(FormOpenFlags()[FormFlag::FormGeneralInfo], 0);
     EXPECT_EQ(window.SaveType(), 0);
 }
 
