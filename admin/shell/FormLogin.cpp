@@ -156,7 +156,7 @@ void FormLogin::ShowFirstAdministratorLayout() {
     labelFirst_ = new QLabel(QStringLiteral("No administrator exists yet.\nCreate the first administrator:"), this);
     labelFirst_->setObjectName(QStringLiteral("lblFirstAdministrator"));
     labelFirst_->setGeometry(16, 6, 298, 38);
-    labelConfirm_ = new QLabel(QStringLiteral("Confirm Password"), this);
+    labelConfirm_ = new QLabel(QStringLiteral("Verify Password"), this);
     labelConfirm_->setObjectName(QStringLiteral("LabelConfirm"));
     labelConfirm_->setGeometry(16, 118, 104, 22);
     textConfirm_ = new QLineEdit(this);
@@ -171,6 +171,11 @@ void FormLogin::ShowFirstAdministratorLayout() {
     cmdOk_->move(120, 158);
     cmdExit_->move(220, 158);
     cmdOk_->setEnabled(true);
+    // The scan area is for logging in only.
+    for (QWidget* widget : {static_cast<QWidget*>(picScan_), static_cast<QWidget*>(btnScan_),
+                            static_cast<QWidget*>(lblScan_)}) {
+        widget->hide();
+    }
     setFixedSize(FormWidth, FirstAdministratorHeight);
 }
 
@@ -182,6 +187,10 @@ void FormLogin::LeaveFirstAdministratorLayout() {
     }
     for (const char* name : {"Label3", "ComboMethod"}) {
         findChild<QWidget*>(QString::fromLatin1(name))->show();
+    }
+    for (QWidget* widget : {static_cast<QWidget*>(picScan_), static_cast<QWidget*>(btnScan_),
+                            static_cast<QWidget*>(lblScan_)}) {
+        widget->show();
     }
     cmdOk_->move(120, 122);
     cmdExit_->move(220, 122);

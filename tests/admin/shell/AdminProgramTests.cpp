@@ -183,5 +183,38 @@ TEST(AdminProgram, EndsItsProcessThroughTheExitQuestion) {
     QDir(folderPath).removeRecursively();
 }
 
+// The delivered program itself, as scripts/run starts it: it registers the data source, opens
+// the database and waits at the login; it does not end or crash on its own.
+TEST_F(AdminProgramTest, DeliveredProgramStartsAndWaitsAtTheLogin) {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("BREVOLA_HOME", folder.path());
+    env.insert("ODBCINI", FolderFile("odbc.ini"));
+    env.insert("LANG", "en_US.UTF-8");
+    env.insert("LC_ALL", "en_US.UTF-8");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove(RealExitVariable);
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(BREVOLA_TEST_BIN_DIR "/BrevolaAdmin"));
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // Wait until the start-up has opened the database (or the program ended), then a while more.
+    bool ended = false;
+    for (int wait = 0; wait < 100 && !ended && !QFile::exists(FolderFile("ZelkoTA.mdb-wal")); ++wait) {
+        ended = program.waitForFinished(200);
+    }
+    ended = ended || program.waitForFinished(1000);
+    const std::string output = program.readAll().toStdString();
+    if (!ended) {
+        program.kill();
+        program.waitForFinished(10000);
+    }
+    EXPECT_FALSE(ended) << "exit code " << program.exitCode() << ": " << output;
+    EXPECT_TRUE(QFile::exists(FolderFile("ZelkoTA.mdb-wal"))) << "the database is open";
+    QFile odbcIni(FolderFile("odbc.ini"));
+    ASSERT_TRUE(odbcIni.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(odbcIni.readAll().contains(FolderFile("ZelkoTA.mdb").toUtf8()));
+}
+
 } // namespace
 } // namespace brevola::test

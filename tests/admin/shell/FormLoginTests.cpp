@@ -385,6 +385,28 @@ TEST_F(FormLoginTest, EmptyAdminTableCreatesTheFirstAdministratorHashed) {
     EXPECT_EQ(login->result(), QDialog::Accepted);
 }
 
+TEST_F(FormLoginTest, AccountCreatedMeanwhileTurnsTheWindowIntoTheLogin) {
+    Open();
+    ASSERT_TRUE(login->CreatingFirstAdministrator());
+    EXPECT_FALSE(Button("btnScan")->isVisible());
+    AddAdmin("Other", "theirs"); // another copy of the program created one
+    Type("Mine", "pw");
+    Box("TextConfirm")->setText("pw");
+    Button("CmdOK")->click();
+    EXPECT_EQ(prompt.Last().text, "An administrator exists already, please log in");
+    EXPECT_EQ(Count("Admin"), 1);
+    EXPECT_FALSE(login->CreatingFirstAdministrator());
+    EXPECT_TRUE(Method()->isVisible());
+    EXPECT_FALSE(Box("TextConfirm")->isVisible());
+    EXPECT_TRUE(Button("btnScan")->isVisible());
+    EXPECT_TRUE(Box("TextUser")->text().isEmpty());
+
+    Type("other", "THEIRS");
+    Button("CmdOK")->click();
+    EXPECT_EQ(login->result(), QDialog::Accepted);
+    EXPECT_EQ(LoginUserName(), "other");
+}
+
 TEST_F(FormLoginTest, FirstAdministratorNameWithApostropheIsRefused) {
     Open();
     Type("O'Hara", "pw");

@@ -13,6 +13,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -378,6 +379,20 @@ TEST_F(ZelkoMainTest, UserManualOpensTheHtmlFileOfTheProgramFolder) {
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls.front().toLocalFile(), FolderFile("Brevola.html"));
     EXPECT_TRUE(prompt.messages.empty()); // a missing manual is not reported
+}
+
+TEST_F(ZelkoMainTest, PrintSetupShowsThePrinterDialogOnTheProgramsOnePrinter) {
+    bool shown = false;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        EXPECT_EQ(dialog->printer(), &ProgramPrinter());
+        dialog->reject(); // cancelling changes nothing and reports nothing
+    });
+    Item("MNPrint")->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(prompt.messages.empty());
 }
 
 TEST(UserManual, IsShippedBesideTheProgram) {
