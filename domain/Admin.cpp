@@ -9,8 +9,7 @@ namespace brevola {
 namespace {
 
 // Creates the list on first use.
-template <typename C>
-C& Ensure(std::unique_ptr<C>& list) {
+template <typename C> C& Ensure(std::unique_ptr<C>& list) {
     if (!list) {
         list = std::make_unique<C>();
     }
@@ -26,7 +25,7 @@ void LoadList(std::unique_ptr<C>& list, const QString& sql, KeyOf keyOf) {
     while (rs.Next()) {
         auto item = std::make_shared<T>();
         item->LoadFromRecordset(rs);
-        fresh.Add(item, keyOf(*item));
+        AddLoaded(fresh, item, keyOf(*item));
     }
     Ensure(list) = std::move(fresh);
 }
@@ -37,8 +36,7 @@ void RequireKey(const QString& key, const QString& what) {
     }
 }
 
-template <typename C>
-void RequireNew(const C& list, const QString& key, const QString& what) {
+template <typename C> void RequireNew(const C& list, const QString& key, const QString& what) {
     if (list.Item(key)) {
         throw DatabaseError(DbErrors::BadValue, QStringLiteral("%1 \"%2\" already exists.").arg(what, key));
     }
@@ -49,20 +47,21 @@ void RequireFileName(const QString& name, const QString& what) {
     RequireKey(name, what);
     for (const QChar c : name) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32) {
-            throw DatabaseError(DbErrors::BadValue,
-                                QStringLiteral("%1 \"%2\" cannot name a file: it holds a slash, a backslash or a "
-                                               "control character.")
-                                    .arg(what, name));
+            throw DatabaseError(
+                DbErrors::BadValue,
+                QStringLiteral("%1 \"%2\" cannot name a file: it holds a slash, a backslash or a "
+                               "control character.")
+                    .arg(what, name));
         }
     }
     const QString trimmed = name.trimmed();
     if (trimmed == QLatin1String(".") || trimmed == QLatin1String("..")) {
-        throw DatabaseError(DbErrors::BadValue, QStringLiteral("%1 \"%2\" cannot name a file.").arg(what, name));
+        throw DatabaseError(DbErrors::BadValue,
+                            QStringLiteral("%1 \"%2\" cannot name a file.").arg(what, name));
     }
 }
 
-template <typename C>
-void RemoveIfPresent(C& list, const QString& key) {
+template <typename C> void RemoveIfPresent(C& list, const QString& key) {
     if (list.Item(key)) {
         list.Remove(key);
     }
@@ -83,13 +82,27 @@ Admin::~Admin() {
     administrators_.reset();
 }
 
-brevola::Administrators& Admin::Administrators() { return Ensure(administrators_); }
-brevola::YearHolidays& Admin::YearHolidays() { return Ensure(yearHolidays_); }
-brevola::CalendarHolidays& Admin::CalendarHolidays() { return Ensure(calendarHolidays_); }
-brevola::Employees& Admin::Employees() { return Ensure(employees_); }
-brevola::StatusWorks& Admin::StatusWorks() { return Ensure(statusWorks_); }
-brevola::Shifts& Admin::Shifts() { return Ensure(shifts_); }
-brevola::Departments& Admin::Departments() { return Ensure(departments_); }
+brevola::Administrators& Admin::Administrators() {
+    return Ensure(administrators_);
+}
+brevola::YearHolidays& Admin::YearHolidays() {
+    return Ensure(yearHolidays_);
+}
+brevola::CalendarHolidays& Admin::CalendarHolidays() {
+    return Ensure(calendarHolidays_);
+}
+brevola::Employees& Admin::Employees() {
+    return Ensure(employees_);
+}
+brevola::StatusWorks& Admin::StatusWorks() {
+    return Ensure(statusWorks_);
+}
+brevola::Shifts& Admin::Shifts() {
+    return Ensure(shifts_);
+}
+brevola::Departments& Admin::Departments() {
+    return Ensure(departments_);
+}
 
 void Admin::MarkCalendarsUnloaded() {
     for (const auto& employee : Employees()) {
@@ -117,9 +130,10 @@ void Admin::AddStatusWork(const QString& vStatusName, const QString& fileNameAct
 
     Connection& db = MainConnection();
     Transaction tx(db);
-    db.Execute(QStringLiteral("INSERT INTO StatusWork (StatusName, StatusPictureActive, StatusPictureActiveLength, "
-                              "StatusPicture, StatusPictureLength) VALUES (?, ?, ?, ?, ?)"),
-               {vStatusName.trimmed(), activeBytes, activeLength, pictureBytes, pictureLength});
+    db.Execute(
+        QStringLiteral("INSERT INTO StatusWork (StatusName, StatusPictureActive, StatusPictureActiveLength, "
+                       "StatusPicture, StatusPictureLength) VALUES (?, ?, ?, ?, ?)"),
+        {vStatusName.trimmed(), activeBytes, activeLength, pictureBytes, pictureLength});
     const qint64 id = db.LastInsertId();
     tx.Commit();
 
@@ -143,7 +157,8 @@ void Admin::DeleteStatus(const QString& vStatusName) {
 
 bool Admin::StatusExist(int valueData) {
     return MainConnection()
-        .Scalar(QStringLiteral("SELECT 1 FROM PersonalCalendar WHERE PersonalCalendarStatus = ? LIMIT 1"), {valueData})
+        .Scalar(QStringLiteral("SELECT 1 FROM PersonalCalendar WHERE PersonalCalendarStatus = ? LIMIT 1"),
+                {valueData})
         .isValid();
 }
 
@@ -154,14 +169,15 @@ void Admin::LoadShift() {
                     [](const Shift& s) { return s.ShiftCode(); });
 }
 
-void Admin::AddShift(const QString& vShiftCode, const QString& vShiftName, int vShiftBeginHour, int vShiftBeginMinute,
-                     int vShiftEndHour, int vShiftEndMinute) {
+void Admin::AddShift(const QString& vShiftCode, const QString& vShiftName, int vShiftBeginHour,
+                     int vShiftBeginMinute, int vShiftEndHour, int vShiftEndMinute) {
     RequireKey(vShiftCode, QStringLiteral("The shift code"));
     RequireNew(Shifts(), vShiftCode, QStringLiteral("The shift"));
-    MainConnection().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, "
-                                            "ShiftBeginMinute, ShiftEndHour, ShiftEndMinute) VALUES (?, ?, ?, ?, ?, ?)"),
-                             {vShiftCode, NullToEmpty(vShiftName), vShiftBeginHour, vShiftBeginMinute, vShiftEndHour,
-                              vShiftEndMinute});
+    MainConnection().Execute(
+        QStringLiteral("INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, "
+                       "ShiftBeginMinute, ShiftEndHour, ShiftEndMinute) VALUES (?, ?, ?, ?, ?, ?)"),
+        {vShiftCode, NullToEmpty(vShiftName), vShiftBeginHour, vShiftBeginMinute, vShiftEndHour,
+         vShiftEndMinute});
     auto shift = Shifts().Add(nullptr, vShiftCode);
     shift->SetShiftCode(vShiftCode);
     shift->SetShiftName(vShiftName);
@@ -189,14 +205,15 @@ void Admin::LoadDepartment() {
                          [](const Department& d) { return d.DepartmentCode(); });
 }
 
-void Admin::AddDepartment(const QString& vDepartmentCode, const QString& vShiftCode, const QString& vDepartmentName,
-                          const QString& vDepartmentDescription) {
+void Admin::AddDepartment(const QString& vDepartmentCode, const QString& vShiftCode,
+                          const QString& vDepartmentName, const QString& vDepartmentDescription) {
     RequireKey(vDepartmentCode, QStringLiteral("The department code"));
     RequireNew(Departments(), vDepartmentCode, QStringLiteral("The department"));
-    MainConnection().Execute(QStringLiteral("INSERT INTO Department (DepartmentCode, ShiftCode, DepartmentName, "
-                                            "DepartmentDescription) VALUES (?, ?, ?, ?)"),
-                             {vDepartmentCode, NullToEmpty(vShiftCode), NullToEmpty(vDepartmentName),
-                              NullToEmpty(vDepartmentDescription)});
+    MainConnection().Execute(
+        QStringLiteral("INSERT INTO Department (DepartmentCode, ShiftCode, DepartmentName, "
+                       "DepartmentDescription) VALUES (?, ?, ?, ?)"),
+        {vDepartmentCode, NullToEmpty(vShiftCode), NullToEmpty(vDepartmentName),
+         NullToEmpty(vDepartmentDescription)});
     auto department = Departments().Add(nullptr, vDepartmentCode);
     department->SetDepartmentCode(vDepartmentCode);
     department->SetDepartmentName(vDepartmentName);
@@ -205,7 +222,8 @@ void Admin::AddDepartment(const QString& vDepartmentCode, const QString& vShiftC
 }
 
 void Admin::DeleteDepartment(const QString& vDepartmentCode) {
-    MainConnection().Execute(QStringLiteral("DELETE FROM Department WHERE DepartmentCode = ?"), {vDepartmentCode});
+    MainConnection().Execute(QStringLiteral("DELETE FROM Department WHERE DepartmentCode = ?"),
+                             {vDepartmentCode});
     RemoveIfPresent(Departments(), vDepartmentCode);
 }
 
@@ -218,12 +236,14 @@ void Admin::LoadEmployee() {
 
 namespace {
 
-const QString EmployeeCalendarInsert = QStringLiteral(
-    "INSERT OR IGNORE INTO PersonalCalendar (EmployeeCode, ShiftCode, PersonalCalendarDate, PersonalCalendarStatus, "
-    "PersonalCalendarReason, TimeCome, TimeHome) "
-    "SELECT ?, ?, CalendarHolidayDate, 0, '', '', '' FROM CalendarHoliday");
+const QString EmployeeCalendarInsert =
+    QStringLiteral("INSERT OR IGNORE INTO PersonalCalendar (EmployeeCode, ShiftCode, PersonalCalendarDate, "
+                   "PersonalCalendarStatus, "
+                   "PersonalCalendarReason, TimeCome, TimeHome) "
+                   "SELECT ?, ?, CalendarHolidayDate, 0, '', '', '' FROM CalendarHoliday");
 
-const QString EmployeeYearInsert = EmployeeCalendarInsert + QStringLiteral(" WHERE CalendarHolidayDate BETWEEN ? AND ?");
+const QString EmployeeYearInsert =
+    EmployeeCalendarInsert + QStringLiteral(" WHERE CalendarHolidayDate BETWEEN ? AND ?");
 
 } // namespace
 
@@ -233,10 +253,11 @@ void Admin::AddEmployee(const QString& vEmployeeCode, qint32 vEmployeeID, const 
                         const QString& vDepartmentCode, const QString& vEmployeeTitle,
                         const QString& vEmployeeGender, const QString& vEmployeeBirthDate,
                         const QString& vEmployeeHireDate, const QString& vEmployeeOutDate,
-                        const QString& vEmployeeCity, const QString& vEmployeeState, const QString& vEmployeeCountry,
-                        const QString& vEmployeePostalCode, const QString& vEmployeeHomePhone,
-                        const QString& vEmployeeExtention, const QString& vEmployeeHandPhone,
-                        const QString& vEmployeeEmail, int vEmployeeStatus, const QString& vEmployeeNotes) {
+                        const QString& vEmployeeCity, const QString& vEmployeeState,
+                        const QString& vEmployeeCountry, const QString& vEmployeePostalCode,
+                        const QString& vEmployeeHomePhone, const QString& vEmployeeExtention,
+                        const QString& vEmployeeHandPhone, const QString& vEmployeeEmail, int vEmployeeStatus,
+                        const QString& vEmployeeNotes) {
     RequireFileName(vEmployeeCode, QStringLiteral("The employee code"));
     RequireNew(Employees(), vEmployeeCode, QStringLiteral("The employee"));
     const QVariant birth = DateTextValue(vEmployeeBirthDate, QStringLiteral("The birth date"));
@@ -245,16 +266,36 @@ void Admin::AddEmployee(const QString& vEmployeeCode, qint32 vEmployeeID, const 
 
     Connection& db = MainConnection();
     Transaction tx(db);
-    db.Execute(QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, EmployeeFirstName, "
-                              "EmployeeMiddleName, EmployeeLastName, EmployeeAddress, DepartmentCode, EmployeeTitle, "
-                              "EmployeeGender, EmployeeBirthDate, EmployeeHireDate, EmployeeOutDate, EmployeeCity, "
-                              "EmployeeState, EmployeeCountry, EmployeeNotes, EmployeePostalCode, EmployeeHomePhone, "
-                              "EmployeeExtention, EmployeeHandPhone, EmployeeEmail, EmployeeStatus) "
-                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {vEmployeeCode, vEmployeeID, vShiftCode, vEmployeeFirstName, vEmployeeMiddleName, vEmployeeLastName,
-                vEmployeeAddress, vDepartmentCode, vEmployeeTitle, vEmployeeGender, birth, hire, out, vEmployeeCity,
-                vEmployeeState, vEmployeeCountry, vEmployeeNotes, vEmployeePostalCode, vEmployeeHomePhone,
-                vEmployeeExtention, vEmployeeHandPhone, vEmployeeEmail, vEmployeeStatus});
+    db.Execute(QStringLiteral(
+                   "INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, EmployeeFirstName, "
+                   "EmployeeMiddleName, EmployeeLastName, EmployeeAddress, DepartmentCode, EmployeeTitle, "
+                   "EmployeeGender, EmployeeBirthDate, EmployeeHireDate, EmployeeOutDate, EmployeeCity, "
+                   "EmployeeState, EmployeeCountry, EmployeeNotes, EmployeePostalCode, EmployeeHomePhone, "
+                   "EmployeeExtention, EmployeeHandPhone, EmployeeEmail, EmployeeStatus) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {vEmployeeCode,
+                vEmployeeID,
+                vShiftCode,
+                vEmployeeFirstName,
+                vEmployeeMiddleName,
+                vEmployeeLastName,
+                vEmployeeAddress,
+                vDepartmentCode,
+                vEmployeeTitle,
+                vEmployeeGender,
+                birth,
+                hire,
+                out,
+                vEmployeeCity,
+                vEmployeeState,
+                vEmployeeCountry,
+                vEmployeeNotes,
+                vEmployeePostalCode,
+                vEmployeeHomePhone,
+                vEmployeeExtention,
+                vEmployeeHandPhone,
+                vEmployeeEmail,
+                vEmployeeStatus});
     db.Execute(EmployeeCalendarInsert, {vEmployeeCode, vShiftCode});
     tx.Commit();
 
@@ -317,18 +358,19 @@ void Admin::DeleteEmployee(const QString& vEmployeeCode) {
 // ---- Company calendar
 
 void Admin::LoadCalendarHoliday() {
-    LoadList<CalendarHoliday>(calendarHolidays_,
-                              QStringLiteral("SELECT * FROM CalendarHoliday ORDER BY CalendarHolidayDate ASC"),
-                              [](const CalendarHoliday& c) { return c.CalendarHolidayDate(); });
+    LoadList<CalendarHoliday>(
+        calendarHolidays_, QStringLiteral("SELECT * FROM CalendarHoliday ORDER BY CalendarHolidayDate ASC"),
+        [](const CalendarHoliday& c) { return c.CalendarHolidayDate(); });
 }
 
 void Admin::AddCalendarHoliday(const QString& vCalendarHolidayDate, int vCalendarHolidayStatus,
                                const QString& vCalendarHolidayStatusDescription) {
     const QVariant date = DateTextValue(vCalendarHolidayDate, QStringLiteral("The calendar day"));
     RequireNew(CalendarHolidays(), vCalendarHolidayDate, QStringLiteral("The calendar day"));
-    MainConnection().Execute(QStringLiteral("INSERT INTO CalendarHoliday (CalendarHolidayDate, CalendarHolidayStatus, "
-                                            "CalendarHolidayStatusDescription) VALUES (?, ?, ?)"),
-                             {date, vCalendarHolidayStatus, NullToEmpty(vCalendarHolidayStatusDescription)});
+    MainConnection().Execute(
+        QStringLiteral("INSERT INTO CalendarHoliday (CalendarHolidayDate, CalendarHolidayStatus, "
+                       "CalendarHolidayStatusDescription) VALUES (?, ?, ?)"),
+        {date, vCalendarHolidayStatus, NullToEmpty(vCalendarHolidayStatusDescription)});
     auto day = CalendarHolidays().Add(nullptr, vCalendarHolidayDate);
     day->SetCalendarHolidayDate(vCalendarHolidayDate);
     day->SetCalendarHolidayStatus(vCalendarHolidayStatus);
@@ -337,7 +379,8 @@ void Admin::AddCalendarHoliday(const QString& vCalendarHolidayDate, int vCalenda
 
 void Admin::DeleteCalendarHoliday(const QString& vCalendarHolidayDate) {
     const QVariant date = DateTextValue(vCalendarHolidayDate, QStringLiteral("The calendar day"));
-    MainConnection().Execute(QStringLiteral("DELETE FROM CalendarHoliday WHERE CalendarHolidayDate = ?"), {date});
+    MainConnection().Execute(QStringLiteral("DELETE FROM CalendarHoliday WHERE CalendarHolidayDate = ?"),
+                             {date});
     RemoveIfPresent(CalendarHolidays(), vCalendarHolidayDate);
 }
 
@@ -352,8 +395,9 @@ void Admin::AddAdministrator(const QString& vUserName, const QString& vPassword,
     RequireKey(vUserName, QStringLiteral("The user name"));
     RequireNew(Administrators(), vUserName, QStringLiteral("The administrator"));
     const QString stored = Password::EncryptPassword(vPassword);
-    MainConnection().Execute(QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES (?, ?, ?)"),
-                             {vUserName, NullToEmpty(stored), vAbsenceApplied});
+    MainConnection().Execute(
+        QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES (?, ?, ?)"),
+        {vUserName, NullToEmpty(stored), vAbsenceApplied});
     auto administrator = Administrators().Add(nullptr, vUserName);
     administrator->SetUserName(vUserName);
     administrator->SetPassword(stored);
@@ -366,8 +410,8 @@ void Admin::DeleteAdministrator(const QString& vUserName) {
 }
 
 bool Admin::VerifyAdminPassword(const QString& vUserName, const QString& vPassword) {
-    Recordset rs =
-        MainConnection().Query(QStringLiteral("SELECT UserPassword FROM Admin WHERE UserName = ?"), {vUserName});
+    Recordset rs = MainConnection().Query(QStringLiteral("SELECT UserPassword FROM Admin WHERE UserName = ?"),
+                                          {vUserName});
     while (rs.Next()) {
         if (Password::VerifyPassword(vPassword, rs.Text(QStringLiteral("UserPassword")))) {
             return true;
@@ -379,13 +423,14 @@ bool Admin::VerifyAdminPassword(const QString& vUserName, const QString& vPasswo
 // ---- Company settings
 
 QString Admin::GetCompanyName() {
-    Recordset rs = MainConnection().Query(QStringLiteral("SELECT CompanyName FROM GeneralInfo ORDER BY rowid LIMIT 1"));
+    Recordset rs =
+        MainConnection().Query(QStringLiteral("SELECT CompanyName FROM GeneralInfo ORDER BY rowid LIMIT 1"));
     return rs.Next() ? rs.Text(QStringLiteral("CompanyName")) : QString(QLatin1String(""));
 }
 
 QString Admin::GetNonWorkingDay() {
-    Recordset rs =
-        MainConnection().Query(QStringLiteral("SELECT NonWorkingDay FROM GeneralInfo ORDER BY rowid LIMIT 1"));
+    Recordset rs = MainConnection().Query(
+        QStringLiteral("SELECT NonWorkingDay FROM GeneralInfo ORDER BY rowid LIMIT 1"));
     return rs.Next() ? rs.Text(QStringLiteral("NonWorkingDay")) : QString(QLatin1String(""));
 }
 

@@ -10,7 +10,7 @@ void Admin_Attendance::LoadEmployee_Attendance() {
     while (rs.Next()) {
         auto employee = std::make_shared<Employee_Attendance>();
         employee->LoadFromRecordset(rs);
-        fresh.Add(employee, employee->EmployeeCode());
+        AddLoaded(fresh, employee, employee->EmployeeCode());
     }
     employees_ = std::move(fresh);
 }

@@ -3,6 +3,7 @@
 // Positions are 1-based and follow insertion order.
 #include "Database.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -16,13 +17,13 @@ struct CollectionPolicy {
     bool itemFails = false;      // Item of a missing key/position throws instead of giving nullptr
 };
 
-template <typename T, CollectionPolicy Policy = CollectionPolicy{}>
-class KeyedCollection {
+template <typename T, CollectionPolicy Policy = CollectionPolicy{}> class KeyedCollection {
 public:
     using Pointer = std::shared_ptr<T>;
     struct Entry {
         Pointer item;
-        QString key; // empty: no key
+        QString key;    // empty: no key
+        QString folded; // the key without letter case, for look-ups
     };
 
     // Appends an item (a new one when item is null and the collection creates items).
@@ -31,11 +32,11 @@ public:
 
     // nullptr when the key or the position is not present (throws on collections that fail).
     Pointer Item(const QString& key) const {
-        const int index = IndexOfKey(key);
-        if (index < 0) {
+        const auto found = key.isEmpty() ? index_.cend() : index_.constFind(key.toCaseFolded());
+        if (found == index_.cend()) {
             return Missing(QStringLiteral("key %1").arg(key));
         }
-        return entries_[static_cast<std::size_t>(index)].item;
+        return found.value();
     }
     Pointer Item(int position) const {
         if (position < 1 || position > Count()) {
@@ -52,13 +53,13 @@ public:
         if (index < 0) {
             throw DatabaseError(DbErrors::BadValue, QStringLiteral("Invalid procedure call or argument"));
         }
-        entries_.erase(entries_.begin() + index);
+        Erase(index);
     }
     void Remove(int position) {
         if (position < 1 || position > Count()) {
             throw DatabaseError(DbErrors::BadValue, QStringLiteral("Invalid procedure call or argument"));
         }
-        entries_.erase(entries_.begin() + (position - 1));
+        Erase(position - 1);
     }
     void Remove(const char* key) { Remove(QString::fromUtf8(key)); }
 
@@ -74,7 +75,10 @@ public:
         return 0;
     }
 
-    void Clear() { entries_.clear(); }
+    void Clear() {
+        entries_.clear();
+        index_.clear();
+    }
 
     // Iteration over the items in collection order (the enumerator).
     class Iterator {
@@ -106,11 +110,16 @@ protected:
             }
         }
         const bool hasKey = Policy.blankKeyIsNoKey ? !key.trimmed().isEmpty() : !key.isEmpty();
-        if (hasKey && IndexOfKey(key) >= 0) {
-            throw DatabaseError(DbErrors::BadValue,
-                                QStringLiteral("This key is already associated with an element of this collection"));
+        const QString folded = hasKey ? key.toCaseFolded() : QString();
+        if (hasKey && index_.contains(folded)) {
+            throw DatabaseError(
+                DbErrors::BadValue,
+                QStringLiteral("This key is already associated with an element of this collection"));
         }
-        Entry entry{item, hasKey ? key : QString()};
+        if (hasKey) {
+            index_.insert(folded, item);
+        }
+        Entry entry{item, hasKey ? key : QString(), folded};
         if (after >= 1 && after <= Count()) {
             entries_.insert(entries_.begin() + (after - 1), std::move(entry));
         } else {
@@ -121,15 +130,23 @@ protected:
 
 private:
     int IndexOfKey(const QString& key) const {
-        if (key.isEmpty()) {
+        if (key.isEmpty() || !index_.contains(key.toCaseFolded())) {
             return -1;
         }
+        const QString folded = key.toCaseFolded();
         for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (!entries_[i].key.isEmpty() && entries_[i].key.compare(key, Qt::CaseInsensitive) == 0) {
+            if (!entries_[i].folded.isEmpty() && entries_[i].folded == folded) {
                 return static_cast<int>(i);
             }
         }
         return -1;
+    }
+    void Erase(int index) {
+        const auto at = entries_.begin() + index;
+        if (!at->folded.isEmpty()) {
+            index_.remove(at->folded);
+        }
+        entries_.erase(at);
     }
     Pointer Missing(const QString& what) const {
         if constexpr (Policy.itemFails) {
@@ -139,20 +156,28 @@ private:
     }
 
     std::vector<Entry> entries_;
+    QHash<QString, Pointer> index_; // folded key -> item
 };
 
+// Adds a loaded row's item under its key. Keys are read trimmed, so two stored keys that differ
+// only in surrounding blanks meet here: the later one is listed without key (by position only)
+// rather than stopping the load.
+template <typename C, typename P> void AddLoaded(C& collection, P item, const QString& key) {
+    collection.Add(std::move(item), collection.Item(key) ? QString() : key);
+}
+
 // The status list can put an item back at a position.
-template <typename T>
-class PositionedCollection : public KeyedCollection<T> {
+template <typename T> class PositionedCollection : public KeyedCollection<T> {
 public:
     using typename KeyedCollection<T>::Pointer;
     using KeyedCollection<T>::Add;
-    Pointer Add(Pointer item, const QString& key, int after) { return this->Insert(std::move(item), key, after); }
+    Pointer Add(Pointer item, const QString& key, int after) {
+        return this->Insert(std::move(item), key, after);
+    }
 };
 
 // The year list removes by the year's text, also when given a number.
-template <typename T>
-class YearCollection : public KeyedCollection<T> {
+template <typename T> class YearCollection : public KeyedCollection<T> {
 public:
     using KeyedCollection<T>::Remove;
     void Remove(int year) { KeyedCollection<T>::Remove(QString::number(year)); }

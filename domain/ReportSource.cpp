@@ -35,7 +35,7 @@ bool WriteValue(const QString& section, const QString& key, const QString& value
 } // namespace
 
 QString ConnectionString() {
-    // The deployment may name another text in BREVOLA_CONNECTION; the default keeps its old form.
+    // The connection text (with its password) is a setting: BREVOLA_CONNECTION replaces the default.
     const QString configured = qEnvironmentVariable("BREVOLA_CONNECTION");
     return configured.isEmpty() ? DefaultConnectionString : configured;
 }
@@ -43,7 +43,8 @@ QString ConnectionString() {
 QString DataSourceOf(const QString& connectionString) {
     for (const QString& part : connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const int eq = part.indexOf(QLatin1Char('='));
-        if (eq > 0 && part.left(eq).trimmed().compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0) {
+        if (eq > 0 &&
+            part.left(eq).trimmed().compare(QLatin1String("Data Source"), Qt::CaseInsensitive) == 0) {
             return part.mid(eq + 1).trimmed();
         }
     }
@@ -73,8 +74,8 @@ void RegisterReportSource() {
 QString LookUpDataSource(const QString& name) {
     char value[4096] = {};
     SQLSetConfigMode(ODBC_BOTH_DSN);
-    const int length = SQLGetPrivateProfileString(name.toUtf8().constData(), "Database", "", value, sizeof value,
-                                                  "odbc.ini");
+    const int length = SQLGetPrivateProfileString(name.toUtf8().constData(), "Database", "", value,
+                                                  sizeof value, "odbc.ini");
     return length > 0 ? QString::fromUtf8(value, length).trimmed() : QString();
 }
 

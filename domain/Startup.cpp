@@ -18,7 +18,8 @@ void ShowStartupError(const DatabaseError& error) {
     ShowMessage(QStringLiteral("Error number: %1\n%2").arg(error.Number()).arg(error.Text()));
 }
 
-// Loads the lists and makes sure the current year has its calendars.
+} // namespace
+
 void LoadProgramData(StartupWindows& windows) {
     CreateAdminObjects();
     Admin& admin = AdminObject();
@@ -40,8 +41,6 @@ void LoadProgramData(StartupWindows& windows) {
     windows.SetCalendarMenusEnabled(ActiveEmployeeExists() >= 1);
     SetNonWorkingDayList(admin.GetNonWorkingDay());
 }
-
-} // namespace
 
 bool Main(StartupWindows& windows, const QLocale& locale) {
     if (!CheckDateSetting(locale)) {

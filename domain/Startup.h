@@ -25,6 +25,11 @@ public:
 // After a successful return AdminObject() and LinkObject() (ProgramState.h) are set.
 bool Main(StartupWindows& windows, const QLocale& locale = QLocale::system());
 
+// The start-up's steps after the login: creates AdminObject() and LinkObject(), loads every
+// list, makes sure the current year has its calendars, loads the years, sets the calendar
+// menus and the non-working days. Failures are DatabaseError exceptions.
+void LoadProgramData(StartupWindows& windows);
+
 // Ends the program: reader, connection, picture files, then ExitProgram.
 [[noreturn]] void CloseApplication();
 

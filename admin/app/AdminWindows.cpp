@@ -1,6 +1,7 @@
 // The windows of the program's other parts, connected to the main window's menus. A menu item
 // whose window is not connected here stays disabled.
 #include "AdminStartup.h"
+#include "FormAdmin.h"
 #include "FormGeneralInfo.h"
 #include "ShellLinks.h"
 #include "ShellState.h"
@@ -46,6 +47,8 @@ void RegisterAdminWindows(ZelkoMain& main) {
     main.RegisterWindowOpener(QStringLiteral("MNSecurityLevel"), [window] { ShowModeless(*window, securityLevel); });
     main.RegisterWindowOpener(QStringLiteral("MNToolAttendanceMethod"),
                               [window] { ShowModeless(*window, attendanceMethod); });
+    main.RegisterWindowOpener(QStringLiteral("MNAdminInformation"),
+                              [window] { OpenSingleInstance<FormAdmin>(*window, FormFlag::FormAdmin); });
     main.RegisterWindowOpener(QStringLiteral("MNGeneralInfo"),
                               [window] { OpenSingleInstance<FormGeneralInfo>(*window, FormFlag::FormGeneralInfo); });
 }

@@ -396,9 +396,18 @@ void FormLogin::ClearTemplates() {
 }
 
 void FormLogin::CreateFirstAdministrator() {
+    // The checks of a new account in the accounts window, in their order.
     const QString userName = textUser_->text().trimmed();
+    auto refuse = [](QLineEdit* box, const QString& text) {
+        Inform(text);
+        box->setFocus();
+    };
     if (userName.isEmpty()) {
-        Inform(QStringLiteral("Please fill the login id first"));
+        refuse(textUser_, QStringLiteral("Admin Code can not be empty"));
+        return;
+    }
+    if (userName.contains(QLatin1Char('-'))) {
+        ShowMessage(QStringLiteral("Admin Code can not contain '-' character"));
         textUser_->setFocus();
         return;
     }
@@ -408,15 +417,16 @@ void FormLogin::CreateFirstAdministrator() {
         return;
     }
     if (textPassword_->text().trimmed().isEmpty()) {
-        Inform(QStringLiteral("Please fill the password first"));
-        textPassword_->setFocus();
+        refuse(textPassword_, QStringLiteral("Admin Password can not be empty"));
         return;
     }
+    if (textConfirm_->text().trimmed().isEmpty()) {
+        refuse(textConfirm_, QStringLiteral("Admin Verify Password can not be empty"));
+        return;
+    }
+    // Passwords ignore letter case and surrounding blanks, so the two boxes are compared so.
     if (Normalized(textPassword_->text()) != Normalized(textConfirm_->text())) {
-        Inform(QStringLiteral("The two passwords are not the same, please type them again"));
-        textPassword_->clear();
-        textConfirm_->clear();
-        textPassword_->setFocus();
+        refuse(textConfirm_, QStringLiteral("Verify Password must same with Password"));
         return;
     }
     try {

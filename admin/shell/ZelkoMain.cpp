@@ -281,6 +281,11 @@ QMdiSubWindow* ZelkoMain::ShowChildWindow(QWidget* form, ChildLifetime lifetime)
         sub = mdiArea_->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose, lifetime == ChildLifetime::DeleteOnClose);
         sub->setWindowIcon(form->windowIcon().isNull() ? windowIcon() : form->windowIcon());
+        form->show();
+        sub->show();
+        // A window that loads comes up in the middle of the main window's area.
+        const QRect area = mdiArea_->viewport()->rect();
+        sub->move(std::max(0, (area.width() - sub->width()) / 2), std::max(0, (area.height() - sub->height()) / 2));
     }
     form->show();
     sub->show();

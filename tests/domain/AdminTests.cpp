@@ -45,7 +45,8 @@ TEST_F(AdminTest, DuplicateOrBlankKeysAreRefusedBeforeAnythingIsWritten) {
     EXPECT_THROW(admin.AddShift(QStringLiteral("  "), QStringLiteral("Blank"), 1, 0, 2, 0), DatabaseError);
     EXPECT_EQ(Count(QStringLiteral("Shift")), 1);
     EXPECT_EQ(admin.Shifts().Count(), 1);
-    EXPECT_THROW(admin.AddDepartment(QString(), QStringLiteral("S1"), QStringLiteral("x"), QString()), DatabaseError);
+    EXPECT_THROW(admin.AddDepartment(QString(), QStringLiteral("S1"), QStringLiteral("x"), QString()),
+                 DatabaseError);
     EXPECT_THROW(admin.AddAdministrator(QStringLiteral(" "), QStringLiteral("pw"), 0), DatabaseError);
     EXPECT_EQ(Count(QStringLiteral("Department")) + Count(QStringLiteral("Admin")), 0);
 }
@@ -53,12 +54,15 @@ TEST_F(AdminTest, DuplicateOrBlankKeysAreRefusedBeforeAnythingIsWritten) {
 TEST_F(AdminTest, DeletesRemoveRowAndItemAndToleratesUnknownKeys) {
     Admin admin;
     admin.AddShift(QStringLiteral("S1"), QStringLiteral("Day"), 8, 0, 17, 0);
-    admin.AddDepartment(QStringLiteral("D1"), QStringLiteral("S1"), QStringLiteral("Sales"), QStringLiteral("x"));
+    admin.AddDepartment(QStringLiteral("D1"), QStringLiteral("S1"), QStringLiteral("Sales"),
+                        QStringLiteral("x"));
     admin.AddAdministrator(QStringLiteral("boss"), QStringLiteral("pw"), 1);
     admin.DeleteShift(QStringLiteral("s1"));
     admin.DeleteDepartment(QStringLiteral("D1"));
     admin.DeleteAdministrator(QStringLiteral("BOSS"));
-    EXPECT_EQ(Count(QStringLiteral("Shift")) + Count(QStringLiteral("Department")) + Count(QStringLiteral("Admin")), 0);
+    EXPECT_EQ(Count(QStringLiteral("Shift")) + Count(QStringLiteral("Department")) +
+                  Count(QStringLiteral("Admin")),
+              0);
     EXPECT_EQ(admin.Shifts().Count() + admin.Departments().Count() + admin.Administrators().Count(), 0);
     EXPECT_NO_THROW(admin.DeleteShift(QStringLiteral("nothing")));
     EXPECT_NO_THROW(admin.DeleteStatus(QStringLiteral("nothing")));
@@ -66,7 +70,8 @@ TEST_F(AdminTest, DeletesRemoveRowAndItemAndToleratesUnknownKeys) {
 
 TEST_F(AdminTest, DepartmentLoadsAndEditKeepsItsCode) {
     Admin admin;
-    admin.AddDepartment(QStringLiteral("D1"), QStringLiteral("S1"), QStringLiteral("Sales"), QStringLiteral("Front"));
+    admin.AddDepartment(QStringLiteral("D1"), QStringLiteral("S1"), QStringLiteral("Sales"),
+                        QStringLiteral("Front"));
     admin.Departments().Item(1)->EditDepartment(QStringLiteral("S2"), QStringLiteral("O'Neil \"team\""),
                                                 QStringLiteral("Back"));
     admin.LoadDepartment();
@@ -82,8 +87,9 @@ TEST_F(AdminTest, UsageChecksFindASingleCalendarDay) {
     Admin admin;
     EXPECT_FALSE(admin.ShiftExist(QStringLiteral("S9")));
     EXPECT_FALSE(admin.StatusExist(4));
-    db().Execute(QStringLiteral("INSERT INTO PersonalCalendar (EmployeeCode, ShiftCode, PersonalCalendarDate, "
-                                "PersonalCalendarStatus) VALUES ('E1', 'S9', '2004-01-01', 4)"));
+    db().Execute(
+        QStringLiteral("INSERT INTO PersonalCalendar (EmployeeCode, ShiftCode, PersonalCalendarDate, "
+                       "PersonalCalendarStatus) VALUES ('E1', 'S9', '2004-01-01', 4)"));
     EXPECT_TRUE(admin.ShiftExist(QStringLiteral("S9")));
     EXPECT_TRUE(admin.ShiftExist(QStringLiteral("s9")));
     EXPECT_TRUE(admin.StatusExist(4));
@@ -128,7 +134,8 @@ TEST_F(AdminTest, CompanySettingsAreEmptyWithoutARowAndTrimmedWithOne) {
     Admin admin;
     EXPECT_EQ(admin.GetCompanyName(), QString());
     EXPECT_EQ(admin.GetNonWorkingDay(), QString());
-    db().Execute(QStringLiteral("INSERT INTO GeneralInfo (CompanyName, NonWorkingDay) VALUES (' ACME ', ',0,1,7,')"));
+    db().Execute(
+        QStringLiteral("INSERT INTO GeneralInfo (CompanyName, NonWorkingDay) VALUES (' ACME ', ',0,1,7,')"));
     EXPECT_EQ(admin.GetCompanyName(), QStringLiteral("ACME"));
     EXPECT_EQ(admin.GetNonWorkingDay(), QStringLiteral(",0,1,7,"));
 }
@@ -143,7 +150,8 @@ TEST_F(AdminTest, StatusIsAddedWithItsPicturesAndTheIdOfItsOwnRow) {
                         WriteFile(QStringLiteral("non.ico"), icon));
     const auto status = admin.StatusWorks().Item(QStringLiteral("Sick"));
     ASSERT_NE(status, nullptr);
-    const qint64 rowId = db().Scalar(QStringLiteral("SELECT StatusId FROM StatusWork WHERE StatusName = 'Sick'")).toLongLong();
+    const qint64 rowId =
+        db().Scalar(QStringLiteral("SELECT StatusId FROM StatusWork WHERE StatusName = 'Sick'")).toLongLong();
     EXPECT_EQ(status->StatusId(), rowId);
     EXPECT_EQ(rowId, 2); // ids are never reused
     EXPECT_EQ(status->StatusPicturelength(), 150000);
@@ -178,8 +186,8 @@ TEST_F(AdminTest, StatusWithoutPicturesIsStoredAndStillLoads) {
 TEST_F(AdminTest, StatusNamesThatCannotNameAFileAreRefused) {
     Admin admin;
     const QString icon = WriteFile(QStringLiteral("i.ico"), "x");
-    for (const QString& name : {QStringLiteral("a/b"), QStringLiteral("..\\up"), QStringLiteral(".."),
-                                QStringLiteral("  ")}) {
+    for (const QString& name :
+         {QStringLiteral("a/b"), QStringLiteral("..\\up"), QStringLiteral(".."), QStringLiteral("  ")}) {
         EXPECT_THROW(admin.AddStatusWork(name, icon, icon), DatabaseError) << name.toStdString();
     }
     EXPECT_EQ(Count(QStringLiteral("StatusWork")), 0);
@@ -207,13 +215,15 @@ TEST_F(AdminTest, EmployeeIsAddedWithAllValuesAndOptionalOutDate) {
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT EmployeeBirthDate FROM Employee")).toString(),
               QStringLiteral("1970-12-05"));
 
-    admin.AddEmployee(QStringLiteral("E2"), 77, QStringLiteral("S2"), QStringLiteral("Ann"), QStringLiteral("B"),
-                      QStringLiteral("O'Hara"), QStringLiteral("Road"), QStringLiteral("D2"), QStringLiteral("Boss"),
-                      QStringLiteral("Female"), QStringLiteral("29-02-1980"), QStringLiteral("13-01-2001"),
-                      QStringLiteral("31-12-2003"), QStringLiteral("Town"), QStringLiteral("ST"), QStringLiteral("CO"),
-                      QStringLiteral("999"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                      QStringLiteral("x@y"), 1, QStringLiteral("n\"q"));
-    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT EmployeeOutDate FROM Employee WHERE EmployeeCode = 'E2'")).toString(),
+    admin.AddEmployee(QStringLiteral("E2"), 77, QStringLiteral("S2"), QStringLiteral("Ann"),
+                      QStringLiteral("B"), QStringLiteral("O'Hara"), QStringLiteral("Road"),
+                      QStringLiteral("D2"), QStringLiteral("Boss"), QStringLiteral("Female"),
+                      QStringLiteral("29-02-1980"), QStringLiteral("13-01-2001"),
+                      QStringLiteral("31-12-2003"), QStringLiteral("Town"), QStringLiteral("ST"),
+                      QStringLiteral("CO"), QStringLiteral("999"), QStringLiteral("1"), QStringLiteral("2"),
+                      QStringLiteral("3"), QStringLiteral("x@y"), 1, QStringLiteral("n\"q"));
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT EmployeeOutDate FROM Employee WHERE EmployeeCode = 'E2'"))
+                  .toString(),
               QStringLiteral("2003-12-31"));
     const auto added = admin.Employees().Item(QStringLiteral("E2"));
     ASSERT_NE(added, nullptr);
@@ -251,10 +261,10 @@ TEST_F(AdminTest, BadEmployeeInputIsRefusedWithNothingWritten) {
         {QStringLiteral("E1"), QStringLiteral("01-01-1970"), QStringLiteral("soon")},
     };
     for (const Case& c : cases) {
-        EXPECT_THROW(admin.AddEmployee(c.code, 1, QStringLiteral("S1"), QStringLiteral("A"), QString(), QString(),
-                                       QString(), QString(), QString(), QString(), c.birth,
-                                       QStringLiteral("01-01-2000"), c.out, QString(), QString(), QString(), QString(),
-                                       QString(), QString(), QString(), QString(), 0, QString()),
+        EXPECT_THROW(admin.AddEmployee(c.code, 1, QStringLiteral("S1"), QStringLiteral("A"), QString(),
+                                       QString(), QString(), QString(), QString(), QString(), c.birth,
+                                       QStringLiteral("01-01-2000"), c.out, QString(), QString(), QString(),
+                                       QString(), QString(), QString(), QString(), QString(), 0, QString()),
                      DatabaseError)
             << c.code.toStdString() << " " << c.birth.toStdString();
     }
@@ -335,13 +345,32 @@ TEST_F(AdminTest, SingleCalendarDaysAreAddedAndDeletedByTheirOwnDay) {
     admin.AddCalendarHoliday(QStringLiteral("05-03-2004"), 6, QString());
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT CalendarHolidayDate FROM CalendarHoliday")).toString(),
               QStringLiteral("2004-03-05"));
-    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT CalendarHolidayStatusDescription FROM CalendarHoliday")).toString(),
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT CalendarHolidayStatusDescription FROM CalendarHoliday"))
+                  .toString(),
               QStringLiteral(""));
-    EXPECT_FALSE(db().Scalar(QStringLiteral("SELECT CalendarHolidayStatusDescription FROM CalendarHoliday")).isNull());
+    EXPECT_FALSE(
+        db().Scalar(QStringLiteral("SELECT CalendarHolidayStatusDescription FROM CalendarHoliday")).isNull());
     EXPECT_THROW(admin.AddCalendarHoliday(QStringLiteral("5-3-2004"), 6, QString()), DatabaseError);
     admin.DeleteCalendarHoliday(QStringLiteral("05-03-2004"));
     EXPECT_EQ(Count(QStringLiteral("CalendarHoliday")), 0);
     EXPECT_EQ(admin.CalendarHolidays().Count(), 0);
+}
+
+TEST_F(AdminTest, StoredKeysThatDifferOnlyInBlanksStillLoad) {
+    db().Execute(
+        QStringLiteral("INSERT INTO Shift (ShiftCode, ShiftName) VALUES ('S1', 'Day'), ('S1 ', 'Copy')"));
+    InsertEmployeeRow(QStringLiteral("E1"));
+    InsertEmployeeRow(QStringLiteral(" E1"));
+    Admin admin;
+    admin.LoadShift();
+    admin.LoadEmployee();
+    Admin_Attendance terminal;
+    terminal.LoadEmployee_Attendance();
+    ASSERT_EQ(admin.Shifts().Count(), 2);
+    EXPECT_EQ(admin.Shifts().Item(QStringLiteral("s1")), admin.Shifts().Item(1));
+    EXPECT_EQ(admin.Shifts().Item(2)->ShiftName(), QStringLiteral("Copy"));
+    EXPECT_EQ(admin.Employees().Count(), 2);
+    EXPECT_EQ(terminal.Employee_Attendances().Count(), 2);
 }
 
 TEST_F(AdminTest, LockedDatabaseFailsClearlyAndChangesNothing) {

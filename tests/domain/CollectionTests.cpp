@@ -14,7 +14,9 @@ struct Thing {
 
 using Things = KeyedCollection<Thing>;
 
-std::shared_ptr<Thing> Make(const char* name) { return std::make_shared<Thing>(Thing{QString::fromLatin1(name)}); }
+std::shared_ptr<Thing> Make(const char* name) {
+    return std::make_shared<Thing>(Thing{QString::fromLatin1(name)});
+}
 
 TEST(KeyedCollection, KeysIgnoreCaseAndDuplicatesAreRefused) {
     Things things;
@@ -58,6 +60,25 @@ TEST(KeyedCollection, RemovingMovesLaterEntriesDown) {
         order << item->name;
     }
     EXPECT_EQ(order, (QStringList{QStringLiteral("1"), QStringLiteral("3")}));
+}
+
+TEST(KeyedCollection, RemovedKeysAreGoneAndFreeAgain) {
+    Things things;
+    things.Add(Make("1"), QStringLiteral("Alpha"));
+    things.Add(Make("2"), QStringLiteral("beta"));
+    things.Add(Make("3"), QStringLiteral("Gamma"));
+    things.Remove(1);                       // by position
+    things.Remove(QStringLiteral("GAMMA")); // by key in other letters
+    EXPECT_EQ(things.Item(QStringLiteral("alpha")), nullptr);
+    EXPECT_EQ(things.Item(QStringLiteral("gamma")), nullptr);
+    EXPECT_EQ(things.Item(QStringLiteral("BETA"))->name, QStringLiteral("2"));
+    auto again = things.Add(Make("4"), QStringLiteral("ALPHA"));
+    EXPECT_EQ(things.Item(QStringLiteral("alpha")), again);
+    EXPECT_EQ(things.PositionOf(QStringLiteral("Alpha")), 2);
+    things.Clear();
+    EXPECT_EQ(things.Item(QStringLiteral("beta")), nullptr);
+    things.Add(Make("5"), QStringLiteral("beta"));
+    EXPECT_EQ(things.Count(), 1);
 }
 
 TEST(KeyedCollection, ItemsOutliveTheirCollection) {
@@ -110,9 +131,12 @@ struct Listener {
 TEST(LinkClass, DeliversToEveryListenerBeforeReturning) {
     LinkClass hub;
     Listener one, two;
-    QObject::connect(&hub, &LinkClass::Notify, [&](quint8 code, const QString& value) { one.received.push_back({code, value}); });
-    auto connection = QObject::connect(&hub, &LinkClass::Notify,
-                                       [&](quint8 code, const QString& value) { two.received.push_back({code, value}); });
+    QObject::connect(&hub, &LinkClass::Notify, [&](quint8 code, const QString& value) {
+        one.received.push_back({code, value});
+    });
+    auto connection = QObject::connect(&hub, &LinkClass::Notify, [&](quint8 code, const QString& value) {
+        two.received.push_back({code, value});
+    });
     hub.DoNotify(NotifyShiftEdited, QStringLiteral("3"));
     ASSERT_EQ(one.received.size(), 1u);
     ASSERT_EQ(two.received.size(), 1u);

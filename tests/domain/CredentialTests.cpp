@@ -80,4 +80,13 @@ TEST(ConnectionText, NamesTheDataSource) {
     EXPECT_EQ(DataSourceOf(QStringLiteral("Provider=X")), QString());
 }
 
+TEST(ConnectionText, IsASettingThatKeepsItsDefault) {
+    qunsetenv("BREVOLA_CONNECTION");
+    const QString standard = ConnectionString();
+    qputenv("BREVOLA_CONNECTION", "Provider=X;Data Source=Elsewhere");
+    EXPECT_EQ(DataSourceOf(ConnectionString()), QStringLiteral("Elsewhere"));
+    qunsetenv("BREVOLA_CONNECTION");
+    EXPECT_EQ(ConnectionString(), standard);
+}
+
 } // namespace

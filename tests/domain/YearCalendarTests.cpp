@@ -15,7 +15,8 @@ class YearCalendar : public AdminTest {
 protected:
     int Weekday(const QString& isoDate) {
         return db()
-            .Scalar(QStringLiteral("SELECT CalendarHolidayStatus FROM CalendarHoliday WHERE CalendarHolidayDate = ?"),
+            .Scalar(QStringLiteral(
+                        "SELECT CalendarHolidayStatus FROM CalendarHoliday WHERE CalendarHolidayDate = ?"),
                     {isoDate})
             .toInt();
     }
@@ -34,8 +35,11 @@ TEST_F(YearCalendar, YearsHaveOneDayPerDateWithItsWeekday) {
         const char* day;
         int weekday;
     };
-    const Case cases[] = {{2004, 366, "2004-02-29", 1}, {2004, 366, "2004-01-01", 5}, {2003, 365, "2003-12-05", 6},
-                          {2000, 366, "2000-02-29", 3}, {1900, 365, "1900-03-01", 5}};
+    const Case cases[] = {{2004, 366, "2004-02-29", 1},
+                          {2004, 366, "2004-01-01", 5},
+                          {2003, 365, "2003-12-05", 6},
+                          {2000, 366, "2000-02-29", 3},
+                          {1900, 365, "1900-03-01", 5}};
     for (const Case& c : cases) {
         if (CompanyRows(c.year) == 0) {
             admin.CreateYearCalendar(c.year);
@@ -67,10 +71,11 @@ TEST_F(YearCalendar, EveryEmployeeActiveOrNotGetsTheYearWithTheirShift) {
     admin.CreateYearCalendar(2004);
     EXPECT_EQ(PersonalRows(QStringLiteral("A1"), 2004), 366);
     EXPECT_EQ(PersonalRows(QStringLiteral("B2"), 2004), 366);
-    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalCalendar WHERE EmployeeCode = 'B2' AND "
-                                         "ShiftCode = 'N2' AND PersonalCalendarStatus = 0 AND TimeCome = ''"))
-                  .toInt(),
-              366);
+    EXPECT_EQ(
+        db().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalCalendar WHERE EmployeeCode = 'B2' AND "
+                                   "ShiftCode = 'N2' AND PersonalCalendarStatus = 0 AND TimeCome = ''"))
+            .toInt(),
+        366);
     EXPECT_FALSE(admin.Employees().Item(1)->CalendarLoaded());
 }
 
@@ -78,8 +83,9 @@ TEST_F(YearCalendar, FailureHalfwayLeavesNoPartOfTheYear) {
     InsertEmployeeRow(QStringLiteral("A1"));
     InsertEmployeeRow(QStringLiteral("B2"));
     admin.LoadEmployee();
-    db().Execute(QStringLiteral("CREATE TEMP TRIGGER NoB2 BEFORE INSERT ON PersonalCalendar WHEN NEW.EmployeeCode = "
-                                "'B2' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    db().Execute(
+        QStringLiteral("CREATE TEMP TRIGGER NoB2 BEFORE INSERT ON PersonalCalendar WHEN NEW.EmployeeCode = "
+                       "'B2' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     EXPECT_THROW(admin.AddYearHoliday(2004), DatabaseError);
     EXPECT_EQ(Count(QStringLiteral("CalendarHoliday")), 0);
     EXPECT_EQ(Count(QStringLiteral("PersonalCalendar")), 0);
@@ -91,8 +97,9 @@ TEST_F(YearCalendar, PartlyPresentYearIsCompletedNeverDoubled) {
     InsertEmployeeRow(QStringLiteral("A1"));
     admin.LoadEmployee();
     db().Execute(QStringLiteral("INSERT INTO CalendarHoliday VALUES ('2004-06-01', 3, 'Kept')"));
-    db().Execute(QStringLiteral("INSERT INTO PersonalCalendar (EmployeeCode, ShiftCode, PersonalCalendarDate, "
-                                "PersonalCalendarStatus, TimeCome) VALUES ('A1', 'S1', '2004-06-01', 7, '08:00')"));
+    db().Execute(
+        QStringLiteral("INSERT INTO PersonalCalendar (EmployeeCode, ShiftCode, PersonalCalendarDate, "
+                       "PersonalCalendarStatus, TimeCome) VALUES ('A1', 'S1', '2004-06-01', 7, '08:00')"));
     admin.CreateYearCalendar(2004);
     EXPECT_EQ(CompanyRows(2004), 366);
     EXPECT_EQ(PersonalRows(QStringLiteral("A1"), 2004), 366);
@@ -118,8 +125,9 @@ TEST_F(YearCalendar, CompletingFillsOnlyEmployeesWithoutDaysInTheYear) {
     admin.CreateYearCalendar(2004);
     InsertEmployeeRow(QStringLiteral("HAS"));
     InsertEmployeeRow(QStringLiteral("NONE"));
-    db().Execute(QStringLiteral("INSERT INTO PersonalCalendar (EmployeeCode, ShiftCode, PersonalCalendarDate, "
-                                "PersonalCalendarStatus) VALUES ('HAS', 'S1', '2004-08-08', 0)"));
+    db().Execute(
+        QStringLiteral("INSERT INTO PersonalCalendar (EmployeeCode, ShiftCode, PersonalCalendarDate, "
+                       "PersonalCalendarStatus) VALUES ('HAS', 'S1', '2004-08-08', 0)"));
     admin.LoadEmployee();
     admin.CompletePersonalCalendars(0); // the clock says 2004
     EXPECT_EQ(PersonalRows(QStringLiteral("HAS"), 2004), 1);
@@ -155,7 +163,9 @@ TEST_F(YearCalendar, MoveToHistoryCopiesTheYearAndRemovesItFromTheMainFile) {
     admin.LoadEmployee();
     admin.AddYearHoliday(2003);
     admin.AddYearHoliday(2004);
-    admin.CalendarHolidays().Item(QStringLiteral("25-12-2003"))->EditCalendarHoliday(5, QStringLiteral("Christmas"));
+    admin.CalendarHolidays()
+        .Item(QStringLiteral("25-12-2003"))
+        ->EditCalendarHoliday(5, QStringLiteral("Christmas"));
     db().Execute(QStringLiteral("UPDATE PersonalCalendar SET TimeCome = '08:00', TimeHome = '17:00', "
                                 "PersonalCalendarStatus = 2, PersonalCalendarReason = 'O''Brien' "
                                 "WHERE EmployeeCode = 'A1' AND PersonalCalendarDate = '2003-05-05'"));
@@ -178,11 +188,12 @@ TEST_F(YearCalendar, MoveToHistoryCopiesTheYearAndRemovesItFromTheMainFile) {
     EXPECT_EQ(HistoryCount(QStringLiteral("SELECT COUNT(*) FROM CalendarHoliday WHERE CalendarHolidayDate = "
                                           "'2003-12-25' AND CalendarHolidayStatusDescription = 'Christmas'")),
               1);
-    EXPECT_EQ(HistoryCount(QStringLiteral("SELECT COUNT(*) FROM PersonalCalendar WHERE EmployeeCode = 'A1' AND "
-                                          "PersonalCalendarDate = '2003-05-05' AND TimeCome = '08:00' AND "
-                                          "TimeHome = '17:00' AND PersonalCalendarStatus = 2 AND "
-                                          "PersonalCalendarReason = 'O''Brien'")),
-              1);
+    EXPECT_EQ(
+        HistoryCount(QStringLiteral("SELECT COUNT(*) FROM PersonalCalendar WHERE EmployeeCode = 'A1' AND "
+                                    "PersonalCalendarDate = '2003-05-05' AND TimeCome = '08:00' AND "
+                                    "TimeHome = '17:00' AND PersonalCalendarStatus = 2 AND "
+                                    "PersonalCalendarReason = 'O''Brien'")),
+        1);
 
     // Moving the year again once it is back leaves one copy in the history file.
     admin.AddYearHoliday(2003);
@@ -195,7 +206,8 @@ TEST_F(YearCalendar, MoveRefusesAMissingHistoryFileOrAYearNotPresent) {
     admin.AddYearHoliday(2003);
     admin.MoveYearHoliday(2003);
     admin.AddYearHoliday(2003);
-    ASSERT_TRUE(QFile::rename(FolderFile(QStringLiteral("ZelkoTAHistory.mdb")), FolderFile(QStringLiteral("aside"))));
+    ASSERT_TRUE(
+        QFile::rename(FolderFile(QStringLiteral("ZelkoTAHistory.mdb")), FolderFile(QStringLiteral("aside"))));
     try {
         admin.MoveYearHoliday(2003);
         FAIL() << "moved without a history file";
@@ -207,10 +219,29 @@ TEST_F(YearCalendar, MoveRefusesAMissingHistoryFileOrAYearNotPresent) {
     EXPECT_EQ(CompanyRows(2003), 365);
     EXPECT_NE(admin.YearHolidays().Item(QStringLiteral("2003")), nullptr);
 
-    ASSERT_TRUE(QFile::rename(FolderFile(QStringLiteral("aside")), FolderFile(QStringLiteral("ZelkoTAHistory.mdb"))));
+    ASSERT_TRUE(
+        QFile::rename(FolderFile(QStringLiteral("aside")), FolderFile(QStringLiteral("ZelkoTAHistory.mdb"))));
     // A year the main file does not hold would otherwise wipe its earlier copy.
     EXPECT_THROW(admin.MoveYearHoliday(1999), DatabaseError);
     EXPECT_EQ(HistoryCount(QStringLiteral("SELECT COUNT(*) FROM CalendarHoliday")), 365);
+}
+
+TEST_F(YearCalendar, HistoryFileThatIsNotADatabaseChangesNothing) {
+    InsertEmployeeRow(QStringLiteral("A1"));
+    admin.LoadEmployee();
+    admin.AddYearHoliday(2003);
+    const QString history = FolderFile(QStringLiteral("ZelkoTAHistory.mdb"));
+    ASSERT_TRUE(QFile::remove(history));
+    WriteFile(QStringLiteral("ZelkoTAHistory.mdb"), QByteArray(4096, 'x'));
+    EXPECT_THROW(admin.MoveYearHoliday(2003), DatabaseError);
+    EXPECT_EQ(CompanyRows(2003), 365);
+    EXPECT_EQ(PersonalRows(QStringLiteral("A1"), 2003), 365);
+    EXPECT_EQ(admin.CalendarHolidays().Count(), 365);
+    EXPECT_NE(admin.YearHolidays().Item(QStringLiteral("2003")), nullptr);
+    EXPECT_EQ(db().TransactionDepth(), 0);
+    // The main file is still writable afterwards.
+    admin.AddYearHoliday(2004);
+    EXPECT_EQ(CompanyRows(2004), 366);
 }
 
 TEST_F(YearCalendar, MoveWhileTheMainFileIsLockedChangesNothing) {
@@ -244,28 +275,31 @@ TEST_F(YearCalendar, ClearingAndRestoringHolidaysResetsEveryEmployeesDays) {
                                          "CalendarHolidayStatusDescription = 'Feast'"))
                   .toInt(),
               2);
-    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalCalendar WHERE PersonalCalendarDate = "
-                                         "'2004-03-05' AND PersonalCalendarStatus = 0 AND PersonalCalendarReason = '' "
-                                         "AND TimeCome = '08:00'"))
+    EXPECT_EQ(db().Scalar(QStringLiteral(
+                              "SELECT COUNT(*) FROM PersonalCalendar WHERE PersonalCalendarDate = "
+                              "'2004-03-05' AND PersonalCalendarStatus = 0 AND PersonalCalendarReason = '' "
+                              "AND TimeCome = '08:00'"))
                   .toInt(),
               2);
     EXPECT_EQ(admin.CalendarHolidays().Item(QStringLiteral("05-03-2004"))->CalendarHolidayStatusDescription(),
               QString());
 
     admin.UnClearHolidayStatusDecription({QStringLiteral("03-05-2004"), QStringLiteral("04-05-2004")});
-    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalCalendar WHERE PersonalCalendarDate IN "
-                                         "('2004-05-03', '2004-05-04') AND PersonalCalendarStatus = 0 AND "
-                                         "PersonalCalendarReason = '' AND TimeCome = '' AND TimeHome = ''"))
-                  .toInt(),
-              4);
+    EXPECT_EQ(
+        db().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalCalendar WHERE PersonalCalendarDate IN "
+                                   "('2004-05-03', '2004-05-04') AND PersonalCalendarStatus = 0 AND "
+                                   "PersonalCalendarReason = '' AND TimeCome = '' AND TimeHome = ''"))
+            .toInt(),
+        4);
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM CalendarHoliday WHERE "
                                          "CalendarHolidayStatusDescription = 'Feast'"))
                   .toInt(),
               2);
 
     // One bad date refuses the whole list.
-    EXPECT_THROW(admin.UnClearHolidayStatusDecription({QStringLiteral("05-03-2004"), QStringLiteral("#05-03-2004#")}),
-                 DatabaseError);
+    EXPECT_THROW(
+        admin.UnClearHolidayStatusDecription({QStringLiteral("05-03-2004"), QStringLiteral("#05-03-2004#")}),
+        DatabaseError);
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT TimeCome FROM PersonalCalendar WHERE PersonalCalendarDate = "
                                          "'2004-03-05' AND EmployeeCode = 'A1'"))
                   .toString(),

@@ -63,5 +63,26 @@ TEST_F(AdminWindowsTest, SettingsWindowsOpenOnceFromTheirItems) {
     EXPECT_EQ(Children("FormGeneralInfo"), 1);
 }
 
+TEST_F(AdminWindowsTest, AdminInformationOpensTheAccountsWindowOnceAndExcludesTheRegistration) {
+    ASSERT_TRUE(main->IsMenuItemEnabled("MNAdminInformation"));
+    main->MenuItem("MNAdminInformation")->trigger();
+    main->MenuItem("MNAdminInformation")->trigger();
+    EXPECT_EQ(Children("FormAdmin"), 1);
+    EXPECT_EQ(FormOpenFlags()[FormFlag::FormAdmin], 1);
+    EXPECT_FALSE(main->IsMenuItemEnabled("MNNewFingerPrintRegistration"));
+
+    for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) {
+        sub->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(Children("FormAdmin"), 0);
+    EXPECT_EQ(FormOpenFlags()[FormFlag::FormAdmin], 0);
+    // The registration item is enabled again; it stays disabled until its window exists.
+    main->RegisterWindowOpener("MNNewFingerPrintRegistration", [] {});
+    EXPECT_TRUE(main->IsMenuItemEnabled("MNNewFingerPrintRegistration"));
+    main->MenuItem("MNAdminInformation")->trigger();
+    EXPECT_EQ(Children("FormAdmin"), 1);
+}
+
 } // namespace
 } // namespace brevola::test

@@ -334,20 +334,36 @@ TEST_F(FormLoginTest, EmptyAdminTableCreatesTheFirstAdministratorHashed) {
     ASSERT_NE(Box("TextConfirm"), nullptr);
     EXPECT_FALSE(Method()->isVisible());
 
-    Type(" First Boss ", "Start123");
-    Box("TextConfirm")->setText("start124");
-    Button("CmdOK")->click();
-    EXPECT_EQ(Count("Admin"), 0);
-    EXPECT_TRUE(login->isVisible());
-
-    Type(" First Boss ", "");
-    Button("CmdOK")->click();
-    EXPECT_EQ(prompt.Last().text, "Please fill the password first");
-    Type("  ", "x");
-    Button("CmdOK")->click();
-    EXPECT_EQ(prompt.Last().text, "Please fill the login id first");
-    EXPECT_EQ(Count("Admin"), 0);
+    // The checks of a new account, in their order; none of them counts as a failed login.
+    struct Case {
+        const char* user;
+        const char* password;
+        const char* confirm;
+        const char* message;
+        PromptIcon icon;
+    };
+    const Case refusals[] = {
+        {"  ", "", "", "Admin Code can not be empty", PromptIcon::Information},
+        {"First-Boss", "", "", "Admin Code can not contain '-' character", PromptIcon::None},
+        {" First Boss ", " ", "x", "Admin Password can not be empty", PromptIcon::Information},
+        {" First Boss ", "Start123", "  ", "Admin Verify Password can not be empty", PromptIcon::Information},
+        {" First Boss ", "Start123", "start124", "Verify Password must same with Password", PromptIcon::Information},
+    };
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(c.message);
+        Type(c.user, c.password);
+        Box("TextConfirm")->setText(c.confirm);
+        prompt.Clear();
+        Button("CmdOK")->click();
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.Last().text, c.message);
+        EXPECT_EQ(prompt.Last().icon, c.icon);
+        EXPECT_EQ(Count("Admin"), 0);
+        EXPECT_TRUE(login->isVisible());
+    }
     EXPECT_EQ(login->FailedPasswordCount(), 0);
+    EXPECT_EQ(Box("TextUser")->maxLength(), 15);
+    EXPECT_EQ(Box("TextConfirm")->maxLength(), 15);
 
     Type(" First Boss ", "Start123");
     Box("TextConfirm")->setText(" START123");

@@ -315,6 +315,9 @@ TEST_F(ZelkoMainTest, ChildWindowsAreListedAndArranged) {
     QMdiSubWindow* sub2 = main->ShowChildWindow(second, ZelkoMain::ChildLifetime::KeepOnClose);
     EXPECT_EQ(main->ShowChildWindow(first), sub1); // same form, same sub-window
     EXPECT_EQ(main->MdiArea()->subWindowList().size(), 2);
+    // A window that loads comes up centred in the area.
+    const QPoint centre = main->MdiArea()->viewport()->rect().center();
+    EXPECT_LE((sub2->geometry().center() - centre).manhattanLength(), 2);
 
     QMenu* window = main->Menu("MNWindow");
     emit window->aboutToShow();
