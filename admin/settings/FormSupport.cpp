@@ -78,6 +78,11 @@ void ConnectTextLimit(QLineEdit* box, int limit) {
 }
 
 void CenterForm(QWidget* window) {
+    if (window->isWindow()) {
+        // A dialog, or a window not yet placed in the main window: on the screen.
+        shell::CentreOnScreen(window);
+        return;
+    }
     QWidget* frame = window;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
         frame = sub;

@@ -22,7 +22,7 @@ void FillGridNote(QTableWidget* grid, bool withAddMode);
 void ApplyTextLimit(QLineEdit* box, int limit);
 void ConnectTextLimit(QLineEdit* box, int limit);
 
-// Centres a window in its parent (the MDI area) or on the screen.
+// Centres a child window in the main window's area, a top-level window on the screen.
 void CenterForm(QWidget* window);
 
 // Sets a window's height in twips; an MDI frame around it follows.
