@@ -35,9 +35,9 @@ constexpr int FingerPrintOnly = 1;
 constexpr int Both = 2;
 
 constexpr int FormWidth = 330;
-constexpr int TitleBar = shell::Twips(420);
-constexpr int CutHeight = shell::Twips(2910) - TitleBar;
-constexpr int FullHeight = shell::Twips(5790) - TitleBar;
+constexpr int TitleBar = Twips(420);
+constexpr int CutHeight = Twips(2910) - TitleBar;
+constexpr int FullHeight = Twips(5790) - TitleBar;
 constexpr int FirstAdministratorHeight = CutHeight + 40;
 constexpr int UserNameLimit = 15;
 constexpr int PasswordLimit = 15;
@@ -67,7 +67,7 @@ FormLogin::FormLogin(QWidget* parent)
     setObjectName(QStringLiteral("FormLogin"));
     setWindowTitle(QStringLiteral("User Login"));
     setModal(true);
-    shell::PaintBackground(this, shell::LightGreen);
+    SetBackground(this, shell::LightGreen);
 
     auto* label3 = new QLabel(QStringLiteral("Login Method"), this);
     label3->setObjectName(QStringLiteral("Label3"));
@@ -107,7 +107,7 @@ FormLogin::FormLogin(QWidget* parent)
     picScan_->setPalette(white);
     picScan_->setFrameShape(QFrame::Panel);
     picScan_->setFrameShadow(QFrame::Sunken);
-    picScan_->setGeometry(16, 180, shell::Twips(1695), shell::Twips(1695));
+    picScan_->setGeometry(16, 180, Twips(1695), Twips(1695));
     btnScan_ = new QPushButton(StartScan, this);
     btnScan_->setObjectName(QStringLiteral("btnScan"));
     btnScan_->setGeometry(150, 182, 164, 30);

@@ -13,7 +13,7 @@ frmHelpAbout::frmHelpAbout(QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmHelpAbout"));
     setWindowTitle(QStringLiteral("About Zelko Time Attendance"));
-    shell::PaintBackground(this, shell::LightGreen);
+    SetBackground(this, shell::LightGreen);
     setFixedSize(420, 200);
 
     auto* frame = new QFrame(this);

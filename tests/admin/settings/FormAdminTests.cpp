@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <functional>
@@ -340,6 +341,9 @@ TEST_F(FormAdminTest, PickListWithoutAccountsHasOneEmptyRowAndChoosesNothing) {
         EXPECT_EQ(list.RowCount(), 2);
         EXPECT_EQ(list.GridAdministrator()->horizontalHeaderItem(0)->text(), QStringLiteral("User Name"));
         EXPECT_EQ(list.CurrentRow(), 1);
+        const QPoint screenCentre = list.screen()->availableGeometry().center();
+        EXPECT_LE((list.frameGeometry().center() - screenCentre).manhattanLength(), 16)
+            << "centred on the screen";
         list.findChild<QPushButton*>(QStringLiteral("CmdPilih"))->click();
         EXPECT_TRUE(list.isVisible()) << "the list stays open";
         EXPECT_NE(list.TempFormAdministrator, nullptr);
