@@ -120,6 +120,7 @@ FormAdmin::FormAdmin(QWidget* parent) : QWidget(parent) {
         picture->setObjectName(QStringLiteral("picScan(%1)").arg(i));
         picture->setGeometry(Twips(240 + i * 1815), Twips(600), Twips(1695), Twips(1695));
         picture->setFrameShape(QFrame::Box);
+        SetBackground(picture, Qt::white);
         picScan_[i] = picture;
     }
     lblScan_ = new QLabel(fingerPanel_);
