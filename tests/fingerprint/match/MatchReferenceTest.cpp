@@ -51,6 +51,8 @@ void Compare(ridgelop::match::PairScorer& scorer, const Template& a, const Templ
     const std::int32_t forward = matchtest::ReferenceScore(a.data(), b.data()).score;
     const std::int32_t backward = matchtest::ReferenceScore(b.data(), a.data()).score;
     EXPECT_EQ(ridgelop::MatchScore(a.data(), b.data()), std::max(forward, backward)) << kind;
+    EXPECT_EQ(ridgelop::MatchScore(a.data(), a.data()), matchtest::ReferenceScore(a.data(), a.data()).score)
+        << kind;
 }
 
 std::vector<PlainMinutia> SortedByX(std::vector<PlainMinutia> list) {
