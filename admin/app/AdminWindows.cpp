@@ -3,15 +3,11 @@
 #include "AdminStartup.h"
 #include "FormAdmin.h"
 #include "FormGeneralInfo.h"
-#include "ShellLinks.h"
-#include "ShellState.h"
 #include "ZelkoMain.h"
 #include "frmAttendanceMethod.h"
 #include "frmFunctionKey.h"
 #include "frmSecurityLevel.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 
 namespace brevola {
@@ -19,20 +15,16 @@ namespace {
 
 // A modeless window without a FormOpenFlags entry: loaded when chosen; chosen again while it
 // is open, it comes forward.
-template <typename Form>
-void ShowModeless(ZelkoMain& main, QPointer<Form>& form) {
+template <typename Form> void ShowModeless(ZelkoMain& main, QPointer<Form>& form) {
     if (!form) {
         form = new Form;
     }
     main.ShowChildWindow(form);
 }
 
-// A single-instance window: loaded when chosen while its entry is 0 (its load sets the entry).
-template <typename Form>
-void OpenSingleInstance(ZelkoMain& main, int entry) {
-    if (FormOpenFlags().at(entry) != 0 || ReadOpenFlag(entry) != 0) {
-        return;
-    }
+// A single-instance window: the main window runs this only while the window's entry is 0;
+// the window's load sets the entry.
+template <typename Form> void OpenSingleInstance(ZelkoMain& main) {
     main.ShowChildWindow(new Form);
 }
 
@@ -43,14 +35,16 @@ void RegisterAdminWindows(ZelkoMain& main) {
     static QPointer<frmSecurityLevel> securityLevel;
     static QPointer<frmAttendanceMethod> attendanceMethod;
     ZelkoMain* window = &main;
-    main.RegisterWindowOpener(QStringLiteral("MNFunctionKey"), [window] { ShowModeless(*window, functionKey); });
-    main.RegisterWindowOpener(QStringLiteral("MNSecurityLevel"), [window] { ShowModeless(*window, securityLevel); });
+    main.RegisterWindowOpener(QStringLiteral("MNFunctionKey"),
+                              [window] { ShowModeless(*window, functionKey); });
+    main.RegisterWindowOpener(QStringLiteral("MNSecurityLevel"),
+                              [window] { ShowModeless(*window, securityLevel); });
     main.RegisterWindowOpener(QStringLiteral("MNToolAttendanceMethod"),
                               [window] { ShowModeless(*window, attendanceMethod); });
     main.RegisterWindowOpener(QStringLiteral("MNAdminInformation"),
-                              [window] { OpenSingleInstance<FormAdmin>(*window, FormFlag::FormAdmin); });
+                              [window] { OpenSingleInstance<FormAdmin>(*window); });
     main.RegisterWindowOpener(QStringLiteral("MNGeneralInfo"),
-                              [window] { OpenSingleInstance<FormGeneralInfo>(*window, FormFlag::FormGeneralInfo); });
+                              [window] { OpenSingleInstance<FormGeneralInfo>(*window); });
 }
 
 } // namespace brevola

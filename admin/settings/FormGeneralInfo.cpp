@@ -5,7 +5,7 @@
 #include "Helpers.h"
 #include "ProgramState.h"
 #include "Prompt.h"
-#include "ShellLinks.h"
+#include "ShellState.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,23 +23,23 @@ const QString MessageTitle = QStringLiteral("Zelko Time Attendace");
 FormGeneralInfo::FormGeneralInfo(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FormGeneralInfo"));
     setWindowTitle(QStringLiteral("General Setup"));
-    setFixedSize(Twips(6600), Twips(3900));
+    setFixedSize(Twips(7800), Twips(2400));
 
     auto* label1 = new QLabel(QStringLiteral("Company Name"), this);
     label1->setObjectName(QStringLiteral("Label1"));
-    label1->setGeometry(Twips(240), Twips(240), Twips(1400), Twips(300));
+    label1->setGeometry(Twips(240), Twips(240), Twips(1500), Twips(300));
     txtCompanyName_ = new QLineEdit(this);
     txtCompanyName_->setObjectName(QStringLiteral("TxtCompanyName"));
-    txtCompanyName_->setGeometry(Twips(1680), Twips(240), Twips(4680), Twips(315));
+    txtCompanyName_->setGeometry(Twips(1800), Twips(240), Twips(5760), Twips(315));
 
     auto* label2 = new QLabel(QStringLiteral("Working Day"), this);
     label2->setObjectName(QStringLiteral("Label2"));
-    label2->setGeometry(Twips(240), Twips(720), Twips(1400), Twips(300));
-    const QString days[] = {QStringLiteral("Sunday"),   QStringLiteral("Monday"), QStringLiteral("Tueday"),
+    label2->setGeometry(Twips(240), Twips(720), Twips(1500), Twips(300));
+    const QString days[] = {QStringLiteral("Sunday"),    QStringLiteral("Monday"),   QStringLiteral("Tueday"),
                             QStringLiteral("Wednesday"), QStringLiteral("Thursday"), QStringLiteral("Friday"),
                             QStringLiteral("Saturday")};
     for (int i = 0; i < 7; ++i) {
-        const int left = Twips(1680 + (i % 4) * 1200);
+        const int left = Twips(1800 + (i % 4) * 1440);
         const int top = Twips(720 + (i / 4) * 400);
         auto* box = new QCheckBox(this);
         box->setObjectName(QStringLiteral("CheckWD(%1)").arg(i));
@@ -47,21 +47,23 @@ FormGeneralInfo::FormGeneralInfo(QWidget* parent) : QWidget(parent) {
         checkWD_[i] = box;
         auto* name = new QLabel(days[i], this);
         name->setObjectName(QStringLiteral("Label3(%1)").arg(i));
-        name->setGeometry(left + Twips(300), top, Twips(900), Twips(300));
+        name->setGeometry(left + Twips(300), top, Twips(1140), Twips(300));
     }
 
     btnSave_ = new QPushButton(QStringLiteral("Save"), this);
     btnSave_->setObjectName(QStringLiteral("BtnSave"));
-    btnSave_->setGeometry(Twips(5160), Twips(3240), Twips(1200), Twips(375));
+    btnSave_->setGeometry(Twips(6360), Twips(1740), Twips(1200), Twips(375));
     connect(btnSave_, &QPushButton::clicked, this, [this] { Save(); });
 
     CenterForm(this);
-    WriteOpenFlag(OpenFlagEntry::FormGeneralInfo, 1);
+    FormOpenFlags()[FormFlag::FormGeneralInfo] = 1;
     LoadGeneralInfo();
     ConnectTextLimit(txtCompanyName_, CompanyNameLimit);
 }
 
-FormGeneralInfo::~FormGeneralInfo() { Unload(); }
+FormGeneralInfo::~FormGeneralInfo() {
+    Unload();
+}
 
 void FormGeneralInfo::closeEvent(QCloseEvent* event) {
     Unload();
@@ -73,7 +75,7 @@ void FormGeneralInfo::Unload() {
         return;
     }
     unloaded_ = true;
-    WriteOpenFlag(OpenFlagEntry::FormGeneralInfo, 0);
+    FormOpenFlags()[FormFlag::FormGeneralInfo] = 0;
     saveType_ = 0;
 }
 
@@ -118,7 +120,8 @@ bool FormGeneralInfo::ValidateGeneralInfo() {
             return true;
         }
     }
-    ShowMessage(QStringLiteral("You must set at least one working day"), PromptIcon::Information, MessageTitle);
+    ShowMessage(QStringLiteral("You must set at least one working day"), PromptIcon::Information,
+                MessageTitle);
     return false;
 }
 
@@ -143,7 +146,8 @@ bool FormGeneralInfo::Save() {
         Transaction transaction(db);
         // The table keeps one row: update it when there is one, whatever the name held.
         if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM GeneralInfo")).toLongLong() > 0) {
-            db.Execute(QStringLiteral("UPDATE GeneralInfo SET CompanyName = ?, NonWorkingDay = ?"), {name, list});
+            db.Execute(QStringLiteral("UPDATE GeneralInfo SET CompanyName = ?, NonWorkingDay = ?"),
+                       {name, list});
         } else {
             db.Execute(QStringLiteral("INSERT INTO GeneralInfo (CompanyName, NonWorkingDay) VALUES (?, ?)"),
                        {name, list});

@@ -16,7 +16,9 @@ namespace {
 constexpr int TwipsPerPixel = 15;
 } // namespace
 
-int Twips(int twips) { return (twips + TwipsPerPixel / 2) / TwipsPerPixel; }
+int Twips(int twips) {
+    return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
+}
 
 QColor WindowsColor(std::uint32_t value) {
     return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
@@ -30,7 +32,9 @@ void SetBackground(QWidget* widget, const QColor& color) {
     widget->setAutoFillBackground(true);
 }
 
-QColor Background(const QWidget* widget) { return widget->palette().color(QPalette::Window); }
+QColor Background(const QWidget* widget) {
+    return widget->palette().color(QPalette::Window);
+}
 
 QTableWidget* MakeGridNote(QWidget* parent, bool withAddMode) {
     auto* grid = new QTableWidget(parent);
@@ -110,7 +114,8 @@ void CenterForm(QWidget* window) {
     } else {
         return;
     }
-    frame->move(area.x() + (area.width() - frame->width()) / 2, area.y() + (area.height() - frame->height()) / 2);
+    frame->move(area.x() + (area.width() - frame->width()) / 2,
+                area.y() + (area.height() - frame->height()) / 2);
 }
 
 void SetFormHeight(QWidget* window, int twips) {

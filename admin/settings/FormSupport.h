@@ -39,10 +39,4 @@ void CenterForm(QWidget* window);
 // Sets a window's height in twips; an MDI frame around it follows.
 void SetFormHeight(QWidget* window, int twips);
 
-// Entries of the single-instance window table that these windows keep up to date.
-namespace OpenFlagEntry {
-constexpr int FormAdmin = 7;
-constexpr int FormGeneralInfo = 9;
-} // namespace OpenFlagEntry
-
 } // namespace brevola

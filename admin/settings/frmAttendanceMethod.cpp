@@ -22,11 +22,11 @@ frmAttendanceMethod::frmAttendanceMethod(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmAttendanceMethod"));
     setWindowTitle(QStringLiteral("Attendance Method Setting"));
     SetBackground(this, WindowsColor(EditModeColor()));
-    setFixedSize(Twips(3600), Twips(2900));
+    setFixedSize(Twips(4080), Twips(2700));
 
     fraAttendanceMethod_ = new QGroupBox(this);
     fraAttendanceMethod_->setObjectName(QStringLiteral("fraAttendanceMethod"));
-    fraAttendanceMethod_->setGeometry(Twips(240), Twips(120), Twips(3120), Twips(1320));
+    fraAttendanceMethod_->setGeometry(Twips(240), Twips(120), Twips(3600), Twips(1320));
     const QString captions[] = {QStringLiteral("Verfication Method"), QStringLiteral("Identification Method"),
                                 QStringLiteral("Both")};
     for (int index = 1; index <= 3; ++index) {
@@ -39,7 +39,7 @@ frmAttendanceMethod::frmAttendanceMethod(QWidget* parent) : QWidget(parent) {
 
     cmdAttendanceMethod_ = new QPushButton(QStringLiteral("&Save"), this);
     cmdAttendanceMethod_->setObjectName(QStringLiteral("cmdAttendanceMethod"));
-    cmdAttendanceMethod_->setGeometry(Twips(2160), Twips(1920), Twips(1200), Twips(375));
+    cmdAttendanceMethod_->setGeometry(Twips(2640), Twips(1920), Twips(1200), Twips(375));
     connect(cmdAttendanceMethod_, &QPushButton::clicked, this, [this] { Save(); });
 
     gridNote_ = MakeGridNote(this, false);

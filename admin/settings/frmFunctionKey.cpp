@@ -24,7 +24,7 @@ frmFunctionKey::frmFunctionKey(QWidget* parent) : QWidget(parent) {
     setFixedSize(Twips(6000), Twips(6700));
 
     auto* heading = new QLabel(QStringLiteral("Function Key Number"), this);
-    heading->setGeometry(Twips(240), Twips(120), Twips(1800), Twips(300));
+    heading->setGeometry(Twips(240), Twips(120), Twips(2400), Twips(300));
     auto* enabled = new QLabel(QStringLiteral("Enabled"), this);
     enabled->setGeometry(Twips(5040), Twips(120), Twips(900), Twips(300));
 
@@ -110,9 +110,10 @@ void frmFunctionKey::UpdateKeys() {
             if (db.Execute(QStringLiteral("UPDATE FunctionKey SET Description = ?, FunctionKeyStatus = ? "
                                           "WHERE FunctionKey = ?"),
                            {description, status, key}) == 0) {
-                db.Execute(QStringLiteral("INSERT INTO FunctionKey (FunctionKey, Description, FunctionKeyStatus) "
-                                          "VALUES (?, ?, ?)"),
-                           {key, description, status});
+                db.Execute(
+                    QStringLiteral("INSERT INTO FunctionKey (FunctionKey, Description, FunctionKeyStatus) "
+                                   "VALUES (?, ?, ?)"),
+                    {key, description, status});
             }
         }
         transaction.Commit();

@@ -21,11 +21,11 @@ frmSecurityLevel::frmSecurityLevel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmSecurityLevel"));
     setWindowTitle(QStringLiteral("Security Level Setting"));
     SetBackground(this, WindowsColor(EditModeColor()));
-    setFixedSize(Twips(3600), Twips(2900));
+    setFixedSize(Twips(4080), Twips(2700));
 
     fraSecurityLevel_ = new QGroupBox(this);
     fraSecurityLevel_->setObjectName(QStringLiteral("fraSecurityLevel"));
-    fraSecurityLevel_->setGeometry(Twips(240), Twips(120), Twips(3120), Twips(1320));
+    fraSecurityLevel_->setGeometry(Twips(240), Twips(120), Twips(3600), Twips(1320));
     const QString captions[] = {QStringLiteral("High Level"), QStringLiteral("Medium Level"),
                                 QStringLiteral("Low Level")};
     for (int index = 1; index <= 3; ++index) {
@@ -43,7 +43,7 @@ frmSecurityLevel::frmSecurityLevel(QWidget* parent) : QWidget(parent) {
 
     cmdSave_ = new QPushButton(QStringLiteral("Save"), this);
     cmdSave_->setObjectName(QStringLiteral("CmdSave"));
-    cmdSave_->setGeometry(Twips(2160), Twips(1920), Twips(1200), Twips(375));
+    cmdSave_->setGeometry(Twips(2640), Twips(1920), Twips(1200), Twips(375));
     connect(cmdSave_, &QPushButton::clicked, this, [this] { Save(); });
 
     gridNote_ = MakeGridNote(this, false);

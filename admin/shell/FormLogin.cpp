@@ -27,6 +27,9 @@ const QString LoginTitle = QStringLiteral("VOSKA Login");
 const QString StartScan = QStringLiteral("Start Scan");
 const QString StopScan = QStringLiteral("Stop Scan");
 
+// Password characters are shown as "*".
+const QString MaskedWithStars = QStringLiteral("lineedit-password-character: 42;");
+
 constexpr int PasswordOnly = 0;
 constexpr int FingerPrintOnly = 1;
 constexpr int Both = 2;
@@ -43,19 +46,24 @@ void Inform(const QString& text, const QString& title = ProgramTitle) {
     ShowMessage(text, PromptIcon::Information, title);
 }
 
-void Warn(const QString& text) { ShowMessage(text, PromptIcon::Exclamation, ProgramTitle); }
+void Warn(const QString& text) {
+    ShowMessage(text, PromptIcon::Exclamation, ProgramTitle);
+}
 
 void ShowDatabaseError(const DatabaseError& error) {
     ShowMessage(QStringLiteral("Error number: %1\r\n%2").arg(error.Number()).arg(error.Text()),
                 PromptIcon::Critical);
 }
 
-QString Normalized(const QString& text) { return text.trimmed().toUpper(); }
+QString Normalized(const QString& text) {
+    return text.trimmed().toUpper();
+}
 
 } // namespace
 
 FormLogin::FormLogin(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("FormLogin"));
     setWindowTitle(QStringLiteral("User Login"));
     setModal(true);
@@ -81,6 +89,7 @@ FormLogin::FormLogin(QWidget* parent)
     textPassword_ = new QLineEdit(this);
     textPassword_->setObjectName(QStringLiteral("TextPassWord"));
     textPassword_->setEchoMode(QLineEdit::Password);
+    textPassword_->setStyleSheet(MaskedWithStars);
     textPassword_->setGeometry(120, 82, 194, 26);
 
     cmdOk_ = new QPushButton(QStringLiteral("&OK"), this);
@@ -128,7 +137,8 @@ FormLogin::FormLogin(QWidget* parent)
     }
     connect(comboMethod_, &QComboBox::currentIndexChanged, this, [this](int index) { MethodChanged(index); });
 
-    comboMethod_->addItems({QStringLiteral("Password Only"), QStringLiteral("Finger Print Only"), QStringLiteral("Both")});
+    comboMethod_->addItems(
+        {QStringLiteral("Password Only"), QStringLiteral("Finger Print Only"), QStringLiteral("Both")});
     comboMethod_->setCurrentIndex(PasswordOnly);
     MethodChanged(PasswordOnly);
 
@@ -149,15 +159,17 @@ void FormLogin::ShowFirstAdministratorLayout() {
     for (const char* name : {"Label3", "ComboMethod"}) {
         findChild<QWidget*>(QString::fromLatin1(name))->hide();
     }
-    labelFirst_ = new QLabel(QStringLiteral("No administrator exists yet.\nCreate the first administrator:"), this);
+    labelFirst_ =
+        new QLabel(QStringLiteral("No administrator exists yet.\nCreate the first administrator:"), this);
     labelFirst_->setObjectName(QStringLiteral("lblFirstAdministrator"));
     labelFirst_->setGeometry(16, 6, 298, 38);
-    labelConfirm_ = new QLabel(QStringLiteral("Confirm Password"), this);
+    labelConfirm_ = new QLabel(QStringLiteral("Verify Password"), this);
     labelConfirm_->setObjectName(QStringLiteral("LabelConfirm"));
     labelConfirm_->setGeometry(16, 118, 104, 22);
     textConfirm_ = new QLineEdit(this);
     textConfirm_->setObjectName(QStringLiteral("TextConfirm"));
     textConfirm_->setEchoMode(QLineEdit::Password);
+    textConfirm_->setStyleSheet(MaskedWithStars);
     textConfirm_->setGeometry(120, 116, 194, 26);
     textUser_->setMaxLength(UserNameLimit);
     textPassword_->setMaxLength(PasswordLimit);
@@ -166,6 +178,11 @@ void FormLogin::ShowFirstAdministratorLayout() {
     cmdOk_->move(120, 158);
     cmdExit_->move(220, 158);
     cmdOk_->setEnabled(true);
+    // The scan area is for logging in only.
+    for (QWidget* widget : {static_cast<QWidget*>(picScan_), static_cast<QWidget*>(btnScan_),
+                            static_cast<QWidget*>(lblScan_)}) {
+        widget->hide();
+    }
     setFixedSize(FormWidth, FirstAdministratorHeight);
 }
 
@@ -177,6 +194,10 @@ void FormLogin::LeaveFirstAdministratorLayout() {
     }
     for (const char* name : {"Label3", "ComboMethod"}) {
         findChild<QWidget*>(QString::fromLatin1(name))->show();
+    }
+    for (QWidget* widget : {static_cast<QWidget*>(picScan_), static_cast<QWidget*>(btnScan_),
+                            static_cast<QWidget*>(lblScan_)}) {
+        widget->show();
     }
     cmdOk_->move(120, 122);
     cmdExit_->move(220, 122);
@@ -295,13 +316,15 @@ void FormLogin::ScanClicked() {
     std::array<QString, 3> texts;
     try {
         Recordset rs = MainConnection().Query(
-            QStringLiteral("SELECT UserPassword, MinutiaeFP1, MinutiaeFP2, MinutiaeFP3 FROM Admin WHERE UserName = ?"),
+            QStringLiteral(
+                "SELECT UserPassword, MinutiaeFP1, MinutiaeFP2, MinutiaeFP3 FROM Admin WHERE UserName = ?"),
             {userName});
         if (!rs.Next()) {
             Inform(QStringLiteral("Login Id not exist in Database"));
             return;
         }
-        if (both && !Password::VerifyPassword(textPassword_->text(), rs.Text(QStringLiteral("UserPassword")))) {
+        if (both &&
+            !Password::VerifyPassword(textPassword_->text(), rs.Text(QStringLiteral("UserPassword")))) {
             Inform(QStringLiteral("Password wrong"));
             // A wrong password is a failed attempt, whichever way it was typed.
             ++failedPasswords_;
@@ -360,7 +383,8 @@ void FormLogin::ScanTick() {
         ShowMessage(QStringLiteral("Can not get Fingerprint"));
         ReaderSession::Close();
     } else {
-        Fingerprint().QFPDrawRawImage(static_cast<std::int32_t>(picScan_->winId()), 1, 1, 107, 107, image.data());
+        Fingerprint().QFPDrawRawImage(static_cast<std::int32_t>(picScan_->winId()), 1, 1, 107, 107,
+                                      image.data());
     }
     live_ = capture;
     CheckLoginFinger();

@@ -10,7 +10,9 @@ namespace brevola::shell {
 inline const QColor LightGreen{192, 255, 192};
 
 // Pixels for a length in twips (15 twips per pixel at 96 dpi).
-constexpr int Twips(int twips) { return twips / 15; }
+constexpr int Twips(int twips) {
+    return twips / 15;
+}
 
 void CentreOnScreen(QWidget* form);
 void PaintBackground(QWidget* form, const QColor& color);

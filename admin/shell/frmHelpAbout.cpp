@@ -9,8 +9,8 @@
 namespace brevola {
 
 frmHelpAbout::frmHelpAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmHelpAbout"));
     setWindowTitle(QStringLiteral("About Zelko Time Attendance"));
     shell::PaintBackground(this, shell::LightGreen);

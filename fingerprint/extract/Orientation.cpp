@@ -65,7 +65,8 @@ void SmoothOrientationGrid(int width, int height, std::int32_t* angles) {
         for (int c = 1; c < width - 1; ++c)
             if (at(r, c) != InvalidAngle) setVector(r, c);
 
-    // Fill and erase on the fine grid only (the coarse grid is used as it comes).
+    // Fill and erase on the fine grid only (choice: the coarse grid is used as it comes).
+    bool filled[FineRows * FineColumns] = {};
     if (fine) {
         for (int r = 0; r < height; ++r) {
             for (int c = 0; c < width; ++c) {
@@ -87,8 +88,7 @@ void SmoothOrientationGrid(int width, int height, std::int32_t* angles) {
                 if (at(r, c) == InvalidAngle) {
                     if (valid > invalid + 2) {
                         at(r, c) = HalfAngle(AngleOf(sum1 / valid, sum2 / valid));
-                        // A filled cell takes part in the averages with the vector of its new angle.
-                        setVector(r, c);
+                        filled[r * width + c] = true;
                     }
                 } else if (valid + 2 <= invalid) {
                     at(r, c) = InvalidAngle;
@@ -96,6 +96,11 @@ void SmoothOrientationGrid(int width, int height, std::int32_t* angles) {
             }
         }
     }
+
+    // Later cells of the pass summed a filled cell's first vectors (255, 255); choice: the averages
+    // take the vector of its new angle.
+    for (int i = 0; i < width * height; ++i)
+        if (filled[i]) setVector(i / width, i % width);
 
     const int lowRow = fine ? 2 : 0, highRow = fine ? FineRows - 3 : height - 1;
     const int lowColumn = fine ? 2 : 0, highColumn = fine ? FineColumns - 3 : width - 1;

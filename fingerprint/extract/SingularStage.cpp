@@ -8,6 +8,7 @@ namespace ridgelop {
 
 namespace {
 
+// Choice: no limit on labels, regions or candidates; every array holds as many as the grid allows.
 constexpr int MaxLabels = FineRows * FineColumns + 1;
 
 struct RayPoint {

@@ -18,9 +18,6 @@ constexpr CellPoint Neighbours[8] = {{1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}
 constexpr CellPoint StraightFirst[8] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}, {1, -1}, {-1, -1}, {-1, 1}, {1, 1}};
 
 inline bool InGrid(int x, int y) { return x >= 0 && x < CellColumns && y >= 0 && y < CellRows; }
-inline bool InRegion(int x, int y) {
-    return x >= RegionFirstColumn && x < RegionEndColumn && y >= RegionFirstRow && y < RegionEndRow;
-}
 inline std::uint8_t CellAt(const ExtractionWork& w, int x, int y) { return InGrid(x, y) ? w.ridgeCell[y][x] : 0; }
 inline bool operator==(CellPoint a, CellPoint b) { return a.x == b.x && a.y == b.y; }
 inline bool Adjacent(CellPoint a, CellPoint b) { return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1 && !(a == b); }
@@ -29,7 +26,7 @@ inline bool FourAdjacent(CellPoint a, CellPoint b) { return std::abs(a.x - b.x) 
 inline std::int32_t Deviation(std::int32_t a, std::int32_t b) { return std::abs(std::abs(a - b) - 180); }
 
 // Visits the cells of the straight line from a to b (both included): steps along the longer axis,
-// the error term deciding the steps along the shorter one.
+// the error term deciding the steps along the shorter one (choice: it starts at half the longer axis).
 template <typename Visit> bool WalkLine(CellPoint a, CellPoint b, Visit visit) {
     const int dx = std::abs(b.x - a.x), dy = std::abs(b.y - a.y);
     const int sx = b.x >= a.x ? 1 : -1, sy = b.y >= a.y ? 1 : -1;
@@ -77,8 +74,8 @@ Endings CollectEndings(const ExtractionWork& w, CellPoint p, int reach) {
     return e;
 }
 
-// The ending to join: the nearest one, unless the best-aligned ending is at most 5 cells farther
-// and at least 30 degrees better aligned (ties go to the first in row order).
+// Choice of the ending to join: the nearest one, unless the best-aligned ending is at most 5 cells
+// farther and at least 30 degrees better aligned (ties go to the first in row order).
 int ChooseCandidate(const Endings& e, CellPoint from, std::int32_t back, std::int32_t& deviation) {
     int aligned = 0, nearest = 0;
     std::int32_t dev[20], dist[20];
@@ -282,7 +279,8 @@ struct CopyCell {
     CellType type;
 };
 
-// The widened region's copy; cells beyond it, and beyond the thinning region, are not skeleton.
+// The widened region's copy (the frame's 200 is skeleton there); cells beyond the copy are not
+// skeleton, so walks near the grid's border never read outside it.
 struct SkeletonCopy {
     CopyCell cell[CellRows][CellColumns];
     int firstColumn, firstRow, endColumn, endRow;
@@ -371,6 +369,7 @@ void WalkBranch(SkeletonCopy& copy, const CellPoint (&starts)[3], int own, Branc
             branch.end = EndType::Ending;
             return;
         }
+        // Choice: a loop closes at another branch's start, not at the branch's own.
         p = find([&](CellPoint q) {
             for (int i = 0; i < 3; ++i)
                 if (i != own && q == starts[i]) return true;
@@ -400,8 +399,7 @@ void CleanBifurcations(ExtractionWork& w, int firstColumn, int firstRow, int end
         for (int c = copy.firstColumn; c < copy.endColumn; ++c) {
             const std::uint8_t v = w.ridgeCell[r][c];
             CopyCell& cell = copy.cell[r][c];
-            // The frame around the thinning region (200) is not skeleton.
-            cell.skeleton = v != 0 && InRegion(c, r);
+            cell.skeleton = v != 0;
             cell.visited = false;
             cell.type = v == 3 ? CellType::Ending : (v == 5 ? CellType::Bifurcation : CellType::Ridge);
         }
@@ -418,7 +416,7 @@ void CleanBifurcations(ExtractionWork& w, int firstColumn, int firstRow, int end
             CellPoint reached[3];
             for (int i = 0; i < n; ++i) {
                 const int result = TraceBranch(copy, b, starts[i], ends[i]);
-                // Pairs are counted among the bifurcations reached, so priorities stay within 0 to 5.
+                // Choice: pairs are counted among the bifurcations reached, so priorities stay within 0 to 5.
                 if (result == 2) {
                     ++reachedBifurcation;
                     reached[traced++] = ends[i];
@@ -491,8 +489,7 @@ void CleanBifurcations(ExtractionWork& w, int firstColumn, int firstRow, int end
     }
 
     for (int r = copy.firstRow; r < copy.endRow; ++r)
-        for (int c = copy.firstColumn; c < copy.endColumn; ++c)
-            if (InRegion(c, r)) w.ridgeCell[r][c] = copy.cell[r][c].skeleton ? 1 : 0;
+        for (int c = copy.firstColumn; c < copy.endColumn; ++c) w.ridgeCell[r][c] = copy.cell[r][c].skeleton ? 1 : 0;
 }
 
 namespace {
@@ -519,12 +516,11 @@ void CleanSkeleton(ExtractionWork& w, int firstColumn, int firstRow, int endColu
         return Block{std::max(16 * bj, firstColumn), std::max(16 * bi, firstRow), std::min(16 * bj + 16, endColumn),
                      std::min(16 * bi + 16, endRow)};
     };
-    // Minutia labels of the thinning region only (the frame's 200 is no label).
+    // Minutia labels of the whole 16 x 16 block: the frame's 200 counts too.
     auto countLabels = [&](int bi, int bj) {
-        const Block b = blockCells(bi, bj);
         int count = 0;
-        for (int r = b.firstRow; r < b.endRow; ++r)
-            for (int c = b.firstColumn; c < b.endColumn; ++c) count += w.ridgeCell[r][c] >= 2;
+        for (int r = 16 * bi; r < 16 * bi + 16; ++r)
+            for (int c = 16 * bj; c < 16 * bj + 16; ++c) count += w.ridgeCell[r][c] >= 2;
         return count;
     };
     int count[BlockRows][BlockColumns];

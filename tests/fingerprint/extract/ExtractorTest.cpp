@@ -144,12 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, PlantedInGratings,
                                            GratingCase{100, 11}, GratingCase{150, 7}, GratingCase{35, 12}));
 
 TEST(Extractor, PlantedMinutiaeInAPrint) {
-    synthfp::FingerSpec spec;
-    spec.seed = 21;
-    spec.planted = {{{95, 200}, synthfp::MinutiaKind::Ending, false},
-                    {{195, 110}, synthfp::MinutiaKind::Bifurcation, false},
-                    {{200, 215}, synthfp::MinutiaKind::Ending, true}};
-    const synthfp::Finger finger = synthfp::MakeFinger(spec);
+    const synthfp::Finger finger = synthfp::MakeFinger(test::PlantedFingerSpec());
     const ExtractionResult r = ExtractTemplate(synthfp::RenderImpression(finger, {}).pixels.data());
     for (const synthfp::TrueMinutia& t : finger.truth.minutiae) {
         bool found = false;
@@ -261,9 +256,9 @@ TEST(Extractor, FrozenTemplates) {
          "c1d7260abb8a042c67fd58e43adfe04886ff1475a7425ad67c063a2bc7c1df83e38c3bffe8354e17176c58544bfcc5b386574a8f41927b4b754cd772ab391d1e"
          "f1a65a1e4aa0a476161e42300a8df483151a2b4e185e8bb423f6afa11e45f736f2b1a1ddb96b3fb63f1fc09b20efbb920934d9a8b9022587fddb11e44f8a359b"},
         {103, synthfp::Pattern::Whorl,
-         "5a454c4b4f030101013cf3000000003894b6da83fb3f92ec8f04bf275ca96e7ebdd456c95a0d582f449b477c0d5fc7c2308af0937926883213ba618d2930dbde"
-         "5e2c1d9f5ea3cb3d7ca87cba48e51129b644624843f7742d58c5c1119e88db1b378a57e526881de51dc1281734ed3ce6e047e12db9f53a72e0f41115e26036eb"
-         "c5171414b87c5ad259cbf2ec30c8e430cbe7feb597502bcc580b2c2f8909e1582bd8053b2cbf8c6902b0802b910c5513a4e7ac95d7f677f0754cd772ab391d1e"
+         "5a454c4b4f030101013c13000000003794b6da83fb3f92ec8f04bf275ca96e7ebdd456c95a0d8a7e4495277cd120c7c2308af09379408e32f9b4618d2930dbde"
+         "5e2c1d9fb8cccbd353a87cba48e51129b644624843f7742d581769114ce0db1b378a57e526881de51dc1281734fffe06e43bc52fa9d93ca456f41115e43e1fed"
+         "051b201c607000da6fbb47ec30c8ec62c4ebf668af283fceac452c19ce09f7132fc0b53d3a20924feeb268e4ab1a55159cedae8bf6927b4b754cd772ab391d1e"
          "f1a65a1e4aa0a476161e42300a8df483151a2b4e185e8bb423f6afa11e45f736f2b1a1ddb96b3fb63f1fc09b20efbb920934d9a8b9022587f5d325ec4f8a359b"},
         {104, synthfp::Pattern::Arch,
          "5a454c4b4f03010101302d000000002b92a0ba792f7b9eea8904dd414491706887f358d3581f4e1e5683067cd170c7ac107e30c26f2a542825e0539bdd22d7f3"
