@@ -5,6 +5,17 @@
 
 #include "Export.h"
 
+/* The record of the dialogs that take one. */
+typedef struct FingerDialogParams {
+    int32_t handle;         /* reader handle */
+    int32_t parent;         /* native window id of the parent window (as QFPDrawRawImage takes it), or 0 */
+    int32_t modeOrCount;    /* enrollment: mode 1 (one template) or 2 (both samples, 512 bytes);
+                               verification: number of templates, at least 1 */
+    uint8_t* templates;     /* enrollment output, or the verification's consecutive 256-byte templates */
+    const void* background; /* address of a QImage painted as the background, or null for the dialog's own */
+} FingerDialogParams;
+
+#define RIDGELOP_ERR_NO_DIALOG (-1)
 #define RIDGELOP_ERR_BAD_ARGUMENT (-5)
 #define RIDGELOP_ERR_DRIVER_REFUSED (-7)
 #define RIDGELOP_ERR_NO_MEMORY (-201)
@@ -28,3 +39,19 @@ RIDGELOP_API int32_t QFPMatchFinger(const uint8_t* first, const uint8_t* second,
 RIDGELOP_API int32_t QFPGetVersionInfo(int32_t handle, char* text);
 /* Key 0 to 9 of the reader's function-key buttons, or an error. */
 RIDGELOP_API int32_t ZFPGetKeyButtonState(int32_t handle);
+/* Draws the 288 x 320 image into the rectangle (left, top)-(right, bottom) of the widget whose
+   native window id (QWidget::winId() cut to 32 bits) is `window`: 0, -5 or -201. */
+RIDGELOP_API int32_t QFPDrawRawImage(int32_t window, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                                     const uint8_t* image);
+
+/* Modal dialogs; they need a QApplication on the calling thread (else -1). The result is the
+   dialog's end code: 0 done, -204 cancelled, -205 timed out, or an error. */
+RIDGELOP_API int32_t QFPEnrollFinger(int32_t handle, int32_t parent, uint8_t* templ, int32_t reserved);
+RIDGELOP_API int32_t QFPEnrollFingerEx(FingerDialogParams* params);
+RIDGELOP_API int32_t QFPLiveVerify(int32_t handle, int32_t parent, const uint8_t* templ);
+RIDGELOP_API int32_t QFPLiveVerifyEx(FingerDialogParams* params);
+/* As QFPLiveVerifyEx at `level` (-1: level 2). */
+RIDGELOP_API int32_t QFPLiveVerifyEx2(FingerDialogParams* params, int32_t level);
+RIDGELOP_API int32_t QFPCapture(int32_t handle, int32_t parent, uint8_t* templ);
+/* background: address of a QImage, or null for the dialog's own. */
+RIDGELOP_API int32_t QFPCaptureEx(int32_t handle, int32_t parent, uint8_t* templ, const void* background);

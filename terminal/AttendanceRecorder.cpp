@@ -2,7 +2,7 @@
 
 #include "Clock.h"
 #include "Database.h"
-#include "EmployeeCache.h"
+#include "AdminAttendance.h"
 #include "FingerprintLibrary.h"
 #include "Helpers.h"
 #include "Password.h"
@@ -54,7 +54,7 @@ struct AttendanceRecorder::DayRow {
     int BeginMinute = 0;
 };
 
-AttendanceRecorder::AttendanceRecorder(const EmployeeCache* employees, QString companyTitle)
+AttendanceRecorder::AttendanceRecorder(Admin_Attendance* employees, QString companyTitle)
     : employees_(employees), companyTitle_(std::move(companyTitle)) {
     ClearStoredTemplates();
 }
@@ -94,11 +94,11 @@ void AttendanceRecorder::ClearStoredTemplates() {
 }
 
 QString AttendanceRecorder::PhotoOf(const QString& code) const {
-    const CachedEmployee* employee = employees_ ? employees_->Item(code) : nullptr;
-    if (!employee || employee->EmployeePictureLength < 1) {
+    const auto employee = employees_ ? employees_->Employee_Attendances().Item(code) : nullptr;
+    if (!employee || employee->EmployeePictureLength() < 1) {
         return {};
     }
-    return employee->EmployeePicture;
+    return employee->EmployeePicture();
 }
 
 std::optional<AttendanceRecorder::DayRow> AttendanceRecorder::ReadDayRow(const QString& code, const QDate& today) {
@@ -226,7 +226,7 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
             // A template of the previous candidate must never be matched for this one.
             ClearStoredTemplates();
             std::array<bool, 6> present{};
-            for (int k = 0; k < used; ++k) {
+            for (int k = 0; k < 6; ++k) {
                 const QString text = candidates.Text(QString::fromLatin1(TemplateColumns[k]));
                 if (text.isEmpty()) {
                     continue;
@@ -248,7 +248,8 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
                 }
                 level = value.toInt();
             }
-            for (int k = 0; k < used && !identified; ++k) {
+            // Every stored template of the fingers in use is compared; an empty buffer never is.
+            for (int k = 0; k < used; ++k) {
                 if (present[k] &&
                     Fingerprint().QFPMatchFinger(reinterpret_cast<const std::uint8_t*>(live.constData()),
                                                  reinterpret_cast<const std::uint8_t*>(stored_[k].constData()),

@@ -9,7 +9,7 @@
 
 namespace brevola {
 
-class EmployeeCache;
+class Admin_Attendance;
 
 enum class PunchSound { None, Success, Failure };
 
@@ -26,7 +26,8 @@ struct PunchResult {
 
 class AttendanceRecorder {
 public:
-    AttendanceRecorder(const EmployeeCache* employees, QString companyTitle);
+    // employees: the terminal's employees as they stood at start-up (for the photos).
+    AttendanceRecorder(Admin_Attendance* employees, QString companyTitle);
 
     // A captured finger with the typed fingerprint ID, under the function key in force.
     PunchResult RecordFingerAttendance(const QByteArray& liveTemplate, const QString& fingerprintId,
@@ -52,7 +53,7 @@ private:
     void ClearStoredTemplates();
     QString PhotoOf(const QString& code) const;
 
-    const EmployeeCache* employees_;
+    Admin_Attendance* employees_;
     QString companyTitle_;
     std::array<QByteArray, 6> stored_;
 };

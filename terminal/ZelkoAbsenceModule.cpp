@@ -3,7 +3,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "DateSetting.h"
-#include "EmployeeCache.h"
+#include "AdminAttendance.h"
 #include "FingerprintLibrary.h"
 #include "FormAbsence.h"
 #include "Helpers.h"
@@ -26,9 +26,9 @@ QString companyTitle;
 QString CompanyTitle() { return companyTitle; }
 void SetCompanyTitle(const QString& title) { companyTitle = title; }
 
-EmployeeCache& TerminalEmployees() {
-    static EmployeeCache cache;
-    return cache;
+Admin_Attendance& TerminalEmployees() {
+    static Admin_Attendance root;
+    return root;
 }
 
 QString ReadCompanyName() {

@@ -6,7 +6,7 @@
 
 namespace brevola {
 
-class EmployeeCache;
+class Admin_Attendance;
 class FormAbsence;
 
 // Start-up: date check, database, company settings, employees, the clock-in window, the
@@ -30,7 +30,7 @@ void BeepSuccess();
 
 QString CompanyTitle();
 void SetCompanyTitle(const QString& title);
-// The employees as they stood at start-up (empty before start-up).
-EmployeeCache& TerminalEmployees();
+// The terminal's root object: the employees as they stood at start-up (empty before start-up).
+Admin_Attendance& TerminalEmployees();
 
 } // namespace brevola

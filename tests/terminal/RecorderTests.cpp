@@ -1,5 +1,5 @@
 #include "AttendanceRecorder.h"
-#include "EmployeeCache.h"
+#include "AdminAttendance.h"
 #include "TerminalFixture.h"
 
 #include <gmock/gmock.h>
@@ -14,7 +14,7 @@ protected:
     }
     qint64 LogRows() { return Count(QStringLiteral("PersonalLog")); }
 
-    EmployeeCache cache;
+    Admin_Attendance cache;
     AttendanceRecorder recorder{&cache, QStringLiteral("Acme Works")};
 };
 
@@ -367,14 +367,36 @@ TEST_F(RecorderTest, PhotoComesFromTheCacheOfStartUp) {
 
 TEST_F(RecorderTest, UnreadableTemplateAbandonsThePunch) {
     AddDay(QDate(2004, 3, 15));
-    db().Execute(QStringLiteral("UPDATE Employee SET minutiaeF1T1 = '1;2;300;'"));
-    const PunchResult r = Finger();
-    EXPECT_THAT(r.Message.toStdString(), ::testing::StartsWith("The attendance was not recorded: "));
-    EXPECT_EQ(r.Sound, PunchSound::Failure);
-    EXPECT_FALSE(r.Recorded);
-    EXPECT_TRUE(r.ResumePolling);
-    EXPECT_TRUE(fingerprint.matchLevels.empty());
-    EXPECT_EQ(LogRows(), 0);
+    // Every stored template is read, also one of the second finger while that finger is not in use.
+    for (const char* column : {"minutiaeF1T1", "minutiaeF2T1", "minutiaeF3T2"}) {
+        const QString name = QString::fromLatin1(column);
+        const QVariant kept = db().Scalar(QStringLiteral("SELECT %1 FROM Employee").arg(name));
+        db().Execute(QStringLiteral("UPDATE Employee SET %1 = '1;2;300;'").arg(name));
+        const PunchResult r = Finger();
+        EXPECT_EQ(r.Message, AttendanceRecorder::NotRecordedText(
+                                 QStringLiteral("the stored fingerprint of employee E001 can not be read")))
+            << column;
+        EXPECT_EQ(r.Sound, PunchSound::Failure);
+        EXPECT_FALSE(r.Recorded);
+        EXPECT_TRUE(r.ResumePolling);
+        EXPECT_TRUE(fingerprint.matchLevels.empty());
+        EXPECT_EQ(LogRows(), 0);
+        db().Execute(QStringLiteral("UPDATE Employee SET %1 = ?").arg(name), {kept});
+    }
+    EXPECT_TRUE(Finger().Recorded);
+}
+
+TEST_F(RecorderTest, EveryStoredTemplateOfTheFirstFingerIsCompared) {
+    AddDay(QDate(2004, 3, 15));
+    db().Execute(QStringLiteral("UPDATE Employee SET minutiaeF1T1 = ?, minutiaeF1T2 = ?, minutiaeF2T1 = ?"),
+                 {TemplateText(31), TemplateText(32), TemplateText(33)});
+    EXPECT_TRUE(Finger(33).Recorded);
+    EXPECT_EQ(fingerprint.matchLevels.size(), 3u);
+    fingerprint.matchLevels.clear();
+    db().Execute(QStringLiteral("UPDATE Employee SET EmployeeSecondFinger = 1"));
+    SetNow(QDate(2004, 3, 15), QTime(17, 0));
+    EXPECT_EQ(Finger(44).Message, QStringLiteral("Attendance For Going Home at 17:00"));
+    EXPECT_EQ(fingerprint.matchLevels.size(), 4u); // three of the first finger, one stored of the second
 }
 
 TEST_F(RecorderTest, MissingSecurityLevelAbandonsThePunchWithoutAWeakerLevel) {

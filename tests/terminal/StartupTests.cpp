@@ -1,5 +1,5 @@
 #include "Database.h"
-#include "EmployeeCache.h"
+#include "AdminAttendance.h"
 #include "FakeFingerprint.h"
 #include "FakeTone.h"
 #include "FormAbsence.h"
@@ -60,14 +60,15 @@ TEST_F(StartupTest, CompanyRowAndEmployeePhotos) {
     ASSERT_TRUE(window);
     EXPECT_EQ(CompanyTitle(), QStringLiteral("Acme"));
     EXPECT_EQ(NonWorkingDayList(), QStringLiteral(",1,"));
-    EXPECT_EQ(TerminalEmployees().Count(), 2);
+    Employee_Attendances& employees = TerminalEmployees().Employee_Attendances();
+    EXPECT_EQ(employees.Count(), 2);
     const QString photo = PictureFilePath(PictureKind::Employee, QStringLiteral("A1"));
     QFile file(photo);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("abc"));
-    EXPECT_EQ(TerminalEmployees().Item(QStringLiteral("a1"))->EmployeePicture, photo);
-    EXPECT_EQ(TerminalEmployees().Item(QStringLiteral("A2"))->EmployeePicture, QString());
-    EXPECT_EQ(TerminalEmployees().Item(QStringLiteral("A3")), nullptr);
+    EXPECT_EQ(employees.Item(QStringLiteral("a1"))->EmployeePicture(), photo);
+    EXPECT_EQ(employees.Item(QStringLiteral("A2"))->EmployeePicture(), QString());
+    EXPECT_EQ(employees.Item(QStringLiteral("A3")), nullptr);
 }
 
 TEST_F(StartupTest, DayFirstDateSettingEndsBeforeTheDatabase) {

@@ -33,7 +33,8 @@ protected:
         while (columns.size() < 3) {
             columns << QString();
         }
-        db().Execute("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied, MinutiaeFP1, MinutiaeFP2, MinutiaeFP3) "
+        db().Execute("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied, MinutiaeFP1, MinutiaeFP2, "
+                     "MinutiaeFP3) "
                      "VALUES (?, ?, 0, ?, ?, ?)",
                      {name, Password::EncryptPassword(password), columns[0], columns[1], columns[2]});
     }
@@ -49,7 +50,9 @@ protected:
         Box("TextUser")->setText(user);
         Box("TextPassWord")->setText(password);
     }
-    static QString TemplateText(std::uint8_t seed) { return BytesToMinutiaeText(FakeFingerprint::Template(seed)); }
+    static QString TemplateText(std::uint8_t seed) {
+        return BytesToMinutiaeText(FakeFingerprint::Template(seed));
+    }
 
     std::unique_ptr<FormLogin> login;
 };
@@ -347,7 +350,8 @@ TEST_F(FormLoginTest, EmptyAdminTableCreatesTheFirstAdministratorHashed) {
         {"First-Boss", "", "", "Admin Code can not contain '-' character", PromptIcon::None},
         {" First Boss ", " ", "x", "Admin Password can not be empty", PromptIcon::Information},
         {" First Boss ", "Start123", "  ", "Admin Verify Password can not be empty", PromptIcon::Information},
-        {" First Boss ", "Start123", "start124", "Verify Password must same with Password", PromptIcon::Information},
+        {" First Boss ", "Start123", "start124", "Verify Password must same with Password",
+         PromptIcon::Information},
     };
     for (const Case& c : refusals) {
         SCOPED_TRACE(c.message);
@@ -383,6 +387,28 @@ TEST_F(FormLoginTest, EmptyAdminTableCreatesTheFirstAdministratorHashed) {
     Type("first boss", "start123");
     login->CheckLoginPassword();
     EXPECT_EQ(login->result(), QDialog::Accepted);
+}
+
+TEST_F(FormLoginTest, AccountCreatedMeanwhileTurnsTheWindowIntoTheLogin) {
+    Open();
+    ASSERT_TRUE(login->CreatingFirstAdministrator());
+    EXPECT_FALSE(Button("btnScan")->isVisible());
+    AddAdmin("Other", "theirs"); // another copy of the program created one
+    Type("Mine", "pw");
+    Box("TextConfirm")->setText("pw");
+    Button("CmdOK")->click();
+    EXPECT_EQ(prompt.Last().text, "An administrator exists already, please log in");
+    EXPECT_EQ(Count("Admin"), 1);
+    EXPECT_FALSE(login->CreatingFirstAdministrator());
+    EXPECT_TRUE(Method()->isVisible());
+    EXPECT_FALSE(Box("TextConfirm")->isVisible());
+    EXPECT_TRUE(Button("btnScan")->isVisible());
+    EXPECT_TRUE(Box("TextUser")->text().isEmpty());
+
+    Type("other", "THEIRS");
+    Button("CmdOK")->click();
+    EXPECT_EQ(login->result(), QDialog::Accepted);
+    EXPECT_EQ(LoginUserName(), "other");
 }
 
 TEST_F(FormLoginTest, FirstAdministratorNameWithApostropheIsRefused) {

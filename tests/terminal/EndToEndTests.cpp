@@ -1,0 +1,200 @@
+// The terminal as it runs: the real fingerprint library over the reader simulator, a synthetic
+// finger enrolled through the same library, and punches made through the clock-in window's own
+// timer on a real database file.
+#include "Database.h"
+#include "DatabaseTest.h"
+#include "FakeTone.h"
+#include "FingerprintLibrary.h"
+#include "FormAbsence.h"
+#include "Helpers.h"
+#include "Password.h"
+#include "ReportSource.h"
+#include "SimFolder.h"
+#include "SynthFp.h"
+#include "ZelkoAbsenceModule.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <functional>
+
+namespace brevola::test {
+namespace {
+
+const QLocale MonthFirst(QLocale::English, QLocale::UnitedStates);
+
+synthfp::Image Impression(const synthfp::Finger& finger, std::uint64_t seed, double shift, double rotation) {
+    synthfp::ImpressionSpec spec;
+    spec.seed = seed;
+    spec.shiftX = shift;
+    spec.shiftY = -shift;
+    spec.rotationDegrees = rotation;
+    spec.distortion = 1.5;
+    spec.noise = 5;
+    return synthfp::RenderImpression(finger, spec);
+}
+
+synthfp::Finger MakeFinger(std::uint64_t seed, synthfp::Pattern pattern) {
+    synthfp::FingerSpec spec;
+    spec.seed = seed;
+    spec.pattern = pattern;
+    return synthfp::MakeFinger(spec);
+}
+
+class TerminalEndToEnd : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        library = MakeRidgelopLibrary(QStringLiteral(RIDGELOP_LIBRARY));
+        SetFingerprintLibrary(library.get());
+        SetTone(&tone);
+        ASSERT_TRUE(WriteReportSource(FolderFile(QStringLiteral("ZelkoTA.mdb"))).isEmpty());
+    }
+    void TearDown() override {
+        window.reset();
+        ReaderSession::Close();
+        MainConnection().Close();
+        SetTone(nullptr);
+        SetFingerprintLibrary(nullptr);
+        ProgramFolderTest::TearDown();
+    }
+
+    void Lay(const synthfp::Image& image) { sim.PutImage(image.pixels); }
+
+    // The template the library makes of an image on the reader, as the enrollment stores it.
+    QString Enroll(const synthfp::Image& image) {
+        Lay(image);
+        const std::int32_t handle = Fingerprint().QFPInitDevice(0);
+        EXPECT_GT(handle, 0);
+        std::vector<std::uint8_t> frame(FingerImageBufferBytes);
+        QByteArray templ(FingerTemplateBufferBytes, '\0');
+        EXPECT_EQ(Fingerprint().QFPGetFinger(handle, frame.data(), reinterpret_cast<std::uint8_t*>(templ.data()), 1), 1);
+        Fingerprint().QFPCloseDevice(handle);
+        sim.RemoveFrame();
+        return BytesToMinutiaeText(templ);
+    }
+
+    // Rows written before the terminal starts, as the administration program would write them.
+    void Prepare(const QString& sql, const Params& params = {}) {
+        Connection setup(QStringLiteral("setup"));
+        setup.Open(FolderFile(QStringLiteral("ZelkoTA.mdb")));
+        setup.Execute(sql, params);
+    }
+    void PrepareEmployee(const QString& minutiaeText) {
+        const QVariant day = DateValue(clock.Today());
+        Prepare(QStringLiteral("INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, ShiftEndHour, "
+                               "ShiftEndMinute) VALUES ('S1', 'Day', 8, 0, 17, 0)"));
+        Prepare(QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, EmployeeFirstName, "
+                               "EmployeeLastName, EmployeeStatus, EmployeePassword, EmployeeSecondFinger, minutiaeF1T1) "
+                               "VALUES ('E1', 1, 'S1', 'Ada', 'Demo', 0, ?, 0, ?)"),
+                {Password::EncryptPassword(QStringLiteral("pw")), minutiaeText});
+        Prepare(QStringLiteral("INSERT INTO CalendarHoliday (CalendarHolidayDate, CalendarHolidayStatus, "
+                               "CalendarHolidayStatusDescription) VALUES (?, ?, '')"),
+                {day, WeekdayNumber(clock.Today())});
+        Prepare(QStringLiteral("INSERT INTO PersonalCalendar (EmployeeCode, ShiftCode, PersonalCalendarDate, "
+                               "PersonalCalendarStatus) VALUES ('E1', 'S1', ?, 0)"),
+                {day});
+    }
+
+    QString Label(const char* name) { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+    void TypeId(const QString& id) {
+        QLineEdit* box = window->findChild<QLineEdit*>(QStringLiteral("txtVerificationCode"));
+        box->setText(id);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(box, &enter);
+    }
+    // Runs the window's own timers until the condition holds or the time is up.
+    bool RunUntil(const std::function<bool()>& condition, int milliseconds = 8000) {
+        QDeadlineTimer deadline(milliseconds);
+        while (!condition()) {
+            if (deadline.hasExpired()) {
+                return false;
+            }
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        return true;
+    }
+    qint64 LogRows() {
+        return MainConnection().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalLog")).toLongLong();
+    }
+
+    simtest::SimFolder sim;
+    std::unique_ptr<FingerprintLibrary> library;
+    FakeTone tone;
+    std::unique_ptr<FormAbsence> window;
+};
+
+TEST_F(TerminalEndToEnd, EnrolledFingerPunchesInAndAnotherFingerIsRefused) {
+    const synthfp::Finger own = MakeFinger(5101, synthfp::Pattern::RightLoop);
+    const synthfp::Finger other = MakeFinger(5202, synthfp::Pattern::Whorl);
+    PrepareEmployee(Enroll(Impression(own, 1, 0, 0)));
+
+    window = TerminalMain(MonthFirst);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->ReaderMode()) << "the simulated reader did not open";
+    EXPECT_TRUE(prompt.messages.empty()); // the simulator reports version 2.5.2.0
+    TypeId(QStringLiteral("1"));
+    ASSERT_TRUE(window->Timer1()->isActive());
+
+    // Another finger under the same ID: refused with the failure tones, nothing written.
+    Lay(Impression(other, 2, 5, 3));
+    ASSERT_TRUE(RunUntil([&] { return !tone.beeps.empty(); }));
+    EXPECT_EQ(Label("LblMessage"), QStringLiteral("Finger print does not match - Verification Fail"));
+    EXPECT_EQ(Label("LblEmpName"), QStringLiteral("Employee Name not detected"));
+    EXPECT_EQ(tone.beeps, (std::vector<std::pair<int, int>>{{500, 100}, {400, 100}, {700, 150}}));
+    EXPECT_EQ(LogRows(), 0);
+    sim.RemoveFrame();
+    tone.Clear();
+
+    // The enrolled finger, laid again in another position: the arrival is recorded.
+    clock.Set(QDateTime(clock.Today(), QTime(7, 58)));
+    Lay(Impression(own, 3, 6, -4));
+    ASSERT_TRUE(RunUntil([&] { return LogRows() > 0; }));
+    sim.RemoveFrame();
+    EXPECT_EQ(Label("LblMessage"), QStringLiteral("Attendance For Coming Time at 07:58"));
+    EXPECT_EQ(Label("LblEmpName"), QStringLiteral("Demo, Ada"));
+    EXPECT_EQ(tone.beeps, (std::vector<std::pair<int, int>>{{500, 100}}));
+    EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("txtVerificationCode"))->text(), QString());
+    EXPECT_TRUE(window->Timer1()->isActive());
+    Recordset day = MainConnection().Query(QStringLiteral("SELECT TimeCome, TimeHome FROM PersonalCalendar"));
+    ASSERT_TRUE(day.Next());
+    EXPECT_EQ(day.Text(QStringLiteral("TimeCome")), QStringLiteral("07:58"));
+    EXPECT_EQ(day.Text(QStringLiteral("TimeHome")), QString());
+    Recordset log = MainConnection().Query(
+        QStringLiteral("SELECT EmployeeCode, DateLog, TimeLog, FunctionKey, FlagAbsence FROM PersonalLog"));
+    ASSERT_TRUE(log.Next());
+    EXPECT_EQ(log.Text(QStringLiteral("EmployeeCode")), QStringLiteral("E1"));
+    EXPECT_EQ(log.Date(QStringLiteral("DateLog")), clock.Today());
+    EXPECT_EQ(log.Text(QStringLiteral("TimeLog")), QStringLiteral("07:58"));
+    EXPECT_EQ(log.Int(QStringLiteral("FunctionKey")), 0);
+    EXPECT_EQ(log.Text(QStringLiteral("FlagAbsence")), QStringLiteral("Device"));
+    EXPECT_FALSE(log.Next());
+}
+
+TEST_F(TerminalEndToEnd, ReaderButtonChoosesTheLunchKeyForTheNextPunch) {
+    const synthfp::Finger own = MakeFinger(5303, synthfp::Pattern::LeftLoop);
+    PrepareEmployee(Enroll(Impression(own, 1, 0, 0)));
+    window = TerminalMain(MonthFirst);
+    ASSERT_TRUE(window && window->ReaderMode());
+
+    sim.PutKey("130"); // the level of button 1
+    ASSERT_TRUE(RunUntil([&] { return window->CurrentFunctionKey() == 1; }));
+    EXPECT_EQ(Label("lblInfoFunctionKey"), QStringLiteral("Attendance For Lunch Out"));
+    sim.PutKey("0");
+
+    clock.Set(QDateTime(clock.Today(), QTime(12, 3)));
+    TypeId(QStringLiteral("1"));
+    Lay(Impression(own, 4, -5, 3));
+    ASSERT_TRUE(RunUntil([&] { return LogRows() > 0; }));
+    sim.RemoveFrame();
+    EXPECT_EQ(Label("LblMessage"), QStringLiteral("Have A Nice Lunch at 12:03"));
+    EXPECT_EQ(MainConnection().Scalar(QStringLiteral("SELECT BreakOut FROM BreakTime")).toString(),
+              QStringLiteral("12:03"));
+    EXPECT_EQ(MainConnection().Scalar(QStringLiteral("SELECT FunctionKey FROM PersonalLog")).toInt(), 1);
+}
+
+} // namespace
+} // namespace brevola::test
