@@ -253,6 +253,41 @@ TEST(MatchConsolidation, DenseSupportNeedsThreeConsistentNeighbours) {
     }
 }
 
+TEST(MatchConsolidation, ConsistencyCleanupLimits) {
+    // A: minutia 0 at (100, 100), minutia 1 dA to its right, both direction 0. B: the same at
+    // distance dB, turned by turn0 and turn1. The pairs conflict when the turn is beyond the
+    // direction tolerance (10 below distance 21, 9 below 31, else 8) seen from both ends, when
+    // the direction differences differ by 12 or more, or when the distances differ by more
+    // than t(larger + 5). On a conflict the pair with the lower primary score goes.
+    struct Case {
+        int dA, dB, turn0, turn1;
+        std::int32_t primary0, primary1;
+        bool keep0, keep1;
+    };
+    const Case cases[] = {
+        {20, 20, 10, 10, 50, 40, true, true},  {21, 21, 10, 10, 50, 40, true, false},
+        {21, 21, 10, 10, 40, 50, false, true}, {30, 30, 9, 9, 50, 40, true, true},
+        {31, 31, 9, 9, 50, 40, true, false},   {40, 40, 0, 11, 50, 40, true, true},
+        {40, 40, 0, 12, 50, 40, true, false},  {20, 33, 0, 0, 50, 40, true, true},
+        {20, 34, 0, 0, 50, 40, true, false},
+    };
+    for (const auto& c : cases) {
+        MinutiaList a{};
+        MinutiaList b{};
+        a.count = b.count = 2;
+        a.m[0] = MatchMinutia{100, 100, 0, {}};
+        a.m[1] = MatchMinutia{100 + c.dA, 100, 0, {}};
+        b.m[0] = MatchMinutia{100, 100, static_cast<std::uint8_t>(c.turn0), {}};
+        b.m[1] = MatchMinutia{100 + c.dB, 100, static_cast<std::uint8_t>(c.turn1), {}};
+        PairScorer scorer;
+        const auto pairs = PairScorerTestAccess::ConsistencyCleanup(scorer, a, b, {c.primary0, c.primary1});
+        const auto label = testing::Message() << "dA " << c.dA << " dB " << c.dB << " turns " << c.turn0 << ","
+                                              << c.turn1;
+        EXPECT_EQ(pairs[0].partner, c.keep0 ? 0 : -1) << label;
+        EXPECT_EQ(pairs[1].partner, c.keep1 ? 1 : -1) << label;
+    }
+}
+
 // ---- whole comparisons ----
 
 TEST(MatchTemplates, FewerThanFourMinutiaeScoreZeroBothWays) {
