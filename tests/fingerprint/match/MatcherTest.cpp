@@ -9,11 +9,11 @@
 
 #include "MatchGeometry.h"
 #include "MatchTestData.h"
-#include "ThresholdPairs.h"
 #include "MatchWork.h"
 #include "Matcher.h"
 #include "PairScorerAccess.h"
 #include "Template.h"
+#include "ThresholdPairs.h"
 
 namespace {
 
@@ -281,8 +281,8 @@ TEST(MatchConsolidation, ConsistencyCleanupLimits) {
         b.m[1] = MatchMinutia{100 + c.dB, 100, static_cast<std::uint8_t>(c.turn1), {}};
         PairScorer scorer;
         const auto pairs = PairScorerTestAccess::ConsistencyCleanup(scorer, a, b, {c.primary0, c.primary1});
-        const auto label = testing::Message() << "dA " << c.dA << " dB " << c.dB << " turns " << c.turn0 << ","
-                                              << c.turn1;
+        const auto label = testing::Message()
+                           << "dA " << c.dA << " dB " << c.dB << " turns " << c.turn0 << "," << c.turn1;
         EXPECT_EQ(pairs[0].partner, c.keep0 ? 0 : -1) << label;
         EXPECT_EQ(pairs[1].partner, c.keep1 ? 1 : -1) << label;
     }
@@ -493,7 +493,8 @@ TEST(MatchTemplates, ComparisonsOnTwoThreadsAtOnceKeepTheirScores) {
     std::vector<std::int32_t> alone;
     for (int k = 0; k < 6; ++k) {
         const auto finger = matchtest::MakeSynthFinger(rng, 25 + 8 * k);
-        pairs.emplace_back(finger.first, matchtest::ImpressionOf(finger, ridgelop::synth::TypicalDistortion(rng), rng));
+        pairs.emplace_back(finger.first,
+                           matchtest::ImpressionOf(finger, ridgelop::synth::TypicalDistortion(rng), rng));
         alone.push_back(MatchScore(pairs.back().first.data(), pairs.back().second.data()));
     }
     std::atomic<int> differing{0};
@@ -501,7 +502,8 @@ TEST(MatchTemplates, ComparisonsOnTwoThreadsAtOnceKeepTheirScores) {
         for (int round = 0; round < 40; ++round) {
             for (std::size_t k = 0; k < pairs.size(); ++k) {
                 const std::size_t q = (k + static_cast<std::size_t>(offset)) % pairs.size();
-                if (MatchScore(pairs[q].first.data(), pairs[q].second.data()) != alone[q]) ++differing;
+                if (MatchScore(pairs[q].first.data(), pairs[q].second.data()) != alone[q])
+                    ++differing;
             }
         }
     };
@@ -517,6 +519,9 @@ TEST(MatchTemplates, KnownPairsKeepTheirScores) {
         const Template a = matchtest::PlainTemplateOf(pair.first);
         const Template b = matchtest::PlainTemplateOf(pair.second);
         EXPECT_EQ(MatchScore(a.data(), b.data()), pair.score);
+        const std::int32_t forward = matchtest::ReferenceScore(a.data(), b.data()).score;
+        const std::int32_t backward = matchtest::ReferenceScore(b.data(), a.data()).score;
+        EXPECT_EQ(std::max(forward, backward), pair.score); // the scores follow from the rules
     }
 }
 
