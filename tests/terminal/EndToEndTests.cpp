@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 
@@ -172,6 +173,35 @@ TEST_F(TerminalEndToEnd, EnrolledFingerPunchesInAndAnotherFingerIsRefused) {
     EXPECT_EQ(log.Int(QStringLiteral("FunctionKey")), 0);
     EXPECT_EQ(log.Text(QStringLiteral("FlagAbsence")), QStringLiteral("Device"));
     EXPECT_FALSE(log.Next());
+
+    // Out in the evening: the departure of the same day.
+    clock.Set(QDateTime(clock.Today(), QTime(17, 5)));
+    TypeId(QStringLiteral("1"));
+    Lay(Impression(own, 4, -4, 2));
+    ASSERT_TRUE(RunUntil([&] { return LogRows() > 1; }));
+    sim.RemoveFrame();
+    EXPECT_EQ(Label("LblMessage"), QStringLiteral("Attendance For Going Home at 17:05"));
+    EXPECT_EQ(MainConnection().Scalar(QStringLiteral("SELECT TimeHome FROM PersonalCalendar")).toString(),
+              QStringLiteral("17:05"));
+}
+
+TEST_F(TerminalEndToEnd, WithoutAReaderTheEmployeePunchesByCodeAndPassword) {
+    PrepareEmployee(QString());
+    unsetenv("ZEFPUSBI_SIM_DIR"); // the simulator finds no reader
+    window = TerminalMain(MonthFirst);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->ReaderMode());
+    EXPECT_EQ(Label("LblMessage"), QStringLiteral("Can not open qel Fingerprint Device"));
+    EXPECT_TRUE(prompt.messages.empty());
+    window->findChild<QLineEdit*>(QStringLiteral("TxtEmployeeCode"))->setText(QStringLiteral(" e1 "));
+    window->findChild<QLineEdit*>(QStringLiteral("TxtPassword"))->setText(QStringLiteral("PW"));
+    window->findChild<QPushButton*>(QStringLiteral("BtnLogin"))->click();
+    EXPECT_EQ(Label("LblMessage"), QStringLiteral("Attendance For Coming Time at 08:00"));
+    EXPECT_EQ(Label("LblEmpName"), QStringLiteral("Demo, Ada"));
+    EXPECT_EQ(MainConnection().Scalar(QStringLiteral("SELECT FlagAbsence FROM PersonalLog")).toString(),
+              QStringLiteral("NoDevice"));
+    // The message stays until the clock's next tick.
+    ASSERT_TRUE(RunUntil([&] { return Label("LblMessage").isEmpty(); }, 3000));
 }
 
 TEST_F(TerminalEndToEnd, ReaderButtonChoosesTheLunchKeyForTheNextPunch) {
