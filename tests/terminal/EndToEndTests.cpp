@@ -6,6 +6,7 @@
 #include "FakeTone.h"
 #include "FingerprintLibrary.h"
 #include "FormAbsence.h"
+#include "FormLoginAbsence.h"
 #include "Helpers.h"
 #include "Password.h"
 #include "ReportSource.h"
@@ -14,6 +15,7 @@
 #include "ZelkoAbsenceModule.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLabel>
@@ -224,6 +226,38 @@ TEST_F(TerminalEndToEnd, ReaderButtonChoosesTheLunchKeyForTheNextPunch) {
     EXPECT_EQ(MainConnection().Scalar(QStringLiteral("SELECT BreakOut FROM BreakTime")).toString(),
               QStringLiteral("12:03"));
     EXPECT_EQ(MainConnection().Scalar(QStringLiteral("SELECT FunctionKey FROM PersonalLog")).toInt(), 1);
+}
+
+TEST_F(TerminalEndToEnd, AdministratorClosesTheTerminalByFinger) {
+    const synthfp::Finger own = MakeFinger(5404, synthfp::Pattern::Whorl);
+    const synthfp::Finger other = MakeFinger(5505, synthfp::Pattern::RightLoop);
+    Prepare(QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied, MinutiaeFP1) "
+                           "VALUES ('Boss', ?, 1, ?)"),
+            {Password::EncryptPassword(QStringLiteral("pw")), Enroll(Impression(own, 1, 0, 0))});
+    clock.Set(QDateTime(QDate(2004, 12, 5), QTime(18, 30)));
+    window = TerminalMain(MonthFirst);
+    ASSERT_TRUE(window && window->ReaderMode());
+
+    FormLoginAbsence login(window.get(), window.get());
+    login.findChild<QComboBox*>(QStringLiteral("ComboMethod"))->setCurrentIndex(1);
+    EXPECT_TRUE(prompt.messages.empty()); // the reader opened with the right version
+    login.findChild<QLineEdit*>(QStringLiteral("TextUser"))->setText(QStringLiteral("boss"));
+    login.BtnScanClick();
+    Lay(Impression(other, 2, 4, 2));
+    login.MyTimerTick();
+    EXPECT_EQ(login.ScanTickCount(), 1);
+    Lay(Impression(own, 3, -5, -3));
+    EXPECT_THROW(login.MyTimerTick(), ProgramExited);
+    EXPECT_EQ(ReaderSession::DeviceHandle(), 0);
+    EXPECT_FALSE(MainConnection().IsOpen());
+
+    Connection check(QStringLiteral("check"));
+    check.Open(FolderFile(QStringLiteral("ZelkoTA.mdb")));
+    Recordset log = check.Query(QStringLiteral("SELECT UserName, DateLog FROM AttendanceLog"));
+    ASSERT_TRUE(log.Next());
+    EXPECT_EQ(log.Text(QStringLiteral("UserName")), QStringLiteral("boss"));
+    EXPECT_EQ(log.Text(QStringLiteral("DateLog")), QStringLiteral("2004-12-05"));
+    EXPECT_FALSE(log.Next());
 }
 
 } // namespace
