@@ -15,8 +15,7 @@ namespace {
 
 // A modeless window without a FormOpenFlags entry: loaded when chosen; chosen again while it
 // is open, it comes forward.
-template <typename Form>
-void ShowModeless(ZelkoMain& main, QPointer<Form>& form) {
+template <typename Form> void ShowModeless(ZelkoMain& main, QPointer<Form>& form) {
     if (!form) {
         form = new Form;
     }
@@ -25,8 +24,7 @@ void ShowModeless(ZelkoMain& main, QPointer<Form>& form) {
 
 // A single-instance window: the main window runs this only while the window's entry is 0;
 // the window's load sets the entry.
-template <typename Form>
-void OpenSingleInstance(ZelkoMain& main) {
+template <typename Form> void OpenSingleInstance(ZelkoMain& main) {
     main.ShowChildWindow(new Form);
 }
 
@@ -37,8 +35,10 @@ void RegisterAdminWindows(ZelkoMain& main) {
     static QPointer<frmSecurityLevel> securityLevel;
     static QPointer<frmAttendanceMethod> attendanceMethod;
     ZelkoMain* window = &main;
-    main.RegisterWindowOpener(QStringLiteral("MNFunctionKey"), [window] { ShowModeless(*window, functionKey); });
-    main.RegisterWindowOpener(QStringLiteral("MNSecurityLevel"), [window] { ShowModeless(*window, securityLevel); });
+    main.RegisterWindowOpener(QStringLiteral("MNFunctionKey"),
+                              [window] { ShowModeless(*window, functionKey); });
+    main.RegisterWindowOpener(QStringLiteral("MNSecurityLevel"),
+                              [window] { ShowModeless(*window, securityLevel); });
     main.RegisterWindowOpener(QStringLiteral("MNToolAttendanceMethod"),
                               [window] { ShowModeless(*window, attendanceMethod); });
     main.RegisterWindowOpener(QStringLiteral("MNAdminInformation"),

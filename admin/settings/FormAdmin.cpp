@@ -8,7 +8,8 @@
 #include "Helpers.h"
 #include "ProgramState.h"
 #include "Prompt.h"
-#include "ShellLinks.h"
+#include "ShellState.h"
+#include "ZelkoMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,9 +33,13 @@ const QString StartCaption = QStringLiteral("Start Scan");
 const QString StopCaption = QStringLiteral("Stop Scan");
 constexpr std::uint32_t OldPasswordGrey = 0xC0C0C0;
 
-bool IsBlank(const QString& text) { return text.trimmed().isEmpty(); }
+bool IsBlank(const QString& text) {
+    return text.trimmed().isEmpty();
+}
 
-void Inform(const QString& text) { ShowMessage(text, PromptIcon::Information, MessageTitle); }
+void Inform(const QString& text) {
+    ShowMessage(text, PromptIcon::Information, MessageTitle);
+}
 
 QString ScanPrompt(int finger) {
     switch (finger) {
@@ -105,15 +110,17 @@ FormAdmin::FormAdmin(QWidget* parent) : QWidget(parent) {
     // The fingerprint panel lies below the closed window's lower edge.
     fingerPanel_ = new QWidget(this);
     fingerPanel_->setObjectName(QStringLiteral("FingerPrintPanel"));
-    fingerPanel_->setGeometry(0, Twips(ClosedHeightTwips), Twips(6000), Twips(OpenHeightTwips - ClosedHeightTwips));
+    fingerPanel_->setGeometry(0, Twips(ClosedHeightTwips), Twips(6000),
+                              Twips(OpenHeightTwips - ClosedHeightTwips));
     btnScan_ = MakeButton(fingerPanel_, QStringLiteral("btnScan"), StartCaption, 240, 120, 1800);
-    btnSave_ = MakeButton(fingerPanel_, QStringLiteral("btnSave"), QStringLiteral("Save Finger Print"), 2160, 120,
-                          1800);
+    btnSave_ = MakeButton(fingerPanel_, QStringLiteral("btnSave"), QStringLiteral("Save Finger Print"), 2160,
+                          120, 1800);
     for (int i = 0; i < 3; ++i) {
         auto* picture = new QLabel(fingerPanel_);
         picture->setObjectName(QStringLiteral("picScan(%1)").arg(i));
         picture->setGeometry(Twips(240 + i * 1815), Twips(600), Twips(1695), Twips(1695));
         picture->setFrameShape(QFrame::Box);
+        SetBackground(picture, Qt::white);
         picScan_[i] = picture;
     }
     lblScan_ = new QLabel(fingerPanel_);
@@ -142,7 +149,7 @@ FormAdmin::FormAdmin(QWidget* parent) : QWidget(parent) {
     // Loading: the designed add-mode look.
     SetPanelOpen(false);
     CenterForm(this);
-    WriteOpenFlag(OpenFlagEntry::FormAdmin, 1);
+    FormOpenFlags()[FormFlag::FormAdmin] = 1;
     IndexAdministrator = 0;
     FillGridNote();
     saveType_ = 0;
@@ -156,7 +163,9 @@ FormAdmin::FormAdmin(QWidget* parent) : QWidget(parent) {
     btnSave_->setEnabled(false);
 }
 
-FormAdmin::~FormAdmin() { Unload(); }
+FormAdmin::~FormAdmin() {
+    Unload();
+}
 
 void FormAdmin::closeEvent(QCloseEvent* event) {
     Unload();
@@ -169,21 +178,25 @@ void FormAdmin::Unload() {
     }
     unloaded_ = true;
     myTimer_->stop();
-    WriteOpenFlag(OpenFlagEntry::FormAdmin, 0);
+    FormOpenFlags()[FormFlag::FormAdmin] = 0;
     if (ownsReader_) {
         ReaderSession::Close();
         ownsReader_ = false;
     }
-    NotifyFormAdminUnloaded();
+    if (ZelkoMain* main = MainWindow()) {
+        main->FormAdminUnloaded();
+    }
 }
 
-void FormAdmin::FillGridNote() { brevola::FillGridNote(gridNote_, true); }
+void FormAdmin::FillGridNote() {
+    brevola::FillGridNote(gridNote_, true);
+}
 
 void FormAdmin::PaintOldPasswordBox(bool enabled) {
     txtOldPassword_->setEnabled(enabled);
     QPalette palette = txtOldPassword_->palette();
-    palette.setColor(QPalette::Base, enabled ? QApplication::palette().color(QPalette::Base)
-                                             : WindowsColor(OldPasswordGrey));
+    palette.setColor(QPalette::Base,
+                     enabled ? QApplication::palette().color(QPalette::Base) : WindowsColor(OldPasswordGrey));
     txtOldPassword_->setPalette(palette);
 }
 
@@ -193,9 +206,13 @@ void FormAdmin::SetPanelOpen(bool open) {
     fingerPanel_->setVisible(open);
 }
 
-bool FormAdmin::PanelOpen() const { return fingerPanel_->isVisibleTo(this); }
+bool FormAdmin::PanelOpen() const {
+    return fingerPanel_->isVisibleTo(this);
+}
 
-bool FormAdmin::Scanning() const { return myTimer_->isActive(); }
+bool FormAdmin::Scanning() const {
+    return myTimer_->isActive();
+}
 
 QByteArray FormAdmin::TemplateBuffer(int finger, int capture) const {
     const auto& buffer = templates_.at(static_cast<std::size_t>(finger * 2 + capture));
@@ -261,7 +278,7 @@ void FormAdmin::SetMode(bool addMode) {
 
 bool FormAdmin::IsLoginUser(const QString& userName) const {
     const QString name = userName.trimmed().toUpper();
-    return !name.isEmpty() && name == CurrentLoginUserName().trimmed().toUpper();
+    return !name.isEmpty() && name == LoginUserName().trimmed().toUpper();
 }
 
 bool FormAdmin::CheckAdminInput(int mode) {
@@ -274,7 +291,8 @@ bool FormAdmin::CheckAdminInput(int mode) {
             Inform(QStringLiteral("Admin Old Password can not be empty"));
             return false;
         }
-        if (!AdminObject().VerifyAdminPassword(txtUserName_->text().trimmed(), txtOldPassword_->text().trimmed())) {
+        if (!AdminObject().VerifyAdminPassword(txtUserName_->text().trimmed(),
+                                               txtOldPassword_->text().trimmed())) {
             Inform(QStringLiteral("Admin Old Password wrong"));
             return false;
         }
@@ -294,7 +312,8 @@ bool FormAdmin::CheckAdminInput(int mode) {
             Inform(QStringLiteral("Admin Old Password can not be empty"));
             return false;
         }
-        if (!AdminObject().VerifyAdminPassword(txtUserName_->text().trimmed(), txtOldPassword_->text().trimmed())) {
+        if (!AdminObject().VerifyAdminPassword(txtUserName_->text().trimmed(),
+                                               txtOldPassword_->text().trimmed())) {
             Inform(QStringLiteral("Admin Old Password wrong"));
             return false;
         }
@@ -403,7 +422,8 @@ void FormAdmin::OpenReader() {
         ownsReader_ = ReaderSession::Open() > 0;
     }
     if (ReaderSession::DeviceHandle() <= 0) {
-        ShowMessage(QStringLiteral("Can not open qel Fingerprint Device"), PromptIcon::Exclamation, MessageTitle);
+        ShowMessage(QStringLiteral("Can not open qel Fingerprint Device"), PromptIcon::Exclamation,
+                    MessageTitle);
         return;
     }
     if (ReaderSession::VersionText() != ExpectedReaderVersion) {
@@ -448,7 +468,8 @@ void FormAdmin::ScanTick() {
         captured.fill(0);
         ShowMessage(QStringLiteral("Can not get Fingerprint"));
     } else {
-        library.QFPDrawRawImage(static_cast<std::int32_t>(picScan_[finger]->winId()), 1, 1, 107, 107, image.data());
+        library.QFPDrawRawImage(static_cast<std::int32_t>(picScan_[finger]->winId()), 1, 1, 107, 107,
+                                image.data());
     }
     auto& first = templates_[static_cast<std::size_t>(finger * 2)];
     auto& second = templates_[static_cast<std::size_t>(finger * 2 + 1)];
@@ -487,12 +508,13 @@ void FormAdmin::SaveFingerPrint() {
         }
         auto text = [this](int index) {
             const auto& buffer = templates_[static_cast<std::size_t>(index)];
-            return BytesToMinutiaeText(
-                QByteArray(reinterpret_cast<const char*>(buffer.data()), static_cast<qsizetype>(buffer.size())));
+            return BytesToMinutiaeText(QByteArray(reinterpret_cast<const char*>(buffer.data()),
+                                                  static_cast<qsizetype>(buffer.size())));
         };
         const QString userName = txtUserName_->text().trimmed();
         const int changed = MainConnection().Execute(
-            QStringLiteral("UPDATE Admin SET MinutiaeFP1 = ?, MinutiaeFP2 = ?, MinutiaeFP3 = ? WHERE UserName = ?"),
+            QStringLiteral(
+                "UPDATE Admin SET MinutiaeFP1 = ?, MinutiaeFP2 = ?, MinutiaeFP3 = ? WHERE UserName = ?"),
             {text(0), text(1), text(2), userName});
         if (changed == 0) {
             ShowMessage(QStringLiteral("No administrator account named %1").arg(userName));

@@ -5,7 +5,7 @@
 #include "Helpers.h"
 #include "ProgramState.h"
 #include "Prompt.h"
-#include "ShellLinks.h"
+#include "ShellState.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -35,7 +35,7 @@ FormGeneralInfo::FormGeneralInfo(QWidget* parent) : QWidget(parent) {
     auto* label2 = new QLabel(QStringLiteral("Working Day"), this);
     label2->setObjectName(QStringLiteral("Label2"));
     label2->setGeometry(Twips(240), Twips(720), Twips(1500), Twips(300));
-    const QString days[] = {QStringLiteral("Sunday"),   QStringLiteral("Monday"), QStringLiteral("Tueday"),
+    const QString days[] = {QStringLiteral("Sunday"),    QStringLiteral("Monday"),   QStringLiteral("Tueday"),
                             QStringLiteral("Wednesday"), QStringLiteral("Thursday"), QStringLiteral("Friday"),
                             QStringLiteral("Saturday")};
     for (int i = 0; i < 7; ++i) {
@@ -56,12 +56,14 @@ FormGeneralInfo::FormGeneralInfo(QWidget* parent) : QWidget(parent) {
     connect(btnSave_, &QPushButton::clicked, this, [this] { Save(); });
 
     CenterForm(this);
-    WriteOpenFlag(OpenFlagEntry::FormGeneralInfo, 1);
+    FormOpenFlags()[FormFlag::FormGeneralInfo] = 1;
     LoadGeneralInfo();
     ConnectTextLimit(txtCompanyName_, CompanyNameLimit);
 }
 
-FormGeneralInfo::~FormGeneralInfo() { Unload(); }
+FormGeneralInfo::~FormGeneralInfo() {
+    Unload();
+}
 
 void FormGeneralInfo::closeEvent(QCloseEvent* event) {
     Unload();
@@ -73,7 +75,7 @@ void FormGeneralInfo::Unload() {
         return;
     }
     unloaded_ = true;
-    WriteOpenFlag(OpenFlagEntry::FormGeneralInfo, 0);
+    FormOpenFlags()[FormFlag::FormGeneralInfo] = 0;
     saveType_ = 0;
 }
 
@@ -118,7 +120,8 @@ bool FormGeneralInfo::ValidateGeneralInfo() {
             return true;
         }
     }
-    ShowMessage(QStringLiteral("You must set at least one working day"), PromptIcon::Information, MessageTitle);
+    ShowMessage(QStringLiteral("You must set at least one working day"), PromptIcon::Information,
+                MessageTitle);
     return false;
 }
 
@@ -143,7 +146,8 @@ bool FormGeneralInfo::Save() {
         Transaction transaction(db);
         // The table keeps one row: update it when there is one, whatever the name held.
         if (db.Scalar(QStringLiteral("SELECT COUNT(*) FROM GeneralInfo")).toLongLong() > 0) {
-            db.Execute(QStringLiteral("UPDATE GeneralInfo SET CompanyName = ?, NonWorkingDay = ?"), {name, list});
+            db.Execute(QStringLiteral("UPDATE GeneralInfo SET CompanyName = ?, NonWorkingDay = ?"),
+                       {name, list});
         } else {
             db.Execute(QStringLiteral("INSERT INTO GeneralInfo (CompanyName, NonWorkingDay) VALUES (?, ?)"),
                        {name, list});

@@ -43,11 +43,17 @@ FormListAdmin::FormListAdmin(QWidget* parent) : QDialog(parent) {
     FillAdminList();
 }
 
-int FormListAdmin::CurrentRow() const { return gridAdministrator_->currentRow() + 1; }
+int FormListAdmin::CurrentRow() const {
+    return gridAdministrator_->currentRow() + 1;
+}
 
-int FormListAdmin::RowCount() const { return gridAdministrator_->rowCount() + 1; }
+int FormListAdmin::RowCount() const {
+    return gridAdministrator_->rowCount() + 1;
+}
 
-void FormListAdmin::SetCurrentRow(int row) { gridAdministrator_->setCurrentCell(row - 1, 0); }
+void FormListAdmin::SetCurrentRow(int row) {
+    gridAdministrator_->setCurrentCell(row - 1, 0);
+}
 
 void FormListAdmin::FillAdminList() {
     gridAdministrator_->setUpdatesEnabled(false);
@@ -62,7 +68,8 @@ void FormListAdmin::FillAdminList() {
         const auto& administrators = AdminObject().Administrators();
         for (int position = 1; position <= administrators.Count(); ++position) {
             auto item = administrators.Item(position);
-            gridAdministrator_->setItem(position - 1, 0, new QTableWidgetItem(item ? item->UserName() : QString()));
+            gridAdministrator_->setItem(position - 1, 0,
+                                        new QTableWidgetItem(item ? item->UserName() : QString()));
             gridAdministrator_->setRowCount(position + 1);
         }
     } catch (const DatabaseError& error) {

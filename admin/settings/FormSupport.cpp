@@ -12,26 +12,6 @@
 
 namespace brevola {
 
-namespace {
-constexpr int TwipsPerPixel = 15;
-} // namespace
-
-int Twips(int twips) { return (twips + TwipsPerPixel / 2) / TwipsPerPixel; }
-
-QColor WindowsColor(std::uint32_t value) {
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
-                  static_cast<int>((value >> 16) & 0xFF));
-}
-
-void SetBackground(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, color);
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
-QColor Background(const QWidget* widget) { return widget->palette().color(QPalette::Window); }
-
 QTableWidget* MakeGridNote(QWidget* parent, bool withAddMode) {
     auto* grid = new QTableWidget(parent);
     grid->setObjectName(QStringLiteral("GridNote"));
@@ -98,6 +78,11 @@ void ConnectTextLimit(QLineEdit* box, int limit) {
 }
 
 void CenterForm(QWidget* window) {
+    if (window->isWindow()) {
+        // A dialog, or a window not yet placed in the main window: on the screen.
+        shell::CentreOnScreen(window);
+        return;
+    }
     QWidget* frame = window;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
         frame = sub;
@@ -110,7 +95,8 @@ void CenterForm(QWidget* window) {
     } else {
         return;
     }
-    frame->move(area.x() + (area.width() - frame->width()) / 2, area.y() + (area.height() - frame->height()) / 2);
+    frame->move(area.x() + (area.width() - frame->width()) / 2,
+                area.y() + (area.height() - frame->height()) / 2);
 }
 
 void SetFormHeight(QWidget* window, int twips) {

@@ -5,8 +5,8 @@
 namespace brevola {
 
 std::optional<qint64> ReadSystemInfo(const QString& parameter) {
-    Recordset row =
-        MainConnection().Query(QStringLiteral("SELECT LevelValue FROM SystemInfo WHERE Parameter = ?"), {parameter});
+    Recordset row = MainConnection().Query(
+        QStringLiteral("SELECT LevelValue FROM SystemInfo WHERE Parameter = ?"), {parameter});
     if (!row.Next()) {
         return std::nullopt;
     }
@@ -16,9 +16,10 @@ std::optional<qint64> ReadSystemInfo(const QString& parameter) {
 void WriteSystemInfo(const QString& parameter, qint64 value) {
     Connection& db = MainConnection();
     Transaction transaction(db);
-    if (db.Execute(QStringLiteral("UPDATE SystemInfo SET LevelValue = ? WHERE Parameter = ?"), {value, parameter}) ==
-        0) {
-        db.Execute(QStringLiteral("INSERT INTO SystemInfo (Parameter, LevelValue) VALUES (?, ?)"), {parameter, value});
+    if (db.Execute(QStringLiteral("UPDATE SystemInfo SET LevelValue = ? WHERE Parameter = ?"),
+                   {value, parameter}) == 0) {
+        db.Execute(QStringLiteral("INSERT INTO SystemInfo (Parameter, LevelValue) VALUES (?, ?)"),
+                   {parameter, value});
     }
     transaction.Commit();
 }

@@ -110,9 +110,10 @@ void frmFunctionKey::UpdateKeys() {
             if (db.Execute(QStringLiteral("UPDATE FunctionKey SET Description = ?, FunctionKeyStatus = ? "
                                           "WHERE FunctionKey = ?"),
                            {description, status, key}) == 0) {
-                db.Execute(QStringLiteral("INSERT INTO FunctionKey (FunctionKey, Description, FunctionKeyStatus) "
-                                          "VALUES (?, ?, ?)"),
-                           {key, description, status});
+                db.Execute(
+                    QStringLiteral("INSERT INTO FunctionKey (FunctionKey, Description, FunctionKeyStatus) "
+                                   "VALUES (?, ?, ?)"),
+                    {key, description, status});
             }
         }
         transaction.Commit();

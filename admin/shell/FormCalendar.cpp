@@ -15,8 +15,8 @@ const QString ResultFormat = QStringLiteral("MM/dd/yyyy");
 } // namespace
 
 FormCalendar::FormCalendar(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("FormCalendar"));
     setWindowTitle(QStringLiteral("Calendar"));
     calendar_ = new QCalendarWidget(this);
@@ -63,7 +63,9 @@ void FormCalendar::SaveClicked() {
     Answer(DateResultText(calendar_->selectedDate()));
 }
 
-void FormCalendar::ResetClicked() { Answer(DateResetMarker); }
+void FormCalendar::ResetClicked() {
+    Answer(DateResetMarker);
+}
 
 void FormCalendar::Answer(const QString& text) {
     if (TempForm) {
@@ -72,7 +74,9 @@ void FormCalendar::Answer(const QString& text) {
     accept();
 }
 
-QString FormCalendar::DateResultText(const QDate& date) { return date.toString(ResultFormat); }
+QString FormCalendar::DateResultText(const QDate& date) {
+    return date.toString(ResultFormat);
+}
 
 QDate FormCalendar::ResultDate(const QString& resultText) {
     return QDate::fromString(resultText.trimmed(), ResultFormat);

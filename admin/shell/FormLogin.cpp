@@ -35,9 +35,9 @@ constexpr int FingerPrintOnly = 1;
 constexpr int Both = 2;
 
 constexpr int FormWidth = 330;
-constexpr int TitleBar = shell::Twips(420);
-constexpr int CutHeight = shell::Twips(2910) - TitleBar;
-constexpr int FullHeight = shell::Twips(5790) - TitleBar;
+constexpr int TitleBar = Twips(420);
+constexpr int CutHeight = Twips(2910) - TitleBar;
+constexpr int FullHeight = Twips(5790) - TitleBar;
 constexpr int FirstAdministratorHeight = CutHeight + 40;
 constexpr int UserNameLimit = 15;
 constexpr int PasswordLimit = 15;
@@ -46,23 +46,28 @@ void Inform(const QString& text, const QString& title = ProgramTitle) {
     ShowMessage(text, PromptIcon::Information, title);
 }
 
-void Warn(const QString& text) { ShowMessage(text, PromptIcon::Exclamation, ProgramTitle); }
+void Warn(const QString& text) {
+    ShowMessage(text, PromptIcon::Exclamation, ProgramTitle);
+}
 
 void ShowDatabaseError(const DatabaseError& error) {
     ShowMessage(QStringLiteral("Error number: %1\r\n%2").arg(error.Number()).arg(error.Text()),
                 PromptIcon::Critical);
 }
 
-QString Normalized(const QString& text) { return text.trimmed().toUpper(); }
+QString Normalized(const QString& text) {
+    return text.trimmed().toUpper();
+}
 
 } // namespace
 
 FormLogin::FormLogin(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("FormLogin"));
     setWindowTitle(QStringLiteral("User Login"));
     setModal(true);
-    shell::PaintBackground(this, shell::LightGreen);
+    SetBackground(this, shell::LightGreen);
 
     auto* label3 = new QLabel(QStringLiteral("Login Method"), this);
     label3->setObjectName(QStringLiteral("Label3"));
@@ -102,7 +107,7 @@ FormLogin::FormLogin(QWidget* parent)
     picScan_->setPalette(white);
     picScan_->setFrameShape(QFrame::Panel);
     picScan_->setFrameShadow(QFrame::Sunken);
-    picScan_->setGeometry(16, 180, shell::Twips(1695), shell::Twips(1695));
+    picScan_->setGeometry(16, 180, Twips(1695), Twips(1695));
     btnScan_ = new QPushButton(StartScan, this);
     btnScan_->setObjectName(QStringLiteral("btnScan"));
     btnScan_->setGeometry(150, 182, 164, 30);
@@ -132,7 +137,8 @@ FormLogin::FormLogin(QWidget* parent)
     }
     connect(comboMethod_, &QComboBox::currentIndexChanged, this, [this](int index) { MethodChanged(index); });
 
-    comboMethod_->addItems({QStringLiteral("Password Only"), QStringLiteral("Finger Print Only"), QStringLiteral("Both")});
+    comboMethod_->addItems(
+        {QStringLiteral("Password Only"), QStringLiteral("Finger Print Only"), QStringLiteral("Both")});
     comboMethod_->setCurrentIndex(PasswordOnly);
     MethodChanged(PasswordOnly);
 
@@ -153,7 +159,8 @@ void FormLogin::ShowFirstAdministratorLayout() {
     for (const char* name : {"Label3", "ComboMethod"}) {
         findChild<QWidget*>(QString::fromLatin1(name))->hide();
     }
-    labelFirst_ = new QLabel(QStringLiteral("No administrator exists yet.\nCreate the first administrator:"), this);
+    labelFirst_ =
+        new QLabel(QStringLiteral("No administrator exists yet.\nCreate the first administrator:"), this);
     labelFirst_->setObjectName(QStringLiteral("lblFirstAdministrator"));
     labelFirst_->setGeometry(16, 6, 298, 38);
     labelConfirm_ = new QLabel(QStringLiteral("Verify Password"), this);
@@ -309,13 +316,15 @@ void FormLogin::ScanClicked() {
     std::array<QString, 3> texts;
     try {
         Recordset rs = MainConnection().Query(
-            QStringLiteral("SELECT UserPassword, MinutiaeFP1, MinutiaeFP2, MinutiaeFP3 FROM Admin WHERE UserName = ?"),
+            QStringLiteral(
+                "SELECT UserPassword, MinutiaeFP1, MinutiaeFP2, MinutiaeFP3 FROM Admin WHERE UserName = ?"),
             {userName});
         if (!rs.Next()) {
             Inform(QStringLiteral("Login Id not exist in Database"));
             return;
         }
-        if (both && !Password::VerifyPassword(textPassword_->text(), rs.Text(QStringLiteral("UserPassword")))) {
+        if (both &&
+            !Password::VerifyPassword(textPassword_->text(), rs.Text(QStringLiteral("UserPassword")))) {
             Inform(QStringLiteral("Password wrong"));
             // A wrong password is a failed attempt, whichever way it was typed.
             ++failedPasswords_;
@@ -374,7 +383,8 @@ void FormLogin::ScanTick() {
         ShowMessage(QStringLiteral("Can not get Fingerprint"));
         ReaderSession::Close();
     } else {
-        Fingerprint().QFPDrawRawImage(static_cast<std::int32_t>(picScan_->winId()), 1, 1, 107, 107, image.data());
+        Fingerprint().QFPDrawRawImage(static_cast<std::int32_t>(picScan_->winId()), 1, 1, 107, 107,
+                                      image.data());
     }
     live_ = capture;
     CheckLoginFinger();

@@ -4,7 +4,25 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace brevola::shell {
+namespace brevola {
+
+QColor WindowsColor(std::uint32_t value) {
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+
+void SetBackground(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QColor Background(const QWidget* widget) {
+    return widget->palette().color(QPalette::Window);
+}
+
+namespace shell {
 
 void CentreOnScreen(QWidget* form) {
     const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
@@ -16,11 +34,5 @@ void CentreOnScreen(QWidget* form) {
     form->move(frame.topLeft());
 }
 
-void PaintBackground(QWidget* form, const QColor& color) {
-    form->setAutoFillBackground(true);
-    QPalette pal = form->palette();
-    pal.setColor(QPalette::Window, color);
-    form->setPalette(pal);
-}
-
-} // namespace brevola::shell
+} // namespace shell
+} // namespace brevola

@@ -9,7 +9,9 @@ namespace brevola {
 ShellStartupWindows::ShellStartupWindows(std::function<void(ZelkoMain&)> registerWindows)
     : registerWindows_(std::move(registerWindows)) {}
 
-ShellStartupWindows::~ShellStartupWindows() { delete main_; }
+ShellStartupWindows::~ShellStartupWindows() {
+    delete main_;
+}
 
 void ShellStartupWindows::ShowMainWindow() {
     ResetFormOpenFlags();

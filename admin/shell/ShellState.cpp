@@ -10,17 +10,29 @@ QString loginUserName;
 
 } // namespace
 
-FormOpenFlagArray& FormOpenFlags() { return formOpenFlags; }
+FormOpenFlagArray& FormOpenFlags() {
+    return formOpenFlags;
+}
 
-void ResetFormOpenFlags() { formOpenFlags.fill(0); }
+void ResetFormOpenFlags() {
+    formOpenFlags.fill(0);
+}
 
-FormOpenFlagHolder::FormOpenFlagHolder(int entry) : entry_(entry) { formOpenFlags.at(entry_) = 1; }
+FormOpenFlagHolder::FormOpenFlagHolder(int entry) : entry_(entry) {
+    formOpenFlags.at(entry_) = 1;
+}
 
-FormOpenFlagHolder::~FormOpenFlagHolder() { formOpenFlags.at(entry_) = 0; }
+FormOpenFlagHolder::~FormOpenFlagHolder() {
+    formOpenFlags.at(entry_) = 0;
+}
 
-QString LoginUserName() { return loginUserName; }
+QString LoginUserName() {
+    return loginUserName;
+}
 
-void SetLoginUserName(const QString& userName) { loginUserName = userName.trimmed(); }
+void SetLoginUserName(const QString& userName) {
+    loginUserName = userName.trimmed();
+}
 
 QPrinter& ProgramPrinter() {
     // Lives until the process ends: a printer must not outlive the application object's teardown.

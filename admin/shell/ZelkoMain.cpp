@@ -1,12 +1,12 @@
 #include "ZelkoMain.h"
 
 #include "Database.h"
-#include "frmHelpAbout.h"
 #include "Program.h"
 #include "Prompt.h"
 #include "ShellPictures.h"
 #include "ShellState.h"
 #include "Startup.h"
+#include "frmHelpAbout.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -51,7 +51,9 @@ const QString FingerPrintItem = QStringLiteral("MNNewFingerPrintRegistration");
 
 } // namespace
 
-ZelkoMain* MainWindow() { return mainWindow; }
+ZelkoMain* MainWindow() {
+    return mainWindow;
+}
 
 ZelkoMain::ZelkoMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("ZelkoMain"));
@@ -130,8 +132,10 @@ void ZelkoMain::BuildMenus() {
     AddItem(tool, QStringLiteral("MNGeneralInfo"), QStringLiteral("Company Name And Working Day"));
 
     QMenu* exportMenu = AddMenu(nullptr, QStringLiteral("MNExport"), QStringLiteral("Export"));
-    AddItem(exportMenu, QStringLiteral("MNCopyFileLogTo"), QStringLiteral("Export Employee Log To Text File"));
-    AddItem(exportMenu, QStringLiteral("MNReport2Excel"), QStringLiteral("Export Employee Attendance To Ms. Excel File"));
+    AddItem(exportMenu, QStringLiteral("MNCopyFileLogTo"),
+            QStringLiteral("Export Employee Log To Text File"));
+    AddItem(exportMenu, QStringLiteral("MNReport2Excel"),
+            QStringLiteral("Export Employee Attendance To Ms. Excel File"));
 
     QMenu* report = AddMenu(nullptr, QStringLiteral("MNReport"), QStringLiteral("Report"));
     AddItem(report, QStringLiteral("MNReportEmployee"), QStringLiteral("Employee"));
@@ -149,7 +153,8 @@ void ZelkoMain::BuildMenus() {
     AddItem(report, QStringLiteral("MNReportRekapitulasi"), QStringLiteral("Employee Recapitulation"));
     AddSeparator(report, QStringLiteral("MNReportLine1"));
     AddItem(report, QStringLiteral("MNReportLog"), QStringLiteral("Employee Log"));
-    AddItem(report, QStringLiteral("MNReportAttendanceLog"), QStringLiteral("Attendance Form Closed Activities"));
+    AddItem(report, QStringLiteral("MNReportAttendanceLog"),
+            QStringLiteral("Attendance Form Closed Activities"));
 
     QMenu* utilities = AddMenu(nullptr, QStringLiteral("MNDBUtility"), QStringLiteral("Utilities"));
     AddItem(utilities, QStringLiteral("MNUtilitiesRefreshLogData"), QStringLiteral("Refresh Log Data"));
@@ -158,7 +163,8 @@ void ZelkoMain::BuildMenus() {
     AddItem(database, QStringLiteral("MNDBCompactandRepair"), QStringLiteral("Compact and Repair Database"));
     AddSeparator(database, QStringLiteral("MNUtilitiesDatabaseLine1"));
     AddItem(database, QStringLiteral("MNUtilitiesDatabaseBackup"), QStringLiteral("Yearly Backup Database"));
-    AddItem(database, QStringLiteral("MNUtilitiesRestoreDatabase"), QStringLiteral("Yearly Restore Database"));
+    AddItem(database, QStringLiteral("MNUtilitiesRestoreDatabase"),
+            QStringLiteral("Yearly Restore Database"));
 
     QMenu* window = AddMenu(nullptr, QStringLiteral("MNWindow"), QStringLiteral("Window"));
     AddItem(window, QStringLiteral("MNCascade"), QStringLiteral("&Cascade"));
@@ -189,9 +195,13 @@ void ZelkoMain::BuildMenus() {
     }
 }
 
-QAction* ZelkoMain::MenuItem(const QString& objectName) const { return items_.value(objectName, nullptr); }
+QAction* ZelkoMain::MenuItem(const QString& objectName) const {
+    return items_.value(objectName, nullptr);
+}
 
-QMenu* ZelkoMain::Menu(const QString& objectName) const { return menus_.value(objectName, nullptr); }
+QMenu* ZelkoMain::Menu(const QString& objectName) const {
+    return menus_.value(objectName, nullptr);
+}
 
 void ZelkoMain::RegisterWindowOpener(const QString& menuObjectName, std::function<void()> opener) {
     if (!items_.contains(menuObjectName)) {
@@ -206,7 +216,9 @@ void ZelkoMain::RegisterWindowOpener(const QString& menuObjectName, std::functio
     UpdateItem(menuObjectName);
 }
 
-bool ZelkoMain::HasOpener(const QString& menuObjectName) const { return openers_.contains(menuObjectName); }
+bool ZelkoMain::HasOpener(const QString& menuObjectName) const {
+    return openers_.contains(menuObjectName);
+}
 
 void ZelkoMain::SetMenuItemEnabled(const QString& menuObjectName, bool enabled) {
     if (!items_.contains(menuObjectName) || menuObjectName == AttendanceMethodItem) {
@@ -232,9 +244,13 @@ void ZelkoMain::SetCalendarMenusEnabled(bool enabled) {
     SetMenuItemEnabled(QStringLiteral("MNYearAtGlance"), enabled);
 }
 
-void ZelkoMain::FormAdminUnloaded() { SetMenuItemEnabled(FingerPrintItem, true); }
+void ZelkoMain::FormAdminUnloaded() {
+    SetMenuItemEnabled(FingerPrintItem, true);
+}
 
-void ZelkoMain::FormFingerPrintUnloaded() { SetMenuItemEnabled(AdminItem, true); }
+void ZelkoMain::FormFingerPrintUnloaded() {
+    SetMenuItemEnabled(AdminItem, true);
+}
 
 void ZelkoMain::RunItem(const QString& name) {
     if (!IsMenuItemEnabled(name)) {
@@ -250,7 +266,9 @@ void ZelkoMain::RunItem(const QString& name) {
     }
     // Each fingerprint window disables the other's item before it may close itself again
     // (the reader check can unload it at once, and its unload enables the item).
-    const QString excluded = name == AdminItem ? FingerPrintItem : name == FingerPrintItem ? AdminItem : QString();
+    const QString excluded = name == AdminItem         ? FingerPrintItem
+                             : name == FingerPrintItem ? AdminItem
+                                                       : QString();
     const bool excludedWasEnabled = !excluded.isEmpty() && enabled_.value(excluded);
     if (!excluded.isEmpty()) {
         SetMenuItemEnabled(excluded, false);
@@ -285,7 +303,8 @@ QMdiSubWindow* ZelkoMain::ShowChildWindow(QWidget* form, ChildLifetime lifetime)
         sub->show();
         // A window that loads comes up in the middle of the main window's area.
         const QRect area = mdiArea_->viewport()->rect();
-        sub->move(std::max(0, (area.width() - sub->width()) / 2), std::max(0, (area.height() - sub->height()) / 2));
+        sub->move(std::max(0, (area.width() - sub->width()) / 2),
+                  std::max(0, (area.height() - sub->height()) / 2));
     }
     form->show();
     sub->show();
@@ -364,8 +383,8 @@ void ZelkoMain::TileVertical() {
 }
 
 bool ZelkoMain::ExitQuestion() {
-    if (Prompts().Message(ExitQuestionText, PromptButtons::YesNo, PromptIcon::Question, ProgramMessageTitle) !=
-        PromptAnswer::Yes) {
+    if (Prompts().Message(ExitQuestionText, PromptButtons::YesNo, PromptIcon::Question,
+                          ProgramMessageTitle) != PromptAnswer::Yes) {
         return false;
     }
     try {
@@ -388,7 +407,9 @@ void ZelkoMain::PrintSetup() {
     dialog.exec(); // cancelling changes nothing
 }
 
-QString ZelkoMain::UserManualFile() { return ProgramFile(QStringLiteral("Brevola.html")); }
+QString ZelkoMain::UserManualFile() {
+    return ProgramFile(QStringLiteral("Brevola.html"));
+}
 
 void ZelkoMain::OpenUserManual() {
     // Nothing is reported when the manual or a program to show it is missing.

@@ -41,8 +41,8 @@ public:
     // MNMonthCalendar and MNYearAtGlance follow whether some employee is active.
     void SetCalendarMenusEnabled(bool enabled);
     // The two fingerprint windows exclude each other: their unload enables the other's item.
-    void FormAdminUnloaded();        // enables MNNewFingerPrintRegistration
-    void FormFingerPrintUnloaded();  // enables MNAdminInformation
+    void FormAdminUnloaded();       // enables MNNewFingerPrintRegistration
+    void FormFingerPrintUnloaded(); // enables MNAdminInformation
 
     // Child windows: the area, and a helper that shows a form inside it, adding it on first
     // use. A form that unloads when closed goes with its sub-window (DeleteOnClose); a kept one

@@ -9,11 +9,11 @@
 namespace brevola {
 
 frmHelpAbout::frmHelpAbout(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmHelpAbout"));
     setWindowTitle(QStringLiteral("About Zelko Time Attendance"));
-    shell::PaintBackground(this, shell::LightGreen);
+    SetBackground(this, shell::LightGreen);
     setFixedSize(420, 200);
 
     auto* frame = new QFrame(this);

@@ -166,7 +166,7 @@ void EnrollDialog::WaitingTick(std::int32_t found, const std::uint8_t* live) {
 void EnrollDialog::TakeFirstSample(const std::uint8_t* live) {
     std::copy(live, live + TemplateBytes, work_.sampleTemplates[0].begin());
     work_.samples[0] = work_.live;
-    sampleBoxes_[0]->update();
+    sampleBoxes_[0]->ShowImage(work_.samples[0].data(), false);
     work_.stage = 1;
     work_.counter = 0;
     if (setup_.mode == 2)
@@ -178,7 +178,7 @@ void EnrollDialog::TakeFirstSample(const std::uint8_t* live) {
 void EnrollDialog::TakeSecondSample(const std::uint8_t* live) {
     std::copy(live, live + TemplateBytes, work_.sampleTemplates[1].begin());
     work_.samples[1] = work_.live;
-    sampleBoxes_[1]->update();
+    sampleBoxes_[1]->ShowImage(work_.samples[1].data(), false);
     work_.stage = 0;
     work_.counter = 0;
     result_ =
@@ -233,7 +233,7 @@ void EnrollDialog::PromptPutFinger(bool put) {
 void EnrollDialog::WhitenSamples() {
     for (int k = 0; k < 2; ++k) {
         work_.samples[k].fill(255);
-        sampleBoxes_[k]->update();
+        sampleBoxes_[k]->ShowImage(work_.samples[k].data(), false);
     }
 }
 

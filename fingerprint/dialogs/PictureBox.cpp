@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "Drawing.h"
+#include "FeatureTypes.h"
 
 namespace ridgelop {
 
@@ -18,7 +19,7 @@ void PictureBox::SetPicture(const QImage& picture) {
 }
 
 void PictureBox::ShowImage(const std::uint8_t* image, bool cross) {
-    image_ = image;
+    image_.assign(image, image + ImageBytes);
     cross_ = cross;
     update();
 }
@@ -28,8 +29,8 @@ void PictureBox::paintEvent(QPaintEvent* event) {
         QPainter painter(this);
         if (!picture_.isNull())
             painter.drawImage(0, 0, picture_);
-        if (image_) {
-            PaintFingerImage(painter, ImageRect(), image_);
+        if (!image_.empty()) {
+            PaintFingerImage(painter, ImageRect(), image_.data());
             if (cross_)
                 PaintCross(painter, ImageRect());
         }

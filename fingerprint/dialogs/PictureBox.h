@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMargins>
 #include <cstdint>
+#include <vector>
 
 namespace ridgelop {
 
@@ -13,7 +14,7 @@ public:
     PictureBox(QWidget* parent, const QString& name, const QMargins& imageMargins);
 
     void SetPicture(const QImage& picture);
-    // Shows `image` (288 x 320 bytes, kept by the caller) from now on; null shows none.
+    // Shows a copy of `image` (288 x 320 bytes) from now on.
     void ShowImage(const std::uint8_t* image, bool cross);
     QRect ImageRect() const { return rect().marginsRemoved(imageMargins_); }
 
@@ -23,7 +24,7 @@ protected:
 private:
     QMargins imageMargins_;
     QImage picture_;
-    const std::uint8_t* image_ = nullptr;
+    std::vector<std::uint8_t> image_; // empty: none shown
     bool cross_ = false;
 };
 

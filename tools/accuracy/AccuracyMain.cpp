@@ -31,6 +31,7 @@ using Clock = std::chrono::steady_clock;
 using Template = std::vector<std::uint8_t>;
 
 constexpr int TemplateBytes = 256;
+constexpr int MinutiaCountByte = 15; // stored in clear
 constexpr int Levels = 5;
 constexpr int Thresholds[Levels] = {4500, 4000, 3000, 2000, 1500};
 
@@ -130,6 +131,8 @@ int main(int argc, char** argv) {
     std::uniform_real_distribution<double> period(7.5, 10.5);
     std::vector<std::vector<Template>> enrolled(options.fingers);
     long noFinger = 0;
+    long minutiae = 0;
+    int fewestMinutiae = TemplateBytes;
     double captureSeconds = 0;
     for (int f = 0; f < options.fingers; ++f) {
         synthfp::FingerSpec spec;
@@ -148,6 +151,8 @@ int main(int argc, char** argv) {
                 return 1;
             }
             noFinger += found == 0;
+            minutiae += templ[MinutiaCountByte];
+            fewestMinutiae = std::min<int>(fewestMinutiae, templ[MinutiaCountByte]);
             enrolled[f].push_back(templ);
         }
     }
@@ -182,7 +187,8 @@ int main(int argc, char** argv) {
     std::printf("%d synthetic fingers x %d impressions (seed %llu): %ld genuine pairs, %ld impostor pairs\n",
                 options.fingers, options.impressions, static_cast<unsigned long long>(options.seed),
                 genuine.pairs, impostor.pairs);
-    std::printf("captures without a finger found: %ld of %ld\n", noFinger, captures);
+    std::printf("captures without a finger found: %ld of %ld; minutiae per template: %.1f on average, %d fewest\n",
+                noFinger, captures, static_cast<double>(minutiae) / static_cast<double>(captures), fewestMinutiae);
     for (int level = 0; level < Levels; ++level) {
         std::printf("level %d (score > %d):", level, Thresholds[level]);
         PrintRate("FNMR", genuine.errors[level], genuine.pairs);

@@ -46,14 +46,14 @@ protected:
 
     // Puts an impression of a synthetic finger on the simulated sensor.
     void PutFinger(std::uint64_t seed, double shiftX = 0) {
-        synthfp::FingerSpec spec;
-        spec.seed = seed;
-        spec.pattern = seed % 2 ? synthfp::Pattern::RightLoop : synthfp::Pattern::Whorl;
+        synthfp::FingerSpec finger;
+        finger.seed = seed;
+        finger.pattern = seed % 2 ? synthfp::Pattern::RightLoop : synthfp::Pattern::Whorl;
         synthfp::ImpressionSpec impression;
         impression.seed = seed;
         impression.shiftX = shiftX;
         ASSERT_TRUE(synthfp::WritePgm(QDir(reader.path()).filePath("current.pgm").toStdString(),
-                                      synthfp::RenderImpression(synthfp::MakeFinger(spec), impression)));
+                                      synthfp::RenderImpression(synthfp::MakeFinger(finger), impression)));
     }
     static void Click(QWidget& window, const char* name) { window.findChild<QPushButton*>(name)->click(); }
     static QString LabelText(QWidget& window) { return window.findChild<QLabel*>("lblScan")->text(); }

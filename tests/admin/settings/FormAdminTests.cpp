@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
 #include <functional>
@@ -82,7 +83,9 @@ protected:
         EXPECT_TRUE(ran);
     }
     QString StoredPassword(const QString& name) {
-        return db().Scalar(QStringLiteral("SELECT UserPassword FROM Admin WHERE UserName = ?"), {name}).toString();
+        return db()
+            .Scalar(QStringLiteral("SELECT UserPassword FROM Admin WHERE UserName = ?"), {name})
+            .toString();
     }
 };
 
@@ -168,7 +171,8 @@ TEST_F(FormAdminTest, NewAccountIsStoredHashedAndShownInEditMode) {
     EXPECT_EQ(Box(window, QStringLiteral("TxtOldPassword"))->text(), QString());
     EXPECT_EQ(Box(window, QStringLiteral("TxtPassword"))->text(), QString());
     EXPECT_FALSE(Child<QPushButton>(window, QStringLiteral("CmdDelete"))->isHidden());
-    EXPECT_TRUE(Child<QPushButton>(window, QStringLiteral("cmdOpenFingerPrint"))->isHidden()) << "not the login user";
+    EXPECT_TRUE(Child<QPushButton>(window, QStringLiteral("cmdOpenFingerPrint"))->isHidden())
+        << "not the login user";
 }
 
 TEST_F(FormAdminTest, DuplicatesDifferingInCaseOrBlanksAreRefused) {
@@ -289,12 +293,12 @@ TEST_F(FormAdminTest, TextBoxesKeepFifteenCharactersAndRefuseQuotes) {
         bool message;
     };
     const QString fifteen = QStringLiteral("abcdefghijklmno");
-    const Case cases[] = {{fifteen, fifteen, false},
-                          {fifteen + QStringLiteral("p"), fifteen, false},
-                          {QStringLiteral(" ") + fifteen + QStringLiteral(" "), QStringLiteral(" ") + fifteen + " ",
-                           false},
-                          {QStringLiteral("it's"), QString(), true},
-                          {QStringLiteral("a\"b"), QString(), true}};
+    const Case cases[] = {
+        {fifteen, fifteen, false},
+        {fifteen + QStringLiteral("p"), fifteen, false},
+        {QStringLiteral(" ") + fifteen + QStringLiteral(" "), QStringLiteral(" ") + fifteen + " ", false},
+        {QStringLiteral("it's"), QString(), true},
+        {QStringLiteral("a\"b"), QString(), true}};
     FormAdmin window;
     for (const char* name : {"TxtUserName", "TxtOldPassword", "TxtPassword", "TxtPassword2"}) {
         QLineEdit* box = Box(window, QString::fromLatin1(name));
@@ -337,6 +341,9 @@ TEST_F(FormAdminTest, PickListWithoutAccountsHasOneEmptyRowAndChoosesNothing) {
         EXPECT_EQ(list.RowCount(), 2);
         EXPECT_EQ(list.GridAdministrator()->horizontalHeaderItem(0)->text(), QStringLiteral("User Name"));
         EXPECT_EQ(list.CurrentRow(), 1);
+        const QPoint screenCentre = list.screen()->availableGeometry().center();
+        EXPECT_LE((list.frameGeometry().center() - screenCentre).manhattanLength(), 16)
+            << "centred on the screen";
         list.findChild<QPushButton*>(QStringLiteral("CmdPilih"))->click();
         EXPECT_TRUE(list.isVisible()) << "the list stays open";
         EXPECT_NE(list.TempFormAdministrator, nullptr);
@@ -366,7 +373,8 @@ TEST_F(FormAdminTest, PickListWritesThePositionChosen) {
             if (c.row != 0) {
                 list.SetCurrentRow(c.row);
                 EXPECT_EQ(list.HighlightedRow(), c.row);
-                EXPECT_EQ(list.GridAdministrator()->item(c.row - 1, 0)->background().color(), QColor(255, 255, 0));
+                EXPECT_EQ(list.GridAdministrator()->item(c.row - 1, 0)->background().color(),
+                          QColor(255, 255, 0));
                 list.ChooseAdministrator();
             }
         });
@@ -416,7 +424,9 @@ protected:
         Show(window, 1);
         Click(window, QStringLiteral("cmdOpenFingerPrint"));
     }
-    static QString ScanText(FormAdmin& window) { return Child<QLabel>(window, QStringLiteral("lblScan"))->text(); }
+    static QString ScanText(FormAdmin& window) {
+        return Child<QLabel>(window, QStringLiteral("lblScan"))->text();
+    }
     // One scan that ends in a matched pair after `failedPairs` failed ones.
     void ScanFinger(FormAdmin& window, std::uint8_t seed, int failedPairs = 0) {
         for (int i = 0; i < failedPairs; ++i) {
@@ -544,7 +554,8 @@ TEST_F(EnrollmentTest, PairStateMachineAtItsFailureLimit) {
         EXPECT_EQ(window.ScanCount(), c.success ? 1 : 0);
         EXPECT_EQ(window.FailedPairs(), c.success ? c.failedPairs : 0);
         EXPECT_TRUE(window.AwaitFirstCapture() || c.success);
-        EXPECT_EQ(Child<QPushButton>(window, QStringLiteral("btnScan"))->text(), QStringLiteral("Start Scan"));
+        EXPECT_EQ(Child<QPushButton>(window, QStringLiteral("btnScan"))->text(),
+                  QStringLiteral("Start Scan"));
         EXPECT_EQ(fake.matchLevels.back(), 1);
     }
 }
@@ -552,16 +563,16 @@ TEST_F(EnrollmentTest, PairStateMachineAtItsFailureLimit) {
 TEST_F(EnrollmentTest, FingersGoToTheirBuffersAndPromptsCycle) {
     FormAdmin window;
     OpenPanel(window);
-    const QString prompts[] = {QStringLiteral("Please scan your first finger"),
-                               QStringLiteral("Please scan your second finger"),
-                               QStringLiteral("Please scan your third finger"),
-                               QStringLiteral("Please scan your first finger")};
+    const QString prompts[] = {
+        QStringLiteral("Please scan your first finger"), QStringLiteral("Please scan your second finger"),
+        QStringLiteral("Please scan your third finger"), QStringLiteral("Please scan your first finger")};
     const std::uint8_t seeds[] = {11, 22, 33, 44};
     for (int scan = 0; scan < 4; ++scan) {
         ScanFinger(window, seeds[scan]);
         EXPECT_EQ(window.ScanCount(), scan + 1);
         Click(window, QStringLiteral("btnScan"));
-        EXPECT_EQ(ScanText(window), scan < 3 ? prompts[scan + 1] : QStringLiteral("Please scan your second finger"));
+        EXPECT_EQ(ScanText(window),
+                  scan < 3 ? prompts[scan + 1] : QStringLiteral("Please scan your second finger"));
         Click(window, QStringLiteral("btnScan"));
     }
     // The fourth scan replaced the first finger's pair.

@@ -6,7 +6,6 @@
 #include "Helpers.h"
 #include "ProgramState.h"
 #include "ShellState.h"
-#include "ShellLinks.h"
 #include "frmAttendanceMethod.h"
 #include "frmFunctionKey.h"
 #include "frmSecurityLevel.h"
@@ -34,7 +33,8 @@ protected:
     }
 
     QString Description(int key) {
-        return db().Scalar(QStringLiteral("SELECT Description FROM FunctionKey WHERE FunctionKey = ?"), {key})
+        return db()
+            .Scalar(QStringLiteral("SELECT Description FROM FunctionKey WHERE FunctionKey = ?"), {key})
             .toString();
     }
     qint64 KeyStatus(int key) {
@@ -43,16 +43,15 @@ protected:
             .toLongLong();
     }
     QVariant Level(const QString& parameter) {
-        return db().Scalar(QStringLiteral("SELECT LevelValue FROM SystemInfo WHERE Parameter = ?"), {parameter});
+        return db().Scalar(QStringLiteral("SELECT LevelValue FROM SystemInfo WHERE Parameter = ?"),
+                           {parameter});
     }
     template <typename T> static T* Child(QWidget& window, const QString& name) {
         T* child = window.findChild<T*>(name);
         EXPECT_NE(child, nullptr) << name.toStdString();
         return child;
     }
-    static void Click(QWidget& window, const QString& name) {
-        Child<QPushButton>(window, name)->click();
-    }
+    static void Click(QWidget& window, const QString& name) { Child<QPushButton>(window, name)->click(); }
 };
 
 // ---- Legend and colours
@@ -144,8 +143,8 @@ TEST_F(SettingsWindowTest, TickedKeyWithoutDescriptionRefusesTheWholeUpdate) {
         QString text; // blank description typed into those keys
         int reported;
     };
-    const Case cases[] = {{{5}, QString(), 5}, {{5}, QStringLiteral("   "), 5}, {{4, 6}, QString(), 4},
-                          {{7, 3}, QString(), 3}};
+    const Case cases[] = {
+        {{5}, QString(), 5}, {{5}, QStringLiteral("   "), 5}, {{4, 6}, QString(), 4}, {{7, 3}, QString(), 3}};
     for (const Case& c : cases) {
         prompt.Clear();
         frmFunctionKey window;
@@ -156,7 +155,8 @@ TEST_F(SettingsWindowTest, TickedKeyWithoutDescriptionRefusesTheWholeUpdate) {
         }
         EXPECT_FALSE(window.ValidateValue());
         ASSERT_EQ(prompt.messages.size(), 1u);
-        EXPECT_EQ(prompt.Last().text, QStringLiteral("Function Key %1 Description can not be empty").arg(c.reported));
+        EXPECT_EQ(prompt.Last().text,
+                  QStringLiteral("Function Key %1 Description can not be empty").arg(c.reported));
         EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
         EXPECT_EQ(prompt.Last().title, QStringLiteral("Zelko Time Attendace"));
         prompt.Clear();
@@ -219,11 +219,12 @@ TEST_F(SettingsWindowTest, MissingFunctionKeyRowShowsDesignAndIsInsertedOnUpdate
 TEST_F(SettingsWindowTest, SecurityLevelShownAndSaved) {
     struct Case {
         QVariant stored;
-        int shown; // option selected after loading
+        int shown;  // option selected after loading
         int choose; // 0 = keep
         int saved;
     };
-    const Case cases[] = {{3, 3, 0, 3}, {1, 1, 0, 1}, {2, 2, 1, 1}, {7, 2, 0, 2}, {0, 2, 3, 3}, {QVariant(), 2, 0, 2}};
+    const Case cases[] = {{3, 3, 0, 3}, {1, 1, 0, 1}, {2, 2, 1, 1},
+                          {7, 2, 0, 2}, {0, 2, 3, 3}, {QVariant(), 2, 0, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
         db().Execute(QStringLiteral("UPDATE SystemInfo SET LevelValue = ? WHERE Parameter = 'SecurityLevel'"),
@@ -283,7 +284,8 @@ TEST_F(SettingsWindowTest, AttendanceMethodRowInsertedWhenMissingAndFoundAgain) 
 }
 
 TEST_F(SettingsWindowTest, AttendanceMethodOutOfRangeShowsDesign) {
-    db().Execute(QStringLiteral("INSERT INTO SystemInfo (Parameter, LevelValue) VALUES ('AttendanceMethod', 9)"));
+    db().Execute(
+        QStringLiteral("INSERT INTO SystemInfo (Parameter, LevelValue) VALUES ('AttendanceMethod', 9)"));
     frmAttendanceMethod window;
     EXPECT_TRUE(window.optAttendanceMethod(1)->isChecked());
     EXPECT_EQ(window.Method(), 1);
@@ -313,7 +315,7 @@ protected:
 TEST_F(GeneralInfoTest, EmptyTableShowsDefaultsAndSavingInsertsOneRow) {
     FormGeneralInfo window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("General Setup"));
-    EXPECT_EQ(ReadOpenFlag(OpenFlagEntry::FormGeneralInfo), 1);
+    EXPECT_EQ(FormOpenFlags()[FormFlag::FormGeneralInfo], 1);
     EXPECT_EQ(window.SaveType(), 0);
     EXPECT_EQ(window.TxtCompanyName()->text(), QStringLiteral("Zelko Time Attendance"));
     EXPECT_EQ(NonWorkingDayList(), QStringLiteral(",1,7,"));
@@ -339,7 +341,7 @@ TEST_F(GeneralInfoTest, EmptyTableShowsDefaultsAndSavingInsertsOneRow) {
     EXPECT_FALSE(IsNonWorkingDay(7));
 
     window.close();
-    EXPECT_EQ(ReadOpenFlag(OpenFlagEntry::FormGeneralInfo), 0);
+    EXPECT_EQ(FormOpenFlags()[FormFlag::FormGeneralInfo], 0);
     EXPECT_EQ(window.SaveType(), 0);
 }
 
@@ -348,10 +350,11 @@ TEST_F(GeneralInfoTest, WorkingDayBoxesGiveTheStoredList) {
         std::vector<bool> ticked;
         QString list;
     };
-    const Case cases[] = {{{true, true, true, true, true, true, true}, QStringLiteral(",0,")},
-                          {{false, true, true, true, true, true, false}, QStringLiteral(",0,1,7,")},
-                          {{true, false, true, false, true, false, true}, QStringLiteral(",0,2,4,6,")},
-                          {{false, false, false, false, false, false, true}, QStringLiteral(",0,1,2,3,4,5,6,")}};
+    const Case cases[] = {
+        {{true, true, true, true, true, true, true}, QStringLiteral(",0,")},
+        {{false, true, true, true, true, true, false}, QStringLiteral(",0,1,7,")},
+        {{true, false, true, false, true, false, true}, QStringLiteral(",0,2,4,6,")},
+        {{false, false, false, false, false, false, true}, QStringLiteral(",0,1,2,3,4,5,6,")}};
     FormGeneralInfo window;
     for (const Case& c : cases) {
         for (int i = 0; i < 7; ++i) {
@@ -370,7 +373,8 @@ TEST_F(GeneralInfoTest, WorkingDayBoxesGiveTheStoredList) {
 }
 
 TEST_F(GeneralInfoTest, StoredRowShownAndRefusalsWriteNothing) {
-    db().Execute(QStringLiteral("INSERT INTO GeneralInfo (CompanyName, NonWorkingDay) VALUES ('Acme', ',0,1,')"));
+    db().Execute(
+        QStringLiteral("INSERT INTO GeneralInfo (CompanyName, NonWorkingDay) VALUES ('Acme', ',0,1,')"));
     SetNonWorkingDayList(QString());
     FormGeneralInfo window;
     EXPECT_EQ(window.SaveType(), 1);
@@ -382,9 +386,10 @@ TEST_F(GeneralInfoTest, StoredRowShownAndRefusalsWriteNothing) {
         bool anyDay;
         QString message;
     };
-    const Case cases[] = {{QStringLiteral("   "), true, QStringLiteral("Company Name must not be blank")},
-                          {QString(), false, QStringLiteral("Company Name must not be blank")},
-                          {QStringLiteral("Other"), false, QStringLiteral("You must set at least one working day")}};
+    const Case cases[] = {
+        {QStringLiteral("   "), true, QStringLiteral("Company Name must not be blank")},
+        {QString(), false, QStringLiteral("Company Name must not be blank")},
+        {QStringLiteral("Other"), false, QStringLiteral("You must set at least one working day")}};
     for (const Case& c : cases) {
         prompt.Clear();
         window.TxtCompanyName()->setText(c.name);

@@ -4,9 +4,9 @@
 // end of the process.
 #include "AdminStartup.h"
 #include "AdminState.h"
-#include "Helpers.h"
 #include "Database.h"
 #include "DatabaseTest.h"
+#include "Helpers.h"
 #include "Password.h"
 #include "Program.h"
 #include "ProgramState.h"
@@ -40,7 +40,9 @@ const char* const LoggedInMarker = "ADMIN-PROGRAM-LOGGED-IN";
 // The year of the fixture's clock, in the child as in the parent.
 constexpr int FixtureYear = 2004;
 
-bool RealExit() { return !qEnvironmentVariableIsEmpty(RealExitVariable); }
+bool RealExit() {
+    return !qEnvironmentVariableIsEmpty(RealExitVariable);
+}
 
 // Fills the login window, which asks for the first administrator on a fresh database.
 void CreateFirstAdministrator() {
@@ -71,7 +73,9 @@ protected:
             std::printf("%s%s\n", FolderMarker, qPrintable(folder.path()));
             std::fflush(stdout);
         }
-        prompt.onMessage = [](const ShownMessage& m) { std::fprintf(stderr, "message: %s\n", qPrintable(m.text)); };
+        prompt.onMessage = [](const ShownMessage& m) {
+            std::fprintf(stderr, "message: %s\n", qPrintable(m.text));
+        };
     }
     void TearDown() override {
         if (AdminObjectExists()) {
@@ -101,8 +105,9 @@ void CheckProgramFiles(const QString& folderPath, int year) {
         EXPECT_NE(rs.Text("UserPassword"), "Pass1") << "stored hashed";
         EXPECT_TRUE(Password::VerifyPassword("PASS1", rs.Text("UserPassword")));
         EXPECT_FALSE(rs.Next());
-        EXPECT_EQ(check.Scalar("SELECT COUNT(*) FROM CalendarHoliday WHERE CalendarHolidayDate LIKE ?",
-                               {QString::number(year) + "-%"})
+        EXPECT_EQ(check
+                      .Scalar("SELECT COUNT(*) FROM CalendarHoliday WHERE CalendarHolidayDate LIKE ?",
+                              {QString::number(year) + "-%"})
                       .toInt(),
                   QDate(year, 1, 1).daysInYear());
         check.Close();
@@ -163,8 +168,9 @@ TEST(AdminProgram, EndsItsProcessThroughTheExitQuestion) {
     env.insert(RealExitVariable, "1");
     env.insert("QT_QPA_PLATFORM", "offscreen");
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=AdminProgramTest.StartsLogsInOpensItsWindowsAndLeavesThroughTheExitQuestion"});
+    child.start(
+        QCoreApplication::applicationFilePath(),
+        {"--gtest_filter=AdminProgramTest.StartsLogsInOpensItsWindowsAndLeavesThroughTheExitQuestion"});
     ASSERT_TRUE(child.waitForFinished(120000));
     const QString output = QString::fromUtf8(child.readAllStandardOutput());
     const QString errors = QString::fromUtf8(child.readAllStandardError());

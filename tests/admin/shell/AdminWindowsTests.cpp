@@ -43,8 +43,9 @@ TEST_F(AdminWindowsTest, SettingsWindowsOpenOnceFromTheirItems) {
     }
     EXPECT_FALSE(main->IsMenuItemEnabled("MNToolAttendanceMethod"));
 
-    const std::pair<const char*, const char*> windows[] = {
-        {"MNFunctionKey", "frmFunctionKey"}, {"MNSecurityLevel", "frmSecurityLevel"}, {"MNGeneralInfo", "FormGeneralInfo"}};
+    const std::pair<const char*, const char*> windows[] = {{"MNFunctionKey", "frmFunctionKey"},
+                                                           {"MNSecurityLevel", "frmSecurityLevel"},
+                                                           {"MNGeneralInfo", "FormGeneralInfo"}};
     for (const auto& [item, form] : windows) {
         SCOPED_TRACE(item);
         main->MenuItem(item)->trigger();

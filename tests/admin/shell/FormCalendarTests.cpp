@@ -24,7 +24,9 @@ QString PickWith(QObject* caller, const QDate& preset, std::function<void(FormCa
     return FormCalendar::Pick(caller, preset);
 }
 
-QPushButton* Button(FormCalendar& picker, const char* name) { return picker.findChild<QPushButton*>(name); }
+QPushButton* Button(FormCalendar& picker, const char* name) {
+    return picker.findChild<QPushButton*>(name);
+}
 
 TEST(FormCalendar, HasItsCaptionAndButtons) {
     FormCalendar& picker = CalendarForm();
@@ -48,7 +50,8 @@ TEST(FormCalendar, DoubleClickGivesTheDateMonthFirst) {
 
 TEST(FormCalendar, SaveGivesThePresetOrChosenDate) {
     QObject caller;
-    EXPECT_EQ(PickWith(&caller, QDate(2004, 2, 29), [](FormCalendar& picker) { Button(picker, "CmdSave")->click(); }),
+    EXPECT_EQ(PickWith(&caller, QDate(2004, 2, 29),
+                       [](FormCalendar& picker) { Button(picker, "CmdSave")->click(); }),
               "02/29/2004");
     EXPECT_EQ(PickWith(&caller, QDate(2004, 2, 29),
                        [](FormCalendar& picker) {
@@ -78,7 +81,8 @@ TEST(FormCalendar, SaveWithoutADayWritesNothingAndStaysOpen) {
 
 TEST(FormCalendar, ResetGivesTheMarker) {
     QObject caller;
-    EXPECT_EQ(PickWith(&caller, QDate(2004, 3, 15), [](FormCalendar& picker) { Button(picker, "Command1")->click(); }),
+    EXPECT_EQ(PickWith(&caller, QDate(2004, 3, 15),
+                       [](FormCalendar& picker) { Button(picker, "Command1")->click(); }),
               "#$%");
     EXPECT_EQ(DateResetMarker, "#$%");
 }

@@ -33,7 +33,8 @@ protected:
         while (columns.size() < 3) {
             columns << QString();
         }
-        db().Execute("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied, MinutiaeFP1, MinutiaeFP2, MinutiaeFP3) "
+        db().Execute("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied, MinutiaeFP1, MinutiaeFP2, "
+                     "MinutiaeFP3) "
                      "VALUES (?, ?, 0, ?, ?, ?)",
                      {name, Password::EncryptPassword(password), columns[0], columns[1], columns[2]});
     }
@@ -49,7 +50,9 @@ protected:
         Box("TextUser")->setText(user);
         Box("TextPassWord")->setText(password);
     }
-    static QString TemplateText(std::uint8_t seed) { return BytesToMinutiaeText(FakeFingerprint::Template(seed)); }
+    static QString TemplateText(std::uint8_t seed) {
+        return BytesToMinutiaeText(FakeFingerprint::Template(seed));
+    }
 
     std::unique_ptr<FormLogin> login;
 };
@@ -347,7 +350,8 @@ TEST_F(FormLoginTest, EmptyAdminTableCreatesTheFirstAdministratorHashed) {
         {"First-Boss", "", "", "Admin Code can not contain '-' character", PromptIcon::None},
         {" First Boss ", " ", "x", "Admin Password can not be empty", PromptIcon::Information},
         {" First Boss ", "Start123", "  ", "Admin Verify Password can not be empty", PromptIcon::Information},
-        {" First Boss ", "Start123", "start124", "Verify Password must same with Password", PromptIcon::Information},
+        {" First Boss ", "Start123", "start124", "Verify Password must same with Password",
+         PromptIcon::Information},
     };
     for (const Case& c : refusals) {
         SCOPED_TRACE(c.message);

@@ -12,10 +12,10 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
-#include <QPrintDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -124,19 +124,21 @@ TEST_F(ZelkoMainTest, MenuTreeHasEveryItemInOrderWithItsCaption) {
     for (QAction* action : main->menuBar()->actions()) {
         topLevel << action->objectName() + "=" + action->text();
     }
-    EXPECT_EQ(topLevel, QStringList({"MNFile=File", "MNView=View", "MNTool=Tool", "MNExport=Export",
-                                     "MNReport=Report", "MNDBUtility=Utilities", "MNWindow=Window",
-                                     "MNAbout=Help"}));
+    EXPECT_EQ(topLevel,
+              QStringList({"MNFile=File", "MNView=View", "MNTool=Tool", "MNExport=Export", "MNReport=Report",
+                           "MNDBUtility=Utilities", "MNWindow=Window", "MNAbout=Help"}));
     QMap<QString, QStringList> expected;
     for (const MenuEntry& entry : ExpectedMenus) {
-        expected[QString::fromLatin1(entry.menu)] << QString::fromLatin1(entry.name) + "=" + QString::fromLatin1(entry.caption);
+        expected[QString::fromLatin1(entry.menu)]
+            << QString::fromLatin1(entry.name) + "=" + QString::fromLatin1(entry.caption);
     }
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         QMenu* menu = main->Menu(it.key());
         ASSERT_NE(menu, nullptr) << it.key().toStdString();
         QStringList actual;
         for (QAction* action : menu->actions()) {
-            actual << action->objectName() + "=" + (action->isSeparator() ? QStringLiteral("-") : action->text());
+            actual << action->objectName() + "=" +
+                          (action->isSeparator() ? QStringLiteral("-") : action->text());
         }
         EXPECT_EQ(actual, it.value()) << it.key().toStdString();
     }
@@ -144,8 +146,9 @@ TEST_F(ZelkoMainTest, MenuTreeHasEveryItemInOrderWithItsCaption) {
 }
 
 TEST_F(ZelkoMainTest, ItemsWithoutTheirWindowAreDisabledAndOwnCommandsEnabled) {
-    for (const char* name : {"MNEmployeeInformation", "MNMonthCalendar", "MNStatusSetting", "MNReportEmployee",
-                             "MNDBCompactandRepair", "MNAdminInformation", "MNNewFingerPrintRegistration"}) {
+    for (const char* name :
+         {"MNEmployeeInformation", "MNMonthCalendar", "MNStatusSetting", "MNReportEmployee",
+          "MNDBCompactandRepair", "MNAdminInformation", "MNNewFingerPrintRegistration"}) {
         EXPECT_FALSE(Enabled(name)) << name;
     }
     for (const char* name : {"MNPrint", "MNExit", "MNCascade", "MNTileHorizontal", "MNTileVertical",
@@ -197,11 +200,16 @@ struct SingleInstanceCase {
 
 TEST_F(ZelkoMainTest, SingleInstanceWindowsOpenOnlyWhileTheirEntryIsZero) {
     const SingleInstanceCase cases[] = {
-        {"MNStatusSetting", FormFlag::FormStatus},           {"MNShift", FormFlag::FormShift},
-        {"MNDepartmentInformation", FormFlag::FormDepartment}, {"MNEmployeeInformation", FormFlag::FormEmployee},
-        {"MNHolidayInformation", FormFlag::FormHoliday},     {"MNMonthCalendar", FormFlag::FormPersonalCalendar},
-        {"MNNewFingerPrintRegistration", FormFlag::FormFingerPrint}, {"MNAdminInformation", FormFlag::FormAdmin},
-        {"MNYearAtGlance", FormFlag::FormYearAtGlance},      {"MNGeneralInfo", FormFlag::FormGeneralInfo},
+        {"MNStatusSetting", FormFlag::FormStatus},
+        {"MNShift", FormFlag::FormShift},
+        {"MNDepartmentInformation", FormFlag::FormDepartment},
+        {"MNEmployeeInformation", FormFlag::FormEmployee},
+        {"MNHolidayInformation", FormFlag::FormHoliday},
+        {"MNMonthCalendar", FormFlag::FormPersonalCalendar},
+        {"MNNewFingerPrintRegistration", FormFlag::FormFingerPrint},
+        {"MNAdminInformation", FormFlag::FormAdmin},
+        {"MNYearAtGlance", FormFlag::FormYearAtGlance},
+        {"MNGeneralInfo", FormFlag::FormGeneralInfo},
     };
     for (const SingleInstanceCase& c : cases) {
         SCOPED_TRACE(c.item);
@@ -228,7 +236,8 @@ TEST_F(ZelkoMainTest, FingerprintWindowsExcludeEachOtherUntilTheOtherUnloads) {
     int adminOpened = 0;
     int fingerOpened = 0;
     main->RegisterWindowOpener("MNAdminInformation", FlagOpener(FormFlag::FormAdmin, adminOpened));
-    main->RegisterWindowOpener("MNNewFingerPrintRegistration", FlagOpener(FormFlag::FormFingerPrint, fingerOpened));
+    main->RegisterWindowOpener("MNNewFingerPrintRegistration",
+                               FlagOpener(FormFlag::FormFingerPrint, fingerOpened));
 
     Item("MNAdminInformation")->trigger();
     EXPECT_FALSE(Enabled("MNNewFingerPrintRegistration"));
@@ -297,7 +306,8 @@ TEST_F(ZelkoMainTest, ExitAnsweredYesCopiesTheDatabaseOverTheOldCopyAndEnds) {
 
     Connection copy("BackupCheck");
     copy.Open(FolderFile("ZelkoTA_Backup.mdb"));
-    EXPECT_EQ(copy.Scalar("SELECT COUNT(*) FROM Admin WHERE UserName = ?", {QString("Backup Check")}).toInt(), 1);
+    EXPECT_EQ(copy.Scalar("SELECT COUNT(*) FROM Admin WHERE UserName = ?", {QString("Backup Check")}).toInt(),
+              1);
     copy.Close();
 }
 

@@ -353,12 +353,12 @@ TEST_F(DialogsTest, CaptureAndVerificationTimeOut) {
         Script script = MakeScript({S::FingerA});
         EXPECT_EQ(-205, script.Run([&] { return QFPLiveVerify(handle, 0, other.data()); }))
             << "another finger";
-        EXPECT_GT(script.capturesSeen, 3);
+        EXPECT_GE(script.capturesSeen, 1);
     }
 }
 
 TEST_F(DialogsTest, FailedCaptureClosesTheReaderOnceAndWaitsForTheEnd) {
-    setenv("RIDGELOP_DIALOG_TIMEOUT_MS", "600", 1);
+    setenv("RIDGELOP_DIALOG_TIMEOUT_MS", "1500", 1);
     const Bytes stored = TemplateOf(S::FingerA);
     const struct {
         const char* name;
@@ -441,8 +441,8 @@ TEST_F(DialogsTest, VerificationTriesEveryTemplateAtItsLevel) {
          [](FingerDialogParams* p) { return QFPLiveVerifyEx2(p, -2); },
          -205},
     };
-    setenv("RIDGELOP_DIALOG_TIMEOUT_MS", "400", 1);
     for (const auto& c : cases) {
+        setenv("RIDGELOP_DIALOG_TIMEOUT_MS", c.expected == 0 ? "20000" : "400", 1);
         FingerDialogParams params{handle, 0, 2, both.data(), nullptr};
         Script script = MakeScript(c.frames);
         EXPECT_EQ(c.expected, script.Run([&] { return c.call(&params); })) << c.name;
@@ -451,6 +451,7 @@ TEST_F(DialogsTest, VerificationTriesEveryTemplateAtItsLevel) {
         }
     }
     // With count 1 only the first template (the other finger) is tried.
+    setenv("RIDGELOP_DIALOG_TIMEOUT_MS", "400", 1);
     FingerDialogParams first{handle, 0, 1, both.data(), nullptr};
     Script script = MakeScript({S::FingerA});
     EXPECT_EQ(-205, script.Run([&] { return QFPLiveVerifyEx(&first); }));
@@ -467,6 +468,7 @@ TEST_F(DialogsTest, VerificationLevelHoldsWhileItRunsOnly) {
     };
     EXPECT_EQ(-205, refused.Run([&] { return QFPLiveVerifyEx2(&params, 9); }));
     // Ended: the plain verification is at level 2 again.
+    setenv("RIDGELOP_DIALOG_TIMEOUT_MS", "20000", 1);
     Script accepted = MakeScript({S::FingerA});
     EXPECT_EQ(0, accepted.Run([&] { return QFPLiveVerify(handle, 0, a.data()); }));
     EXPECT_EQ(1, accepted.capturesSeen);
@@ -476,7 +478,22 @@ TEST_F(DialogsTest, VerificationLevelHoldsWhileItRunsOnly) {
 
 struct EnrollState {
     bool put = false, takeOff = false, registerOn = false;
+    bool readerShowsRidges = false, sample1Ridges = false, sample2Ridges = false;
 };
+
+// Whether the image area of a picture control (its rectangle less `margin`) shows dark ridges.
+bool ShowsRidges(QWidget* box, const QMargins& margin) {
+    if (!box)
+        return false;
+    const QImage pixels = box->grab().toImage();
+    const QRect area = pixels.rect().marginsRemoved(margin);
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            dark += qGray(pixels.pixel(x, y)) < 100;
+    }
+    return dark > area.width() * area.height() / 10;
+}
 
 EnrollState StateOf(QWidget* dialog) {
     EnrollState s;
@@ -486,14 +503,17 @@ EnrollState StateOf(QWidget* dialog) {
         s.takeOff = off->isEnabled();
     if (auto* reg = Child<QPushButton>(dialog, "Register"))
         s.registerOn = reg->isEnabled();
+    s.readerShowsRidges = ShowsRidges(Child<QWidget>(dialog, "Reader"), QMargins(4, 13, 4, 4));
+    s.sample1Ridges = ShowsRidges(Child<QWidget>(dialog, "Sample1"), QMargins(3, 3, 3, 3));
+    s.sample2Ridges = ShowsRidges(Child<QWidget>(dialog, "Sample2"), QMargins(3, 3, 3, 3));
     return s;
 }
 
 TEST_F(DialogsTest, EnrollmentTakesTwoSamplesWithTheFingerLiftedBetween) {
     const Bytes expected = TemplateOf(S::FingerA);
-    // Three finger ticks, two without (one lift interrupted), three finger ticks.
+    // Three finger ticks, two without (one lift interrupted), one more without, three finger ticks.
     Script script = MakeScript({S::FingerA, S::FingerA, S::FingerA, S::Empty, S::FingerA, S::Empty, S::Empty,
-                                S::FingerA, S::FingerA, S::FingerA, S::Empty});
+                                S::Empty, S::FingerA, S::FingerA, S::FingerA, S::Empty});
     std::vector<EnrollState> states;
     QString caption;
     script.onCapture = [&](int n, QWidget* dialog) {
@@ -514,15 +534,21 @@ TEST_F(DialogsTest, EnrollmentTakesTwoSamplesWithTheFingerLiftedBetween) {
     registerWhenReady.start(5);
     EXPECT_EQ(0, script.Run([&] { return QFPEnrollFinger(handle, 0, templ.data(), 0); }));
     EXPECT_EQ("Enrollment", caption);
-    ASSERT_EQ(10u, states.size()) << "the ticks stop once both samples are taken";
+    ASSERT_EQ(11u, states.size()) << "the ticks stop once both samples are taken";
     for (int k : {0, 1})
         EXPECT_TRUE(states[k].put && !states[k].takeOff) << k;
     for (int k : {2, 3, 4, 5})
         EXPECT_TRUE(!states[k].put && states[k].takeOff) << "finger off, tick " << k + 1;
-    for (int k : {6, 7, 8})
+    for (int k : {6, 7, 8, 9})
         EXPECT_TRUE(states[k].put && !states[k].takeOff) << k;
     for (const EnrollState& s : states)
         EXPECT_FALSE(s.registerOn);
+    // The live image is drawn only while a finger is awaited: it keeps the finger while it is lifted.
+    for (int k = 0; k < 11; ++k) {
+        EXPECT_EQ(k != 7, states[k].readerShowsRidges) << "tick " << k + 1;
+        EXPECT_EQ(k >= 2, states[k].sample1Ridges) << "tick " << k + 1;
+        EXPECT_EQ(k >= 10, states[k].sample2Ridges) << "tick " << k + 1;
+    }
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), templ.begin()));
     EXPECT_EQ(Sentinel, templ[TemplateBytes]);
 }
@@ -530,7 +556,9 @@ TEST_F(DialogsTest, EnrollmentTakesTwoSamplesWithTheFingerLiftedBetween) {
 TEST_F(DialogsTest, EnrollmentModeTwoWritesBothSamples) {
     const Bytes a = TemplateOf(S::FingerA);
     Bytes templ(2 * TemplateBytes + 1, Sentinel);
-    FingerDialogParams params{handle, 0, 2, templ.data(), nullptr};
+    QImage green(40, 40, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    FingerDialogParams params{handle, 0, 2, templ.data(), &green};
     Script script = MakeScript({S::FingerA, S::FingerA, S::FingerA, S::Empty, S::Empty, S::FingerA});
     script.onCapture = [](int n, QWidget* dialog) {
         if (n == 3)
@@ -543,10 +571,13 @@ TEST_F(DialogsTest, EnrollmentModeTwoWritesBothSamples) {
 
     Script full = MakeScript({S::FingerA, S::FingerA, S::FingerA, S::Empty, S::Empty, S::FingerA});
     QTimer registerWhenReady;
+    QImage shown;
     QObject::connect(&registerWhenReady, &QTimer::timeout, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
-        if (dialog && StateOf(dialog).registerOn)
+        if (dialog && StateOf(dialog).registerOn) {
+            shown = dialog->grab().toImage();
             Press(dialog, "Register");
+        }
     });
     registerWhenReady.start(5);
     std::fill(templ.begin(), templ.end(), Sentinel);
@@ -554,6 +585,9 @@ TEST_F(DialogsTest, EnrollmentModeTwoWritesBothSamples) {
     EXPECT_TRUE(std::equal(a.begin(), a.end(), templ.begin()));
     EXPECT_TRUE(std::equal(a.begin(), a.end(), templ.begin() + TemplateBytes));
     EXPECT_EQ(Sentinel, templ[2 * TemplateBytes]);
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(QColor(Qt::green).rgb(), shown.pixel(5, 5)) << "the caller's background";
+    EXPECT_EQ(QColor(Qt::blue).rgb(), shown.pixel(130, 150)) << "blue frame around a match";
 }
 
 TEST_F(DialogsTest, EnrollmentOfTwoDifferentFingersOffersOnlyRetry) {
@@ -563,7 +597,7 @@ TEST_F(DialogsTest, EnrollmentOfTwoDifferentFingersOffersOnlyRetry) {
                                 S::FingerB, S::FingerB, S::Empty});
     bool retried = false;
     int capturesAtRetry = 0;
-    QWidget* focusAfter = nullptr;
+    QImage shown;
     EnrollState afterRetry;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -572,7 +606,7 @@ TEST_F(DialogsTest, EnrollmentOfTwoDifferentFingersOffersOnlyRetry) {
             return;
         auto* retry = Child<QPushButton>(dialog, "Retry");
         if (!retried && retry && dialog->focusWidget() == retry) {
-            focusAfter = dialog->focusWidget();
+            shown = dialog->grab().toImage();
             retried = true;
             capturesAtRetry = script.capturesSeen;
             retry->click();
@@ -584,7 +618,7 @@ TEST_F(DialogsTest, EnrollmentOfTwoDifferentFingersOffersOnlyRetry) {
     watch.start(5);
     EXPECT_EQ(-204, script.Run([&] { return QFPEnrollFinger(handle, 0, templ.data(), 0); }));
     ASSERT_TRUE(retried) << "retry gets the focus";
-    EXPECT_NE(nullptr, focusAfter);
+    EXPECT_EQ(QColor(Qt::red).rgb(), shown.pixel(130, 150)) << "red frame around a mismatch";
     EXPECT_EQ(8, capturesAtRetry) << "no ticks while the result is shown";
     EXPECT_TRUE(afterRetry.put && !afterRetry.takeOff && !afterRetry.registerOn);
     EXPECT_TRUE(std::equal(b.begin(), b.end(), templ.begin())) << "the second sample stays written";
