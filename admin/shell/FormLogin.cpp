@@ -175,6 +175,8 @@ void FormLogin::ShowFirstAdministratorLayout() {
     textPassword_->setMaxLength(PasswordLimit);
     textConfirm_->setMaxLength(PasswordLimit);
     connect(textConfirm_, &QLineEdit::returnPressed, this, [this] { CreateFirstAdministrator(); });
+    setTabOrder(textPassword_, textConfirm_);
+    setTabOrder(textConfirm_, cmdOk_);
     cmdOk_->move(120, 158);
     cmdExit_->move(220, 158);
     cmdOk_->setEnabled(true);

@@ -116,7 +116,8 @@ struct NeighbourhoodMatch {
 };
 
 // Scores one direction of a comparison. Holds all work areas; reused from call to call,
-// nothing of one comparison carries into the next.
+// nothing of one comparison carries into the next. Layout (a free choice): each template is
+// prepared once for both roles and kept while the same 256 bytes come again.
 class PairScorer {
 public:
     // Score 0 to 9999 of A against B; 0 for every failure.

@@ -336,6 +336,9 @@ TEST_F(FormLoginTest, EmptyAdminTableCreatesTheFirstAdministratorHashed) {
     ASSERT_TRUE(login->CreatingFirstAdministrator());
     ASSERT_NE(Box("TextConfirm"), nullptr);
     EXPECT_FALSE(Method()->isVisible());
+    // Tab leads from the password to its verification, then to OK.
+    EXPECT_EQ(Box("TextPassWord")->nextInFocusChain(), Box("TextConfirm"));
+    EXPECT_EQ(Box("TextConfirm")->nextInFocusChain(), login->findChild<QWidget*>(QStringLiteral("CmdOK")));
 
     // The checks of a new account, in their order; none of them counts as a failed login.
     struct Case {

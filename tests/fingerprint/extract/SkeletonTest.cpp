@@ -176,6 +176,37 @@ TEST(SkeletonClean, SmallLoopIsOpened) {
     EXPECT_EQ(w.ridgeCell[78][62], 3); // what is left of the loop is a short ending
 }
 
+// The frame's 200 counts as labels of the 16 x 16-cell blocks around the grid, which so stay
+// above the ceiling of 100 and are not cleaned: a broken ridge there is not joined.
+TEST(SkeletonClean, BlocksHoldingTheFrameAreNotCleaned) {
+    const struct {
+        int row;
+        bool joined;
+    } cases[] = {{12, false}, {40, true}};
+    for (const auto& k : cases) {
+        ExtractionWork& w = SkeletonWork();
+        DrawCells(w, 12, k.row, 24, k.row);
+        DrawCells(w, 30, k.row, 44, k.row); // gap of 5 cells
+        CleanSkeleton(w, 8, 8, 136, 152);
+        EXPECT_EQ(w.ridgeCell[k.row][27] != 0, k.joined) << k.row;
+    }
+}
+
+// The clean-up's copy takes the frame's 200 as skeleton and writes every cell of its widened
+// region back as 1 or 0; the frame beyond that region keeps 200.
+TEST(SkeletonClean, BifurcationCleanUpWritesTheFrameItCovers) {
+    ExtractionWork& w = SkeletonWork();
+    DrawCells(w, 20, 20, 40, 20);
+    DrawCells(w, 30, 21, 30, 30);
+    LabelAll(w);
+    ASSERT_EQ(w.ridgeCell[20][30], 5);
+    CleanBifurcations(w, 16, 16, 32, 32);
+    for (int c = 6; c < 42; ++c) EXPECT_EQ(w.ridgeCell[7][c], 1) << c;
+    EXPECT_EQ(w.ridgeCell[5][20], NoRidge);
+    EXPECT_EQ(w.ridgeCell[7][42], NoRidge);
+    EXPECT_EQ(w.ridgeCell[20][30], 1);
+}
+
 TEST(SkeletonClean, CleaningKeepsTheFrame) {
     ExtractionWork& w = SkeletonWork();
     DrawCells(w, 8, 20, 60, 20);

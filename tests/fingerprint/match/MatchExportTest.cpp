@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 #include <random>
 
 #include "MatchTestData.h"
@@ -75,6 +76,41 @@ TEST(QFPMatchFinger, CallerTemplatesStayUnchanged) {
     QFPMatchFinger(a.data(), b.data(), 2);
     EXPECT_EQ(a, a0);
     EXPECT_EQ(b, b0);
+}
+
+TEST(QFPMatchFinger, ArbitraryInputsGiveAResultAndAScoreInRange) {
+    // Two arbitrary 256-byte inputs (exactly 256 heap bytes each) and any level: -5 for a bad
+    // level, else 0 or 1 with the score 0 to 9999 in errno. Half of them plain and without a checksum
+    // so that they decode and reach the matcher.
+    std::mt19937 rng(53);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> level(-2, 6);
+    for (int k = 0; k < 2000; ++k) {
+        auto a = std::make_unique<std::uint8_t[]>(256);
+        auto b = std::make_unique<std::uint8_t[]>(256);
+        for (int i = 0; i < 256; ++i) {
+            a[i] = static_cast<std::uint8_t>(byte(rng));
+            b[i] = static_cast<std::uint8_t>(byte(rng));
+        }
+        if (k % 2 == 0) {
+            a[8] = b[8] = 0;
+            a[9] = b[9] = 0x10;
+            a[15] = static_cast<std::uint8_t>(a[15] % 78);
+            b[15] = static_cast<std::uint8_t>(b[15] % 78);
+        }
+        const int lv = level(rng);
+        errno = -1;
+        const int result = QFPMatchFinger(a.get(), b.get(), lv);
+        if (lv < 0 || lv > 4) {
+            EXPECT_EQ(result, -5);
+            EXPECT_EQ(errno, -1);
+            continue;
+        }
+        ASSERT_TRUE(result == 0 || result == 1) << result;
+        ASSERT_GE(errno, 0);
+        ASSERT_LE(errno, 9999);
+        EXPECT_EQ(result, errno > Thresholds[lv] ? 1 : 0);
+    }
 }
 
 } // namespace

@@ -2,58 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <random>
+#include <thread>
 
 #include "MatchGeometry.h"
 #include "MatchTestData.h"
 #include "ThresholdPairs.h"
 #include "MatchWork.h"
 #include "Matcher.h"
+#include "PairScorerAccess.h"
 #include "Template.h"
-
-namespace ridgelop::match {
-
-// Reaches the stages of one scoring direction.
-struct PairScorerTestAccess {
-    // Runs the candidate search of A against B and returns the partners recorded for A minutia i.
-    static std::vector<int> CandidatePartners(PairScorer& scorer, const std::uint8_t* a, const std::uint8_t* b,
-                                              int i) {
-        int pa = 0;
-        int pb = 0;
-        scorer.PrepareBoth(a, b, pa, pb);
-        scorer.preparedA_ = &scorer.prepared_[pa];
-        scorer.a_ = &scorer.prepared_[pa].asA;
-        scorer.b_ = scorer.prepared_[pb].asB;
-        for (auto& set : scorer.cand_) set.count = 0;
-        scorer.CollectCandidatePairs(scorer.prepared_[pb]);
-        std::vector<int> partners;
-        for (int k = 0; k < scorer.cand_[i].count; ++k) partners.push_back(scorer.cand_[i].c[k].partner);
-        return partners;
-    }
-
-    // The final filter over pairs given as (partner, primary) per A minutia; -1 = no pair.
-    static std::vector<int> FinalFilter(PairScorer& scorer, const std::vector<std::pair<int, int>>& pairs) {
-        static MinutiaList list;
-        list.count = static_cast<std::int32_t>(pairs.size());
-        scorer.a_ = &list;
-        for (std::size_t i = 0; i < pairs.size(); ++i) {
-            CandidateSet& set = scorer.cand_[i];
-            set.count = pairs[i].first < 0 ? 0 : 1;
-            set.c[0] = PairCandidate{};
-            set.c[0].partner = static_cast<std::uint8_t>(pairs[i].first < 0 ? 0 : pairs[i].first);
-            set.c[0].primary = pairs[i].second;
-        }
-        scorer.FinalFilter();
-        std::vector<int> partners;
-        for (std::size_t i = 0; i < pairs.size(); ++i) {
-            partners.push_back(scorer.HasPair(static_cast<int>(i)) ? scorer.Partner(static_cast<int>(i)) : -1);
-        }
-        return partners;
-    }
-};
-
-} // namespace ridgelop::match
 
 namespace {
 
@@ -267,6 +227,32 @@ TEST(MatchCandidates, FinalFilterKeepsTheStrongerOfTwoClaims) {
     EXPECT_EQ(partners, (std::vector<int>{-1, -1, 5, -1}));
 }
 
+TEST(MatchConsolidation, DenseSupportNeedsThreeConsistentNeighbours) {
+    // A group of minutiae close together and B the same: each is supported by the others of its
+    // group (weight 30 each), so a pair stands only in a group of four or more.
+    const int places[][2] = {{100, 100}, {112, 100}, {100, 112}, {112, 112}, {106, 122}};
+    struct Case {
+        int group;
+        std::int32_t p; // 0 = dropped
+    };
+    const Case cases[] = {{2, 0}, {3, 0}, {4, 74}, {5, 99}}; // p = ((30 (group - 1) x 333) / 4) / 100
+    for (const auto& c : cases) {
+        MinutiaList list{};
+        list.count = c.group;
+        std::vector<int> partners;
+        for (int k = 0; k < c.group; ++k) {
+            list.m[k] = MatchMinutia{places[k][0], places[k][1], 20, {}};
+            partners.push_back(k);
+        }
+        PairScorer scorer;
+        const auto pairs = PairScorerTestAccess::DenseSupport(scorer, list, list, partners, 50);
+        for (int k = 0; k < c.group; ++k) {
+            EXPECT_EQ(pairs[static_cast<std::size_t>(k)].partner, c.p > 0 ? k : -1) << "group " << c.group;
+            EXPECT_EQ(pairs[static_cast<std::size_t>(k)].p, c.p) << "group " << c.group;
+        }
+    }
+}
+
 // ---- whole comparisons ----
 
 TEST(MatchTemplates, FewerThanFourMinutiaeScoreZeroBothWays) {
@@ -430,22 +416,27 @@ TEST(MatchTemplates, BothDirectionsScoredAndTheLargerKept) {
 }
 
 TEST(MatchTemplates, FewerThanFourStandingPairsScoreZero) {
+    // Impressions that keep only a few minutiae of their finger, until some comparisons leave
+    // exactly three pairs standing.
     std::mt19937 rng(29);
     PairScorer scorer;
     int seenFew = 0;
-    for (int k = 0; k < 60; ++k) {
+    int seenThree = 0;
+    for (int k = 0; k < 3000 && seenThree < 3; ++k) {
         const auto finger = matchtest::MakeSynthFinger(rng, 12 + k % 30);
         ridgelop::synth::Distortion d = ridgelop::synth::TypicalDistortion(rng);
-        d.dropRate = 0.6;
+        d.dropRate = 0.6 + 0.1 * (k % 3);
         d.spurious = 10;
         const Template other = matchtest::ImpressionOf(finger, d, rng);
         const std::int32_t score = scorer.Score(finger.first.data(), other.data());
         if (scorer.StandingPairs() < 4) {
             ++seenFew;
+            seenThree += scorer.StandingPairs() == 3;
             EXPECT_EQ(score, 0);
         }
     }
     EXPECT_GT(seenFew, 0);
+    EXPECT_EQ(seenThree, 3);
 }
 
 TEST(MatchTemplates, ScoreDoesNotDependOnEarlierComparisons) {
@@ -458,6 +449,31 @@ TEST(MatchTemplates, ScoreDoesNotDependOnEarlierComparisons) {
     MatchScore(a.first.data(), b.first.data());
     EXPECT_EQ(MatchScore(a.first.data(), a2.data()), first);
     EXPECT_EQ(MatchScore(a2.data(), a.first.data()), first);
+}
+
+TEST(MatchTemplates, ComparisonsOnTwoThreadsAtOnceKeepTheirScores) {
+    // Each thread has its own work areas: concurrent comparisons cannot disturb each other.
+    std::mt19937 rng(37);
+    std::vector<std::pair<Template, Template>> pairs;
+    std::vector<std::int32_t> alone;
+    for (int k = 0; k < 6; ++k) {
+        const auto finger = matchtest::MakeSynthFinger(rng, 25 + 8 * k);
+        pairs.emplace_back(finger.first, matchtest::ImpressionOf(finger, ridgelop::synth::TypicalDistortion(rng), rng));
+        alone.push_back(MatchScore(pairs.back().first.data(), pairs.back().second.data()));
+    }
+    std::atomic<int> differing{0};
+    auto run = [&](int offset) {
+        for (int round = 0; round < 40; ++round) {
+            for (std::size_t k = 0; k < pairs.size(); ++k) {
+                const std::size_t q = (k + static_cast<std::size_t>(offset)) % pairs.size();
+                if (MatchScore(pairs[q].first.data(), pairs[q].second.data()) != alone[q]) ++differing;
+            }
+        }
+    };
+    std::thread other(run, 3);
+    run(0);
+    other.join();
+    EXPECT_EQ(differing.load(), 0);
 }
 
 TEST(MatchTemplates, KnownPairsKeepTheirScores) {

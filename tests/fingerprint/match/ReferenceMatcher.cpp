@@ -1,0 +1,1004 @@
+// A plain, unoptimised scorer of one direction, written step by step in the order of the
+// matching rules, with no shortcuts: the oracle the fast matcher is compared with.
+#include "ReferenceMatcher.h"
+
+#include <cstring>
+
+#include "Tables.h"
+#include "Template.h"
+
+namespace matchtest {
+
+namespace {
+
+using std::int32_t;
+using std::uint32_t;
+using std::uint8_t;
+
+int32_t Abs(int32_t v) {
+    return v < 0 ? -v : v;
+}
+int32_t Min(int32_t a, int32_t b) {
+    return a < b ? a : b;
+}
+int32_t Max(int32_t a, int32_t b) {
+    return a > b ? a : b;
+}
+
+int32_t Wrap(int32_t d) {
+    if (d < -64)
+        return d + 128;
+    if (d > 64)
+        return d - 128;
+    return d;
+}
+
+int32_t Relative(int32_t angle, int32_t reference) {
+    int32_t v = angle > reference ? angle - reference : angle - reference + 128;
+    while (v >= 128)
+        v -= 128;
+    return v;
+}
+
+int32_t Atan(int32_t r, int32_t q) {
+    return ridgelop::ArcTangentTable()[r][q];
+}
+int32_t Dist(int32_t r, int32_t q) {
+    return ridgelop::DistanceTable()[r][q];
+}
+
+int32_t Tol(int32_t d) {
+    if (d <= 8)
+        return 5;
+    const int32_t k = (d - 9) / 8;
+    const int32_t m = (d - 9) % 8;
+    return 6 + 2 * k + (m >= 5 ? 1 : 0);
+}
+
+const int32_t AngleW[14] = {10, 9, 7, 5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1};
+const int32_t DistW[30] = {10, 10, 10, 9, 9, 9, 8, 8, 8, 7, 7, 7, 6, 6, 6,
+                           5,  5,  5,  4, 4, 4, 3, 3, 3, 2, 2, 2, 1, 1, 1};
+
+bool Applies(int32_t e, int32_t f, int32_t g) {
+    return e < 14 && f < 14 && g < 30;
+}
+int32_t W(int32_t e, int32_t f, int32_t g) {
+    return AngleW[f] + DistW[g] + AngleW[e];
+}
+
+struct PolarResult {
+    int32_t rel;
+    int32_t len;
+};
+
+PolarResult Polar(int32_t dx, int32_t dy, int32_t reference) {
+    const int32_t ax = Abs(dx);
+    const int32_t ay = Abs(dy);
+    int32_t len;
+    int32_t angle;
+    if (ax < 150 && ay < 150) {
+        len = Dist(ax, ay);
+        angle = Atan(ax, ay);
+    } else {
+        const int32_t s = Max(ax / 150 + 1, ay / 150 + 1);
+        len = Dist(ax / s, ay / s) * s;
+        angle = Atan(ax / s, ay / s);
+    }
+    if (dx < 0)
+        angle = 64 - angle;
+    if (dy < 0)
+        angle = 128 - angle;
+    return {Relative(angle, reference), len};
+}
+
+struct Slot {
+    uint8_t neighbour;
+    uint8_t rel;
+    uint32_t dist;
+    int32_t diff;
+};
+
+struct Min77 {
+    int32_t x;
+    int32_t y;
+    uint8_t dir;
+    Slot slots[8];
+};
+
+struct Entry {
+    int32_t score, e, f, g;
+    uint8_t nb;
+};
+
+struct Cand {
+    uint8_t partner;
+    int32_t primary, secondary, p;
+    int32_t slotScore[8];
+    uint8_t slotPartner[8];
+};
+
+struct CandSet {
+    int count;
+    int origin;
+    Cand c[4];
+};
+
+struct Work {
+    Min77 a[77];
+    Min77 b[77];
+    int countA = 0;
+    int countB = 0;
+    int16_t xindex[287];
+    Entry lists[8][3];
+    CandSet cand[77];
+
+    void BuildXIndex(const Min77* list, int n) {
+        for (auto& v : xindex)
+            v = -1;
+        for (int i = 0; i < n; ++i) {
+            int q = list[i].x + 143;
+            if (q < 0)
+                q = 0;
+            if (q > 286)
+                q = 286;
+            xindex[q] = static_cast<int16_t>(i);
+        }
+        int16_t above = 0;
+        for (int q = 286; q >= 0; --q) {
+            if (xindex[q] == -1) {
+                xindex[q] = above;
+            } else {
+                above = xindex[q];
+            }
+        }
+    }
+
+    void BuildNeighbourhoods(Min77* list, int n) {
+        for (int i = 0; i < n; ++i) {
+            int last;
+            if (list[i].x + 43 < 0) {
+                last = n - 1;
+            } else if (list[i].x + 43 > 286) {
+                last = xindex[286];
+            } else {
+                last = xindex[list[i].x + 43];
+            }
+            for (int j = i + 1; j <= last; ++j) {
+                const int32_t dx = list[j].x - list[i].x;
+                const int32_t dy = list[j].y - list[i].y;
+                if (!(Abs(dx) < 100 && Abs(dy) < 100))
+                    continue;
+                const int32_t d = Dist(Abs(dx), Abs(dy));
+                if (d > 100)
+                    continue;
+                int32_t t = Atan(Abs(dx), Abs(dy));
+                if (dx < 0)
+                    t = 64 - t;
+                if (dy < 0)
+                    t = 128 - t;
+                const int32_t rel = Relative(t, list[i].dir);
+                const int s = rel / 16;
+                if (static_cast<uint32_t>(d) < list[i].slots[s].dist) {
+                    list[i].slots[s] = {static_cast<uint8_t>(j), static_cast<uint8_t>(rel),
+                                        static_cast<uint32_t>(d), Wrap(list[j].dir - list[i].dir)};
+                }
+                int32_t rel2 = rel + 192 + (list[i].dir - list[j].dir);
+                for (int k = 0; k < 10 && rel2 >= 128; ++k)
+                    rel2 -= 128;
+                const int s2 = rel2 / 16;
+                if (static_cast<uint32_t>(d) < list[j].slots[s2].dist) {
+                    list[j].slots[s2] = {static_cast<uint8_t>(i), static_cast<uint8_t>(rel2),
+                                         static_cast<uint32_t>(d), Wrap(list[i].dir - list[j].dir)};
+                }
+            }
+        }
+    }
+
+    void Insert(int s, const Entry& entry) {
+        for (int k = 0; k < 3; ++k) {
+            if (lists[s][k].score < entry.score) {
+                for (int q = 2; q > k; --q)
+                    lists[s][q] = lists[s][q - 1];
+                lists[s][k] = entry;
+                return;
+            }
+        }
+    }
+
+    void RemoveEntry(int s) {
+        lists[s][0] = lists[s][1];
+        lists[s][1] = lists[s][2];
+        lists[s][2] = Entry{0, 0, 0, 0, 0};
+    }
+
+    // Returns the count of matched slots (0 when rejected) and the sum.
+    void Compare(int i, int j, int32_t& count, int32_t& sum) {
+        for (auto& l : lists) {
+            for (auto& e : l)
+                e = Entry{0, 0, 0, 0, 0};
+        }
+        for (int s = 0; s < 8; ++s) {
+            const Slot& sa = a[i].slots[s];
+            if (!(sa.neighbour < countA && sa.neighbour != i))
+                continue;
+            const int32_t dA = static_cast<int32_t>(sa.dist);
+            const int32_t rA = sa.rel;
+            const int32_t eA = sa.diff;
+            const int32_t dirTol = dA < 25 ? 8 : 7;
+            const int32_t distTol = Min(Tol(dA), 35);
+            for (int du = -1; du <= 1; ++du) {
+                const int u = (s + du + 8) % 8;
+                const Slot& sb = b[j].slots[u];
+                if (!(sb.neighbour < countB && sb.neighbour != j))
+                    continue;
+                const int32_t E = Wrap(eA - sb.diff);
+                const int32_t G = dA - static_cast<int32_t>(sb.dist);
+                const int32_t F = Wrap(rA - sb.rel);
+                if (Abs(E) <= dirTol && Abs(F) <= dirTol && Abs(G) <= distTol &&
+                    Applies(Abs(E), Abs(F), Abs(G))) {
+                    Insert(s, Entry{W(Abs(E), Abs(F), Abs(G)), E, F, G, sb.neighbour});
+                }
+            }
+        }
+        count = 0;
+        sum = 0;
+        for (int pass = 0; pass < 20; ++pass) {
+            count = 0;
+            sum = 0;
+            bool again = false;
+            for (int x = 0; x < 8 && !again; ++x) {
+                if (lists[x][0].score <= 0)
+                    continue;
+                ++count;
+                sum += lists[x][0].score;
+                for (int y = 0; y < 8; ++y) {
+                    if (y == x || lists[y][0].score <= 0 || lists[y][0].nb != lists[x][0].nb)
+                        continue;
+                    if (lists[x][0].score < lists[y][0].score) {
+                        RemoveEntry(x);
+                        again = true;
+                        break;
+                    }
+                    RemoveEntry(y);
+                    if (y < x) {
+                        again = true;
+                        break;
+                    }
+                }
+            }
+            if (!again)
+                break;
+        }
+        if (count >= 2 && sum >= 10) {
+            if (count >= 4)
+                return;
+            int matched[3];
+            int found = 0;
+            for (int s = 0; s < 8 && found < 3; ++s) {
+                if (lists[s][0].score > 0)
+                    matched[found++] = s;
+            }
+            auto agree = [&](int p, int q) {
+                const Entry& x = lists[matched[p]][0];
+                const Entry& y = lists[matched[q]][0];
+                return Abs(x.e - y.e) <= 8 && Abs(x.f - y.f) <= 8 && Abs(x.g - y.g) <= 15;
+            };
+            if (found >= 2 && agree(0, 1))
+                return;
+            if (found == 3 && (agree(0, 2) || agree(1, 2)))
+                return;
+        }
+        count = 0;
+    }
+
+    void Record(int i, int j, int32_t sum) {
+        CandSet& set = cand[i];
+        int at;
+        if (set.count < 4) {
+            at = set.count++;
+        } else {
+            at = 0;
+            for (int k = 1; k < 4; ++k) {
+                if (set.c[k].primary < set.c[at].primary)
+                    at = k;
+            }
+            if (!(set.c[at].primary < sum))
+                return;
+        }
+        Cand& c = set.c[at];
+        c.partner = static_cast<uint8_t>(j);
+        c.primary = sum;
+        c.secondary = sum;
+        for (int s = 0; s < 8; ++s) {
+            c.slotScore[s] = lists[s][0].score;
+            c.slotPartner[s] = lists[s][0].score > 0 ? lists[s][0].nb : 0;
+        }
+    }
+
+    void Search() {
+        for (int i = 0; i < countA; ++i) {
+            cand[i].count = 0;
+            const int32_t x = a[i].x;
+            int first;
+            if (x + 288 > 286) {
+                first = 0;
+            } else {
+                first = xindex[Max(x + 288, 0)];
+            }
+            int last;
+            if (x - 1 < 0) {
+                last = countB - 1;
+            } else if (x - 1 > 286) {
+                last = xindex[286];
+            } else {
+                last = xindex[x - 1];
+            }
+            for (int j = first; j <= last; ++j) {
+                if (!(a[i].y - 160 <= b[j].y && b[j].y <= a[i].y + 160))
+                    continue;
+                if (Abs(Wrap(a[i].dir - b[j].dir)) > 16)
+                    continue;
+                if (Abs(a[i].x - b[j].x) > 144)
+                    continue;
+                int32_t count = 0;
+                int32_t sum = 0;
+                Compare(i, j, count, sum);
+                if (count >= 2)
+                    Record(i, j, sum);
+            }
+        }
+    }
+
+    // ---- consolidation ----
+    bool Has(int i) const { return cand[i].count > 0; }
+    Cand& P(int i) { return cand[i].c[0]; }
+    int Partner(int i) const { return cand[i].c[0].partner; }
+    void RemoveFirst(int i) {
+        for (int k = 0; k + 1 < cand[i].count; ++k)
+            cand[i].c[k] = cand[i].c[k + 1];
+        --cand[i].count;
+    }
+
+    void Support() {
+        for (int i = 0; i < countA; ++i) {
+            for (int k = 0; k < cand[i].count; ++k)
+                cand[i].c[k].secondary = 0;
+        }
+        for (int i = 0; i < countA; ++i) {
+            for (int k = 0; k < cand[i].count; ++k) {
+                Cand& c = cand[i].c[k];
+                if (c.primary < 10)
+                    continue;
+                const int j = c.partner;
+                int32_t support = 0;
+                for (int m = 0; m < countA; ++m) {
+                    if (m == i)
+                        continue;
+                    if (!(Abs(a[i].x - a[m].x) <= 110 && Abs(a[i].y - a[m].y) <= 110))
+                        continue;
+                    const PolarResult pa = Polar(a[i].x - a[m].x, a[i].y - a[m].y, a[i].dir);
+                    if (!(pa.len < 110))
+                        continue;
+                    const int32_t tol = Min(Tol(pa.len), 45);
+                    const int32_t eA = Wrap(a[i].dir - a[m].dir);
+                    int32_t best = 0;
+                    for (int kc = 0; kc < cand[m].count; ++kc) {
+                        const Cand& cc = cand[m].c[kc];
+                        const int jc = cc.partner;
+                        if (cc.primary < 10 || jc == j)
+                            continue;
+                        const int32_t e = Abs(Wrap(eA - Wrap(b[j].dir - b[jc].dir)));
+                        if (!(e <= 8))
+                            continue;
+                        const PolarResult pb = Polar(b[j].x - b[jc].x, b[j].y - b[jc].y, b[j].dir);
+                        const int32_t f = Abs(Wrap(pa.rel - pb.rel));
+                        if (!(f <= 9))
+                            continue;
+                        const int32_t g = Abs(pa.len - pb.len);
+                        if (!(g <= tol && Applies(e, f, g)))
+                            continue;
+                        best = Max(best, W(e, f, g));
+                    }
+                    if (best > 0)
+                        support += best;
+                }
+                c.secondary = support;
+            }
+        }
+    }
+
+    void Anchor() {
+        int i0 = -1;
+        int k0 = -1;
+        int32_t best = 0;
+        for (int i = 0; i < countA; ++i) {
+            for (int k = 0; k < cand[i].count; ++k) {
+                if (cand[i].c[k].secondary > best) {
+                    best = cand[i].c[k].secondary;
+                    i0 = i;
+                    k0 = k;
+                }
+            }
+        }
+        for (int i = 0; i < countA; ++i) {
+            for (int k = 0; k < cand[i].count; ++k) {
+                Cand& c = cand[i].c[k];
+                const int32_t t = c.primary;
+                c.primary = c.secondary;
+                c.secondary = t;
+            }
+        }
+        if (i0 < 0)
+            return;
+        const int j0 = cand[i0].c[k0].partner;
+        for (int m = 0; m < countA; ++m) {
+            if (m == i0 || cand[m].count == 0)
+                continue;
+            const PolarResult pa = Polar(a[i0].x - a[m].x, a[i0].y - a[m].y, a[i0].dir);
+            const int32_t tol = Min(Tol(Min(pa.len, 720)), 45);
+            const int32_t eA = Wrap(a[i0].dir - a[m].dir);
+            for (int k = 0; k < cand[m].count; ++k) {
+                Cand& c = cand[m].c[k];
+                const int jc = c.partner;
+                bool zero = c.primary < 10 || jc == j0;
+                if (!zero)
+                    zero = Abs(Wrap(eA - Wrap(b[j0].dir - b[jc].dir))) > 10;
+                if (!zero) {
+                    const PolarResult pb = Polar(b[j0].x - b[jc].x, b[j0].y - b[jc].y, b[j0].dir);
+                    zero = Abs(Wrap(pa.rel - pb.rel)) > 10 || Abs(pa.len - pb.len) > tol;
+                }
+                if (zero)
+                    c.primary = 0;
+            }
+        }
+    }
+
+    void Rank() {
+        for (int i = 0; i < countA; ++i) {
+            CandSet& set = cand[i];
+            for (int k = 0; k < set.count; ++k) {
+                int best = k;
+                for (int q = k; q < set.count; ++q) {
+                    if (set.c[q].primary + set.c[q].secondary > set.c[best].primary + set.c[best].secondary)
+                        best = q;
+                }
+                const Cand t = set.c[k];
+                set.c[k] = set.c[best];
+                set.c[best] = t;
+            }
+            for (int k = 0; k < set.count; ++k) {
+                if (set.c[k].primary < 10) {
+                    set.count = k;
+                    break;
+                }
+            }
+        }
+    }
+
+    void Conflicts() {
+        for (int pass = 0; pass < 10; ++pass) {
+            bool any = false;
+            for (int x = 0; x < countA; ++x) {
+                if (!Has(x))
+                    continue;
+                for (int y = 0; y < countA; ++y) {
+                    if (y == x || !Has(y) || Partner(y) != Partner(x))
+                        continue;
+                    any = true;
+                    if (P(x).primary < P(y).primary) {
+                        RemoveFirst(x);
+                        break;
+                    }
+                    RemoveFirst(y);
+                }
+            }
+            if (!any)
+                break;
+        }
+    }
+
+    int Nearest(int i, int j, int (&kept)[4], int32_t (&dist)[4]) {
+        int n = 0;
+        for (int m = 0; m < countA; ++m) {
+            if (m == i || !Has(m) || P(m).primary < 10 || Partner(m) == j)
+                continue;
+            const int32_t ax = Abs(a[i].x - a[m].x);
+            const int32_t ay = Abs(a[i].y - a[m].y);
+            if (!(ax < 110 && ay < 110))
+                continue;
+            const int32_t d = Dist(ax, ay);
+            if (!(d < 110))
+                continue;
+            if (n < 4) {
+                kept[n] = m;
+                dist[n] = d;
+                ++n;
+            } else {
+                int far = 0;
+                for (int q = 1; q < 4; ++q) {
+                    if (dist[q] > dist[far])
+                        far = q;
+                }
+                if (d < dist[far]) {
+                    kept[far] = m;
+                    dist[far] = d;
+                }
+            }
+        }
+        if (n > 0) {
+            int near = 0;
+            for (int q = 1; q < n; ++q) {
+                if (dist[q] < dist[near])
+                    near = q;
+            }
+            const int tk = kept[0];
+            kept[0] = kept[near];
+            kept[near] = tk;
+            const int32_t td = dist[0];
+            dist[0] = dist[near];
+            dist[near] = td;
+        }
+        return n;
+    }
+
+    void Dense() {
+        int32_t S[77] = {};
+        int32_t C[77] = {};
+        int32_t own[77] = {};
+        for (int i = 0; i < countA; ++i) {
+            for (int k = 0; k < cand[i].count; ++k) {
+                cand[i].c[k].secondary = 0;
+                cand[i].c[k].p = 0;
+            }
+        }
+        for (int i = 0; i < countA; ++i) {
+            if (!Has(i))
+                continue;
+            const int j = Partner(i);
+            int kept[4];
+            int32_t dist[4];
+            const int n = Nearest(i, j, kept, dist);
+            int32_t count = 0;
+            int32_t sum = 0;
+            for (int q = 0; q < n; ++q) {
+                const int m = kept[q];
+                const int jm = Partner(m);
+                const int32_t e = Abs(Wrap(Wrap(a[i].dir - a[m].dir) - Wrap(b[j].dir - b[jm].dir)));
+                if (!(e < 12))
+                    continue;
+                const PolarResult pa = Polar(a[i].x - a[m].x, a[i].y - a[m].y, a[i].dir);
+                const PolarResult pb = Polar(b[j].x - b[jm].x, b[j].y - b[jm].y, b[j].dir);
+                const int32_t g = Abs(pa.len - pb.len);
+                if (!(g <= Min(Tol(pa.len + 7), 35)))
+                    continue;
+                const int32_t f = Abs(Wrap(pa.rel - pb.rel));
+                const int32_t fTol = pa.len < 31 ? 9 : (pa.len < 51 ? 8 : 7);
+                if (!(f <= fTol))
+                    continue;
+                if (!Applies(e, f, g))
+                    continue;
+                const int32_t w = W(e, f, g);
+                ++count;
+                sum += w;
+                S[m] += w;
+                C[m] += 1;
+            }
+            P(i).secondary = sum;
+            own[i] = count;
+        }
+        for (int i = 0; i < countA; ++i) {
+            if (!Has(i))
+                continue;
+            const int32_t s = Max(S[i], P(i).secondary);
+            const int32_t h = Max(C[i], own[i]);
+            if (h < 3 || s < 20) {
+                cand[i].count = 0;
+                continue;
+            }
+            P(i).secondary = s;
+            const int32_t p = ((s * 333) / 4) / 100;
+            if (p < 20) {
+                cand[i].count = 0;
+                continue;
+            }
+            P(i).p = Min(p, 100);
+        }
+        for (int i = 0; i < countA; ++i) {
+            if (!Has(i))
+                continue;
+            const int32_t t = P(i).primary;
+            P(i).primary = P(i).secondary;
+            P(i).secondary = t;
+        }
+    }
+
+    void Cleanup() {
+        for (int i = 0; i < countA; ++i) {
+            if (!Has(i))
+                continue;
+            for (int m = i + 1; m < countA; ++m) {
+                if (!Has(m))
+                    continue;
+                const int ji = Partner(i);
+                const int jm = Partner(m);
+                if (jm == ji)
+                    continue;
+                const int32_t dx = a[i].x - a[m].x;
+                const int32_t dy = a[i].y - a[m].y;
+                if (!(Abs(dx) < 150 && Abs(dy) < 150))
+                    continue;
+                const int32_t d = Dist(Abs(dx), Abs(dy));
+                const int32_t tol = d < 21 ? 10 : (d < 31 ? 9 : 8);
+                const int32_t e = Abs(Wrap(Wrap(a[i].dir - a[m].dir) - Wrap(b[ji].dir - b[jm].dir)));
+                const PolarResult pa = Polar(dx, dy, a[i].dir);
+                const PolarResult pb = Polar(b[ji].x - b[jm].x, b[ji].y - b[jm].y, b[ji].dir);
+                const PolarResult pa2 = Polar(a[m].x - a[i].x, a[m].y - a[i].y, a[m].dir);
+                const PolarResult pb2 = Polar(b[jm].x - b[ji].x, b[jm].y - b[ji].y, b[jm].dir);
+                const bool relOff = Abs(Wrap(pa.rel - pb.rel)) > tol;
+                const bool conflict =
+                    e >= 12 || (relOff && Abs(Wrap(pa2.rel - pb2.rel)) > tol) ||
+                    (!relOff && Abs(pa.len - pb.len) > Min(Tol(Max(pa.len, pb.len) + 5), 45));
+                if (!conflict)
+                    continue;
+                if (P(i).primary < P(m).primary) {
+                    cand[i].count = 0;
+                    break;
+                }
+                cand[m].count = 0;
+            }
+        }
+    }
+
+    int32_t Evaluate(int m, int bj) {
+        int kept[4];
+        int32_t dist[4];
+        const int n = Nearest(m, bj, kept, dist);
+        if (n == 0 || dist[0] > 50)
+            return 0;
+        int32_t count = 0;
+        int32_t sum = 0;
+        for (int q = 0; q < n; ++q) {
+            const int k = kept[q];
+            const int jk = Partner(k);
+            bool agrees = false;
+            const int32_t e = Abs(Wrap(Wrap(a[m].dir - a[k].dir) - Wrap(b[bj].dir - b[jk].dir)));
+            if (e < 10) {
+                const PolarResult pa = Polar(a[m].x - a[k].x, a[m].y - a[k].y, a[m].dir);
+                const PolarResult pb = Polar(b[bj].x - b[jk].x, b[bj].y - b[jk].y, b[bj].dir);
+                const int32_t g = Abs(pa.len - pb.len);
+                const int32_t f = Abs(Wrap(pa.rel - pb.rel));
+                if (g <= Min(Tol(Min(pa.len, 725)), 35) && f <= (pa.len < 31 ? 8 : 7)) {
+                    agrees = true;
+                    if (Applies(e, f, g)) {
+                        ++count;
+                        sum += W(e, f, g);
+                    }
+                }
+            }
+            if (!agrees && q == 0)
+                return 0;
+        }
+        const int32_t p = (((sum * 333) / 4) + 50) / 100;
+        if (count >= 3 && p >= 20) {
+            P(m).secondary = sum;
+            P(m).p = Min(p, 100);
+            return sum;
+        }
+        return 0;
+    }
+
+    void Propagate() {
+        for (int pass = 0; pass < 5; ++pass) {
+            bool added = false;
+            for (int i = 0; i < countA; ++i) {
+                if (!Has(i))
+                    continue;
+                for (int s = 0; s < 8; ++s) {
+                    if (!(P(i).slotScore[s] > 0))
+                        continue;
+                    const int m = a[i].slots[s].neighbour;
+                    if (!(m < countA))
+                        continue;
+                    const int bj = P(i).slotPartner[s];
+                    if (!(bj < countB))
+                        continue;
+                    if (!Has(m)) {
+                        if (cand[m].origin == 5)
+                            continue;
+                        bool taken = false;
+                        for (int k = 0; k < countA; ++k) {
+                            if (k == i || !Has(k) || Partner(k) != bj)
+                                continue;
+                            if (cand[k].origin != 4 || P(k).primary > P(i).slotScore[s]) {
+                                taken = true;
+                                break;
+                            }
+                            cand[k].count = 0;
+                            cand[k].origin = 0;
+                        }
+                        if (taken)
+                            continue;
+                        std::memset(&cand[m].c[0], 0, sizeof(Cand));
+                        const int32_t r = Evaluate(m, bj);
+                        if (r > 0) {
+                            Cand& c = cand[m].c[0];
+                            c.partner = static_cast<uint8_t>(bj);
+                            c.primary = r;
+                            cand[m].count = 1;
+                            cand[m].origin = 4;
+                            for (int t = 0; t < 8; ++t) {
+                                c.slotScore[t] = 0;
+                                c.slotPartner[t] = 0;
+                                const int mm = a[m].slots[t].neighbour;
+                                if (!(mm < countA) || !Has(mm))
+                                    continue;
+                                for (int du = -1; du <= 1; ++du) {
+                                    const int u = (t + du + 8) % 8;
+                                    if (b[bj].slots[u].neighbour == Partner(mm)) {
+                                        c.slotPartner[t] = static_cast<uint8_t>(Partner(mm));
+                                        c.slotScore[t] = P(mm).primary;
+                                        break;
+                                    }
+                                }
+                            }
+                            added = true;
+                        } else {
+                            cand[m].origin = cand[m].origin == 4 ? 5 : 4;
+                        }
+                    } else if (Partner(m) == bj) {
+                        P(m).primary = Max(P(m).primary, P(i).slotScore[s]);
+                    } else {
+                        P(i).slotScore[s] = 1;
+                    }
+                }
+            }
+            if (!added)
+                break;
+        }
+    }
+
+    void Final() {
+        for (int pass = 0; pass < 10; ++pass) {
+            bool marked = false;
+            for (int x = 0; x < countA; ++x) {
+                if (!Has(x))
+                    continue;
+                if (P(x).primary < 20) {
+                    cand[x].count = 0;
+                    continue;
+                }
+                for (int y = 0; y < countA; ++y) {
+                    if (y == x || !Has(y) || Partner(y) != Partner(x))
+                        continue;
+                    if (P(x).primary < P(y).primary) {
+                        P(x).primary = 1;
+                        marked = true;
+                        break;
+                    }
+                    P(y).primary = 1;
+                }
+            }
+            if (!marked)
+                break;
+        }
+    }
+
+    int32_t Connection() {
+        int32_t n = 0;
+        for (int i = 0; i < countA; ++i) {
+            if (!Has(i))
+                continue;
+            int count = 0;
+            bool firstSeen = false;
+            for (int s = 0; s < 8 && count < 2; ++s) {
+                const int u = a[i].slots[s].neighbour;
+                if (!(u < countA && u != i && Has(u)))
+                    continue;
+                ++count;
+                if (firstSeen)
+                    continue;
+                firstSeen = true;
+                for (int t = 0; t < 8 && count < 2; ++t) {
+                    const int v = a[u].slots[t].neighbour;
+                    if (v < countA && v != i && v != u && Has(v))
+                        ++count;
+                }
+            }
+            if (count >= 2) {
+                ++n;
+            } else {
+                cand[i].count = 0;
+            }
+        }
+        return n;
+    }
+
+    int32_t Score(int32_t n) {
+        int32_t sx = 0;
+        int32_t sy = 0;
+        for (int i = 0; i < countA; ++i) {
+            if (!Has(i))
+                continue;
+            sx += a[i].x - b[Partner(i)].x;
+            sy += a[i].y - b[Partner(i)].y;
+        }
+        const int32_t dxm = ((sx * 10) / n + 5) / 10;
+        const int32_t dym = ((sy * 10) / n + 5) / 10;
+        int32_t overlap = 0;
+        for (int i = 0; i < countA; ++i) {
+            const int32_t x = a[i].x - dxm;
+            const int32_t y = a[i].y - dym;
+            if (0 <= x && x <= 287 && 0 <= y && y <= 319)
+                ++overlap;
+        }
+        if (overlap == 0)
+            overlap = 1;
+
+        int32_t k = 0;
+        int32_t D = 0;
+        auto inside = [](const Min77& m) {
+            return m.x - 30 >= 0 && m.x + 30 < 289 && m.y - 30 >= 0 && m.y + 30 < 321;
+        };
+        auto inBox = [](const Min77* list, int n2, int c) {
+            int32_t count = 0;
+            for (int q = 0; q < n2; ++q) {
+                if (q == c)
+                    continue;
+                if (list[q].x >= list[c].x - 30 && list[q].x <= list[c].x + 29 &&
+                    list[q].y >= list[c].y - 30 && list[q].y <= list[c].y + 29)
+                    ++count;
+            }
+            return count;
+        };
+        for (int i = 0; i < countA; ++i) {
+            if (!Has(i))
+                continue;
+            const int j = Partner(i);
+            if (!inside(a[i]) || !inside(b[j]))
+                continue;
+            const int32_t ca = inBox(a, countA, i);
+            const int32_t cb = inBox(b, countB, j);
+            if (ca > 0 && cb > 0) {
+                ++k;
+                D += (ca - cb) * (ca - cb);
+            }
+        }
+        if (k > 0 && D / k > 15)
+            return 0;
+
+        int32_t sumP = 0;
+        for (int i = 0; i < countA; ++i) {
+            if (Has(i))
+                sumP += Min(P(i).p, 100);
+        }
+        const int32_t K = 1000000 / Min(countA, 30);
+        const int32_t s1 = (K * sumP) / 10000;
+        if (s1 >= 15000)
+            return 9999;
+        int32_t s2 = (s1 * 15000) / 100000 - 5000000 / ((s1 * 20000) / 100000 + 470) + 10500;
+        s2 = Max(0, Min(s2, 15000));
+        int32_t s3;
+        if (s2 >= 15000 || n >= 30) {
+            s3 = s2;
+        } else {
+            int32_t f;
+            if (countA < 25 && countB < 25) {
+                f = (1660 - 30 * n) * n - 75300 / (n * n + 1) + 75300;
+            } else {
+                f = (5722 - 86 * n) * n - 11800 / (n + 1) + 11155;
+            }
+            if (f > 100000) {
+                s3 = s2;
+            } else if (f < 0) {
+                s3 = 0;
+            } else {
+                s3 = (f * s2) / 100000;
+            }
+        }
+        s3 = Min(s3, 9999);
+        const int32_t v = Min((n * 10000) / overlap + 3500, 10000);
+        int32_t score = (v * s3) / 10000;
+        const int32_t small = Min(countA, countB);
+        const int32_t big = Max(countA, countB);
+        if (big >= 50) {
+            const int32_t r = (small * 100) / big;
+            if (r <= 40) {
+                score = (score * r) / 100;
+            } else if (r <= 50) {
+                score = (score * 90) / 100;
+            }
+        }
+        return score;
+    }
+};
+
+void Fill(Min77* list, const ridgelop::DecodedMinutia* decoded, int count) {
+    for (int i = 0; i < count; ++i) {
+        list[i].x = decoded[i].column;
+        list[i].y = decoded[i].row;
+        list[i].dir = decoded[i].angle;
+    }
+}
+
+} // namespace
+
+ReferenceResult ReferenceScore(const std::uint8_t* templateA, const std::uint8_t* templateB) {
+    static Work w;
+    ReferenceResult result{0, -1, {}, {}};
+    std::uint8_t copyA[256];
+    std::uint8_t copyB[256];
+    std::memcpy(copyA, templateA, 256);
+    std::memcpy(copyB, templateB, 256);
+    std::memset(w.a, 0xFF, sizeof w.a);
+    std::memset(w.b, 0xFF, sizeof w.b);
+    std::memset(w.cand, 0, sizeof w.cand);
+
+    ridgelop::TemplateHeader headerA;
+    ridgelop::DecodedMinutia decoded[77];
+    if (ridgelop::DecodeTemplate(copyA, headerA, decoded) != 0)
+        return result;
+    w.countA = headerA.minutiaCount;
+    Fill(w.a, decoded, w.countA);
+    w.BuildXIndex(w.a, w.countA);
+    w.BuildNeighbourhoods(w.a, w.countA);
+    if (w.countA < 4 || copyB[15] < 4)
+        return result;
+    ridgelop::TemplateHeader headerB;
+    if (ridgelop::DecodeTemplate(copyB, headerB, decoded) != 0)
+        return result;
+    if (headerA.formatVersion != headerB.formatVersion)
+        return result;
+    w.countB = headerB.minutiaCount;
+    Fill(w.b, decoded, w.countB);
+    for (int k = 1; k < w.countB; ++k) {
+        if (w.b[k].x > w.b[k - 1].x) {
+            w.countB = k;
+            if (k < 4)
+                return result;
+            break;
+        }
+    }
+    w.BuildXIndex(w.b, w.countB);
+    w.BuildNeighbourhoods(w.b, w.countB);
+    for (int i = 0; i < w.countA; ++i)
+        w.cand[i].count = 0;
+    w.Search();
+    for (int i = 0; i < w.countA; ++i) {
+        std::vector<CandidateView> list;
+        for (int k = 0; k < w.cand[i].count; ++k) {
+            const Cand& c = w.cand[i].c[k];
+            CandidateView v{c.partner, c.primary, {}, {}};
+            for (int s = 0; s < 8; ++s) {
+                v.slotScore[s] = c.slotScore[s];
+                v.slotPartner[s] = c.slotPartner[s];
+            }
+            list.push_back(v);
+        }
+        result.candidates.push_back(list);
+    }
+
+    w.Support();
+    w.Anchor();
+    w.Rank();
+    w.Conflicts();
+    for (int i = 0; i < w.countA; ++i) {
+        if (w.cand[i].count > 1)
+            w.cand[i].count = 1;
+    }
+    w.Dense();
+    w.Cleanup();
+    w.Propagate();
+    w.Cleanup();
+    w.Final();
+    const int32_t n = w.Connection();
+    result.standing = n;
+    for (int i = 0; i < w.countA; ++i) {
+        result.pairs.push_back(w.Has(i) ? FinalPair{w.Partner(i), w.P(i).p} : FinalPair{-1, 0});
+    }
+    if (n < 4)
+        return result;
+    result.score = w.Score(n);
+    return result;
+}
+
+} // namespace matchtest
