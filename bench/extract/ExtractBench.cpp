@@ -14,13 +14,13 @@ void Run(benchmark::State& state, const synthfp::Image& image) {
 }
 
 synthfp::Image Print(synthfp::Pattern pattern, std::uint64_t seed, double period, double noise) {
-    synthfp::FingerSpec spec;
-    spec.pattern = pattern;
-    spec.seed = seed;
-    spec.period = period;
+    synthfp::FingerSpec recipe;
+    recipe.pattern = pattern;
+    recipe.seed = seed;
+    recipe.period = period;
     synthfp::ImpressionSpec impression;
     impression.noise = noise;
-    return synthfp::RenderImpression(synthfp::MakeFinger(spec), impression);
+    return synthfp::RenderImpression(synthfp::MakeFinger(recipe), impression);
 }
 
 void BM_LoopPrint(benchmark::State& state) { Run(state, Print(synthfp::Pattern::RightLoop, 1, 9, 4)); }
@@ -28,10 +28,10 @@ void BM_WhorlPrint(benchmark::State& state) { Run(state, Print(synthfp::Pattern:
 void BM_DensePrint(benchmark::State& state) { Run(state, Print(synthfp::Pattern::LeftLoop, 3, 6, 10)); }
 void BM_WhiteFrame(benchmark::State& state) { Run(state, synthfp::WhiteImage()); }
 void BM_FineGrating(benchmark::State& state) {
-    synthfp::GratingSpec spec;
-    spec.ridgeDegrees = 30;
-    spec.period = 5;
-    Run(state, synthfp::MakeGrating(spec));
+    synthfp::GratingSpec recipe;
+    recipe.ridgeDegrees = 30;
+    recipe.period = 5;
+    Run(state, synthfp::MakeGrating(recipe));
 }
 void BM_CheckerFrame(benchmark::State& state) {
     synthfp::Image image = synthfp::WhiteImage();

@@ -45,10 +45,10 @@ Template Extracted(const synthfp::Image& image) {
 std::vector<Pair> PrintPairs(bool genuine, int count) {
     std::vector<Pair> pairs;
     for (int k = 0; k < count; ++k) {
-        synthfp::FingerSpec spec;
-        spec.seed = 100 + k;
-        spec.pattern = static_cast<synthfp::Pattern>(k % 4);
-        const synthfp::Finger finger = synthfp::MakeFinger(spec);
+        synthfp::FingerSpec recipe;
+        recipe.seed = 100 + k;
+        recipe.pattern = static_cast<synthfp::Pattern>(k % 4);
+        const synthfp::Finger finger = synthfp::MakeFinger(recipe);
         synthfp::ImpressionSpec moved;
         moved.seed = 3;
         moved.shiftX = 12;
@@ -60,8 +60,8 @@ std::vector<Pair> PrintPairs(bool genuine, int count) {
         if (genuine) {
             pairs.push_back({first, Extracted(synthfp::RenderImpression(finger, moved))});
         } else {
-            spec.seed = 500 + k;
-            pairs.push_back({first, Extracted(synthfp::RenderImpression(synthfp::MakeFinger(spec), moved))});
+            recipe.seed = 500 + k;
+            pairs.push_back({first, Extracted(synthfp::RenderImpression(synthfp::MakeFinger(recipe), moved))});
         }
     }
     return pairs;

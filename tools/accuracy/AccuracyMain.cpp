@@ -135,11 +135,11 @@ int main(int argc, char** argv) {
     int fewestMinutiae = TemplateBytes;
     double captureSeconds = 0;
     for (int f = 0; f < options.fingers; ++f) {
-        synthfp::FingerSpec spec;
-        spec.seed = rng();
-        spec.pattern = static_cast<synthfp::Pattern>(f % 4);
-        spec.period = period(rng);
-        const synthfp::Finger finger = synthfp::MakeFinger(spec);
+        synthfp::FingerSpec recipe;
+        recipe.seed = rng();
+        recipe.pattern = static_cast<synthfp::Pattern>(f % 4);
+        recipe.period = period(rng);
+        const synthfp::Finger finger = synthfp::MakeFinger(recipe);
         for (int i = 0; i < options.impressions; ++i) {
             synthfp::WritePgm(frame, synthfp::RenderImpression(finger, RandomImpression(rng, i == 0)));
             Template templ(TemplateBytes + 1, 0);

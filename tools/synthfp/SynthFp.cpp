@@ -125,15 +125,15 @@ std::optional<Image> ReadPgm(const std::string& path) {
     return image;
 }
 
-Image MakeGrating(const GratingSpec& spec, GroundTruth* truth) {
-    const double alpha = spec.ridgeDegrees * Pi / 180;
-    const double k = 2 * Pi / spec.period;
+Image MakeGrating(const GratingSpec& recipe, GroundTruth* truth) {
+    const double alpha = recipe.ridgeDegrees * Pi / 180;
+    const double k = 2 * Pi / recipe.period;
     const double nx = -std::sin(alpha), ny = std::cos(alpha);
     std::vector<Dislocation> dislocations;
-    for (const Point& p : spec.endings) dislocations.push_back({p, alpha, +1, MinutiaKind::Ending});
-    for (const Point& p : spec.bifurcations) dislocations.push_back({p, alpha, +1, MinutiaKind::Bifurcation});
+    for (const Point& p : recipe.endings) dislocations.push_back({p, alpha, +1, MinutiaKind::Ending});
+    for (const Point& p : recipe.bifurcations) dislocations.push_back({p, alpha, +1, MinutiaKind::Bifurcation});
     auto phaseAt = [&](double x, double y, int skip) {
-        double phi = k * (nx * (x - CentreX) + ny * (y - CentreY)) + spec.phase;
+        double phi = k * (nx * (x - CentreX) + ny * (y - CentreY)) + recipe.phase;
         for (int i = 0; i < static_cast<int>(dislocations.size()); ++i)
             if (i != skip) phi += dislocations[i].Spiral(x, y);
         return phi;
@@ -151,7 +151,7 @@ Image MakeGrating(const GratingSpec& spec, GroundTruth* truth) {
         for (int x = 0; x < ImageWidth; ++x) {
             const double f = std::cos(phaseAt(x, y, -1)); // +1 on ridge centres
             image.pixels[static_cast<std::size_t>(y) * ImageWidth + x] =
-                ToGrey(spec.valleyLevel + (spec.ridgeLevel - spec.valleyLevel) * (f + 1) / 2);
+                ToGrey(recipe.valleyLevel + (recipe.ridgeLevel - recipe.valleyLevel) * (f + 1) / 2);
         }
     if (truth) {
         *truth = {};
@@ -177,9 +177,9 @@ struct Model {
     }
 };
 
-Model ModelOf(const FingerSpec& spec) {
+Model ModelOf(const FingerSpec& recipe) {
     Model m;
-    switch (spec.pattern) {
+    switch (recipe.pattern) {
     case Pattern::Arch: m.arch = true; break;
     case Pattern::RightLoop:
         m.cores = {{150, 135}};
@@ -194,9 +194,9 @@ Model ModelOf(const FingerSpec& spec) {
         m.deltas = {{55, 250}, {235, 250}};
         break;
     }
-    if (spec.cores) m.cores = *spec.cores;
-    if (spec.deltas) m.deltas = *spec.deltas;
-    if (spec.cores || spec.deltas) m.arch = false;
+    if (recipe.cores) m.cores = *recipe.cores;
+    if (recipe.deltas) m.deltas = *recipe.deltas;
+    if (recipe.cores || recipe.deltas) m.arch = false;
     return m;
 }
 
@@ -207,22 +207,22 @@ constexpr int Orientations = 64;
 } // namespace
 
 double Finger::ModelRidgeDegrees(Point p) const {
-    double d = ModelOf(spec).Angle(p.x, p.y) * 180 / Pi;
+    double d = ModelOf(recipe).Angle(p.x, p.y) * 180 / Pi;
     d = std::fmod(d, 180.0);
     return d < 0 ? d + 180 : d;
 }
 
-Finger MakeFinger(const FingerSpec& spec) {
+Finger MakeFinger(const FingerSpec& recipe) {
     constexpr int W = Finger::CanvasWidth, H = Finger::CanvasHeight;
     const double offsetX = (W - ImageWidth) / 2.0, offsetY = (H - ImageHeight) / 2.0; // canvas - image
     Finger finger;
-    finger.spec = spec;
-    const Model model = ModelOf(spec);
-    Random random(spec.seed);
+    finger.recipe = recipe;
+    const Model model = ModelOf(recipe);
+    Random random(recipe.seed);
 
     // Outline: an ellipse around the image centre, slightly moved by the seed, with a soft edge.
     const double cx = W / 2.0 + (random.Uniform() - 0.5) * 10, cy = H / 2.0 + (random.Uniform() - 0.5) * 10;
-    const double rx = spec.ellipseWidth / 2, ry = spec.ellipseHeight / 2;
+    const double rx = recipe.ellipseWidth / 2, ry = recipe.ellipseHeight / 2;
     finger.mask.assign(static_cast<std::size_t>(W) * H, 0.f);
     std::vector<int> orientation(static_cast<std::size_t>(W) * H, 0);
     for (int y = 0; y < H; ++y)
@@ -239,9 +239,9 @@ Finger MakeFinger(const FingerSpec& spec) {
     // Gabor kernels across the ridges of each orientation.
     static thread_local std::vector<float> kernels;
     static thread_local double kernelPeriod = -1;
-    if (kernelPeriod != spec.period) {
+    if (kernelPeriod != recipe.period) {
         kernels.assign(static_cast<std::size_t>(Orientations) * KernelSize * KernelSize, 0.f);
-        const double sigma = 0.4 * spec.period;
+        const double sigma = 0.4 * recipe.period;
         for (int o = 0; o < Orientations; ++o) {
             const double a = Pi * o / Orientations;
             for (int dy = -KernelRadius; dy <= KernelRadius; ++dy)
@@ -249,10 +249,10 @@ Finger MakeFinger(const FingerSpec& spec) {
                     const double v = -dx * std::sin(a) + dy * std::cos(a);
                     kernels[(static_cast<std::size_t>(o) * KernelSize + dy + KernelRadius) * KernelSize + dx + KernelRadius] =
                         static_cast<float>(std::exp(-(dx * dx + dy * dy) / (2 * sigma * sigma)) *
-                                           std::cos(2 * Pi * v / spec.period));
+                                           std::cos(2 * Pi * v / recipe.period));
                 }
         }
-        kernelPeriod = spec.period;
+        kernelPeriod = recipe.period;
     }
 
     // Seeds: sparse random impulses inside the outline.
@@ -262,10 +262,10 @@ Finger MakeFinger(const FingerSpec& spec) {
 
     // Planted minutiae: a dislocated grating patch along the model, pinned at every iteration.
     std::vector<Dislocation> planted;
-    for (const FingerSpec::Planted& p : spec.planted)
+    for (const FingerSpec::Planted& p : recipe.planted)
         planted.push_back({p.at, model.Angle(p.at.x, p.at.y), p.reverse ? -1 : +1, p.kind});
-    const double k = 2 * Pi / spec.period;
-    const int pinReach = static_cast<int>(std::ceil(1.6 * spec.period));
+    const double k = 2 * Pi / recipe.period;
+    const int pinReach = static_cast<int>(std::ceil(1.6 * recipe.period));
     auto pin = [&]() {
         for (const Dislocation& d : planted) {
             const double nx = -std::sin(d.alpha), ny = std::cos(d.alpha);
@@ -273,7 +273,7 @@ Finger MakeFinger(const FingerSpec& spec) {
             for (int y = std::max(py - pinReach, 0); y <= std::min(py + pinReach, H - 1); ++y)
                 for (int x = std::max(px - pinReach, 0); x <= std::min(px + pinReach, W - 1); ++x) {
                     const double ix = x - offsetX, iy = y - offsetY;
-                    const double r = std::hypot(ix - d.at.x, iy - d.at.y) / spec.period;
+                    const double r = std::hypot(ix - d.at.x, iy - d.at.y) / recipe.period;
                     const double weight = std::clamp((1.6 - r) / 0.8, 0.0, 1.0);
                     if (weight <= 0) continue;
                     const double phase = k * (nx * (ix - d.at.x) + ny * (iy - d.at.y)) + d.Spiral(ix, iy) + d.Offset();
@@ -284,7 +284,7 @@ Finger MakeFinger(const FingerSpec& spec) {
     };
     pin();
 
-    for (int it = 0; it < spec.iterations; ++it) {
+    for (int it = 0; it < recipe.iterations; ++it) {
         double energy = 0;
         int counted = 0;
         for (int y = KernelRadius; y < H - KernelRadius; ++y)
@@ -323,8 +323,8 @@ namespace {
 struct Distortion {
     double amplitude;
     double phase[4];
-    explicit Distortion(const ImpressionSpec& spec) : amplitude(spec.distortion) {
-        Random random(spec.seed ^ 0xD15707710Full);
+    explicit Distortion(const ImpressionSpec& recipe) : amplitude(recipe.distortion) {
+        Random random(recipe.seed ^ 0xD15707710Full);
         for (double& p : phase) p = random.Uniform() * 2 * Pi;
     }
     Point At(Point m) const {
@@ -342,18 +342,18 @@ Point Rotate(Point p, double degrees) {
 
 } // namespace
 
-Point MapToImpression(const ImpressionSpec& spec, Point m) {
-    const Distortion distortion(spec);
+Point MapToImpression(const ImpressionSpec& recipe, Point m) {
+    const Distortion distortion(recipe);
     const Point d = distortion.At(m);
-    const Point r = Rotate({m.x + d.x, m.y + d.y}, spec.rotationDegrees);
-    return {r.x + spec.shiftX, r.y + spec.shiftY};
+    const Point r = Rotate({m.x + d.x, m.y + d.y}, recipe.rotationDegrees);
+    return {r.x + recipe.shiftX, r.y + recipe.shiftY};
 }
 
-Image RenderImpression(const Finger& finger, const ImpressionSpec& spec) {
+Image RenderImpression(const Finger& finger, const ImpressionSpec& recipe) {
     constexpr int W = Finger::CanvasWidth, H = Finger::CanvasHeight;
     const double offsetX = (W - ImageWidth) / 2.0, offsetY = (H - ImageHeight) / 2.0;
-    const Distortion distortion(spec);
-    Random random(spec.seed);
+    const Distortion distortion(recipe);
+    Random random(recipe.seed);
     Image image = WhiteImage();
     auto sample = [&](const std::vector<float>& grid, double x, double y) -> double {
         const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
@@ -365,9 +365,9 @@ Image RenderImpression(const Finger& finger, const ImpressionSpec& spec) {
     for (int y = 0; y < ImageHeight; ++y)
         for (int x = 0; x < ImageWidth; ++x) {
             double value = 255;
-            if (x >= spec.cropX0 && x < spec.cropX1 && y >= spec.cropY0 && y < spec.cropY1) {
+            if (x >= recipe.cropX0 && x < recipe.cropX1 && y >= recipe.cropY0 && y < recipe.cropY1) {
                 // Undo shift and rotation, then the distortion (fixed-point inversion).
-                const Point q = Rotate({x - spec.shiftX, y - spec.shiftY}, -spec.rotationDegrees);
+                const Point q = Rotate({x - recipe.shiftX, y - recipe.shiftY}, -recipe.rotationDegrees);
                 Point m = q;
                 for (int i = 0; i < 4; ++i) {
                     const Point d = distortion.At(m);
@@ -375,30 +375,30 @@ Image RenderImpression(const Finger& finger, const ImpressionSpec& spec) {
                 }
                 const double f = sample(finger.field, m.x + offsetX, m.y + offsetY);
                 const double mask = sample(finger.mask, m.x + offsetX, m.y + offsetY);
-                const double print = spec.valleyLevel + (spec.ridgeLevel - spec.valleyLevel) * (f + 1) / 2;
+                const double print = recipe.valleyLevel + (recipe.ridgeLevel - recipe.valleyLevel) * (f + 1) / 2;
                 value = 255 + mask * (print - 255);
             }
-            if (spec.noise > 0) value += spec.noise * random.Gaussian();
+            if (recipe.noise > 0) value += recipe.noise * random.Gaussian();
             image.pixels[static_cast<std::size_t>(y) * ImageWidth + x] = ToGrey(value);
         }
     return image;
 }
 
-GroundTruth ImpressionTruth(const Finger& finger, const ImpressionSpec& spec) {
+GroundTruth ImpressionTruth(const Finger& finger, const ImpressionSpec& recipe) {
     GroundTruth out;
     auto visible = [&](Point p) {
-        return p.x >= spec.cropX0 && p.x < spec.cropX1 && p.y >= spec.cropY0 && p.y < spec.cropY1;
+        return p.x >= recipe.cropX0 && p.x < recipe.cropX1 && p.y >= recipe.cropY0 && p.y < recipe.cropY1;
     };
     for (const TrueMinutia& m : finger.truth.minutiae) {
         TrueMinutia t = m;
-        t.at = MapToImpression(spec, m.at);
-        t.directionDegrees = std::fmod(m.directionDegrees + spec.rotationDegrees + 360.0, 360.0);
+        t.at = MapToImpression(recipe, m.at);
+        t.directionDegrees = std::fmod(m.directionDegrees + recipe.rotationDegrees + 360.0, 360.0);
         if (visible(t.at)) out.minutiae.push_back(t);
     }
     for (const Point& c : finger.truth.cores)
-        if (const Point p = MapToImpression(spec, c); visible(p)) out.cores.push_back(p);
+        if (const Point p = MapToImpression(recipe, c); visible(p)) out.cores.push_back(p);
     for (const Point& d : finger.truth.deltas)
-        if (const Point p = MapToImpression(spec, d); visible(p)) out.deltas.push_back(p);
+        if (const Point p = MapToImpression(recipe, d); visible(p)) out.deltas.push_back(p);
     return out;
 }
 

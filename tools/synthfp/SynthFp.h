@@ -55,7 +55,7 @@ struct GratingSpec {
     std::vector<Point> endings;
     std::vector<Point> bifurcations;
 };
-Image MakeGrating(const GratingSpec& spec, GroundTruth* truth = nullptr);
+Image MakeGrating(const GratingSpec& recipe, GroundTruth* truth = nullptr);
 
 // A finger: ridges grown by oriented Gabor filtering of seeded noise along an orientation model
 // (zero-pole model of the chosen cores and deltas), on a canvas larger than one image so that
@@ -84,14 +84,14 @@ struct FingerSpec {
 struct Finger {
     static constexpr int CanvasWidth = 384;
     static constexpr int CanvasHeight = 416;
-    FingerSpec spec;
+    FingerSpec recipe;
     std::vector<float> field; // canvas, +1 ridge centre, -1 valley centre
     std::vector<float> mask;  // canvas, 1 inside the finger, 0 outside
     GroundTruth truth;        // image coordinates of the unshifted impression
     // Ridge direction of the model at an image point, degrees in [0, 180).
     double ModelRidgeDegrees(Point p) const;
 };
-Finger MakeFinger(const FingerSpec& spec);
+Finger MakeFinger(const FingerSpec& recipe);
 
 // One impression of a finger: rotation about the image centre, then shift; elastic distortion,
 // noise and a visible window (outside it the sensor reads white).
@@ -105,10 +105,10 @@ struct ImpressionSpec {
     // Visible window in image pixels [x0, x1) x [y0, y1); the default is the whole image.
     int cropX0 = 0, cropY0 = 0, cropX1 = ImageWidth, cropY1 = ImageHeight;
 };
-Image RenderImpression(const Finger& finger, const ImpressionSpec& spec);
+Image RenderImpression(const Finger& finger, const ImpressionSpec& recipe);
 // Where a point of the unshifted impression lies in the given impression.
-Point MapToImpression(const ImpressionSpec& spec, Point p);
+Point MapToImpression(const ImpressionSpec& recipe, Point p);
 // The finger's truth moved into the impression (points outside the visible window dropped).
-GroundTruth ImpressionTruth(const Finger& finger, const ImpressionSpec& spec);
+GroundTruth ImpressionTruth(const Finger& finger, const ImpressionSpec& recipe);
 
 } // namespace synthfp

@@ -33,15 +33,15 @@ enum class Sensor { Empty, FingerA, FingerB, Fails };
 
 const synthfp::Image& Print(Sensor finger) {
     static const synthfp::Image a = [] {
-        synthfp::FingerSpec spec;
-        spec.seed = 11;
-        return synthfp::RenderImpression(synthfp::MakeFinger(spec), {});
+        synthfp::FingerSpec recipe;
+        recipe.seed = 11;
+        return synthfp::RenderImpression(synthfp::MakeFinger(recipe), {});
     }();
     static const synthfp::Image b = [] {
-        synthfp::FingerSpec spec;
-        spec.seed = 29;
-        spec.pattern = synthfp::Pattern::Whorl;
-        return synthfp::RenderImpression(synthfp::MakeFinger(spec), {});
+        synthfp::FingerSpec recipe;
+        recipe.seed = 29;
+        recipe.pattern = synthfp::Pattern::Whorl;
+        return synthfp::RenderImpression(synthfp::MakeFinger(recipe), {});
     }();
     return finger == Sensor::FingerA ? a : b;
 }

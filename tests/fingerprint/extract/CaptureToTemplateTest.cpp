@@ -100,9 +100,9 @@ TEST_F(CaptureToTemplate, EmptySensorGivesNoFingerAndNoMinutiae) {
 // Another impression of the same finger (shifted, slightly turned, distorted, noisy, cropped)
 // matches the first; an impression of another finger does not.
 TEST_F(CaptureToTemplate, ImpressionsOfOneFingerMatch) {
-    synthfp::FingerSpec spec;
-    spec.seed = 41;
-    const synthfp::Finger finger = synthfp::MakeFinger(spec);
+    synthfp::FingerSpec recipe;
+    recipe.seed = 41;
+    const synthfp::Finger finger = synthfp::MakeFinger(recipe);
     synthfp::FingerSpec otherSpec;
     otherSpec.seed = 42;
     otherSpec.pattern = synthfp::Pattern::LeftLoop;

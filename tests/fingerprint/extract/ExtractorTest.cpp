@@ -114,13 +114,13 @@ class PlantedInGratings : public ::testing::TestWithParam<GratingCase> {};
 // Endings and bifurcations planted in a grating of any direction are found within a few pixels,
 // with their kind and direction.
 TEST_P(PlantedInGratings, FoundWithKindAndDirection) {
-    synthfp::GratingSpec spec;
-    spec.ridgeDegrees = GetParam().ridgeDegrees;
-    spec.period = GetParam().period;
-    spec.endings = {{110, 120}};
-    spec.bifurcations = {{180, 210}};
+    synthfp::GratingSpec recipe;
+    recipe.ridgeDegrees = GetParam().ridgeDegrees;
+    recipe.period = GetParam().period;
+    recipe.endings = {{110, 120}};
+    recipe.bifurcations = {{180, 210}};
     synthfp::GroundTruth truth;
-    const synthfp::Image image = synthfp::MakeGrating(spec, &truth);
+    const synthfp::Image image = synthfp::MakeGrating(recipe, &truth);
     const ExtractionResult r = ExtractTemplate(image.pixels.data());
     for (const synthfp::TrueMinutia& t : truth.minutiae) {
         bool found = false;
@@ -160,9 +160,9 @@ TEST(Extractor, PlantedMinutiaeInAPrint) {
 }
 
 TEST(Extractor, OrderIsNearestFirstThenByX) {
-    synthfp::FingerSpec spec;
-    spec.seed = 5;
-    const ExtractionResult r = ExtractTemplate(synthfp::RenderImpression(synthfp::MakeFinger(spec), {}).pixels.data());
+    synthfp::FingerSpec recipe;
+    recipe.seed = 5;
+    const ExtractionResult r = ExtractTemplate(synthfp::RenderImpression(synthfp::MakeFinger(recipe), {}).pixels.data());
     ASSERT_GT(r.count, 10);
     const int stored = std::min(r.count, MaxStoredMinutiae);
     for (int i = 1; i < stored; ++i) EXPECT_GE(r.minutiae[i - 1].x, r.minutiae[i].x);
@@ -193,9 +193,9 @@ TEST(Extractor, SameImageSameResultWhateverCameBefore) {
 
 // A shifted and slightly turned impression shows most of the same minutiae where the shift puts them.
 TEST(Extractor, ImpressionsOfOneFingerShareMinutiae) {
-    synthfp::FingerSpec spec;
-    spec.seed = 41;
-    const synthfp::Finger finger = synthfp::MakeFinger(spec);
+    synthfp::FingerSpec recipe;
+    recipe.seed = 41;
+    const synthfp::Finger finger = synthfp::MakeFinger(recipe);
     const ExtractionResult base = ExtractTemplate(synthfp::RenderImpression(finger, {}).pixels.data());
     synthfp::ImpressionSpec moved;
     moved.seed = 2;
@@ -267,13 +267,13 @@ TEST(Extractor, FrozenTemplates) {
          "f1a65a1e4aa0a476161e42300a8df483151a2b4e185e8bb423f6afa11e45f736f2b1a1ddb96b3fb63f1fc09b20efbb920934d9a8b90225c7f9c311e44f8a359b"},
     };
     for (const FrozenCase& k : cases) {
-        synthfp::FingerSpec spec;
-        spec.seed = k.seed;
-        spec.pattern = k.pattern;
+        synthfp::FingerSpec recipe;
+        recipe.seed = k.seed;
+        recipe.pattern = k.pattern;
         synthfp::ImpressionSpec impression;
         impression.seed = k.seed;
         impression.noise = 4;
-        const synthfp::Image image = synthfp::RenderImpression(synthfp::MakeFinger(spec), impression);
+        const synthfp::Image image = synthfp::RenderImpression(synthfp::MakeFinger(recipe), impression);
         const ExtractionResult r = ExtractTemplate(image.pixels.data());
         EXPECT_EQ(TemplateHex(r), k.templateHex) << k.seed << " " << Describe(r);
     }

@@ -57,10 +57,10 @@ TEST(Orientation, GratingsGiveTheirDirectionCode) {
     for (int code = 0; code < 8; ++code) {
         for (double period : {6.0, 9.0, 13.0}) {
             for (double offset : {-5.0, 0.0, 5.0}) {
-                synthfp::GratingSpec spec;
-                spec.ridgeDegrees = code * 22.5 + offset;
-                spec.period = period;
-                const synthfp::Image image = synthfp::MakeGrating(spec);
+                synthfp::GratingSpec recipe;
+                recipe.ridgeDegrees = code * 22.5 + offset;
+                recipe.period = period;
+                const synthfp::Image image = synthfp::MakeGrating(recipe);
                 ExtractionWork& w = FreshWork();
                 ComputeOrientationField(w, image.pixels.data());
                 int coarseWrong = 0, fineWrong = 0;

@@ -84,10 +84,10 @@ TEST(Ridge, ProfileWithDarkRunsOfThreeGivesSix) {
 TEST(Ridge, PeriodsGrowWithTheGrating) {
     int previous = 0;
     for (double period : {8.0, 11.0, 16.0}) {
-        synthfp::GratingSpec spec;
-        spec.ridgeDegrees = 67.5;
-        spec.period = period;
-        const synthfp::Image image = synthfp::MakeGrating(spec);
+        synthfp::GratingSpec recipe;
+        recipe.ridgeDegrees = 67.5;
+        recipe.period = period;
+        const synthfp::Image image = synthfp::MakeGrating(recipe);
         ExtractionWork& w = FreshWork();
         ComputeOrientationField(w, image.pixels.data());
         EstimateRidgePeriods(w, image.pixels.data());
@@ -110,10 +110,10 @@ TEST(Ridge, NoDirectionLeavesCellsWithoutRidges) {
 TEST(Ridge, FilterMarksTheDarkRidges) {
     for (int code = 0; code < 8; ++code) {
         for (int period : {0, 8}) { // 9 x 9 and 11 x 11 kernels
-            synthfp::GratingSpec spec;
-            spec.ridgeDegrees = code * 22.5;
-            spec.period = 9;
-            const synthfp::Image image = synthfp::MakeGrating(spec);
+            synthfp::GratingSpec recipe;
+            recipe.ridgeDegrees = code * 22.5;
+            recipe.period = 9;
+            const synthfp::Image image = synthfp::MakeGrating(recipe);
             ExtractionWork& w = FreshWork(code);
             std::memset(w.ridgePeriod, period, sizeof w.ridgePeriod);
             FilterRidges(w, 16, 16, 272, 304, image.pixels.data());

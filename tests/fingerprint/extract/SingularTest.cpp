@@ -77,10 +77,10 @@ class SingularPrints : public ::testing::TestWithParam<PrintCase> {};
 
 // Cores and deltas found in a grown print lie near the ones of its model.
 TEST_P(SingularPrints, FoundNearThePlantedOnes) {
-    synthfp::FingerSpec spec;
-    spec.pattern = GetParam().pattern;
-    spec.seed = GetParam().seed;
-    const synthfp::Finger finger = synthfp::MakeFinger(spec);
+    synthfp::FingerSpec recipe;
+    recipe.pattern = GetParam().pattern;
+    recipe.seed = GetParam().seed;
+    const synthfp::Finger finger = synthfp::MakeFinger(recipe);
     const synthfp::Image image = synthfp::RenderImpression(finger, {});
     ExtractionWork& w = FreshWork();
     ComputeOrientationField(w, image.pixels.data());
@@ -96,7 +96,7 @@ TEST_P(SingularPrints, FoundNearThePlantedOnes) {
     }
     EXPECT_EQ(sp.stageCode, found ? 2 : 0);
     // A loop's one core is found; whorls may show too much curvature for the stage.
-    if (spec.pattern == synthfp::Pattern::LeftLoop || spec.pattern == synthfp::Pattern::RightLoop) {
+    if (recipe.pattern == synthfp::Pattern::LeftLoop || recipe.pattern == synthfp::Pattern::RightLoop) {
         EXPECT_TRUE(sp.found[0] || sp.found[1]) << "no core found";
     }
 }

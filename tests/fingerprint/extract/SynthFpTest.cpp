@@ -37,13 +37,13 @@ TEST(SynthFp, BadPgmIsRefused) {
 }
 
 TEST(SynthFp, SameSeedSameImage) {
-    FingerSpec spec;
-    spec.seed = 11;
-    const Image a = RenderImpression(MakeFinger(spec), {});
-    spec.seed = 12;
-    const Image b = RenderImpression(MakeFinger(spec), {});
-    spec.seed = 11;
-    const Image c = RenderImpression(MakeFinger(spec), {});
+    FingerSpec recipe;
+    recipe.seed = 11;
+    const Image a = RenderImpression(MakeFinger(recipe), {});
+    recipe.seed = 12;
+    const Image b = RenderImpression(MakeFinger(recipe), {});
+    recipe.seed = 11;
+    const Image c = RenderImpression(MakeFinger(recipe), {});
     EXPECT_EQ(a.pixels, c.pixels);
     EXPECT_NE(a.pixels, b.pixels);
 }
@@ -61,9 +61,9 @@ TEST(SynthFp, NaturalPolarityAndWhiteOutside) {
 }
 
 TEST(SynthFp, ImpressionMovesTheTruth) {
-    FingerSpec spec;
-    spec.planted.push_back({{120, 150}, MinutiaKind::Ending, false});
-    const Finger finger = MakeFinger(spec);
+    FingerSpec recipe;
+    recipe.planted.push_back({{120, 150}, MinutiaKind::Ending, false});
+    const Finger finger = MakeFinger(recipe);
     ASSERT_EQ(finger.truth.minutiae.size(), 1u);
     ImpressionSpec moved;
     moved.shiftX = 10;

@@ -38,12 +38,12 @@ inline double MinutiaDegrees(const Minutia& m) { return m.angle * 360.0 / 128.0;
 
 // A loop with two endings (one pointing against the flow) and a bifurcation planted.
 inline synthfp::FingerSpec PlantedFingerSpec() {
-    synthfp::FingerSpec spec;
-    spec.seed = 21;
-    spec.planted = {{{95, 200}, synthfp::MinutiaKind::Ending, false},
+    synthfp::FingerSpec recipe;
+    recipe.seed = 21;
+    recipe.planted = {{{95, 200}, synthfp::MinutiaKind::Ending, false},
                     {{195, 110}, synthfp::MinutiaKind::Bifurcation, false},
                     {{200, 215}, synthfp::MinutiaKind::Ending, true}};
-    return spec;
+    return recipe;
 }
 
 } // namespace ridgelop::test

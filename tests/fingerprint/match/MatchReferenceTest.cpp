@@ -115,6 +115,34 @@ TEST(MatchAgainstReference, CrowdedTemplatesWithTies) {
     EXPECT_GT(tally.scored, 20);
 }
 
+// B is A with some minutiae turned by 6 to 13 steps: direction and relative-direction errors
+// right at the limits of every stage.
+TEST(MatchAgainstReference, DirectionErrorsAtTheLimits) {
+    std::mt19937 rng(505);
+    ridgelop::match::PairScorer scorer;
+    Tally tally;
+    for (int k = 0; k < 240; ++k) {
+        const auto finger = matchtest::MakeSynthFinger(rng, 15 + (k * 11) % 60);
+        ridgelop::TemplateHeader header;
+        ridgelop::DecodedMinutia decoded[77];
+        Template copy = finger.first;
+        ASSERT_EQ(ridgelop::DecodeTemplate(copy.data(), header, decoded), 0);
+        const int turn = 6 + k % 8;
+        const unsigned share = 2 + static_cast<unsigned>(k % 3); // one in 2, 3 or 4 turned
+        std::vector<PlainMinutia> a, b;
+        for (int i = 0; i < header.minutiaCount; ++i) {
+            a.push_back({decoded[i].column, decoded[i].row, decoded[i].angle});
+            const int sign = rng() % 2 == 0 ? 1 : -1;
+            const int angle =
+                rng() % share == 0 ? (decoded[i].angle + 128 + sign * turn) % 128 : decoded[i].angle;
+            b.push_back({decoded[i].column + static_cast<int>(rng() % 3) - 1, decoded[i].row, angle});
+        }
+        Compare(scorer, PlainTemplate(a), PlainTemplate(SortedByX(b)), tally, "turned");
+    }
+    EXPECT_EQ(tally.mismatches, 0) << "of " << tally.compared;
+    EXPECT_GT(tally.scored, 100);
+}
+
 // Positions anywhere the records allow (also far outside the image), sorted or not.
 TEST(MatchAgainstReference, WildAndUnsortedTemplates) {
     std::mt19937 rng(503);

@@ -9,11 +9,11 @@
 
 #include "MatchGeometry.h"
 #include "MatchTestData.h"
-#include "ThresholdPairs.h"
 #include "MatchWork.h"
 #include "Matcher.h"
 #include "PairScorerAccess.h"
 #include "Template.h"
+#include "ThresholdPairs.h"
 
 namespace {
 
@@ -253,6 +253,41 @@ TEST(MatchConsolidation, DenseSupportNeedsThreeConsistentNeighbours) {
     }
 }
 
+TEST(MatchConsolidation, ConsistencyCleanupLimits) {
+    // A: minutia 0 at (100, 100), minutia 1 dA to its right, both direction 0. B: the same at
+    // distance dB, turned by turn0 and turn1. The pairs conflict when the turn is beyond the
+    // direction tolerance (10 below distance 21, 9 below 31, else 8) seen from both ends, when
+    // the direction differences differ by 12 or more, or when the distances differ by more
+    // than t(larger + 5). On a conflict the pair with the lower primary score goes.
+    struct Case {
+        int dA, dB, turn0, turn1;
+        std::int32_t primary0, primary1;
+        bool keep0, keep1;
+    };
+    const Case cases[] = {
+        {20, 20, 10, 10, 50, 40, true, true},  {21, 21, 10, 10, 50, 40, true, false},
+        {21, 21, 10, 10, 40, 50, false, true}, {30, 30, 9, 9, 50, 40, true, true},
+        {31, 31, 9, 9, 50, 40, true, false},   {40, 40, 0, 11, 50, 40, true, true},
+        {40, 40, 0, 12, 50, 40, true, false},  {20, 33, 0, 0, 50, 40, true, true},
+        {20, 34, 0, 0, 50, 40, true, false},
+    };
+    for (const auto& c : cases) {
+        MinutiaList a{};
+        MinutiaList b{};
+        a.count = b.count = 2;
+        a.m[0] = MatchMinutia{100, 100, 0, {}};
+        a.m[1] = MatchMinutia{100 + c.dA, 100, 0, {}};
+        b.m[0] = MatchMinutia{100, 100, static_cast<std::uint8_t>(c.turn0), {}};
+        b.m[1] = MatchMinutia{100 + c.dB, 100, static_cast<std::uint8_t>(c.turn1), {}};
+        PairScorer scorer;
+        const auto pairs = PairScorerTestAccess::ConsistencyCleanup(scorer, a, b, {c.primary0, c.primary1});
+        const auto label = testing::Message()
+                           << "dA " << c.dA << " dB " << c.dB << " turns " << c.turn0 << "," << c.turn1;
+        EXPECT_EQ(pairs[0].partner, c.keep0 ? 0 : -1) << label;
+        EXPECT_EQ(pairs[1].partner, c.keep1 ? 1 : -1) << label;
+    }
+}
+
 // ---- whole comparisons ----
 
 TEST(MatchTemplates, FewerThanFourMinutiaeScoreZeroBothWays) {
@@ -458,7 +493,8 @@ TEST(MatchTemplates, ComparisonsOnTwoThreadsAtOnceKeepTheirScores) {
     std::vector<std::int32_t> alone;
     for (int k = 0; k < 6; ++k) {
         const auto finger = matchtest::MakeSynthFinger(rng, 25 + 8 * k);
-        pairs.emplace_back(finger.first, matchtest::ImpressionOf(finger, ridgelop::synth::TypicalDistortion(rng), rng));
+        pairs.emplace_back(finger.first,
+                           matchtest::ImpressionOf(finger, ridgelop::synth::TypicalDistortion(rng), rng));
         alone.push_back(MatchScore(pairs.back().first.data(), pairs.back().second.data()));
     }
     std::atomic<int> differing{0};
@@ -466,7 +502,8 @@ TEST(MatchTemplates, ComparisonsOnTwoThreadsAtOnceKeepTheirScores) {
         for (int round = 0; round < 40; ++round) {
             for (std::size_t k = 0; k < pairs.size(); ++k) {
                 const std::size_t q = (k + static_cast<std::size_t>(offset)) % pairs.size();
-                if (MatchScore(pairs[q].first.data(), pairs[q].second.data()) != alone[q]) ++differing;
+                if (MatchScore(pairs[q].first.data(), pairs[q].second.data()) != alone[q])
+                    ++differing;
             }
         }
     };
@@ -482,6 +519,9 @@ TEST(MatchTemplates, KnownPairsKeepTheirScores) {
         const Template a = matchtest::PlainTemplateOf(pair.first);
         const Template b = matchtest::PlainTemplateOf(pair.second);
         EXPECT_EQ(MatchScore(a.data(), b.data()), pair.score);
+        const std::int32_t forward = matchtest::ReferenceScore(a.data(), b.data()).score;
+        const std::int32_t backward = matchtest::ReferenceScore(b.data(), a.data()).score;
+        EXPECT_EQ(std::max(forward, backward), pair.score); // the scores follow from the rules
     }
 }
 

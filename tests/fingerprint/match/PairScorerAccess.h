@@ -100,6 +100,24 @@ struct PairScorerTestAccess {
         scorer.DenseSupport();
         return Pairs(scorer);
     }
+
+    // The consistency cleanup over hand-made lists, A minutia i paired with B minutia i at the
+    // given primary score; returns the pairs after it.
+    static std::vector<matchtest::FinalPair> ConsistencyCleanup(PairScorer& scorer, const MinutiaList& a,
+                                                                const MinutiaList& b,
+                                                                const std::vector<std::int32_t>& primaries) {
+        scorer.a_ = &a;
+        scorer.b_ = &b;
+        for (int i = 0; i < a.count; ++i) {
+            CandidateSet& set = scorer.cand_[i];
+            set.count = 1;
+            set.c[0] = PairCandidate{};
+            set.c[0].partner = static_cast<std::uint8_t>(i);
+            set.c[0].primary = primaries[static_cast<std::size_t>(i)];
+        }
+        scorer.ConsistencyCleanup();
+        return Pairs(scorer);
+    }
 };
 
 } // namespace ridgelop::match
