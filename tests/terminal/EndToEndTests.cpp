@@ -74,7 +74,9 @@ protected:
         EXPECT_GT(handle, 0);
         std::vector<std::uint8_t> frame(FingerImageBufferBytes);
         QByteArray templ(FingerTemplateBufferBytes, '\0');
-        EXPECT_EQ(Fingerprint().QFPGetFinger(handle, frame.data(), reinterpret_cast<std::uint8_t*>(templ.data()), 1), 1);
+        EXPECT_EQ(Fingerprint().QFPGetFinger(handle, frame.data(),
+                                             reinterpret_cast<std::uint8_t*>(templ.data()), 1),
+                  1);
         Fingerprint().QFPCloseDevice(handle);
         sim.RemoveFrame();
         return BytesToMinutiaeText(templ);
@@ -88,11 +90,13 @@ protected:
     }
     void PrepareEmployee(const QString& minutiaeText) {
         const QVariant day = DateValue(clock.Today());
-        Prepare(QStringLiteral("INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, ShiftEndHour, "
-                               "ShiftEndMinute) VALUES ('S1', 'Day', 8, 0, 17, 0)"));
-        Prepare(QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, EmployeeFirstName, "
-                               "EmployeeLastName, EmployeeStatus, EmployeePassword, EmployeeSecondFinger, minutiaeF1T1) "
-                               "VALUES ('E1', 1, 'S1', 'Ada', 'Demo', 0, ?, 0, ?)"),
+        Prepare(QStringLiteral(
+            "INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, ShiftEndHour, "
+            "ShiftEndMinute) VALUES ('S1', 'Day', 8, 0, 17, 0)"));
+        Prepare(QStringLiteral(
+                    "INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, EmployeeFirstName, "
+                    "EmployeeLastName, EmployeeStatus, EmployeePassword, EmployeeSecondFinger, minutiaeF1T1) "
+                    "VALUES ('E1', 1, 'S1', 'Ada', 'Demo', 0, ?, 0, ?)"),
                 {Password::EncryptPassword(QStringLiteral("pw")), minutiaeText});
         Prepare(QStringLiteral("INSERT INTO CalendarHoliday (CalendarHolidayDate, CalendarHolidayStatus, "
                                "CalendarHolidayStatusDescription) VALUES (?, ?, '')"),
