@@ -1,8 +1,8 @@
 #include "AttendanceRecorder.h"
 
+#include "AdminAttendance.h"
 #include "Clock.h"
 #include "Database.h"
-#include "AdminAttendance.h"
 #include "FingerprintLibrary.h"
 #include "Helpers.h"
 #include "Password.h"
@@ -22,10 +22,13 @@ struct Abandon {
     QString reason;
 };
 
-QString NowText(const QTime& time) { return PadTwo(time.hour()) + QLatin1Char(':') + PadTwo(time.minute()); }
+QString NowText(const QTime& time) {
+    return PadTwo(time.hour()) + QLatin1Char(':') + PadTwo(time.minute());
+}
 
 bool AllDigits(const QString& text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 QString DatabaseReason(const DatabaseError& error) {
@@ -34,9 +37,10 @@ QString DatabaseReason(const DatabaseError& error) {
 
 void AppendLog(Connection& db, const QString& code, const QDate& today, const QString& now, int key,
                const QString& flag) {
-    db.Execute(QStringLiteral("INSERT INTO PersonalLog (EmployeeCode, DateLog, TimeLog, FunctionKey, FlagAbsence) "
-                              "VALUES (?, ?, ?, ?, ?)"),
-               {code, DateValue(today), now, key, flag});
+    db.Execute(
+        QStringLiteral("INSERT INTO PersonalLog (EmployeeCode, DateLog, TimeLog, FunctionKey, FlagAbsence) "
+                       "VALUES (?, ?, ?, ?, ?)"),
+        {code, DateValue(today), now, key, flag});
 }
 
 } // namespace
@@ -101,16 +105,20 @@ QString AttendanceRecorder::PhotoOf(const QString& code) const {
     return employee->EmployeePicture();
 }
 
-std::optional<AttendanceRecorder::DayRow> AttendanceRecorder::ReadDayRow(const QString& code, const QDate& today) {
+std::optional<AttendanceRecorder::DayRow> AttendanceRecorder::ReadDayRow(const QString& code,
+                                                                         const QDate& today) {
     Recordset rs = MainConnection().Query(
         QStringLiteral(
-            "SELECT PersonalCalendar.PersonalCalendarId, StatusWork.StatusName, CalendarHoliday.CalendarHolidayStatus, "
-            "CalendarHoliday.CalendarHolidayStatusDescription, PersonalCalendar.TimeCome, PersonalCalendar.TimeHome, "
+            "SELECT PersonalCalendar.PersonalCalendarId, StatusWork.StatusName, "
+            "CalendarHoliday.CalendarHolidayStatus, "
+            "CalendarHoliday.CalendarHolidayStatusDescription, PersonalCalendar.TimeCome, "
+            "PersonalCalendar.TimeHome, "
             "PersonalCalendar.PersonalCalendarStatus, PersonalCalendar.PersonalCalendarReason, "
             "PersonalCalendar.ShiftCode, Shift.ShiftBeginHour, Shift.ShiftBeginMinute, Shift.ShiftEndHour, "
             "Shift.ShiftEndMinute "
             "FROM ((PersonalCalendar INNER JOIN Shift ON PersonalCalendar.ShiftCode = Shift.ShiftCode) "
-            "INNER JOIN CalendarHoliday ON CalendarHoliday.CalendarHolidayDate = PersonalCalendar.PersonalCalendarDate) "
+            "INNER JOIN CalendarHoliday ON CalendarHoliday.CalendarHolidayDate = "
+            "PersonalCalendar.PersonalCalendarDate) "
             "LEFT JOIN StatusWork ON PersonalCalendar.PersonalCalendarStatus = StatusWork.StatusId "
             "WHERE PersonalCalendar.PersonalCalendarDate = ? AND PersonalCalendar.EmployeeCode = ?"),
         {DateValue(today), code});
@@ -168,20 +176,20 @@ QString AttendanceRecorder::ArrivalOrDeparture(const DayRow& day, const QString&
     return QStringLiteral("Attendance For Going Home at ") + now;
 }
 
-PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTemplate, const QString& fingerprintId,
-                                                       int currentFunctionKey) {
+PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTemplate,
+                                                       const QString& fingerprintId, int currentFunctionKey) {
     PunchResult result;
     const QString id = fingerprintId.trimmed();
     if (id.isEmpty()) {
-        ShowMessage(QStringLiteral("Please input FingerPrint ID in the blank space...!!"), PromptIcon::Information,
-                    MessageTitle);
+        ShowMessage(QStringLiteral("Please input FingerPrint ID in the blank space...!!"),
+                    PromptIcon::Information, MessageTitle);
         result.ResumePolling = false;
         return result;
     }
     // The box admits digits only; a text that got past it never reaches a statement.
     if (!AllDigits(id)) {
-        ShowMessage(QStringLiteral("Fingerprint ID only can contain '0123456789' character"), PromptIcon::Information,
-                    MessageTitle);
+        ShowMessage(QStringLiteral("Fingerprint ID only can contain '0123456789' character"),
+                    PromptIcon::Information, MessageTitle);
         result.ResumePolling = false;
         return result;
     }
@@ -200,10 +208,11 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
 
     try {
         Recordset candidates = db.Query(
-            QStringLiteral("SELECT EmployeeBirthDate, EmployeeHireDate, EmployeePassword, EmployeeCode, "
-                           "EmployeeFirstName, EmployeeMiddleName, EmployeeLastName, minutiaeF1T1, minutiaeF1T2, "
-                           "minutiaeF2T1, minutiaeF2T2, minutiaeF3T1, minutiaeF3T2, EmployeeSecondFinger "
-                           "FROM Employee WHERE EmployeeID = ?"),
+            QStringLiteral(
+                "SELECT EmployeeBirthDate, EmployeeHireDate, EmployeePassword, EmployeeCode, "
+                "EmployeeFirstName, EmployeeMiddleName, EmployeeLastName, minutiaeF1T1, minutiaeF1T2, "
+                "minutiaeF2T1, minutiaeF2T2, minutiaeF3T1, minutiaeF3T2, EmployeeSecondFinger "
+                "FROM Employee WHERE EmployeeID = ?"),
             {numeric ? QVariant(employeeId) : Null()});
         bool anyRow = false;
         bool identified = false;
@@ -234,7 +243,8 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
                 const std::optional<QByteArray> bytes = MinutiaeTextToBytes(text);
                 if (!bytes) {
                     ClearStoredTemplates();
-                    throw Abandon{QStringLiteral("the stored fingerprint of employee %1 can not be read").arg(code)};
+                    throw Abandon{
+                        QStringLiteral("the stored fingerprint of employee %1 can not be read").arg(code)};
                 }
                 stored_[k] = *bytes;
                 present[k] = true;
@@ -251,9 +261,9 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
             // Every stored template of the fingers in use is compared; an empty buffer never is.
             for (int k = 0; k < used; ++k) {
                 if (present[k] &&
-                    Fingerprint().QFPMatchFinger(reinterpret_cast<const std::uint8_t*>(live.constData()),
-                                                 reinterpret_cast<const std::uint8_t*>(stored_[k].constData()),
-                                                 *level) > 0) {
+                    Fingerprint().QFPMatchFinger(
+                        reinterpret_cast<const std::uint8_t*>(live.constData()),
+                        reinterpret_cast<const std::uint8_t*>(stored_[k].constData()), *level) > 0) {
                     identified = true;
                 }
             }
@@ -293,10 +303,12 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
             message = ArrivalOrDeparture(*day, nowText);
         } else if (key == 1 || key == 2) {
             const QString column = key == 1 ? QStringLiteral("BreakOut") : QStringLiteral("BreakIn");
-            const QVariant exists = db.Scalar(QStringLiteral("SELECT 1 FROM BreakTime WHERE PersonalCalendarId = ?"),
-                                              {day->PersonalCalendarId});
+            const QVariant exists =
+                db.Scalar(QStringLiteral("SELECT 1 FROM BreakTime WHERE PersonalCalendarId = ?"),
+                          {day->PersonalCalendarId});
             if (!exists.isValid()) {
-                db.Execute(QStringLiteral("INSERT INTO BreakTime (PersonalCalendarId, BreakDate, %1) VALUES (?, ?, ?)")
+                db.Execute(QStringLiteral(
+                               "INSERT INTO BreakTime (PersonalCalendarId, BreakDate, %1) VALUES (?, ?, ?)")
                                .arg(column),
                            {day->PersonalCalendarId, DateValue(today), nowText});
             } else {
@@ -306,15 +318,16 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
                                .arg(column),
                            {nowText, day->PersonalCalendarId});
             }
-            message = (key == 1 ? QStringLiteral("Have A Nice Lunch at ") : QStringLiteral("Welcome - After Lunch at ")) +
+            message = (key == 1 ? QStringLiteral("Have A Nice Lunch at ")
+                                : QStringLiteral("Welcome - After Lunch at ")) +
                       nowText;
         } else if (key == 9) {
             const QDate yesterday = today.addDays(-1);
-            const QVariant found = db.Scalar(
-                QStringLiteral("SELECT PC.EmployeeCode FROM PersonalCalendar PC "
-                               "INNER JOIN Shift ST ON PC.ShiftCode = ST.ShiftCode "
-                               "WHERE PC.EmployeeCode = ? AND PC.PersonalCalendarDate = ?"),
-                {code, DateValue(yesterday)});
+            const QVariant found =
+                db.Scalar(QStringLiteral("SELECT PC.EmployeeCode FROM PersonalCalendar PC "
+                                         "INNER JOIN Shift ST ON PC.ShiftCode = ST.ShiftCode "
+                                         "WHERE PC.EmployeeCode = ? AND PC.PersonalCalendarDate = ?"),
+                          {code, DateValue(yesterday)});
             if (found.isValid()) {
                 db.Execute(QStringLiteral("UPDATE PersonalCalendar SET TimeHome = ? "
                                           "WHERE PersonalCalendarDate = ? AND EmployeeCode = ?"),
@@ -358,7 +371,8 @@ PunchResult AttendanceRecorder::RecordWithPassword(const QString& employeeCode, 
     try {
         Recordset rs = MainConnection().Query(
             QStringLiteral("SELECT EmployeeHireDate, EmployeeBirthDate, EmployeeCode, EmployeeFirstName, "
-                           "EmployeeMiddleName, EmployeeLastName, EmployeePassword FROM Employee WHERE EmployeeCode = ?"),
+                           "EmployeeMiddleName, EmployeeLastName, EmployeePassword FROM Employee WHERE "
+                           "EmployeeCode = ?"),
             {code});
         while (foundCode.isEmpty() && rs.Next()) {
             const QString stored = rs.Text(QStringLiteral("EmployeePassword"));
@@ -367,8 +381,8 @@ PunchResult AttendanceRecorder::RecordWithPassword(const QString& employeeCode, 
                 continue;
             }
             foundCode = rs.Text(QStringLiteral("EmployeeCode"));
-            caption = Greeting(rs.Date(QStringLiteral("EmployeeHireDate")), rs.Date(QStringLiteral("EmployeeBirthDate")),
-                               CurrentClock().Today()) +
+            caption = Greeting(rs.Date(QStringLiteral("EmployeeHireDate")),
+                               rs.Date(QStringLiteral("EmployeeBirthDate")), CurrentClock().Today()) +
                       EmployeeName(rs.Text(QStringLiteral("EmployeeFirstName")),
                                    rs.Text(QStringLiteral("EmployeeMiddleName")),
                                    rs.Text(QStringLiteral("EmployeeLastName")));

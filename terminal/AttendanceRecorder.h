@@ -18,10 +18,10 @@ struct PunchResult {
     QString Message;   // text for the message line
     QString PhotoFile; // the photo to show; "" = none
     PunchSound Sound = PunchSound::None;
-    bool Recorded = false;      // the punch's rows were committed
-    bool ClearId = false;       // the fingerprint-ID box is emptied
-    bool ResumePolling = true;  // the reader timer runs again afterwards
-    bool LoginFailed = false;   // code and password did not match (a message box said so)
+    bool Recorded = false;     // the punch's rows were committed
+    bool ClearId = false;      // the fingerprint-ID box is emptied
+    bool ResumePolling = true; // the reader timer runs again afterwards
+    bool LoginFailed = false;  // code and password did not match (a message box said so)
 };
 
 class AttendanceRecorder {
@@ -33,7 +33,8 @@ public:
     PunchResult RecordFingerAttendance(const QByteArray& liveTemplate, const QString& fingerprintId,
                                        int currentFunctionKey);
     // The punch without a reader: employee code and password, arrival and departure only.
-    PunchResult RecordWithPassword(const QString& employeeCode, const QString& password, int currentFunctionKey);
+    PunchResult RecordWithPassword(const QString& employeeCode, const QString& password,
+                                   int currentFunctionKey);
     PunchResult RecordPasswordAttendance(const QString& code, const QString& caption, int currentFunctionKey);
 
     // The candidate's templates; emptied before each candidate is decoded.

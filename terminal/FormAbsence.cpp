@@ -46,13 +46,13 @@ QLabel* MakeLabel(const QString& name, QWidget* parent, int pointSize = 0) {
 }
 
 bool AllDigits(const QString& text) {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 } // namespace
 
-FormAbsence::FormAbsence(QWidget* parent)
-    : QWidget(parent), recorder_(&TerminalEmployees(), CompanyTitle()) {
+FormAbsence::FormAbsence(QWidget* parent) : QWidget(parent), recorder_(&TerminalEmployees(), CompanyTitle()) {
     setObjectName(QStringLiteral("FormAbsence"));
     setWindowTitle(QStringLiteral("Form Attendance"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -80,8 +80,8 @@ FormAbsence::FormAbsence(QWidget* parent)
     fraVerification_ = new QGroupBox(this);
     fraVerification_->setObjectName(QStringLiteral("fraVerification"));
     auto* verification = new QVBoxLayout(fraVerification_);
-    auto* lblVerificationCode =
-        new QLabel(QStringLiteral("For Verification, Please Input Fingerprint ID (max 3 char)"), fraVerification_);
+    auto* lblVerificationCode = new QLabel(
+        QStringLiteral("For Verification, Please Input Fingerprint ID (max 3 char)"), fraVerification_);
     lblVerificationCode->setObjectName(QStringLiteral("lblVerificationCode"));
     txtVerificationCode_ = new QLineEdit(fraVerification_);
     txtVerificationCode_->setObjectName(QStringLiteral("txtVerificationCode"));
@@ -91,8 +91,9 @@ FormAbsence::FormAbsence(QWidget* parent)
     layout->addWidget(fraVerification_);
 
     label3_ = MakeLabel(QStringLiteral("Label3"), this);
-    label3_->setText(QStringLiteral("Due to cannot initialize finger print device please input your employee code "
-                                    "and password to do the Attendance"));
+    label3_->setText(
+        QStringLiteral("Due to cannot initialize finger print device please input your employee code "
+                       "and password to do the Attendance"));
     layout->addWidget(label3_);
     picture1_ = new QFrame(this);
     picture1_->setObjectName(QStringLiteral("Picture1"));
@@ -166,8 +167,8 @@ void FormAbsence::LoadWindow() {
 }
 
 int FormAbsence::GetFunctionKeyStatus(int key) {
-    const QVariant status =
-        MainConnection().Scalar(QStringLiteral("SELECT FunctionKeyStatus FROM FunctionKey WHERE FunctionKey = ?"), {key});
+    const QVariant status = MainConnection().Scalar(
+        QStringLiteral("SELECT FunctionKeyStatus FROM FunctionKey WHERE FunctionKey = ?"), {key});
     return status.isValid() ? status.toInt() : 0;
 }
 
@@ -185,8 +186,8 @@ void FormAbsence::HandleFunctionKey(int key) {
         lblInfoFunctionKey_->setText(QStringLiteral("Attendance For Coming Time Or Time Home"));
     }
     if (key != 0 && key != currentFunctionKey_) {
-        Recordset rs =
-            MainConnection().Query(QStringLiteral("SELECT Description FROM FunctionKey WHERE FunctionKey = ?"), {key});
+        Recordset rs = MainConnection().Query(
+            QStringLiteral("SELECT Description FROM FunctionKey WHERE FunctionKey = ?"), {key});
         lblInfoFunctionKey_->setText(rs.Next() ? QStringLiteral("Attendance For ") +
                                                      rs.Raw(QStringLiteral("Description")).toString()
                                                : QStringLiteral("Function Key not defined"));
@@ -236,8 +237,8 @@ void FormAbsence::Timer1Tick() {
         HandleFunctionKey(key);
     } catch (const DatabaseError& error) {
         // The tick is skipped; a finger laid on the reader in it is not recorded.
-        lblMessage_->setText(
-            AttendanceRecorder::NotRecordedText(QStringLiteral("database error %1 (%2)").arg(error.Number()).arg(error.Text())));
+        lblMessage_->setText(AttendanceRecorder::NotRecordedText(
+            QStringLiteral("database error %1 (%2)").arg(error.Number()).arg(error.Text())));
         if (captured > 0) {
             timer1_->stop();
             BeepFailure();

@@ -35,7 +35,9 @@ public:
     int intCancel = 0;
 
     // Runs the exit login modally; tests replace it.
-    void SetExitLoginRunner(std::function<void(FormAbsence&)> runner) { exitLoginRunner_ = std::move(runner); }
+    void SetExitLoginRunner(std::function<void(FormAbsence&)> runner) {
+        exitLoginRunner_ = std::move(runner);
+    }
 
     void Timer1Tick();
     void Timer2Tick();

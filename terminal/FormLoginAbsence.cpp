@@ -34,8 +34,12 @@ int failedPasswords = 0;
 
 } // namespace
 
-int FormLoginAbsence::FailedPasswordCount() { return failedPasswords; }
-void FormLoginAbsence::ResetFailedPasswordCount() { failedPasswords = 0; }
+int FormLoginAbsence::FailedPasswordCount() {
+    return failedPasswords;
+}
+void FormLoginAbsence::ResetFailedPasswordCount() {
+    failedPasswords = 0;
+}
 
 FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent)
     : QDialog(parent), owner_(owner), live_(FingerTemplateBufferBytes, '\0') {
@@ -92,7 +96,8 @@ FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent)
     textUser_->installEventFilter(this);
     textPassWord_->installEventFilter(this);
 
-    comboMethod_->addItems({QStringLiteral("Password Only"), QStringLiteral("Finger Print Only"), QStringLiteral("Both")});
+    comboMethod_->addItems(
+        {QStringLiteral("Password Only"), QStringLiteral("Finger Print Only"), QStringLiteral("Both")});
     connect(comboMethod_, &QComboBox::currentIndexChanged, this, &FormLoginAbsence::MethodChanged);
     comboMethod_->setCurrentIndex(0);
     MethodChanged(0);
@@ -108,7 +113,9 @@ FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent)
     }
 }
 
-FormLoginAbsence::~FormLoginAbsence() { ReaderSession::Close(); }
+FormLoginAbsence::~FormLoginAbsence() {
+    ReaderSession::Close();
+}
 
 void FormLoginAbsence::ShowDatabaseError(const DatabaseError& error) {
     ShowMessage(QStringLiteral("Error %1: %2").arg(error.Number()).arg(error.Text()), PromptIcon::Exclamation,
@@ -145,7 +152,8 @@ void FormLoginAbsence::MethodChanged(int index) {
 
 void FormLoginAbsence::OpenReader() {
     if (ReaderSession::Open() < 1) {
-        ShowMessage(QStringLiteral("Can not open qel Fingerprint Device"), PromptIcon::Exclamation, MessageTitle);
+        ShowMessage(QStringLiteral("Can not open qel Fingerprint Device"), PromptIcon::Exclamation,
+                    MessageTitle);
         setFixedSize(WindowWidth, PasswordHeight);
         comboMethod_->setCurrentIndex(0);
         return;
@@ -175,7 +183,8 @@ void FormLoginAbsence::CheckExitPassword() {
         }
     }
     ++failedPasswords;
-    ShowMessage(QStringLiteral("Login Failed, Please Try Again"), PromptIcon::Information, QStringLiteral("VOSKA Login"));
+    ShowMessage(QStringLiteral("Login Failed, Please Try Again"), PromptIcon::Information,
+                QStringLiteral("VOSKA Login"));
     textUser_->clear();
     textPassWord_->clear();
     textUser_->setFocus();
@@ -207,13 +216,16 @@ void FormLoginAbsence::BtnScanClick() {
     }
     try {
         Recordset rs = MainConnection().Query(
-            QStringLiteral("SELECT UserPassword, MinutiaeFP1, MinutiaeFP2, MinutiaeFP3 FROM Admin WHERE UserName = ?"),
+            QStringLiteral(
+                "SELECT UserPassword, MinutiaeFP1, MinutiaeFP2, MinutiaeFP3 FROM Admin WHERE UserName = ?"),
             {user});
         if (!rs.Next()) {
-            ShowMessage(QStringLiteral("Login Id not exist in Database"), PromptIcon::Information, MessageTitle);
+            ShowMessage(QStringLiteral("Login Id not exist in Database"), PromptIcon::Information,
+                        MessageTitle);
             return;
         }
-        if (both && !Password::VerifyPassword(textPassWord_->text(), rs.Text(QStringLiteral("UserPassword")))) {
+        if (both &&
+            !Password::VerifyPassword(textPassWord_->text(), rs.Text(QStringLiteral("UserPassword")))) {
             ShowMessage(QStringLiteral("Password wrong"), PromptIcon::Information, MessageTitle);
             return;
         }
@@ -257,13 +269,14 @@ void FormLoginAbsence::MyTimerTick() {
     }
     std::vector<std::uint8_t> image(FingerImageBufferBytes, 255);
     QByteArray fingerTemplate(FingerTemplateBufferBytes, '\0');
-    const std::int32_t captured =
-        Fingerprint().QFPGetFinger(handle, image.data(), reinterpret_cast<std::uint8_t*>(fingerTemplate.data()), 1);
+    const std::int32_t captured = Fingerprint().QFPGetFinger(
+        handle, image.data(), reinterpret_cast<std::uint8_t*>(fingerTemplate.data()), 1);
     if (captured < 0) {
         ShowMessage(QStringLiteral("Can not get Fingerprint"), PromptIcon::None, QString());
         ReaderSession::Close();
     } else {
-        Fingerprint().QFPDrawRawImage(static_cast<std::int32_t>(picScan_->winId()), 1, 1, 107, 107, image.data());
+        Fingerprint().QFPDrawRawImage(static_cast<std::int32_t>(picScan_->winId()), 1, 1, 107, 107,
+                                      image.data());
     }
     live_ = fingerTemplate;
     CheckExitFinger();
@@ -273,9 +286,9 @@ void FormLoginAbsence::CheckExitFinger() {
     bool matched = false;
     for (int k = 0; k < 3 && !matched; ++k) {
         // Only a stored template can match; an empty buffer is never compared.
-        matched = present_[k] && Fingerprint().QFPMatchFinger(reinterpret_cast<const std::uint8_t*>(live_.constData()),
-                                                              reinterpret_cast<const std::uint8_t*>(stored_[k].constData()),
-                                                              1) > 0;
+        matched = present_[k] && Fingerprint().QFPMatchFinger(
+                                     reinterpret_cast<const std::uint8_t*>(live_.constData()),
+                                     reinterpret_cast<const std::uint8_t*>(stored_[k].constData()), 1) > 0;
     }
     if (matched) {
         btnScan_->setText(QStringLiteral("Start Scan"));
@@ -300,7 +313,9 @@ void FormLoginAbsence::CheckExitFinger() {
     Leave();
 }
 
-void FormLoginAbsence::CmdExitClick() { Leave(); }
+void FormLoginAbsence::CmdExitClick() {
+    Leave();
+}
 
 void FormLoginAbsence::Leave() {
     if (owner_) {

@@ -1,9 +1,9 @@
 #include "ZelkoAbsenceModule.h"
 
+#include "AdminAttendance.h"
 #include "Clock.h"
 #include "Database.h"
 #include "DateSetting.h"
-#include "AdminAttendance.h"
 #include "FingerprintLibrary.h"
 #include "FormAbsence.h"
 #include "Helpers.h"
@@ -23,8 +23,12 @@ QString companyTitle;
 
 } // namespace
 
-QString CompanyTitle() { return companyTitle; }
-void SetCompanyTitle(const QString& title) { companyTitle = title; }
+QString CompanyTitle() {
+    return companyTitle;
+}
+void SetCompanyTitle(const QString& title) {
+    companyTitle = title;
+}
 
 Admin_Attendance& TerminalEmployees() {
     static Admin_Attendance root;
@@ -77,8 +81,9 @@ void AddAttendanceLog(const QString& userName) {
     const QDateTime now = CurrentClock().Now();
     const QString time = PadTwo(now.time().hour()) + QLatin1Char(':') + PadTwo(now.time().minute()) +
                          (now.time().hour() < 12 ? QStringLiteral(": AM") : QStringLiteral(": PM"));
-    MainConnection().Execute(QStringLiteral("INSERT INTO AttendanceLog (UserName, DateLog, TimeLog) VALUES (?, ?, ?)"),
-                             {userName, DateValue(now.date()), time});
+    MainConnection().Execute(
+        QStringLiteral("INSERT INTO AttendanceLog (UserName, DateLog, TimeLog) VALUES (?, ?, ?)"),
+        {userName, DateValue(now.date()), time});
 }
 
 void WaitMilliseconds(int milliseconds) {
@@ -98,6 +103,8 @@ void BeepFailure() {
     Tones().Beep(700, 150);
 }
 
-void BeepSuccess() { Tones().Beep(500, 100); }
+void BeepSuccess() {
+    Tones().Beep(500, 100);
+}
 
 } // namespace brevola

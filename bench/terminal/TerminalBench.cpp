@@ -27,7 +27,8 @@ constexpr int Employees = 1000;
 const QDate Today(2004, 3, 15);
 
 // The template the real library makes of a synthetic finger laid on the simulated reader.
-QByteArray Capture(const QString& simFolder, std::uint64_t fingerSeed, std::uint64_t impressionSeed, double shift) {
+QByteArray Capture(const QString& simFolder, std::uint64_t fingerSeed, std::uint64_t impressionSeed,
+                   double shift) {
     synthfp::FingerSpec finger;
     finger.seed = fingerSeed;
     synthfp::ImpressionSpec impression;
@@ -76,18 +77,22 @@ struct Site {
         Connection& db = MainConnection();
         db.Open(path);
         Transaction tx(db);
-        db.Execute(QStringLiteral("INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, "
-                                  "ShiftEndHour, ShiftEndMinute) VALUES ('S1', 'Day', 8, 0, 17, 0)"));
+        db.Execute(
+            QStringLiteral("INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, "
+                           "ShiftEndHour, ShiftEndMinute) VALUES ('S1', 'Day', 8, 0, 17, 0)"));
         const QString hash = Password::EncryptPassword(QStringLiteral("pw"));
-        Statement employee(db, QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, "
-                                              "EmployeeFirstName, EmployeeLastName, EmployeeStatus, EmployeePassword, "
-                                              "EmployeeSecondFinger, minutiaeF1T1, minutiaeF1T2, minutiaeF2T1, "
-                                              "minutiaeF2T2, minutiaeF3T1, minutiaeF3T2) "
-                                              "VALUES (?, ?, 'S1', 'First', 'Last', 0, ?, 1, ?, ?, ?, ?, ?, ?)"));
-        Statement day(db, QStringLiteral("INSERT INTO PersonalCalendar (EmployeeCode, ShiftCode, PersonalCalendarDate, "
-                                         "PersonalCalendarStatus, PersonalCalendarReason) VALUES (?, 'S1', ?, 0, '')"));
-        Statement holiday(db, QStringLiteral("INSERT INTO CalendarHoliday (CalendarHolidayDate, CalendarHolidayStatus, "
-                                             "CalendarHolidayStatusDescription) VALUES (?, ?, '')"));
+        Statement employee(
+            db, QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, "
+                               "EmployeeFirstName, EmployeeLastName, EmployeeStatus, EmployeePassword, "
+                               "EmployeeSecondFinger, minutiaeF1T1, minutiaeF1T2, minutiaeF2T1, "
+                               "minutiaeF2T2, minutiaeF3T1, minutiaeF3T2) "
+                               "VALUES (?, ?, 'S1', 'First', 'Last', 0, ?, 1, ?, ?, ?, ?, ?, ?)"));
+        Statement day(
+            db, QStringLiteral("INSERT INTO PersonalCalendar (EmployeeCode, ShiftCode, PersonalCalendarDate, "
+                               "PersonalCalendarStatus, PersonalCalendarReason) VALUES (?, 'S1', ?, 0, '')"));
+        Statement holiday(
+            db, QStringLiteral("INSERT INTO CalendarHoliday (CalendarHolidayDate, CalendarHolidayStatus, "
+                               "CalendarHolidayStatusDescription) VALUES (?, ?, '')"));
         const QDate first(Today.year(), 1, 1);
         for (QDate d = first; d.year() == Today.year(); d = d.addDays(1)) {
             holiday.Bind(1, d).Bind(2, static_cast<qint64>(WeekdayNumber(d))).Run();

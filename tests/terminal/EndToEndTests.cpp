@@ -6,6 +6,7 @@
 #include "FakeTone.h"
 #include "FingerprintLibrary.h"
 #include "FormAbsence.h"
+#include "FormLoginAbsence.h"
 #include "Helpers.h"
 #include "Password.h"
 #include "ReportSource.h"
@@ -14,10 +15,12 @@
 #include "ZelkoAbsenceModule.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 
@@ -71,7 +74,9 @@ protected:
         EXPECT_GT(handle, 0);
         std::vector<std::uint8_t> frame(FingerImageBufferBytes);
         QByteArray templ(FingerTemplateBufferBytes, '\0');
-        EXPECT_EQ(Fingerprint().QFPGetFinger(handle, frame.data(), reinterpret_cast<std::uint8_t*>(templ.data()), 1), 1);
+        EXPECT_EQ(Fingerprint().QFPGetFinger(handle, frame.data(),
+                                             reinterpret_cast<std::uint8_t*>(templ.data()), 1),
+                  1);
         Fingerprint().QFPCloseDevice(handle);
         sim.RemoveFrame();
         return BytesToMinutiaeText(templ);
@@ -85,11 +90,13 @@ protected:
     }
     void PrepareEmployee(const QString& minutiaeText) {
         const QVariant day = DateValue(clock.Today());
-        Prepare(QStringLiteral("INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, ShiftEndHour, "
-                               "ShiftEndMinute) VALUES ('S1', 'Day', 8, 0, 17, 0)"));
-        Prepare(QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, EmployeeFirstName, "
-                               "EmployeeLastName, EmployeeStatus, EmployeePassword, EmployeeSecondFinger, minutiaeF1T1) "
-                               "VALUES ('E1', 1, 'S1', 'Ada', 'Demo', 0, ?, 0, ?)"),
+        Prepare(QStringLiteral(
+            "INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, ShiftEndHour, "
+            "ShiftEndMinute) VALUES ('S1', 'Day', 8, 0, 17, 0)"));
+        Prepare(QStringLiteral(
+                    "INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, EmployeeFirstName, "
+                    "EmployeeLastName, EmployeeStatus, EmployeePassword, EmployeeSecondFinger, minutiaeF1T1) "
+                    "VALUES ('E1', 1, 'S1', 'Ada', 'Demo', 0, ?, 0, ?)"),
                 {Password::EncryptPassword(QStringLiteral("pw")), minutiaeText});
         Prepare(QStringLiteral("INSERT INTO CalendarHoliday (CalendarHolidayDate, CalendarHolidayStatus, "
                                "CalendarHolidayStatusDescription) VALUES (?, ?, '')"),
@@ -172,6 +179,35 @@ TEST_F(TerminalEndToEnd, EnrolledFingerPunchesInAndAnotherFingerIsRefused) {
     EXPECT_EQ(log.Int(QStringLiteral("FunctionKey")), 0);
     EXPECT_EQ(log.Text(QStringLiteral("FlagAbsence")), QStringLiteral("Device"));
     EXPECT_FALSE(log.Next());
+
+    // Out in the evening: the departure of the same day.
+    clock.Set(QDateTime(clock.Today(), QTime(17, 5)));
+    TypeId(QStringLiteral("1"));
+    Lay(Impression(own, 4, -4, 2));
+    ASSERT_TRUE(RunUntil([&] { return LogRows() > 1; }));
+    sim.RemoveFrame();
+    EXPECT_EQ(Label("LblMessage"), QStringLiteral("Attendance For Going Home at 17:05"));
+    EXPECT_EQ(MainConnection().Scalar(QStringLiteral("SELECT TimeHome FROM PersonalCalendar")).toString(),
+              QStringLiteral("17:05"));
+}
+
+TEST_F(TerminalEndToEnd, WithoutAReaderTheEmployeePunchesByCodeAndPassword) {
+    PrepareEmployee(QString());
+    unsetenv("ZEFPUSBI_SIM_DIR"); // the simulator finds no reader
+    window = TerminalMain(MonthFirst);
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->ReaderMode());
+    EXPECT_EQ(Label("LblMessage"), QStringLiteral("Can not open qel Fingerprint Device"));
+    EXPECT_TRUE(prompt.messages.empty());
+    window->findChild<QLineEdit*>(QStringLiteral("TxtEmployeeCode"))->setText(QStringLiteral(" e1 "));
+    window->findChild<QLineEdit*>(QStringLiteral("TxtPassword"))->setText(QStringLiteral("PW"));
+    window->findChild<QPushButton*>(QStringLiteral("BtnLogin"))->click();
+    EXPECT_EQ(Label("LblMessage"), QStringLiteral("Attendance For Coming Time at 08:00"));
+    EXPECT_EQ(Label("LblEmpName"), QStringLiteral("Demo, Ada"));
+    EXPECT_EQ(MainConnection().Scalar(QStringLiteral("SELECT FlagAbsence FROM PersonalLog")).toString(),
+              QStringLiteral("NoDevice"));
+    // The message stays until the clock's next tick.
+    ASSERT_TRUE(RunUntil([&] { return Label("LblMessage").isEmpty(); }, 3000));
 }
 
 TEST_F(TerminalEndToEnd, ReaderButtonChoosesTheLunchKeyForTheNextPunch) {
@@ -194,6 +230,38 @@ TEST_F(TerminalEndToEnd, ReaderButtonChoosesTheLunchKeyForTheNextPunch) {
     EXPECT_EQ(MainConnection().Scalar(QStringLiteral("SELECT BreakOut FROM BreakTime")).toString(),
               QStringLiteral("12:03"));
     EXPECT_EQ(MainConnection().Scalar(QStringLiteral("SELECT FunctionKey FROM PersonalLog")).toInt(), 1);
+}
+
+TEST_F(TerminalEndToEnd, AdministratorClosesTheTerminalByFinger) {
+    const synthfp::Finger own = MakeFinger(5404, synthfp::Pattern::Whorl);
+    const synthfp::Finger other = MakeFinger(5505, synthfp::Pattern::RightLoop);
+    Prepare(QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied, MinutiaeFP1) "
+                           "VALUES ('Boss', ?, 1, ?)"),
+            {Password::EncryptPassword(QStringLiteral("pw")), Enroll(Impression(own, 1, 0, 0))});
+    clock.Set(QDateTime(QDate(2004, 12, 5), QTime(18, 30)));
+    window = TerminalMain(MonthFirst);
+    ASSERT_TRUE(window && window->ReaderMode());
+
+    FormLoginAbsence login(window.get(), window.get());
+    login.findChild<QComboBox*>(QStringLiteral("ComboMethod"))->setCurrentIndex(1);
+    EXPECT_TRUE(prompt.messages.empty()); // the reader opened with the right version
+    login.findChild<QLineEdit*>(QStringLiteral("TextUser"))->setText(QStringLiteral("boss"));
+    login.BtnScanClick();
+    Lay(Impression(other, 2, 4, 2));
+    login.MyTimerTick();
+    EXPECT_EQ(login.ScanTickCount(), 1);
+    Lay(Impression(own, 3, -5, -3));
+    EXPECT_THROW(login.MyTimerTick(), ProgramExited);
+    EXPECT_EQ(ReaderSession::DeviceHandle(), 0);
+    EXPECT_FALSE(MainConnection().IsOpen());
+
+    Connection check(QStringLiteral("check"));
+    check.Open(FolderFile(QStringLiteral("ZelkoTA.mdb")));
+    Recordset log = check.Query(QStringLiteral("SELECT UserName, DateLog FROM AttendanceLog"));
+    ASSERT_TRUE(log.Next());
+    EXPECT_EQ(log.Text(QStringLiteral("UserName")), QStringLiteral("boss"));
+    EXPECT_EQ(log.Text(QStringLiteral("DateLog")), QStringLiteral("2004-12-05"));
+    EXPECT_FALSE(log.Next());
 }
 
 } // namespace

@@ -17,10 +17,13 @@ protected:
     void SetUp() override {
         TerminalTest::SetUp();
         FormLoginAbsence::ResetFailedPasswordCount();
-        db().Execute(QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied, MinutiaeFP1, MinutiaeFP2) "
-                                    "VALUES ('Boss', ?, 0, ?, ?)"),
-                     {TestPasswordHash(), TemplateText(21), TemplateText(22)});
-        db().Execute(QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES ('Clerk', ?, 1)"),
+        db().Execute(
+            QStringLiteral(
+                "INSERT INTO Admin (UserName, UserPassword, AbsenceApplied, MinutiaeFP1, MinutiaeFP2) "
+                "VALUES ('Boss', ?, 0, ?, ?)"),
+            {TestPasswordHash(), TemplateText(21), TemplateText(22)});
+        db().Execute(QStringLiteral(
+                         "INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES ('Clerk', ?, 1)"),
                      {TestPasswordHash()});
         owner = std::make_unique<FormAbsence>();
         owner->LoadWindow();
@@ -33,7 +36,9 @@ protected:
     }
     QLineEdit* Edit(const char* name) { return login->findChild<QLineEdit*>(QString::fromLatin1(name)); }
     QComboBox* Method() { return login->findChild<QComboBox*>(QStringLiteral("ComboMethod")); }
-    QPushButton* Button(const char* name) { return login->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    QPushButton* Button(const char* name) {
+        return login->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
     void Type(const QString& user, const QString& password) {
         Edit("TextUser")->setText(user);
         Edit("TextPassWord")->setText(password);
@@ -103,7 +108,8 @@ TEST_F(ExitLoginTest, ScanFailsOnTheTwelfthTickWithoutAMatch) {
     Edit("TextUser")->setText(QStringLiteral("Boss"));
     login->BtnScanClick();
     EXPECT_EQ(Button("btnScan")->text(), QStringLiteral("Stop Scan"));
-    EXPECT_EQ(login->findChild<QLabel*>(QStringLiteral("lblScan"))->text(), QStringLiteral("Please scan your finger"));
+    EXPECT_EQ(login->findChild<QLabel*>(QStringLiteral("lblScan"))->text(),
+              QStringLiteral("Please scan your finger"));
     QTimer* timer = login->findChild<QTimer*>(QStringLiteral("MyTimer"));
     EXPECT_TRUE(timer->isActive());
     EXPECT_EQ(timer->interval(), 500);
@@ -133,7 +139,8 @@ TEST_F(ExitLoginTest, MatchingFingerEndsTheTerminal) {
     login->MyTimerTick();
     EXPECT_THROW(login->MyTimerTick(), ProgramExited);
     ReopenDatabase();
-    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT UserName FROM AttendanceLog")).toString(), QStringLiteral("Boss"));
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT UserName FROM AttendanceLog")).toString(),
+              QStringLiteral("Boss"));
     EXPECT_EQ(Count(QStringLiteral("AttendanceLog")), 1);
 }
 

@@ -1,5 +1,5 @@
-#include "AttendanceRecorder.h"
 #include "AdminAttendance.h"
+#include "AttendanceRecorder.h"
 #include "TerminalFixture.h"
 
 #include <gmock/gmock.h>
@@ -33,7 +33,8 @@ class DayGates : public RecorderTest, public ::testing::WithParamInterface<GateC
 
 TEST_P(DayGates, FingerPunch) {
     const GateCase& c = GetParam();
-    AddDay(c.date, QStringLiteral("E001"), c.status, QString::fromUtf8(c.holiday), QString::fromUtf8(c.reason));
+    AddDay(c.date, QStringLiteral("E001"), c.status, QString::fromUtf8(c.holiday),
+           QString::fromUtf8(c.reason));
     SetNow(c.date, QTime(7, 55));
     const PunchResult r = Finger();
     EXPECT_EQ(r.EmpName, QStringLiteral("Public, Q John"));
@@ -56,16 +57,19 @@ TEST_P(DayGates, FingerPunch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Terminal, DayGates,
-    ::testing::Values(
-        GateCase{"OrdinaryMonday", QDate(2004, 3, 15), 0, "", "", ""},
-        GateCase{"ExcusedByStatus", QDate(2004, 3, 15), 2, "", "flu", "You can not do Attendance due to : Sick (flu)"},
-        GateCase{"StatusWithoutRow", QDate(2004, 3, 15), 9, "", "x", "You can not do Attendance due to :  (x)"},
-        GateCase{"Saturday", QDate(2004, 3, 13), 0, "", "", "You can not do Attendance due to today is non working day"},
-        GateCase{"Holiday", QDate(2004, 3, 16), 0, "Founders Day", "",
-                 "You can not do Attendance due to today is holiday (Founders Day)."},
-        GateCase{"WorkOnHolidaySunday", QDate(2004, 3, 14), -1, "Feast", "", ""},
-        GateCase{"WorkOnSaturday", QDate(2004, 3, 13), -1, "", "", ""},
-        GateCase{"ExcusedOnHoliday", QDate(2004, 3, 16), 2, "Feast", "leave", "You can not do Attendance due to : Sick (leave)"}),
+    ::testing::Values(GateCase{"OrdinaryMonday", QDate(2004, 3, 15), 0, "", "", ""},
+                      GateCase{"ExcusedByStatus", QDate(2004, 3, 15), 2, "", "flu",
+                               "You can not do Attendance due to : Sick (flu)"},
+                      GateCase{"StatusWithoutRow", QDate(2004, 3, 15), 9, "", "x",
+                               "You can not do Attendance due to :  (x)"},
+                      GateCase{"Saturday", QDate(2004, 3, 13), 0, "", "",
+                               "You can not do Attendance due to today is non working day"},
+                      GateCase{"Holiday", QDate(2004, 3, 16), 0, "Founders Day", "",
+                               "You can not do Attendance due to today is holiday (Founders Day)."},
+                      GateCase{"WorkOnHolidaySunday", QDate(2004, 3, 14), -1, "Feast", "", ""},
+                      GateCase{"WorkOnSaturday", QDate(2004, 3, 13), -1, "", "", ""},
+                      GateCase{"ExcusedOnHoliday", QDate(2004, 3, 16), 2, "Feast", "leave",
+                               "You can not do Attendance due to : Sick (leave)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecorderTest, NonWorkingListWithZeroStillMeansSundayAndSaturday) {
@@ -133,7 +137,9 @@ TEST_F(RecorderTest, LunchKeysFillTheirColumnOnce) {
     const QDate day(2004, 3, 15);
     AddDay(day);
     const auto breakValue = [this](const char* column) {
-        return db().Scalar(QStringLiteral("SELECT IFNULL(%1, '<null>') FROM BreakTime").arg(QString::fromLatin1(column)))
+        return db()
+            .Scalar(
+                QStringLiteral("SELECT IFNULL(%1, '<null>') FROM BreakTime").arg(QString::fromLatin1(column)))
             .toString();
     };
     SetNow(day, QTime(12, 0));
@@ -142,7 +148,8 @@ TEST_F(RecorderTest, LunchKeysFillTheirColumnOnce) {
     EXPECT_EQ(r.Sound, PunchSound::Success);
     EXPECT_EQ(breakValue("BreakOut"), QStringLiteral("12:00"));
     EXPECT_EQ(breakValue("BreakIn"), QStringLiteral("<null>"));
-    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT BreakDate FROM BreakTime")).toString(), QStringLiteral("2004-03-15"));
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT BreakDate FROM BreakTime")).toString(),
+              QStringLiteral("2004-03-15"));
 
     SetNow(day, QTime(12, 10));
     r = Finger(11, 1);
@@ -161,13 +168,15 @@ TEST_F(RecorderTest, LunchKeysFillTheirColumnOnce) {
 TEST_F(RecorderTest, LunchColumnHoldingASpaceIsFilledButAnEmptyTextStays) {
     const QDate day(2004, 3, 15);
     AddDay(day);
-    const qint64 id = db().Scalar(QStringLiteral("SELECT PersonalCalendarId FROM PersonalCalendar")).toLongLong();
+    const qint64 id =
+        db().Scalar(QStringLiteral("SELECT PersonalCalendarId FROM PersonalCalendar")).toLongLong();
     db().Execute(QStringLiteral("INSERT INTO BreakTime (PersonalCalendarId, BreakDate, BreakOut, BreakIn) "
                                 "VALUES (?, '2004-03-15', ' ', '')"),
                  {id});
     Finger(11, 1);
     Finger(11, 2);
-    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT BreakOut FROM BreakTime")).toString(), QStringLiteral("08:00"));
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT BreakOut FROM BreakTime")).toString(),
+              QStringLiteral("08:00"));
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT BreakIn FROM BreakTime")).toString(), QString());
 }
 
@@ -175,11 +184,13 @@ TEST_F(RecorderTest, KeyTwoWithoutKeyOneAddsARowWithBreakInOnly) {
     AddDay(QDate(2004, 3, 15));
     Finger(11, 2);
     EXPECT_TRUE(db().Scalar(QStringLiteral("SELECT BreakOut FROM BreakTime")).isNull());
-    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT BreakIn FROM BreakTime")).toString(), QStringLiteral("08:00"));
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT BreakIn FROM BreakTime")).toString(),
+              QStringLiteral("08:00"));
 }
 
 TEST_F(RecorderTest, OtherKeysWriteOnlyTheLogRow) {
-    db().Execute(QStringLiteral("UPDATE FunctionKey SET Description = 'Meeting', FunctionKeyStatus = 1 WHERE FunctionKey = 5"));
+    db().Execute(QStringLiteral(
+        "UPDATE FunctionKey SET Description = 'Meeting', FunctionKeyStatus = 1 WHERE FunctionKey = 5"));
     db().Execute(QStringLiteral("DELETE FROM FunctionKey WHERE FunctionKey = 6"));
     AddDay(QDate(2004, 3, 15));
     struct Case {
@@ -192,8 +203,10 @@ TEST_F(RecorderTest, OtherKeysWriteOnlyTheLogRow) {
         const PunchResult r = Finger(11, c.key);
         EXPECT_EQ(r.Message, c.message);
         EXPECT_EQ(r.Sound, PunchSound::Success);
-        EXPECT_EQ(db().Scalar(QStringLiteral("SELECT FunctionKey FROM PersonalLog ORDER BY rowid DESC LIMIT 1")).toInt(),
-                  c.key);
+        EXPECT_EQ(
+            db().Scalar(QStringLiteral("SELECT FunctionKey FROM PersonalLog ORDER BY rowid DESC LIMIT 1"))
+                .toInt(),
+            c.key);
     }
     EXPECT_EQ(DayValue(QDate(2004, 3, 15), QStringLiteral("TimeCome")), QString());
     EXPECT_EQ(Count(QStringLiteral("BreakTime")), 0);
@@ -218,7 +231,8 @@ TEST_P(NightShift, KeyNineSetsYesterdaysDeparture) {
     EXPECT_EQ(r.Sound, PunchSound::Success);
     EXPECT_EQ(DayValue(yesterday, QStringLiteral("TimeHome")), QStringLiteral("00:20"));
     EXPECT_EQ(DayValue(today, QStringLiteral("TimeHome")), QString());
-    Recordset log = db().Query(QStringLiteral("SELECT DateLog, TimeLog, FunctionKey, FlagAbsence FROM PersonalLog"));
+    Recordset log =
+        db().Query(QStringLiteral("SELECT DateLog, TimeLog, FunctionKey, FlagAbsence FROM PersonalLog"));
     ASSERT_TRUE(log.Next());
     EXPECT_EQ(log.Date(QStringLiteral("DateLog")), today);
     EXPECT_EQ(log.Text(QStringLiteral("TimeLog")), QStringLiteral("00:20"));
@@ -246,7 +260,8 @@ TEST_F(RecorderTest, KeyNineIsRefusedByTodaysGates) {
     AddDay(QDate(2004, 3, 12));
     AddDay(QDate(2004, 3, 13)); // Saturday
     SetNow(QDate(2004, 3, 13), QTime(0, 30));
-    EXPECT_EQ(Finger(11, 9).Message, QStringLiteral("You can not do Attendance due to today is non working day"));
+    EXPECT_EQ(Finger(11, 9).Message,
+              QStringLiteral("You can not do Attendance due to today is non working day"));
     EXPECT_EQ(DayValue(QDate(2004, 3, 12), QStringLiteral("TimeHome")), QString());
 }
 
@@ -307,7 +322,8 @@ TEST_F(RecorderTest, TypedIdIsTrimmedAndCheckedAsDigits) {
         const PunchResult r = Finger(11, 0, id);
         EXPECT_FALSE(r.ResumePolling);
         ASSERT_EQ(prompt.messages.size(), 1u);
-        EXPECT_EQ(prompt.Last().text, QStringLiteral("Fingerprint ID only can contain '0123456789' character"));
+        EXPECT_EQ(prompt.Last().text,
+                  QStringLiteral("Fingerprint ID only can contain '0123456789' character"));
     }
     prompt.Clear();
     const PunchResult r = Finger(11, 0, QStringLiteral("   "));
@@ -335,12 +351,15 @@ TEST_F(RecorderTest, StoredBuffersAreClearedWhenTheCandidateFails) {
 
 TEST_F(RecorderTest, GreetingAndName) {
     const QDate today(2004, 3, 15);
-    EXPECT_EQ(AttendanceRecorder::Greeting(QDate(1999, 3, 15), QDate(), today), QStringLiteral("Happy Anniversary "));
-    EXPECT_EQ(AttendanceRecorder::Greeting(QDate(), QDate(1970, 3, 15), today), QStringLiteral("Happy Birthday "));
+    EXPECT_EQ(AttendanceRecorder::Greeting(QDate(1999, 3, 15), QDate(), today),
+              QStringLiteral("Happy Anniversary "));
+    EXPECT_EQ(AttendanceRecorder::Greeting(QDate(), QDate(1970, 3, 15), today),
+              QStringLiteral("Happy Birthday "));
     EXPECT_EQ(AttendanceRecorder::Greeting(QDate(1999, 3, 15), QDate(1970, 3, 15), today),
               QStringLiteral("Happy Birthday "));
     EXPECT_EQ(AttendanceRecorder::Greeting(QDate(1999, 3, 16), QDate(1970, 4, 15), today), QString());
-    EXPECT_EQ(AttendanceRecorder::EmployeeName(QStringLiteral("Ann"), QString(), QString()), QStringLiteral("Ann"));
+    EXPECT_EQ(AttendanceRecorder::EmployeeName(QStringLiteral("Ann"), QString(), QString()),
+              QStringLiteral("Ann"));
     EXPECT_EQ(AttendanceRecorder::EmployeeName(QStringLiteral("Ann"), QStringLiteral("B"), QString()),
               QStringLiteral("B Ann"));
     EXPECT_EQ(AttendanceRecorder::EmployeeName(QStringLiteral("Ann"), QString(), QStringLiteral("Cole")),
@@ -404,7 +423,8 @@ TEST_F(RecorderTest, MissingSecurityLevelAbandonsThePunchWithoutAWeakerLevel) {
     for (const char* sql : {"UPDATE SystemInfo SET LevelValue = NULL", "DELETE FROM SystemInfo"}) {
         db().Execute(QString::fromLatin1(sql));
         const PunchResult r = Finger();
-        EXPECT_EQ(r.Message, AttendanceRecorder::NotRecordedText(QStringLiteral("the \"SecurityLevel\" setting is missing")));
+        EXPECT_EQ(r.Message, AttendanceRecorder::NotRecordedText(
+                                 QStringLiteral("the \"SecurityLevel\" setting is missing")));
         EXPECT_EQ(r.Sound, PunchSound::Failure);
     }
     EXPECT_TRUE(fingerprint.matchLevels.empty());
@@ -414,10 +434,12 @@ TEST_F(RecorderTest, MissingSecurityLevelAbandonsThePunchWithoutAWeakerLevel) {
 TEST_F(RecorderTest, FailingWriteRollsBackTheWholePunch) {
     const QDate day(2004, 3, 15);
     AddDay(day);
-    db().Execute(QStringLiteral("CREATE TRIGGER NoLog BEFORE INSERT ON PersonalLog BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    db().Execute(QStringLiteral(
+        "CREATE TRIGGER NoLog BEFORE INSERT ON PersonalLog BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     for (int key : {0, 1, 9}) {
         const PunchResult r = Finger(11, key);
-        EXPECT_THAT(r.Message.toStdString(), ::testing::StartsWith("The attendance was not recorded: database error"));
+        EXPECT_THAT(r.Message.toStdString(),
+                    ::testing::StartsWith("The attendance was not recorded: database error"));
         EXPECT_EQ(r.Sound, PunchSound::Failure);
         EXPECT_FALSE(r.Recorded);
         EXPECT_FALSE(r.ClearId);
@@ -433,7 +455,8 @@ TEST_F(RecorderTest, FailingWriteRollsBackTheWholePunch) {
 TEST_F(RecorderTest, DatabaseFailureDuringIdentificationAbandonsThePunch) {
     db().Execute(QStringLiteral("ALTER TABLE Employee RENAME TO EmployeeGone"));
     const PunchResult r = Finger();
-    EXPECT_THAT(r.Message.toStdString(), ::testing::StartsWith("The attendance was not recorded: database error"));
+    EXPECT_THAT(r.Message.toStdString(),
+                ::testing::StartsWith("The attendance was not recorded: database error"));
     EXPECT_EQ(r.Sound, PunchSound::Failure);
 }
 
@@ -441,8 +464,8 @@ TEST_F(RecorderTest, DatabaseFailureDuringIdentificationAbandonsThePunch) {
 
 class PasswordPunch : public RecorderTest {
 protected:
-    PunchResult Login(const QString& code = QStringLiteral("E001"), const QString& password = QStringLiteral("secret"),
-                      int key = 0) {
+    PunchResult Login(const QString& code = QStringLiteral("E001"),
+                      const QString& password = QStringLiteral("secret"), int key = 0) {
         return recorder.RecordWithPassword(code, password, key);
     }
 };
@@ -462,7 +485,8 @@ TEST_F(PasswordPunch, ArrivalThenDepartureLoggedAsNoDevice) {
     EXPECT_EQ(DayValue(day, QStringLiteral("TimeCome")), QStringLiteral("07:50"));
     EXPECT_EQ(DayValue(day, QStringLiteral("TimeHome")), QStringLiteral("17:02"));
     EXPECT_EQ(Count(QStringLiteral("BreakTime")), 0);
-    Recordset log = db().Query(QStringLiteral("SELECT EmployeeCode, FunctionKey, FlagAbsence FROM PersonalLog ORDER BY rowid"));
+    Recordset log = db().Query(
+        QStringLiteral("SELECT EmployeeCode, FunctionKey, FlagAbsence FROM PersonalLog ORDER BY rowid"));
     ASSERT_TRUE(log.Next());
     EXPECT_EQ(log.Text(QStringLiteral("EmployeeCode")), QStringLiteral("E001"));
     EXPECT_EQ(log.Int(QStringLiteral("FunctionKey")), 0);
@@ -479,15 +503,17 @@ TEST_F(PasswordPunch, WrongCodeOrPasswordIsRefusedInAMessageBox) {
         QString code;
         QString password;
     };
-    for (const Case& c : {Case{QStringLiteral("E001"), QStringLiteral("wrong")}, Case{QStringLiteral("E009"), QStringLiteral("secret")},
-                          Case{QStringLiteral("E001"), QString()}, Case{QStringLiteral("E002"), QString()},
-                          Case{QStringLiteral("E002"), QStringLiteral("x")},
-                          Case{QStringLiteral("E001' OR '1'='1"), QStringLiteral("' OR '1'='1")}}) {
+    for (const Case& c :
+         {Case{QStringLiteral("E001"), QStringLiteral("wrong")},
+          Case{QStringLiteral("E009"), QStringLiteral("secret")}, Case{QStringLiteral("E001"), QString()},
+          Case{QStringLiteral("E002"), QString()}, Case{QStringLiteral("E002"), QStringLiteral("x")},
+          Case{QStringLiteral("E001' OR '1'='1"), QStringLiteral("' OR '1'='1")}}) {
         prompt.Clear();
         const PunchResult r = Login(c.code, c.password);
         EXPECT_TRUE(r.LoginFailed) << c.code.toStdString();
         ASSERT_EQ(prompt.messages.size(), 1u);
-        EXPECT_EQ(prompt.Last().text, QStringLiteral("Login failed, please input correct Employee Code and Password"));
+        EXPECT_EQ(prompt.Last().text,
+                  QStringLiteral("Login failed, please input correct Employee Code and Password"));
         EXPECT_EQ(prompt.Last().title, QStringLiteral("Acme Works"));
         EXPECT_EQ(prompt.Last().icon, PromptIcon::Information);
     }
@@ -501,10 +527,14 @@ TEST_F(PasswordPunch, DayRefusalsSoundTheFailureTones) {
         QString holiday;
         QString message;
     };
-    for (const Case& c : {Case{QDate(2004, 3, 13), 0, {}, QStringLiteral("You can not do Attendance due to today is non working day.")},
-                          Case{QDate(2004, 3, 16), 0, QStringLiteral("Feast"),
-                               QStringLiteral("You can not do Attendance due to today is holiday (Feast).")},
-                          Case{QDate(2004, 3, 17), 2, {}, QStringLiteral("You can not do Attendance due to : Sick ()")}}) {
+    for (const Case& c :
+         {Case{QDate(2004, 3, 13),
+               0,
+               {},
+               QStringLiteral("You can not do Attendance due to today is non working day.")},
+          Case{QDate(2004, 3, 16), 0, QStringLiteral("Feast"),
+               QStringLiteral("You can not do Attendance due to today is holiday (Feast).")},
+          Case{QDate(2004, 3, 17), 2, {}, QStringLiteral("You can not do Attendance due to : Sick ()")}}) {
         AddDay(c.date, QStringLiteral("E001"), c.status, c.holiday);
         SetNow(c.date, QTime(9, 0));
         const PunchResult r = Login();
@@ -522,7 +552,8 @@ TEST_F(PasswordPunch, DayRefusalsSoundTheFailureTones) {
 TEST_F(PasswordPunch, BirthdayGreetingAndFailingWriteRollsBack) {
     AddDay(QDate(2004, 3, 15));
     db().Execute(QStringLiteral("UPDATE Employee SET EmployeeBirthDate = '1980-03-15'"));
-    db().Execute(QStringLiteral("CREATE TRIGGER NoLog BEFORE INSERT ON PersonalLog BEGIN SELECT RAISE(ABORT, 'full'); END"));
+    db().Execute(QStringLiteral(
+        "CREATE TRIGGER NoLog BEFORE INSERT ON PersonalLog BEGIN SELECT RAISE(ABORT, 'full'); END"));
     const PunchResult r = Login();
     EXPECT_EQ(r.EmpName, QStringLiteral("Happy Birthday Public, Q John"));
     EXPECT_THAT(r.Message.toStdString(), ::testing::StartsWith("The attendance was not recorded: "));

@@ -1,12 +1,12 @@
-#include "Database.h"
 #include "AdminAttendance.h"
+#include "Database.h"
+#include "DatabaseTest.h"
 #include "FakeFingerprint.h"
 #include "FakeTone.h"
 #include "FormAbsence.h"
 #include "Helpers.h"
 #include "ReportSource.h"
 #include "ZelkoAbsenceModule.h"
-#include "DatabaseTest.h"
 
 #include <QFile>
 #include <QLabel>
@@ -52,9 +52,11 @@ TEST_F(StartupTest, DefaultsWithoutCompanyRow) {
 }
 
 TEST_F(StartupTest, CompanyRowAndEmployeePhotos) {
-    Prepare(QStringLiteral("INSERT INTO GeneralInfo (CompanyName, NonWorkingDay) VALUES ('  Acme  ', ',1,')"));
-    Prepare(QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, EmployeePicture, EmployeePictureLength) "
-                           "VALUES ('A1', 1, ?, 3), ('A2', 2, NULL, 0)"),
+    Prepare(
+        QStringLiteral("INSERT INTO GeneralInfo (CompanyName, NonWorkingDay) VALUES ('  Acme  ', ',1,')"));
+    Prepare(QStringLiteral(
+                "INSERT INTO Employee (EmployeeCode, EmployeeID, EmployeePicture, EmployeePictureLength) "
+                "VALUES ('A1', 1, ?, 3), ('A2', 2, NULL, 0)"),
             {QByteArray("abc")});
     window = TerminalMain(MonthFirst);
     ASSERT_TRUE(window);
@@ -83,7 +85,8 @@ TEST_F(StartupTest, ReaderVersionCheck) {
         QByteArray version;
         bool ends;
     };
-    for (const Case& c : {Case{"2.5.2.0", false}, Case{"2.5.2.0.1", false}, Case{"2.5.2.1", true}, Case{"", true}}) {
+    for (const Case& c :
+         {Case{"2.5.2.0", false}, Case{"2.5.2.0.1", false}, Case{"2.5.2.1", true}, Case{"", true}}) {
         fingerprint.version = c.version;
         prompt.Clear();
         if (c.ends) {
@@ -120,7 +123,8 @@ TEST_F(StartupTest, ClosingsOfOneDayGiveOneRowEach) {
     clock.Set(QDateTime(QDate(2004, 12, 5), QTime(9, 30)));
     AddAttendanceLog(QStringLiteral("Boss"));
     AddAttendanceLog(QStringLiteral("clerk"));
-    Recordset rs = MainConnection().Query(QStringLiteral("SELECT UserName, DateLog, TimeLog FROM AttendanceLog ORDER BY rowid"));
+    Recordset rs = MainConnection().Query(
+        QStringLiteral("SELECT UserName, DateLog, TimeLog FROM AttendanceLog ORDER BY rowid"));
     ASSERT_TRUE(rs.Next());
     EXPECT_EQ(rs.Text(QStringLiteral("UserName")), QStringLiteral("Boss"));
     EXPECT_EQ(rs.Text(QStringLiteral("DateLog")), QStringLiteral("2004-12-05"));

@@ -17,7 +17,9 @@ inline const QString& TestPasswordHash() {
     return hash;
 }
 
-inline QString TemplateText(std::uint8_t seed) { return BytesToMinutiaeText(FakeFingerprint::Template(seed)); }
+inline QString TemplateText(std::uint8_t seed) {
+    return BytesToMinutiaeText(FakeFingerprint::Template(seed));
+}
 
 inline const std::vector<std::pair<int, int>> SuccessTone{{500, 100}};
 inline const std::vector<std::pair<int, int>> FailureTones{{500, 100}, {400, 100}, {700, 150}};
@@ -29,10 +31,12 @@ protected:
         SetTone(&tone);
         SetNonWorkingDayList(QStringLiteral(",1,7,"));
         SetCompanyTitle(QStringLiteral("Acme Works"));
-        db().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, "
-                                    "ShiftEndHour, ShiftEndMinute) VALUES ('S1', 'Day', 8, 0, 17, 0)"));
+        db().Execute(
+            QStringLiteral("INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, "
+                           "ShiftEndHour, ShiftEndMinute) VALUES ('S1', 'Day', 8, 0, 17, 0)"));
         db().Execute(QStringLiteral("INSERT INTO StatusWork (StatusId, StatusName) VALUES (2, 'Sick')"));
-        AddEmployee(QStringLiteral("E001"), 7, TestPasswordHash(), {TemplateText(11), {}, {}, TemplateText(44)}, 0);
+        AddEmployee(QStringLiteral("E001"), 7, TestPasswordHash(),
+                    {TemplateText(11), {}, {}, TemplateText(44)}, 0);
         SetNow(QDate(2004, 3, 15), QTime(8, 0)); // a Monday
     }
     void TearDown() override {
@@ -42,31 +46,44 @@ protected:
 
     void SetNow(const QDate& date, const QTime& time) { clock.Set(QDateTime(date, time)); }
 
-    void AddEmployee(const QString& code, int id, const QString& passwordHash, const std::vector<QString>& templates,
-                     int secondFinger, const QString& birth = {}, const QString& hire = {}) {
-        Params values{code, id, QStringLiteral("John"), QStringLiteral("Q"), QStringLiteral("Public"), passwordHash,
-                      secondFinger, birth.isEmpty() ? Null() : QVariant(birth), hire.isEmpty() ? Null() : QVariant(hire)};
+    void AddEmployee(const QString& code, int id, const QString& passwordHash,
+                     const std::vector<QString>& templates, int secondFinger, const QString& birth = {},
+                     const QString& hire = {}) {
+        Params values{code,
+                      id,
+                      QStringLiteral("John"),
+                      QStringLiteral("Q"),
+                      QStringLiteral("Public"),
+                      passwordHash,
+                      secondFinger,
+                      birth.isEmpty() ? Null() : QVariant(birth),
+                      hire.isEmpty() ? Null() : QVariant(hire)};
         for (int k = 0; k < 6; ++k) {
-            values.push_back(k < static_cast<int>(templates.size()) && !templates[k].isEmpty() ? QVariant(templates[k])
-                                                                                               : Null());
+            values.push_back(k < static_cast<int>(templates.size()) && !templates[k].isEmpty()
+                                 ? QVariant(templates[k])
+                                 : Null());
         }
-        db().Execute(QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, EmployeeFirstName, "
-                                    "EmployeeMiddleName, EmployeeLastName, EmployeePassword, EmployeeSecondFinger, "
-                                    "EmployeeBirthDate, EmployeeHireDate, minutiaeF1T1, minutiaeF1T2, minutiaeF2T1, "
-                                    "minutiaeF2T2, minutiaeF3T1, minutiaeF3T2) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     values);
+        db().Execute(
+            QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, EmployeeFirstName, "
+                           "EmployeeMiddleName, EmployeeLastName, EmployeePassword, EmployeeSecondFinger, "
+                           "EmployeeBirthDate, EmployeeHireDate, minutiaeF1T1, minutiaeF1T2, minutiaeF2T1, "
+                           "minutiaeF2T2, minutiaeF3T1, minutiaeF3T2) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            values);
     }
 
     // The company calendar day and the employee's day (status 0 = ordinary).
     void AddDay(const QDate& date, const QString& code = QStringLiteral("E001"), int status = 0,
                 const QString& holiday = {}, const QString& reason = {}) {
-        db().Execute(QStringLiteral("INSERT OR REPLACE INTO CalendarHoliday (CalendarHolidayDate, CalendarHolidayStatus, "
-                                    "CalendarHolidayStatusDescription) VALUES (?, ?, ?)"),
-                     {DateValue(date), WeekdayNumber(date), holiday});
-        db().Execute(QStringLiteral("INSERT INTO PersonalCalendar (EmployeeCode, ShiftCode, PersonalCalendarDate, "
-                                    "PersonalCalendarStatus, PersonalCalendarReason) VALUES (?, 'S1', ?, ?, ?)"),
-                     {code, DateValue(date), status, reason});
+        db().Execute(
+            QStringLiteral(
+                "INSERT OR REPLACE INTO CalendarHoliday (CalendarHolidayDate, CalendarHolidayStatus, "
+                "CalendarHolidayStatusDescription) VALUES (?, ?, ?)"),
+            {DateValue(date), WeekdayNumber(date), holiday});
+        db().Execute(
+            QStringLiteral("INSERT INTO PersonalCalendar (EmployeeCode, ShiftCode, PersonalCalendarDate, "
+                           "PersonalCalendarStatus, PersonalCalendarReason) VALUES (?, 'S1', ?, ?, ?)"),
+            {code, DateValue(date), status, reason});
     }
 
     QString DayValue(const QDate& date, const QString& column, const QString& code = QStringLiteral("E001")) {

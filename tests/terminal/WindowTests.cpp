@@ -137,11 +137,12 @@ TEST_F(WindowTest, IdBoxAcceptsDigitsOnlyOnEnter) {
 }
 
 TEST_F(WindowTest, ReaderButtonsChooseTheFunctionKey) {
-    db().Execute(QStringLiteral("UPDATE FunctionKey SET Description = 'Meeting', FunctionKeyStatus = 1 WHERE FunctionKey = 3"));
+    db().Execute(QStringLiteral(
+        "UPDATE FunctionKey SET Description = 'Meeting', FunctionKeyStatus = 1 WHERE FunctionKey = 3"));
     FormAbsence& w = Open();
     struct Step {
         int button;
-        QString info;    // "" = unchanged
+        QString info; // "" = unchanged
         QString message;
         int keyInForce;
     };
@@ -149,8 +150,10 @@ TEST_F(WindowTest, ReaderButtonsChooseTheFunctionKey) {
         {0, QStringLiteral("Attendance For Coming Time Or Time Home"), QString(), 0},
         {3, QStringLiteral("Attendance For Meeting"), QString(), 3},
         {0, QStringLiteral("Attendance For Meeting"), QString(), 3},
-        {4, QStringLiteral("Attendance For Meeting"), QStringLiteral("The Function Key ''F4'' is non active"), 3},
-        {-202, QStringLiteral("Attendance For Meeting"), QStringLiteral("The Function Key ''F-202'' is non active"), 3},
+        {4, QStringLiteral("Attendance For Meeting"), QStringLiteral("The Function Key ''F4'' is non active"),
+         3},
+        {-202, QStringLiteral("Attendance For Meeting"),
+         QStringLiteral("The Function Key ''F-202'' is non active"), 3},
         {8, QStringLiteral("Back To Coming Time Or Time Home"), QString(), 0},
         {1, QStringLiteral("Attendance For Lunch Out"), QString(), 1},
     };
@@ -164,7 +167,8 @@ TEST_F(WindowTest, ReaderButtonsChooseTheFunctionKey) {
 }
 
 TEST_F(WindowTest, ChosenKeyAppliesToThePunchOfTheSameTick) {
-    db().Execute(QStringLiteral("UPDATE FunctionKey SET Description = 'Meeting', FunctionKeyStatus = 1 WHERE FunctionKey = 3"));
+    db().Execute(QStringLiteral(
+        "UPDATE FunctionKey SET Description = 'Meeting', FunctionKeyStatus = 1 WHERE FunctionKey = 3"));
     FormAbsence& w = Open();
     Edit("txtVerificationCode")->setText(QStringLiteral("7"));
     fingerprint.keyState = 3;
@@ -189,7 +193,8 @@ TEST_F(WindowTest, DatabaseFailureInATickKeepsTheTerminalRunning) {
     db().Execute(QStringLiteral("ALTER TABLE FunctionKey RENAME TO FunctionKeyGone"));
     fingerprint.captures.push_back(FakeFingerprint::Template(11));
     w.Timer1Tick();
-    EXPECT_TRUE(Text("LblMessage").startsWith(QStringLiteral("The attendance was not recorded: database error")));
+    EXPECT_TRUE(
+        Text("LblMessage").startsWith(QStringLiteral("The attendance was not recorded: database error")));
     EXPECT_EQ(tone.beeps, FailureTones);
     EXPECT_TRUE(w.Timer1()->isActive());
     EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 0);
@@ -206,8 +211,9 @@ TEST_F(WindowTest, ClosingWithoutAdministratorRuleEndsTheTerminal) {
 }
 
 TEST_F(WindowTest, ClosingNeedsTheLoginWhenRequiredOrWhenItCannotBeTold) {
-    for (const char* setup : {"INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES ('boss', '', 1)",
-                              "ALTER TABLE Admin RENAME TO AdminGone"}) {
+    for (const char* setup :
+         {"INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES ('boss', '', 1)",
+          "ALTER TABLE Admin RENAME TO AdminGone"}) {
         db().Execute(QString::fromLatin1(setup));
         FormAbsence& w = Open();
         int shown = 0;
@@ -224,7 +230,8 @@ TEST_F(WindowTest, ClosingNeedsTheLoginWhenRequiredOrWhenItCannotBeTold) {
 }
 
 TEST_F(WindowTest, CancelledClosingKeepsTheKeyInForce) {
-    db().Execute(QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES ('boss', '', 1)"));
+    db().Execute(
+        QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES ('boss', '', 1)"));
     FormAbsence& w = Open();
     fingerprint.keyState = 1;
     w.Timer1Tick();

@@ -136,34 +136,37 @@ int main(int argc, char** argv) {
     QTextStream out(&sql);
     out << "-- Demo employees for the attendance terminal; password \"" << DemoPassword << "\".\n"
         << "BEGIN;\n"
-        << "INSERT OR REPLACE INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, ShiftEndHour, "
+        << "INSERT OR REPLACE INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, "
+           "ShiftEndHour, "
            "ShiftEndMinute) VALUES ('DEMO', 'Demo day', 8, 0, 17, 0);\n";
     const QString hash = brevola::Password::EncryptPassword(QString::fromLatin1(DemoPassword));
     for (std::size_t i = 0; i < enrolled.size(); ++i) {
         const DemoFinger& demo = Fingers[i];
         out << "INSERT OR REPLACE INTO Employee (EmployeeCode, EmployeeID, ShiftCode, EmployeeFirstName, "
-               "EmployeeLastName, EmployeeStatus, EmployeePassword, EmployeeSecondFinger, minutiaeF1T1) VALUES ('"
+               "EmployeeLastName, EmployeeStatus, EmployeePassword, EmployeeSecondFinger, minutiaeF1T1) "
+               "VALUES ('"
             << demo.code << "', " << demo.id << ", 'DEMO', '" << demo.firstName << "', 'Demo', 0, '" << hash
             << "', 0, '" << brevola::BytesToMinutiaeText(enrolled[i]) << "');\n";
     }
     out << "COMMIT;\n";
     WriteFile(folder.filePath(QStringLiteral("demo-employees.sql")), sql);
 
-    WriteFile(folder.filePath(QStringLiteral("README.txt")),
-              QStringLiteral(
-                  "The simulated fingerprint reader of `scripts/run terminal` reads this folder.\n"
-                  "\n"
-                  "Demo employees DEMO1, DEMO2, DEMO3 (fingerprint IDs 1, 2, 3, password \"demo\"), enrolled\n"
-                  "with fingers/finger-N-enroll.pgm:\n"
-                  "    sqlite3 ../ZelkoTA.mdb < demo-employees.sql\n"
-                  "then start the administration program once (it makes this year's calendars).\n"
-                  "\n"
-                  "At the terminal, type the fingerprint ID and press Enter, then lay the finger:\n"
-                  "    cp fingers/finger-1.pgm current.pgm\n"
-                  "and lift it again after the punch:\n"
-                  "    rm current.pgm\n"
-                  "A reader button is a level in the file key: echo 130 > key (button 1, lunch out),\n"
-                  "echo 150 > key (button 2, lunch back), echo 240 > key (button 9, home after a night shift),\n"
-                  "echo 230 > key (button 8, back to arrival and departure); echo 0 > key releases it.\n"));
+    WriteFile(
+        folder.filePath(QStringLiteral("README.txt")),
+        QStringLiteral(
+            "The simulated fingerprint reader of `scripts/run terminal` reads this folder.\n"
+            "\n"
+            "Demo employees DEMO1, DEMO2, DEMO3 (fingerprint IDs 1, 2, 3, password \"demo\"), enrolled\n"
+            "with fingers/finger-N-enroll.pgm:\n"
+            "    sqlite3 ../ZelkoTA.mdb < demo-employees.sql\n"
+            "then start the administration program once (it makes this year's calendars).\n"
+            "\n"
+            "At the terminal, type the fingerprint ID and press Enter, then lay the finger for about one\n"
+            "poll of the reader (once a second) and lift it again:\n"
+            "    cp fingers/finger-1.pgm current.pgm; sleep 1; rm current.pgm\n"
+            "A finger left on the reader is read again at every poll.\n"
+            "A reader button is a level in the file key: echo 130 > key (button 1, lunch out),\n"
+            "echo 150 > key (button 2, lunch back), echo 240 > key (button 9, home after a night shift),\n"
+            "echo 230 > key (button 8, back to arrival and departure); echo 0 > key releases it.\n"));
     return 0;
 }
