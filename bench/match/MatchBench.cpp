@@ -1,8 +1,10 @@
-// QFPMatchFinger through the library's export: comparisons per second on one core, for pairs
-// of synthetic minutia sets and for templates extracted from synthetic prints.
+// QFPMatchFinger through the library's export: comparisons per second on one core, as the terminal
+// uses it: one live template compared with many stored ones (the live one stays the same over a
+// run of calls, every stored one is new to the matcher). Pairs of synthetic minutia sets and
+// templates extracted from synthetic prints; genuine (same finger) and impostor comparisons.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -16,22 +18,39 @@ namespace {
 
 using ridgelop::synth::Template;
 
-struct Pair {
-    Template first, second;
+// One live template and the stored templates it is compared with.
+struct Gallery {
+    Template live;
+    std::vector<Template> stored;
 };
 
-// `count` pairs of minutia sets with `minutiae` each: impressions of one finger, or of two.
-std::vector<Pair> MinutiaPairs(bool genuine, int minutiae, int count) {
-    std::mt19937 rng(genuine ? 7 : 8);
-    std::vector<Pair> pairs;
-    for (int k = 0; k < count; ++k) {
-        const auto finger = ridgelop::synth::MakeFinger(rng, minutiae);
-        const auto other = genuine ? finger : ridgelop::synth::MakeFinger(rng, minutiae);
-        const auto a = ridgelop::synth::Impression(finger, ridgelop::synth::TypicalDistortion(rng), rng);
-        const auto b = ridgelop::synth::Impression(other, ridgelop::synth::TypicalDistortion(rng), rng);
-        pairs.push_back({ridgelop::synth::Encode(a), ridgelop::synth::Encode(b)});
+constexpr int Fingers = 8;
+constexpr int StoredPerLive = 8;
+
+// Live impressions of `Fingers` fingers of `minutiae` minutiae each, compared with further
+// impressions of the same finger (genuine) or with first impressions of other fingers.
+std::vector<Gallery> MinutiaGalleries(bool genuine, int minutiae) {
+    std::mt19937 rng(genuine ? 7U : 8U);
+    std::vector<std::vector<ridgelop::synth::SynthMinutia>> fingers;
+    for (int f = 0; f < Fingers + StoredPerLive; ++f) fingers.push_back(ridgelop::synth::MakeFinger(rng, minutiae));
+    auto impression = [&rng](const std::vector<ridgelop::synth::SynthMinutia>& finger) {
+        return ridgelop::synth::Encode(
+            ridgelop::synth::Impression(finger, ridgelop::synth::TypicalDistortion(rng), rng));
+    };
+    std::vector<Gallery> galleries;
+    for (int f = 0; f < Fingers; ++f) {
+        Gallery g{impression(fingers[f]), {}};
+        for (int s = 0; s < StoredPerLive; ++s) g.stored.push_back(impression(fingers[genuine ? f : f + 1 + s]));
+        galleries.push_back(std::move(g));
     }
-    return pairs;
+    return galleries;
+}
+
+const std::vector<Gallery>& MinutiaGalleriesCached(bool genuine, int minutiae) {
+    static std::map<std::pair<bool, int>, std::vector<Gallery>> cache;
+    auto it = cache.find({genuine, minutiae});
+    if (it == cache.end()) it = cache.emplace(std::make_pair(genuine, minutiae), MinutiaGalleries(genuine, minutiae)).first;
+    return it->second;
 }
 
 Template Extracted(const synthfp::Image& image) {
@@ -41,63 +60,92 @@ Template Extracted(const synthfp::Image& image) {
     return t;
 }
 
-// Impressions of synthetic prints, extracted as the reader would: pairs of one finger or two.
-std::vector<Pair> PrintPairs(bool genuine, int count) {
-    std::vector<Pair> pairs;
-    for (int k = 0; k < count; ++k) {
-        synthfp::FingerSpec recipe;
-        recipe.seed = 100 + k;
-        recipe.pattern = static_cast<synthfp::Pattern>(k % 4);
-        const synthfp::Finger finger = synthfp::MakeFinger(recipe);
-        synthfp::ImpressionSpec moved;
-        moved.seed = 3;
-        moved.shiftX = 12;
-        moved.shiftY = -9;
-        moved.rotationDegrees = 8;
-        moved.distortion = 2;
-        moved.noise = 6;
-        const Template first = Extracted(synthfp::RenderImpression(finger, {}));
-        if (genuine) {
-            pairs.push_back({first, Extracted(synthfp::RenderImpression(finger, moved))});
-        } else {
-            recipe.seed = 500 + k;
-            pairs.push_back({first, Extracted(synthfp::RenderImpression(synthfp::MakeFinger(recipe), moved))});
+constexpr int PrintFingers = 6;
+constexpr int StoredPrints = 4;
+
+// Templates extracted as the reader would from impressions of synthetic prints: per finger a
+// plain impression and `StoredPrints` shifted, rotated and noisy ones.
+struct PrintSet {
+    std::vector<Template> plain;
+    std::vector<std::vector<Template>> moved;
+};
+
+const PrintSet& Prints() {
+    static const PrintSet set = [] {
+        PrintSet s;
+        for (int k = 0; k < PrintFingers; ++k) {
+            synthfp::FingerSpec recipe;
+            recipe.seed = 100 + k;
+            recipe.pattern = static_cast<synthfp::Pattern>(k % 4);
+            const synthfp::Finger finger = synthfp::MakeFinger(recipe);
+            s.plain.push_back(Extracted(synthfp::RenderImpression(finger, {})));
+            s.moved.emplace_back();
+            for (int m = 0; m < StoredPrints; ++m) {
+                synthfp::ImpressionSpec moved;
+                moved.seed = 3 + m;
+                moved.shiftX = 12 - 8 * m;
+                moved.shiftY = -9 + 5 * m;
+                moved.rotationDegrees = 8 - 5 * m;
+                moved.distortion = 2;
+                moved.noise = 6;
+                s.moved.back().push_back(Extracted(synthfp::RenderImpression(finger, moved)));
+            }
         }
-    }
-    return pairs;
+        return s;
+    }();
+    return set;
 }
 
-void Run(benchmark::State& state, const std::vector<Pair>& pairs) {
-    std::size_t k = 0;
+// Genuine: the plain impression against the moved ones of the same finger; impostor: against
+// the moved ones of the next fingers.
+std::vector<Gallery> PrintGalleries(bool genuine) {
+    const PrintSet& s = Prints();
+    std::vector<Gallery> galleries;
+    for (int k = 0; k < PrintFingers; ++k) {
+        Gallery g{s.plain[k], {}};
+        for (int m = 0; m < StoredPrints; ++m) {
+            g.stored.push_back(genuine ? s.moved[k][m] : s.moved[(k + 1 + m) % PrintFingers][m]);
+        }
+        galleries.push_back(std::move(g));
+    }
+    return galleries;
+}
+
+// One comparison per iteration, the live template kept over its stored ones.
+void Run(benchmark::State& state, const std::vector<Gallery>& galleries) {
+    std::size_t g = 0;
+    std::size_t s = 0;
     for (auto _ : state) {
-        const Pair& p = pairs[k];
-        benchmark::DoNotOptimize(QFPMatchFinger(p.first.data(), p.second.data(), 2));
-        k = (k + 1) % pairs.size();
+        benchmark::DoNotOptimize(QFPMatchFinger(galleries[g].live.data(), galleries[g].stored[s].data(), 2));
+        if (++s == galleries[g].stored.size()) {
+            s = 0;
+            g = (g + 1) % galleries.size();
+        }
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+    state.counters["comparisons/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_GenuineMinutiae(benchmark::State& state) {
-    static const auto pairs = MinutiaPairs(true, static_cast<int>(state.range(0)), 64);
-    Run(state, pairs);
+    Run(state, MinutiaGalleriesCached(true, static_cast<int>(state.range(0))));
 }
 void BM_ImpostorMinutiae(benchmark::State& state) {
-    static const auto pairs = MinutiaPairs(false, static_cast<int>(state.range(0)), 64);
-    Run(state, pairs);
+    Run(state, MinutiaGalleriesCached(false, static_cast<int>(state.range(0))));
 }
 void BM_GenuinePrints(benchmark::State& state) {
-    static const auto pairs = PrintPairs(true, 8);
-    Run(state, pairs);
+    static const auto galleries = PrintGalleries(true);
+    Run(state, galleries);
 }
 void BM_ImpostorPrints(benchmark::State& state) {
-    static const auto pairs = PrintPairs(false, 8);
-    Run(state, pairs);
+    static const auto galleries = PrintGalleries(false);
+    Run(state, galleries);
 }
 
 } // namespace
 
-BENCHMARK(BM_GenuineMinutiae)->Arg(40)->Arg(77)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ImpostorMinutiae)->Arg(40)->Arg(77)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GenuineMinutiae)->ArgName("minutiae")->Arg(40)->Arg(77)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ImpostorMinutiae)->ArgName("minutiae")->Arg(40)->Arg(77)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenuinePrints)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ImpostorPrints)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

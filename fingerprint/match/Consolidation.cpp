@@ -43,7 +43,18 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
     const PreparedTemplate& prepared = *preparedA_;
     const int groups = (countA + 3) / 4;
     // Support of candidate k of i = sum over the other A minutiae m of the best weight among m's
-    // candidates; (i, m) outside, so the A geometry is computed once per pair.
+    // candidates. For each i, the strong candidates of the A minutiae around it are laid out as
+    // combinations with the A geometry of (i, m); each of i's partners j is then tested against
+    // four combinations at a time through B's pair geometry (row j; its diagonal never passes,
+    // so jc = j is excluded).
+    constexpr int MaxCombos = MaxMatchMinutiae * MaxCandidates + 4;
+    alignas(16) std::int32_t comboPartner[MaxCombos];
+    alignas(16) std::int32_t comboDirection[MaxCombos];
+    alignas(16) std::int32_t comboDifference[MaxCombos];
+    alignas(16) std::int32_t comboLength[MaxCombos];
+    alignas(16) std::int32_t comboLimit[MaxCombos];
+    std::int32_t comboOwner[MaxCombos];
+    std::int32_t bestOf[MaxMatchMinutiae];
     for (int i = 0; i < countA; ++i) {
         if (strongCount[i] == 0) continue;
         CandidateSet& set = cand_[i];
@@ -56,35 +67,60 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
             return Load<Quad>(hasStrong + at) & (dx <= 110) & (dx >= -110) & (dy <= 110) & (dy >= -110);
         });
         near.word[i / 64] &= ~(std::uint64_t{1} << (i % 64));
-        std::int32_t support[MaxCandidates] = {0, 0, 0, 0};
+        const std::int32_t(&rowA)[GeometryStride] = geomA_->g[i];
+        int combos = 0;
+        int owners = 0;
         ForEachMember(near, [&](int m) {
-            const MatchMinutia& mm = a_->m[m];
-            const Polar pa = PolarOffset(mi.x - mm.x, mi.y - mm.y, mi.direction);
-            if (pa.length >= 110) return;
-            const std::int32_t tolerance = ToleranceAtMost(pa.length, 45);
-            const std::int32_t eA = Wrap(mi.direction - mm.direction);
-            for (int q = 0; q < strongCount[i]; ++q) {
-                const int k = strong[i][q];
-                const int j = set.c[k].partner;
-                const MatchMinutia& mj = b_->m[j];
-                std::int32_t best = 0;
-                for (int qc = 0; qc < strongCount[m]; ++qc) {
-                    const int jc = cand_[m].c[strong[m][qc]].partner;
-                    const MatchMinutia& mc = b_->m[jc];
-                    // Evaluated without branches: the weight counts only when every test holds.
-                    const std::int32_t e = std::abs(Wrap(eA - Wrap(mj.direction - mc.direction)));
-                    const Polar pb = PolarOffset(mj.x - mc.x, mj.y - mc.y, mj.direction);
-                    const std::int32_t f = std::abs(Wrap(pa.direction - pb.direction));
-                    const std::int32_t g = std::abs(pa.length - pb.length);
-                    const bool ok = (jc != j) & (e <= 8) & (f <= 9) & (g <= tolerance) & (g < 30);
-                    const std::int32_t w =
-                        AngleWeights[f < 13 ? f : 13] + DistanceWeights[g < 29 ? g : 29] + AngleWeights[e < 13 ? e : 13];
-                    best = std::max(best, w & -static_cast<std::int32_t>(ok));
-                }
-                support[k] += best;
+            const std::int32_t ga = rowA[m];
+            const std::int32_t dA = GeometryLength(ga);
+            if (dA >= 110) return;
+            const std::int32_t limit = ToleranceAtMost(dA, 29); // the weight needs g < 30
+            for (int qc = 0; qc < strongCount[m]; ++qc) {
+                comboPartner[combos] = cand_[m].c[strong[m][qc]].partner;
+                comboDirection[combos] = GeometryDirection(ga);
+                comboDifference[combos] = GeometryDifference(ga);
+                comboLength[combos] = dA;
+                comboLimit[combos] = limit;
+                comboOwner[combos] = owners;
+                ++combos;
             }
+            ++owners;
         });
-        for (int q = 0; q < strongCount[i]; ++q) set.c[strong[i][q]].secondary = support[strong[i][q]];
+        if (combos == 0) continue;
+        for (int c = combos; c % 4 != 0; ++c) {
+            comboPartner[c] = MaxMatchMinutiae; // a column that never passes
+            comboDirection[c] = 0;
+            comboDifference[c] = 0;
+            comboLength[c] = 0;
+            comboLimit[c] = 0;
+        }
+        for (int q = 0; q < strongCount[i]; ++q) {
+            PairCandidate& candidate = set.c[strong[i][q]];
+            const std::int32_t(&rowB)[GeometryStride] = geomB_->g[candidate.partner];
+            for (int o = 0; o < owners; ++o) bestOf[o] = 0;
+            for (int c = 0; c < combos; c += 4) {
+                const Quad gb = {rowB[comboPartner[c]], rowB[comboPartner[c + 1]], rowB[comboPartner[c + 2]],
+                                 rowB[comboPartner[c + 3]]};
+                const Quad e = Load<Quad>(comboDifference + c) - (gb >> 24);
+                const Quad f = Load<Quad>(comboDirection + c) - ((gb >> 16) & 0xFF);
+                Quad g = Load<Quad>(comboLength + c) - (gb & 0xFFFF);
+                g = g < 0 ? -g : g;
+                std::uint32_t hits =
+                    LaneMask((((e + 8) & 127) <= 16) & (((f + 9) & 127) <= 18) & (g <= Load<Quad>(comboLimit + c)));
+                for (; hits != 0; hits &= hits - 1) {
+                    const int lane = __builtin_ctz(hits);
+                    // Within the tolerances the wrapped errors are the small residues.
+                    const std::int32_t ee = std::abs(((e[lane] + 64) & 127) - 64);
+                    const std::int32_t ff = std::abs(((f[lane] + 64) & 127) - 64);
+                    const std::int32_t w = Weight(ee, ff, g[lane]);
+                    std::int32_t& b = bestOf[comboOwner[c + lane]];
+                    if (w > b) b = w;
+                }
+            }
+            std::int32_t support = 0;
+            for (int o = 0; o < owners; ++o) support += bestOf[o];
+            candidate.secondary = support;
+        }
     }
     anchorI = -1;
     anchorK = -1;
@@ -105,28 +141,27 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
 // Stage 2: candidates that do not sit where the anchor says they should lose their support.
 void PairScorer::AnchorPruning(int anchorI, int anchorK) {
     if (anchorI < 0) return;
-    const MatchMinutia& m0 = a_->m[anchorI];
     const int j0 = cand_[anchorI].c[anchorK].partner;
-    const MatchMinutia& b0 = b_->m[j0];
+    const std::int32_t(&rowA)[GeometryStride] = geomA_->g[anchorI];
+    const std::int32_t(&rowB)[GeometryStride] = geomB_->g[j0];
     for (int m = 0; m < a_->count; ++m) {
         if (m == anchorI || cand_[m].count == 0) continue;
-        const MatchMinutia& mm = a_->m[m];
-        const Polar pa = PolarOffset(m0.x - mm.x, m0.y - mm.y, m0.direction);
+        const Polar pa{GeometryDirection(rowA[m]), GeometryLength(rowA[m])};
         const std::int32_t tolerance = ToleranceAtMost(Smaller(pa.length, 720), 45);
-        const std::int32_t eA = Wrap(m0.direction - mm.direction);
+        const std::int32_t eA = GeometryDifference(rowA[m]);
         for (int k = 0; k < cand_[m].count; ++k) {
             PairCandidate& c = cand_[m].c[k];
             if (c.primary < 10 || c.partner == j0) {
                 c.primary = 0;
                 continue;
             }
-            const MatchMinutia& mc = b_->m[c.partner];
-            const std::int32_t e = std::abs(Wrap(eA - Wrap(b0.direction - mc.direction)));
+            const std::int32_t gb = rowB[c.partner];
+            const std::int32_t e = std::abs(Wrap(eA - GeometryDifference(gb)));
             if (e > 10) {
                 c.primary = 0;
                 continue;
             }
-            const Polar pb = PolarOffset(b0.x - mc.x, b0.y - mc.y, b0.direction);
+            const Polar pb{GeometryDirection(gb), GeometryLength(gb)};
             if (std::abs(Wrap(pa.direction - pb.direction)) > 10 || std::abs(pa.length - pb.length) > tolerance) {
                 c.primary = 0;
             }
@@ -224,9 +259,9 @@ void PairScorer::DenseSupport() {
     }
     for (int i = 0; i < countA; ++i) {
         if (!HasPair(i)) continue;
-        const MatchMinutia& mi = a_->m[i];
         const int j = Partner(i);
-        const MatchMinutia& mj = b_->m[j];
+        const std::int32_t(&rowA)[GeometryStride] = geomA_->g[i];
+        const std::int32_t(&rowB)[GeometryStride] = geomB_->g[j];
         int kept[4];
         std::int32_t distance[4];
         const int n = NearestNeighbours(i, j, kept, distance);
@@ -234,13 +269,12 @@ void PairScorer::DenseSupport() {
         std::int32_t sum = 0;
         for (int q = 0; q < n; ++q) {
             const int m = kept[q];
-            const MatchMinutia& mm = a_->m[m];
-            const MatchMinutia& bm = b_->m[Partner(m)];
-            const std::int32_t e =
-                std::abs(Wrap(Wrap(mi.direction - mm.direction) - Wrap(mj.direction - bm.direction)));
+            const std::int32_t ga = rowA[m];
+            const std::int32_t gb = rowB[Partner(m)];
+            const std::int32_t e = std::abs(Wrap(GeometryDifference(ga) - GeometryDifference(gb)));
             if (e >= 12) continue;
-            const Polar pa = PolarOffset(mi.x - mm.x, mi.y - mm.y, mi.direction);
-            const Polar pb = PolarOffset(mj.x - bm.x, mj.y - bm.y, mj.direction);
+            const Polar pa{GeometryDirection(ga), GeometryLength(ga)};
+            const Polar pb{GeometryDirection(gb), GeometryLength(gb)};
             const std::int32_t g = std::abs(pa.length - pb.length);
             if (g > ToleranceAtMost(pa.length + 7, 35)) continue;
             const std::int32_t f = std::abs(Wrap(pa.direction - pb.direction));
@@ -288,22 +322,19 @@ void PairScorer::ConsistencyCleanup() {
             if (ji == jm) continue;
             const MatchMinutia& mi = a_->m[i];
             const MatchMinutia& mm = a_->m[m];
-            const MatchMinutia& bi = b_->m[ji];
-            const MatchMinutia& bm = b_->m[jm];
-            const std::int32_t dx = mi.x - mm.x;
-            const std::int32_t dy = mi.y - mm.y;
-            if (std::abs(dx) >= 150 || std::abs(dy) >= 150) continue;
-            const std::int32_t d = MatchDistance[std::abs(dx)][std::abs(dy)];
+            if (std::abs(mi.x - mm.x) >= 150 || std::abs(mi.y - mm.y) >= 150) continue;
+            const std::int32_t ga = geomA_->g[i][m];
+            const std::int32_t gb = geomB_->g[ji][jm];
+            // Inside the tables' range the length is the distance.
+            const std::int32_t d = GeometryLength(ga);
             const std::int32_t tolerance = d < 21 ? 10 : d < 31 ? 9 : 8;
-            bool conflict =
-                std::abs(Wrap(Wrap(mi.direction - mm.direction) - Wrap(bi.direction - bm.direction))) >= 12;
+            bool conflict = std::abs(Wrap(GeometryDifference(ga) - GeometryDifference(gb))) >= 12;
             if (!conflict) {
-                const Polar pa = PolarOffset(dx, dy, mi.direction);
-                const Polar pb = PolarOffset(bi.x - bm.x, bi.y - bm.y, bi.direction);
+                const Polar pa{GeometryDirection(ga), GeometryLength(ga)};
+                const Polar pb{GeometryDirection(gb), GeometryLength(gb)};
                 if (std::abs(Wrap(pa.direction - pb.direction)) > tolerance) {
-                    const Polar pa2 = PolarOffset(-dx, -dy, mm.direction);
-                    const Polar pb2 = PolarOffset(bm.x - bi.x, bm.y - bi.y, bm.direction);
-                    conflict = std::abs(Wrap(pa2.direction - pb2.direction)) > tolerance;
+                    conflict = std::abs(Wrap(GeometryDirection(geomA_->g[m][i]) -
+                                             GeometryDirection(geomB_->g[jm][ji]))) > tolerance;
                 } else {
                     conflict = std::abs(pa.length - pb.length) >
                                ToleranceAtMost(Larger(pa.length, pb.length) + 5, 45);
@@ -326,18 +357,18 @@ std::int32_t PairScorer::EvaluatePropagated(int m, int bj) {
     std::int32_t distance[4];
     const int n = NearestNeighbours(m, bj, kept, distance);
     if (n == 0 || distance[0] > 50) return 0;
-    const MatchMinutia& mm = a_->m[m];
-    const MatchMinutia& mb = b_->m[bj];
+    const std::int32_t(&rowA)[GeometryStride] = geomA_->g[m];
+    const std::int32_t(&rowB)[GeometryStride] = geomB_->g[bj];
     std::int32_t count = 0;
     std::int32_t sum = 0;
     for (int q = 0; q < n; ++q) {
-        const MatchMinutia& mk = a_->m[kept[q]];
-        const MatchMinutia& bk = b_->m[Partner(kept[q])];
+        const std::int32_t ga = rowA[kept[q]];
+        const std::int32_t gb = rowB[Partner(kept[q])];
         bool agrees = false;
-        const std::int32_t e = std::abs(Wrap(Wrap(mm.direction - mk.direction) - Wrap(mb.direction - bk.direction)));
+        const std::int32_t e = std::abs(Wrap(GeometryDifference(ga) - GeometryDifference(gb)));
         if (e < 10) {
-            const Polar pa = PolarOffset(mm.x - mk.x, mm.y - mk.y, mm.direction);
-            const Polar pb = PolarOffset(mb.x - bk.x, mb.y - bk.y, mb.direction);
+            const Polar pa{GeometryDirection(ga), GeometryLength(ga)};
+            const Polar pb{GeometryDirection(gb), GeometryLength(gb)};
             const std::int32_t g = std::abs(pa.length - pb.length);
             const std::int32_t f = std::abs(Wrap(pa.direction - pb.direction));
             if (g <= ToleranceAtMost(Smaller(pa.length, 725), 35) && f <= (pa.length < 31 ? 8 : 7)) {
@@ -502,35 +533,15 @@ std::int32_t PairScorer::Overlap(std::int32_t n) const {
     return overlap == 0 ? 1 : overlap;
 }
 
-namespace {
-
-bool BoxInside(const MatchMinutia& m) {
-    return m.x - 30 >= 0 && m.x + 30 < 289 && m.y - 30 >= 0 && m.y + 30 < 321;
-}
-
-std::int32_t CountInBox(const MinutiaList& list, int centre) {
-    const MatchMinutia& c = list.m[centre];
-    std::int32_t count = 0;
-    for (int k = 0; k < list.count; ++k) {
-        if (k == centre) continue;
-        const MatchMinutia& m = list.m[k];
-        if (m.x >= c.x - 30 && m.x <= c.x + 29 && m.y >= c.y - 30 && m.y <= c.y + 29) ++count;
-    }
-    return count;
-}
-
-} // namespace
-
 // Stage 12: paired regions must hold about as many minutiae in A as in B.
 bool PairScorer::DensityMismatch() const {
     std::int32_t k = 0;
     std::int32_t sum = 0;
     for (int i = 0; i < a_->count; ++i) {
         if (!HasPair(i)) continue;
-        const int j = Partner(i);
-        if (!BoxInside(a_->m[i]) || !BoxInside(b_->m[j])) continue;
-        const std::int32_t ca = CountInBox(*a_, i);
-        const std::int32_t cb = CountInBox(*b_, j);
+        // Counts of -1: the box does not lie inside the image.
+        const std::int32_t ca = boxA_[i];
+        const std::int32_t cb = boxB_[Partner(i)];
         if (ca <= 0 || cb <= 0) continue;
         ++k;
         sum += (ca - cb) * (ca - cb);

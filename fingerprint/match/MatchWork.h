@@ -88,6 +88,27 @@ struct SlotLanesA {
     alignas(16) std::int16_t distanceLimit[SlotCount];           // min(t(d), 35, 29) + 1
 };
 
+// Geometry of every ordered pair (u, v) of one template's minutiae, seen from u, packed in 32
+// bits: the length and relative direction of PolarOffset(x(u) - x(v), y(u) - y(v), direction(u))
+// and wrap(direction(u) - direction(v)). The diagonal and the columns from the count on hold a
+// length no tolerance reaches.
+constexpr int GeometryStride = MinutiaLanes;
+constexpr std::int32_t NoGeometryLength = 0x7FFF;
+
+inline std::int32_t PackGeometry(std::int32_t length, std::int32_t direction, std::int32_t difference) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(length) | static_cast<std::uint32_t>(direction) << 16 |
+                                     static_cast<std::uint32_t>(difference) << 24);
+}
+inline std::int32_t GeometryLength(std::int32_t g) { return g & 0xFFFF; }
+inline std::int32_t GeometryDirection(std::int32_t g) { return (g >> 16) & 0xFF; }
+inline std::int32_t GeometryDifference(std::int32_t g) { return g >> 24; }
+
+struct PairGeometry {
+    alignas(16) std::int32_t g[MaxMatchMinutiae][GeometryStride];
+
+    void Build(const MinutiaList& list);
+};
+
 // One template made ready for both roles: decoded, and its lists with neighbourhoods built.
 struct PreparedTemplate {
     std::int32_t status;        // 0 ready, else the decoder's code
@@ -103,6 +124,12 @@ struct PreparedTemplate {
     alignas(16) std::int32_t laneX[MinutiaLanes];
     alignas(16) std::int32_t laneY[MinutiaLanes];
     alignas(16) std::int32_t laneDirection[MinutiaLanes];
+    // Pair geometry of the decoded minutiae (the sorted cut keeps the same first ones).
+    PairGeometry geometry;
+    // Other minutiae inside the 60 x 60 box around each one (of asA, and of asB); -1 when the
+    // box does not lie inside the image.
+    std::int32_t boxCountA[MaxMatchMinutiae];
+    std::int32_t boxCountB[MaxMatchMinutiae];
     // The bytes this was prepared from.
     bool ready = false;
     std::uint8_t source[TemplateBytes];
@@ -169,6 +196,10 @@ private:
     const MinutiaList* a_ = nullptr;
     const MinutiaList* b_ = nullptr;
     const SlotLanesB* bLanes_ = nullptr;
+    const PairGeometry* geomA_ = nullptr;
+    const PairGeometry* geomB_ = nullptr;
+    const std::int32_t* boxA_ = nullptr;
+    const std::int32_t* boxB_ = nullptr;
     SlotMatchEntry lists_[SlotCount][SlotListLength];
     std::int32_t listLength_[SlotCount];
     CandidateSet cand_[MaxMatchMinutiae];

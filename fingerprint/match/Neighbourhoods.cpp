@@ -88,6 +88,49 @@ void PairScorer::BuildNeighbourhoods(MinutiaList& list, const std::int16_t (&ind
     }
 }
 
+void PairGeometry::Build(const MinutiaList& list) {
+    const std::int32_t none = PackGeometry(NoGeometryLength, 0, 0);
+    for (auto& row : g) {
+        for (auto& e : row) e = none;
+    }
+    for (int u = 0; u < list.count; ++u) {
+        const MatchMinutia& mu = list.m[u];
+        for (int v = u + 1; v < list.count; ++v) {
+            const MatchMinutia& mv = list.m[v];
+            const Polar from = PolarOffset(mu.x - mv.x, mu.y - mv.y, mu.direction);
+            const Polar back = PolarOffset(mv.x - mu.x, mv.y - mu.y, mv.direction);
+            g[u][v] = PackGeometry(from.length, from.direction, Wrap(mu.direction - mv.direction));
+            g[v][u] = PackGeometry(back.length, back.direction, Wrap(mv.direction - mu.direction));
+        }
+    }
+}
+
+namespace {
+
+bool BoxInside(const MatchMinutia& m) {
+    return m.x - 30 >= 0 && m.x + 30 < 289 && m.y - 30 >= 0 && m.y + 30 < 321;
+}
+
+// Other minutiae of the list inside the box around each one whose box lies inside the image;
+// -1 for the others.
+void CountInBoxes(const MinutiaList& list, std::int32_t* counts) {
+    for (int c = 0; c < list.count; ++c) {
+        const MatchMinutia& mc = list.m[c];
+        if (!BoxInside(mc)) {
+            counts[c] = -1;
+            continue;
+        }
+        std::int32_t count = 0;
+        for (int k = 0; k < list.count; ++k) {
+            const MatchMinutia& m = list.m[k];
+            count += k != c && m.x >= mc.x - 30 && m.x <= mc.x + 29 && m.y >= mc.y - 30 && m.y <= mc.y + 29;
+        }
+        counts[c] = count;
+    }
+}
+
+} // namespace
+
 void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     std::memcpy(source, templ, TemplateBytes);
     ready = true;
@@ -114,6 +157,8 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     }
     PairScorer::BuildXIndex(asA, xIndexB);
     PairScorer::BuildNeighbourhoods(asA, xIndexB);
+    geometry.Build(asA);
+    CountInBoxes(asA, boxCountA);
 
     // The sorted cut: B's minutiae end where x first increases.
     int cutCount = asA.count;
@@ -132,6 +177,11 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     }
 
     const MinutiaList& b = *asB;
+    if (asB == &asA) {
+        std::memcpy(boxCountB, boxCountA, sizeof boxCountB);
+    } else {
+        CountInBoxes(b, boxCountB);
+    }
     for (int j = 0; j < b.count; ++j) {
         for (int r = 0; r < 3; ++r) {
             std::int16_t valid[SlotCount];
@@ -343,6 +393,10 @@ std::int32_t PairScorer::Score(const PreparedTemplate& a, const PreparedTemplate
     preparedA_ = &a;
     a_ = &a.asA;
     b_ = b.asB;
+    geomA_ = &a.geometry;
+    geomB_ = &b.geometry;
+    boxA_ = a.boxCountA;
+    boxB_ = b.boxCountB;
     for (auto& set : cand_) {
         set.count = 0;
         set.origin = OriginSearch;

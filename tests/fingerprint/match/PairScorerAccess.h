@@ -11,6 +11,18 @@ namespace ridgelop::match {
 
 // Reaches the stages of one scoring direction.
 struct PairScorerTestAccess {
+    // Hand-made lists as A and B, with their pair geometry.
+    static void UseLists(PairScorer& scorer, const MinutiaList& a, const MinutiaList& b) {
+        static PairGeometry geometryA;
+        static PairGeometry geometryB;
+        geometryA.Build(a);
+        geometryB.Build(b);
+        scorer.a_ = &a;
+        scorer.b_ = &b;
+        scorer.geomA_ = &geometryA;
+        scorer.geomB_ = &geometryB;
+    }
+
     // Runs the candidate search of A against B and returns the partners recorded for A minutia i.
     static std::vector<int> CandidatePartners(PairScorer& scorer, const std::uint8_t* a,
                                               const std::uint8_t* b, int i) {
@@ -87,8 +99,7 @@ struct PairScorerTestAccess {
                                                           const MinutiaList& b,
                                                           const std::vector<int>& partners,
                                                           std::int32_t primary) {
-        scorer.a_ = &a;
-        scorer.b_ = &b;
+        UseLists(scorer, a, b);
         for (int i = 0; i < a.count; ++i) {
             CandidateSet& set = scorer.cand_[i];
             set.count = partners[static_cast<std::size_t>(i)] < 0 ? 0 : 1;
@@ -106,8 +117,7 @@ struct PairScorerTestAccess {
     static std::vector<matchtest::FinalPair> ConsistencyCleanup(PairScorer& scorer, const MinutiaList& a,
                                                                 const MinutiaList& b,
                                                                 const std::vector<std::int32_t>& primaries) {
-        scorer.a_ = &a;
-        scorer.b_ = &b;
+        UseLists(scorer, a, b);
         for (int i = 0; i < a.count; ++i) {
             CandidateSet& set = scorer.cand_[i];
             set.count = 1;
