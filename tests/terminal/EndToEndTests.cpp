@@ -30,21 +30,21 @@ namespace {
 const QLocale MonthFirst(QLocale::English, QLocale::UnitedStates);
 
 synthfp::Image Impression(const synthfp::Finger& finger, std::uint64_t seed, double shift, double rotation) {
-    synthfp::ImpressionSpec spec;
-    spec.seed = seed;
-    spec.shiftX = shift;
-    spec.shiftY = -shift;
-    spec.rotationDegrees = rotation;
-    spec.distortion = 1.5;
-    spec.noise = 5;
-    return synthfp::RenderImpression(finger, spec);
+    synthfp::ImpressionSpec recipe;
+    recipe.seed = seed;
+    recipe.shiftX = shift;
+    recipe.shiftY = -shift;
+    recipe.rotationDegrees = rotation;
+    recipe.distortion = 1.5;
+    recipe.noise = 5;
+    return synthfp::RenderImpression(finger, recipe);
 }
 
 synthfp::Finger MakeFinger(std::uint64_t seed, synthfp::Pattern pattern) {
-    synthfp::FingerSpec spec;
-    spec.seed = seed;
-    spec.pattern = pattern;
-    return synthfp::MakeFinger(spec);
+    synthfp::FingerSpec recipe;
+    recipe.seed = seed;
+    recipe.pattern = pattern;
+    return synthfp::MakeFinger(recipe);
 }
 
 class TerminalEndToEnd : public ProgramFolderTest {

@@ -95,10 +95,10 @@ int main(int argc, char** argv) {
     std::vector<QByteArray> enrolled;
     std::vector<QByteArray> punches;
     for (const DemoFinger& demo : Fingers) {
-        synthfp::FingerSpec spec;
-        spec.seed = demo.seed;
-        spec.pattern = demo.pattern;
-        const synthfp::Finger finger = synthfp::MakeFinger(spec);
+        synthfp::FingerSpec recipe;
+        recipe.seed = demo.seed;
+        recipe.pattern = demo.pattern;
+        const synthfp::Finger finger = synthfp::MakeFinger(recipe);
         synthfp::ImpressionSpec enroll;
         enroll.seed = demo.seed + 1;
         enroll.noise = 4;
