@@ -330,41 +330,66 @@ void PairScorer::DenseSupport() {
 // Stage 7: pairs whose relative geometry differs between A and B cannot both stand.
 void PairScorer::ConsistencyCleanup() {
     const int countA = a_->count;
+    // The paired A minutiae as a set, kept up to date as pairs are dropped, and the positions
+    // side by side for the box around i.
+    alignas(16) std::int32_t laneX[MinutiaLanes];
+    alignas(16) std::int32_t laneY[MinutiaLanes];
+    MinutiaSet paired{{0, 0}};
+    for (int k = 0; k < MinutiaLanes; ++k) {
+        const bool member = k < countA;
+        laneX[k] = member ? a_->m[k].x : 1 << 20;
+        laneY[k] = member ? a_->m[k].y : 1 << 20;
+        if (member && HasPair(k)) paired.word[k / 64] |= std::uint64_t{1} << (k % 64);
+    }
+    const int groups = (countA + 3) / 4;
     for (int i = 0; i < countA; ++i) {
         if (!HasPair(i)) continue;
-        for (int m = i + 1; m < countA; ++m) {
-            if (!HasPair(m)) continue;
-            const int ji = Partner(i);
-            const int jm = Partner(m);
-            if (ji == jm) continue;
-            const MatchMinutia& mi = a_->m[i];
-            const MatchMinutia& mm = a_->m[m];
-            if (std::abs(mi.x - mm.x) >= 150 || std::abs(mi.y - mm.y) >= 150) continue;
-            const std::int32_t ga = geomA_->g[i][m];
-            const std::int32_t gb = geomB_->g[ji][jm];
-            // Inside the tables' range the length is the distance.
-            const std::int32_t d = GeometryLength(ga);
-            const std::int32_t tolerance = d < 21 ? 10 : d < 31 ? 9 : 8;
-            bool conflict = std::abs(Wrap(GeometryDifference(ga) - GeometryDifference(gb))) >= 12;
-            if (!conflict) {
-                const Polar pa{GeometryDirection(ga), GeometryLength(ga)};
-                const Polar pb{GeometryDirection(gb), GeometryLength(gb)};
-                if (std::abs(Wrap(pa.direction - pb.direction)) > tolerance) {
-                    conflict = std::abs(Wrap(GeometryDirection(geomA_->g[m][i]) -
-                                             GeometryDirection(geomB_->g[jm][ji]))) > tolerance;
-                } else {
-                    conflict = std::abs(pa.length - pb.length) >
-                               ToleranceAtMost(Larger(pa.length, pb.length) + 5, 45);
+        const Quad xi = Quad{1, 1, 1, 1} * a_->m[i].x;
+        const Quad yi = Quad{1, 1, 1, 1} * a_->m[i].y;
+        MinutiaSet near = SelectMinutiae(groups, [&](int at) {
+            const Quad dx = xi - Load<Quad>(laneX + at);
+            const Quad dy = yi - Load<Quad>(laneY + at);
+            return (dx < 150) & (dx > -150) & (dy < 150) & (dy > -150);
+        });
+        bool droppedI = false;
+        for (int w = 0; w < 2 && !droppedI; ++w) {
+            // Members after i only.
+            const int first = i + 1 - 64 * w;
+            const std::uint64_t after = first <= 0 ? ~std::uint64_t{0} : first >= 64 ? 0 : ~std::uint64_t{0} << first;
+            for (std::uint64_t bits = near.word[w] & after; bits != 0; bits &= bits - 1) {
+                const int m = 64 * w + __builtin_ctzll(bits);
+                if (((paired.word[w] >> (m % 64)) & 1U) == 0) continue;
+                const int ji = Partner(i);
+                const int jm = Partner(m);
+                if (ji == jm) continue;
+                if (!ConsistentPairs(i, m, ji, jm)) {
+                    if (Pair(i).primary < Pair(m).primary) {
+                        Drop(i);
+                        paired.word[i / 64] &= ~(std::uint64_t{1} << (i % 64));
+                        droppedI = true;
+                        break;
+                    }
+                    Drop(m);
+                    paired.word[w] &= ~(std::uint64_t{1} << (m % 64));
                 }
             }
-            if (!conflict) continue;
-            if (Pair(i).primary < Pair(m).primary) {
-                Drop(i);
-                break;
-            }
-            Drop(m);
         }
     }
+}
+
+bool PairScorer::ConsistentPairs(int i, int m, int ji, int jm) const {
+    const std::int32_t ga = geomA_->g[i][m];
+    const std::int32_t gb = geomB_->g[ji][jm];
+    if (std::abs(Wrap(GeometryDifference(ga) - GeometryDifference(gb))) >= 12) return false;
+    // Inside the tables' range (|dx|, |dy| < 150) the length is the distance.
+    const std::int32_t dA = GeometryLength(ga);
+    const std::int32_t dB = GeometryLength(gb);
+    const std::int32_t tolerance = dA < 21 ? 10 : dA < 31 ? 9 : 8;
+    if (std::abs(Wrap(GeometryDirection(ga) - GeometryDirection(gb))) > tolerance) {
+        // Seen from m as well.
+        return std::abs(Wrap(GeometryDirection(geomA_->g[m][i]) - GeometryDirection(geomB_->g[jm][ji]))) <= tolerance;
+    }
+    return std::abs(dA - dB) <= ToleranceAtMost(Larger(dA, dB) + 5, 45);
 }
 
 // Evaluation of a proposed pair (m, bj) during propagation: r > 0 when at least three of m's

@@ -173,6 +173,8 @@ private:
     void Conflicts();
     void DenseSupport();
     void ConsistencyCleanup();
+    // False when the pairs (i, ji) and (m, jm) conflict (stage 7).
+    bool ConsistentPairs(int i, int m, int ji, int jm) const;
     void Propagation();
     std::int32_t EvaluatePropagated(int m, int bj);
     void FinalFilter();
