@@ -641,7 +641,20 @@ std::int32_t FinalScore(std::int32_t sumP, std::int32_t n, std::int32_t overlap,
     return score;
 }
 
+int PairScorer::PairedCount() const {
+    int paired = 0;
+    for (int i = 0; i < a_->count; ++i) paired += HasPair(i) ? 1 : 0;
+    return paired;
+}
+
 std::int32_t PairScorer::Consolidate() {
+    // No pair is added before the propagation, and the dense support keeps a pair only when
+    // three other A minutiae with pairs stand by it: with fewer than four A minutiae holding
+    // candidates every pair is dropped there, and nothing can be propagated from none.
+    if (PairedCount() < 4) {
+        for (int i = 0; i < a_->count; ++i) Drop(i);
+        return 0;
+    }
     int anchorI = -1;
     int anchorK = -1;
     PairSupport(anchorI, anchorK);
@@ -652,6 +665,7 @@ std::int32_t PairScorer::Consolidate() {
         if (cand_[i].count > 1) cand_[i].count = 1;
     }
     DenseSupport();
+    if (PairedCount() == 0) return 0;
     ConsistencyCleanup();
     Propagation();
     ConsistencyCleanup();

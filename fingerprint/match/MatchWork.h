@@ -167,6 +167,7 @@ private:
     void CollectCandidatePairs(const PreparedTemplate& b);
 
     std::int32_t Consolidate();
+    int PairedCount() const;
     void PairSupport(int& anchorI, int& anchorK);
     void AnchorPruning(int anchorI, int anchorK);
     void Ranking();
