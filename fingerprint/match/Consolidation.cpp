@@ -327,6 +327,26 @@ void PairScorer::DenseSupport() {
     }
 }
 
+// |wrap(d)| <= limit for a difference d of -128 to 128 (wrap keeps d modulo 128), limit below 64.
+[[gnu::always_inline]] inline bool WrapsWithin(std::int32_t d, std::int32_t limit) {
+    return ((d + limit) & 127) <= 2 * limit;
+}
+
+[[gnu::always_inline]] inline bool PairScorer::ConsistentPairs(int i, int m, int ji, int jm) const {
+    const std::int32_t ga = geomA_->g[i][m];
+    const std::int32_t gb = geomB_->g[ji][jm];
+    if (!WrapsWithin(GeometryDifference(ga) - GeometryDifference(gb), 11)) return false;
+    // Inside the tables' range (|dx|, |dy| < 150) the length is the distance.
+    const std::int32_t dA = GeometryLength(ga);
+    const std::int32_t dB = GeometryLength(gb);
+    const std::int32_t tolerance = dA < 21 ? 10 : dA < 31 ? 9 : 8;
+    if (!WrapsWithin(GeometryDirection(ga) - GeometryDirection(gb), tolerance)) {
+        // Seen from m as well.
+        return WrapsWithin(GeometryDirection(geomA_->g[m][i]) - GeometryDirection(geomB_->g[jm][ji]), tolerance);
+    }
+    return std::abs(dA - dB) <= ToleranceAtMost(Larger(dA, dB) + 5, 45);
+}
+
 // Stage 7: pairs whose relative geometry differs between A and B cannot both stand.
 void PairScorer::ConsistencyCleanup() {
     const int countA = a_->count;
@@ -377,20 +397,6 @@ void PairScorer::ConsistencyCleanup() {
     }
 }
 
-bool PairScorer::ConsistentPairs(int i, int m, int ji, int jm) const {
-    const std::int32_t ga = geomA_->g[i][m];
-    const std::int32_t gb = geomB_->g[ji][jm];
-    if (std::abs(Wrap(GeometryDifference(ga) - GeometryDifference(gb))) >= 12) return false;
-    // Inside the tables' range (|dx|, |dy| < 150) the length is the distance.
-    const std::int32_t dA = GeometryLength(ga);
-    const std::int32_t dB = GeometryLength(gb);
-    const std::int32_t tolerance = dA < 21 ? 10 : dA < 31 ? 9 : 8;
-    if (std::abs(Wrap(GeometryDirection(ga) - GeometryDirection(gb))) > tolerance) {
-        // Seen from m as well.
-        return std::abs(Wrap(GeometryDirection(geomA_->g[m][i]) - GeometryDirection(geomB_->g[jm][ji]))) <= tolerance;
-    }
-    return std::abs(dA - dB) <= ToleranceAtMost(Larger(dA, dB) + 5, 45);
-}
 
 // Evaluation of a proposed pair (m, bj) during propagation: r > 0 when at least three of m's
 // nearest paired neighbours agree.

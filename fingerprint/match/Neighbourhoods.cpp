@@ -98,22 +98,33 @@ void PairGeometry::Build(const MinutiaList& list) {
     // Each pair once: length and table angle are shared, the signs differ (as in PolarOffset).
     for (int u = 0; u < n; ++u) {
         const MatchMinutia& mu = list.m[u];
+        const std::int32_t xu = mu.x;
+        const std::int32_t yu = mu.y;
+        const std::int32_t du = mu.direction;
         for (int v = u + 1; v < n; ++v) {
             const MatchMinutia& mv = list.m[v];
-            const std::int32_t dx = mu.x - mv.x;
-            const std::int32_t dy = mu.y - mv.y;
-            const Polar base = PolarOffset(std::abs(dx), std::abs(dy), 0);
-            const std::int32_t t = base.direction;
-            auto turned = [t](std::int32_t sx, std::int32_t sy) {
-                std::int32_t angle = t;
-                if (sx < 0) angle = 64 - angle;
-                if (sy < 0) angle = 128 - angle;
-                return angle;
-            };
-            const std::int32_t difference = Wrap(mu.direction - mv.direction);
-            g[u][v] = PackGeometry(base.length, RelativeDirection(turned(dx, dy), mu.direction), difference);
-            g[v][u] = PackGeometry(base.length, RelativeDirection(turned(-dx, -dy), mv.direction),
-                                   Wrap(mv.direction - mu.direction));
+            const std::int32_t dx = xu - mv.x;
+            const std::int32_t dy = yu - mv.y;
+            const std::int32_t ax = std::abs(dx);
+            const std::int32_t ay = std::abs(dy);
+            std::int32_t length;
+            std::int32_t t;
+            if (ax < 150 && ay < 150) [[likely]] {
+                length = MatchDistance[ax][ay];
+                t = MatchArcTangent[ax][ay];
+            } else {
+                const Polar base = PolarOffset(ax, ay, 0);
+                length = base.length;
+                t = base.direction;
+            }
+            // Angle of (dx, dy) and of (-dx, -dy) by the sign rules of PolarOffset.
+            const std::int32_t xNegative = dx < 0 ? 64 - t : t;
+            const std::int32_t forward = dy < 0 ? 128 - xNegative : xNegative;
+            const std::int32_t xPositive = dx > 0 ? 64 - t : t;
+            const std::int32_t backward = dy > 0 ? 128 - xPositive : xPositive;
+            const std::int32_t dv = mv.direction;
+            g[u][v] = PackGeometry(length, RelativeDirection(forward, du), Wrap(du - dv));
+            g[v][u] = PackGeometry(length, RelativeDirection(backward, dv), Wrap(dv - du));
         }
     }
 }
