@@ -83,9 +83,9 @@ struct SlotLanesA {
     alignas(16) std::int16_t distance[SlotCount];
     alignas(16) std::int16_t relativeDirection[SlotCount];
     alignas(16) std::int16_t directionDifference[SlotCount];
-    alignas(16) std::int16_t directionTolerance[SlotCount];      // T
-    alignas(16) std::int16_t directionWindow[SlotCount];         // 2T + 1
-    alignas(16) std::int16_t distanceLimit[SlotCount];           // min(t(d), 35, 29) + 1
+    alignas(16) std::int16_t directionTolerance[SlotCount]; // T
+    alignas(16) std::int16_t directionWindow[SlotCount];    // 2T + 1
+    alignas(16) std::int16_t distanceLimit[SlotCount];      // min(t(d), 35, 29) + 1
 };
 
 // Geometry of every ordered pair (u, v) of one template's minutiae, seen from u, packed in 32
@@ -96,12 +96,19 @@ constexpr int GeometryStride = MinutiaLanes;
 constexpr std::int32_t NoGeometryLength = 0x7FFF;
 
 inline std::int32_t PackGeometry(std::int32_t length, std::int32_t direction, std::int32_t difference) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(length) | static_cast<std::uint32_t>(direction) << 16 |
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(length) |
+                                     static_cast<std::uint32_t>(direction) << 16 |
                                      static_cast<std::uint32_t>(difference) << 24);
 }
-inline std::int32_t GeometryLength(std::int32_t g) { return g & 0xFFFF; }
-inline std::int32_t GeometryDirection(std::int32_t g) { return (g >> 16) & 0xFF; }
-inline std::int32_t GeometryDifference(std::int32_t g) { return g >> 24; }
+inline std::int32_t GeometryLength(std::int32_t g) {
+    return g & 0xFFFF;
+}
+inline std::int32_t GeometryDirection(std::int32_t g) {
+    return (g >> 16) & 0xFF;
+}
+inline std::int32_t GeometryDifference(std::int32_t g) {
+    return g >> 24;
+}
 
 struct PairGeometry {
     alignas(16) std::int32_t g[MaxMatchMinutiae][GeometryStride];
@@ -111,12 +118,12 @@ struct PairGeometry {
 
 // One template made ready for both roles: decoded, and its lists with neighbourhoods built.
 struct PreparedTemplate {
-    std::int32_t status;        // 0 ready, else the decoder's code
+    std::int32_t status; // 0 ready, else the decoder's code
     std::int32_t formatVersion;
-    std::int32_t countByte;     // byte 15 as stored
-    MinutiaList asA;            // every decoded minutia
-    MinutiaList cutList;        // the sorted cut, when it drops minutiae
-    const MinutiaList* asB;     // &asA or &cutList
+    std::int32_t countByte; // byte 15 as stored
+    MinutiaList asA;        // every decoded minutia
+    MinutiaList cutList;    // the sorted cut, when it drops minutiae
+    const MinutiaList* asB; // &asA or &cutList
     std::int16_t xIndexB[XIndexSize];
     SlotLanesB lanes[MaxMatchMinutiae];
     // Positions and directions of the decoded minutiae side by side for the filters; entries
@@ -185,10 +192,10 @@ private:
     // The A minutiae with a pair of primary score 10 or more, in order.
     struct PairedList {
         int count;
-        int index[MaxMatchMinutiae];
-        std::int32_t x[MaxMatchMinutiae];
-        std::int32_t y[MaxMatchMinutiae];
-        int partner[MaxMatchMinutiae];
+        alignas(16) std::int32_t index[MinutiaLanes];
+        alignas(16) std::int32_t x[MinutiaLanes];
+        alignas(16) std::int32_t y[MinutiaLanes];
+        alignas(16) std::int32_t partner[MinutiaLanes];
     };
     void CollectPaired(PairedList& list) const;
     int NearestNeighbours(int i, int partner, const PairedList& paired, int (&kept)[4],

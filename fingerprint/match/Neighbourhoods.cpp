@@ -24,19 +24,24 @@ void FillList(MinutiaList& list, const DecodedMinutia* decoded, int count) {
 // Last index of a window ending at an x index position: `below` before the table, its last
 // entry beyond it.
 int IndexAt(const std::int16_t (&index)[XIndexSize], int position, int below) {
-    if (position < 0) return below;
-    if (position > XIndexSize - 1) return index[XIndexSize - 1];
+    if (position < 0)
+        return below;
+    if (position > XIndexSize - 1)
+        return index[XIndexSize - 1];
     return index[position];
 }
 
 } // namespace
 
 void PairScorer::BuildXIndex(const MinutiaList& list, std::int16_t (&index)[XIndexSize]) {
-    for (auto& e : index) e = -1;
+    for (auto& e : index)
+        e = -1;
     for (int i = 0; i < list.count; ++i) {
         int q = list.m[i].x + 143;
-        if (q < 0) q = 0;
-        if (q > XIndexSize - 1) q = XIndexSize - 1;
+        if (q < 0)
+            q = 0;
+        if (q > XIndexSize - 1)
+            q = XIndexSize - 1;
         index[q] = static_cast<std::int16_t>(i);
     }
     std::int16_t last = 0;
@@ -60,12 +65,16 @@ void PairScorer::BuildNeighbourhoods(MinutiaList& list, const std::int16_t (&ind
             const int dy = mj.y - mi.y;
             const int ax = std::abs(dx);
             const int ay = std::abs(dy);
-            if (ax >= 100 || ay >= 100) continue;
+            if (ax >= 100 || ay >= 100)
+                continue;
             const std::uint32_t d = MatchDistance[ax][ay];
-            if (d > 100) continue;
+            if (d > 100)
+                continue;
             int t = MatchArcTangent[ax][ay];
-            if (dx < 0) t = 64 - t;
-            if (dy < 0) t = 128 - t;
+            if (dx < 0)
+                t = 64 - t;
+            if (dy < 0)
+                t = 128 - t;
             const int rel = RelativeDirection(t, mi.direction);
             NeighbourSlot& si = mi.slots[rel / 16];
             if (d < si.distance) {
@@ -75,8 +84,10 @@ void PairScorer::BuildNeighbourhoods(MinutiaList& list, const std::int16_t (&ind
                 si.directionDifference = Wrap(mj.direction - mi.direction);
             }
             int relBack = rel + 192 + (mi.direction - mj.direction);
-            for (int k = 0; k < 10 && relBack >= 128; ++k) relBack -= 128;
-            if (relBack < 0 || relBack >= 128) continue; // only out-of-range directions get here
+            for (int k = 0; k < 10 && relBack >= 128; ++k)
+                relBack -= 128;
+            if (relBack < 0 || relBack >= 128)
+                continue; // only out-of-range directions get here
             NeighbourSlot& sj = mj.slots[relBack / 16];
             if (d < sj.distance) {
                 sj.neighbour = static_cast<std::uint8_t>(i);
@@ -92,7 +103,8 @@ void PairGeometry::Build(const MinutiaList& list) {
     const std::int32_t none = PackGeometry(NoGeometryLength, 0, 0);
     const int n = list.count;
     for (int u = 0; u < n; ++u) {
-        for (int v = n; v < GeometryStride; ++v) g[u][v] = none;
+        for (int v = n; v < GeometryStride; ++v)
+            g[u][v] = none;
         g[u][u] = none;
     }
     // Each pair once: length and table angle are shared, the signs differ (as in PolarOffset).
@@ -179,7 +191,8 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     DecodedMinutia decoded[MaxMatchMinutiae];
     TemplateHeader header;
     status = DecodeTemplate(copy, header, decoded);
-    if (status != TemplateOk) return;
+    if (status != TemplateOk)
+        return;
     formatVersion = header.formatVersion;
     FillList(asA, decoded, header.minutiaCount);
     for (int k = 0; k < asA.count; ++k) {
@@ -249,23 +262,27 @@ NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int
     const Octet window = Load<Octet>(view.directionWindow);
     const Octet limit = Load<Octet>(view.distanceLimit);
     for (int r = 0; r < 3; ++r) {
-        const Octet e = ((differenceA - Load<Octet>(lanesB.directionDifference[r]) + tolerance) & 127) < window;
+        const Octet e =
+            ((differenceA - Load<Octet>(lanesB.directionDifference[r]) + tolerance) & 127) < window;
         const Octet f = ((relativeA - Load<Octet>(lanesB.relativeDirection[r]) + tolerance) & 127) < window;
         Octet g = distanceA - Load<Octet>(lanesB.distance[r]);
         g = g < 0 ? -g : g;
         pass[r] = LaneMask(validA & Load<Octet>(lanesB.valid[r]) & e & f & (g < limit));
     }
     std::uint32_t nonEmpty = pass[0] | pass[1] | pass[2];
-    if ((nonEmpty & (nonEmpty - 1)) == 0) return {0, 0}; // fewer than two slots
+    if ((nonEmpty & (nonEmpty - 1)) == 0)
+        return {0, 0}; // fewer than two slots
 
     const MatchMinutia& mj = b_->m[j];
-    for (int s = 0; s < SlotCount; ++s) listLength_[s] = 0;
+    for (int s = 0; s < SlotCount; ++s)
+        listLength_[s] = 0;
     for (std::uint32_t bits = nonEmpty; bits != 0; bits &= bits - 1) {
         const int s = __builtin_ctz(bits);
         SlotMatchEntry(&list)[SlotListLength] = lists_[s];
         std::int32_t& length = listLength_[s];
         for (int r = 0; r < 3; ++r) {
-            if (((pass[r] >> s) & 1U) == 0) continue;
+            if (((pass[r] >> s) & 1U) == 0)
+                continue;
             const NeighbourSlot& sb = mj.slots[(s + r - 1 + SlotCount) % SlotCount];
             const std::int32_t e = Wrap(view.directionDifference[s] - sb.directionDifference);
             const std::int32_t f = Wrap(view.relativeDirection[s] - sb.relativeDirection);
@@ -273,19 +290,25 @@ NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int
             const SlotMatchEntry entry{Weight(std::abs(e), std::abs(f), std::abs(g)), e, f, g, sb.neighbour};
             // Sorted insert, highest score first; a full list drops its last entry.
             int k = 0;
-            while (k < length && list[k].score >= entry.score) ++k;
-            if (k >= SlotListLength) continue;
-            for (int q = (length < SlotListLength ? length : SlotListLength - 1); q > k; --q) list[q] = list[q - 1];
+            while (k < length && list[k].score >= entry.score)
+                ++k;
+            if (k >= SlotListLength)
+                continue;
+            for (int q = (length < SlotListLength ? length : SlotListLength - 1); q > k; --q)
+                list[q] = list[q - 1];
             list[k] = entry;
-            if (length < SlotListLength) ++length;
+            if (length < SlotListLength)
+                ++length;
         }
     }
 
     auto removeFirst = [this, &nonEmpty](int s) {
         std::int32_t& length = listLength_[s];
-        for (int q = 0; q + 1 < length; ++q) lists_[s][q] = lists_[s][q + 1];
+        for (int q = 0; q + 1 < length; ++q)
+            lists_[s][q] = lists_[s][q + 1];
         --length;
-        if (length == 0) nonEmpty &= ~(1U << s);
+        if (length == 0)
+            nonEmpty &= ~(1U << s);
     };
 
     // Two slots may not claim the same B neighbour: the weaker claim gives way.
@@ -296,12 +319,14 @@ NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int
         sum = 0;
         bool restart = false;
         for (int a = 0; a < SlotCount && !restart; ++a) {
-            if (((nonEmpty >> a) & 1U) == 0) continue;
+            if (((nonEmpty >> a) & 1U) == 0)
+                continue;
             ++count;
             sum += lists_[a][0].score;
             for (std::uint32_t others = nonEmpty & ~(1U << a); others != 0; others &= others - 1) {
                 const int b = __builtin_ctz(others);
-                if (lists_[b][0].neighbour != lists_[a][0].neighbour) continue;
+                if (lists_[b][0].neighbour != lists_[a][0].neighbour)
+                    continue;
                 if (lists_[a][0].score < lists_[b][0].score) {
                     removeFirst(a);
                     restart = true;
@@ -314,18 +339,22 @@ NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int
                 }
             }
         }
-        if (!restart) break;
+        if (!restart)
+            break;
     }
 
-    if (count < 2 || sum < 10) return {0, sum};
-    if (count >= 4) return {count, sum};
+    if (count < 2 || sum < 10)
+        return {0, sum};
+    if (count >= 4)
+        return {count, sum};
 
     int matched[3];
     int found = 0;
     for (std::uint32_t bits = nonEmpty; bits != 0 && found < 3; bits &= bits - 1) {
         matched[found++] = __builtin_ctz(bits);
     }
-    if (found > count) found = count;
+    if (found > count)
+        found = count;
     auto agree = [this](int s, int t) {
         const SlotMatchEntry& x = lists_[s][0];
         const SlotMatchEntry& y = lists_[t][0];
@@ -334,7 +363,8 @@ NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int
                std::abs(x.distanceError - y.distanceError) <= 15;
     };
     bool agreed = found >= 2 && agree(matched[0], matched[1]);
-    if (!agreed && found == 3) agreed = agree(matched[0], matched[2]) || agree(matched[1], matched[2]);
+    if (!agreed && found == 3)
+        agreed = agree(matched[0], matched[2]) || agree(matched[1], matched[2]);
     return {agreed ? count : 0, sum};
 }
 
@@ -346,9 +376,11 @@ void PairScorer::RecordPair(int i, int j, std::int32_t sum) {
     } else {
         target = 0;
         for (int k = 1; k < MaxCandidates; ++k) {
-            if (set.c[k].primary < set.c[target].primary) target = k;
+            if (set.c[k].primary < set.c[target].primary)
+                target = k;
         }
-        if (set.c[target].primary >= sum) return;
+        if (set.c[target].primary >= sum)
+            return;
     }
     PairCandidate& c = set.c[target];
     c.partner = static_cast<std::uint8_t>(j);
@@ -388,7 +420,8 @@ void PairScorer::CollectCandidatePairs(const PreparedTemplate& b) {
         }
         const int first = mi.x + 288 > XIndexSize - 1 ? 0 : xIndex[mi.x + 288 < 0 ? 0 : mi.x + 288];
         const int last = IndexAt(xIndex, mi.x - 1, listB.count - 1);
-        if (last < first) continue;
+        if (last < first)
+            continue;
         // Partners: within 160 rows, 144 columns and 16 direction steps.
         const Quad xi = {mi.x, mi.x, mi.x, mi.x};
         const Quad yi = {mi.y, mi.y, mi.y, mi.y};
@@ -404,13 +437,16 @@ void PairScorer::CollectCandidatePairs(const PreparedTemplate& b) {
         }
         for (int w = 0; w < 2; ++w) {
             std::uint64_t bits = partners.word[w];
-            if (w * 64 < first) bits &= first - w * 64 >= 64 ? 0 : ~std::uint64_t{0} << (first - w * 64);
+            if (w * 64 < first)
+                bits &= first - w * 64 >= 64 ? 0 : ~std::uint64_t{0} << (first - w * 64);
             while (bits != 0) {
                 const int j = w * 64 + __builtin_ctzll(bits);
                 bits &= bits - 1;
-                if (j > last) break;
+                if (j > last)
+                    break;
                 const NeighbourhoodMatch match = CompareNeighbourhoods(view, j);
-                if (match.count >= 2) RecordPair(i, j, match.sum);
+                if (match.count >= 2)
+                    RecordPair(i, j, match.sum);
             }
         }
     }
@@ -418,10 +454,14 @@ void PairScorer::CollectCandidatePairs(const PreparedTemplate& b) {
 
 std::int32_t PairScorer::Score(const PreparedTemplate& a, const PreparedTemplate& b) {
     standing_ = 0;
-    if (a.status != TemplateOk) return 0;
-    if (a.asA.count < 4 || b.countByte < 4) return 0;
-    if (b.status != TemplateOk || a.formatVersion != b.formatVersion) return 0;
-    if (b.asB->count < 4) return 0;
+    if (a.status != TemplateOk)
+        return 0;
+    if (a.asA.count < 4 || b.countByte < 4)
+        return 0;
+    if (b.status != TemplateOk || a.formatVersion != b.formatVersion)
+        return 0;
+    if (b.asB->count < 4)
+        return 0;
     preparedA_ = &a;
     a_ = &a.asA;
     b_ = b.asB;
@@ -439,7 +479,8 @@ std::int32_t PairScorer::Score(const PreparedTemplate& a, const PreparedTemplate
 
 int PairScorer::FindPrepared(const std::uint8_t* templ) const {
     for (int k = 0; k < 2; ++k) {
-        if (prepared_[k].ready && std::memcmp(prepared_[k].source, templ, TemplateBytes) == 0) return k;
+        if (prepared_[k].ready && std::memcmp(prepared_[k].source, templ, TemplateBytes) == 0)
+            return k;
     }
     return -1;
 }
@@ -452,7 +493,8 @@ void PairScorer::PrepareBoth(const std::uint8_t* first, const std::uint8_t* seco
     if (a < 0) {
         a = b == 0 ? 1 : 0;
         prepared_[a].Prepare(first);
-        if (b < 0 && std::memcmp(first, second, TemplateBytes) == 0) b = a;
+        if (b < 0 && std::memcmp(first, second, TemplateBytes) == 0)
+            b = a;
     }
     if (b < 0) {
         b = 1 - a;
