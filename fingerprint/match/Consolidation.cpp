@@ -405,54 +405,66 @@ void PairScorer::DenseSupport() {
 // Stage 7: pairs whose relative geometry differs between A and B cannot both stand.
 void PairScorer::ConsistencyCleanup() {
     const int countA = a_->count;
-    // The paired A minutiae as a set, kept up to date as pairs are dropped, and the positions
-    // side by side for the box around i.
+    // Positions, partners and pair marks side by side (kept up to date as pairs are dropped);
+    // lanes from the count on have no pair.
     alignas(16) std::int32_t laneX[MinutiaLanes];
     alignas(16) std::int32_t laneY[MinutiaLanes];
-    MinutiaSet paired{{0, 0}};
+    alignas(16) std::int32_t lanePartner[MinutiaLanes];
+    alignas(16) std::int32_t lanePaired[MinutiaLanes];
     for (int k = 0; k < MinutiaLanes; ++k) {
-        const bool member = k < countA;
-        laneX[k] = member ? a_->m[k].x : 1 << 20;
-        laneY[k] = member ? a_->m[k].y : 1 << 20;
-        if (member && HasPair(k))
-            paired.word[k / 64] |= std::uint64_t{1} << (k % 64);
+        const bool paired = k < countA && HasPair(k);
+        laneX[k] = k < countA ? a_->m[k].x : 1 << 20;
+        laneY[k] = k < countA ? a_->m[k].y : 1 << 20;
+        lanePartner[k] = paired ? Partner(k) : MaxMatchMinutiae; // a column that holds no geometry
+        lanePaired[k] = paired ? -1 : 0;
     }
-    const int groups = (countA + 3) / 4;
+    const Quad one = {1, 1, 1, 1};
     for (int i = 0; i < countA; ++i) {
         if (!HasPair(i))
             continue;
-        const Quad xi = Quad{1, 1, 1, 1} * a_->m[i].x;
-        const Quad yi = Quad{1, 1, 1, 1} * a_->m[i].y;
-        MinutiaSet near = SelectMinutiae(groups, [&](int at) {
+        const int ji = Partner(i);
+        const std::int32_t(&rowA)[GeometryStride] = geomA_->g[i];
+        const std::int32_t(&rowB)[GeometryStride] = geomB_->g[ji];
+        const Quad xi = one * a_->m[i].x;
+        const Quad yi = one * a_->m[i].y;
+        bool droppedI = false;
+        for (int at = (i + 1) & ~3; at < countA && !droppedI; at += 4) {
             const Quad dx = xi - Load<Quad>(laneX + at);
             const Quad dy = yi - Load<Quad>(laneY + at);
-            return (dx < 150) & (dx > -150) & (dy < 150) & (dy > -150);
-        });
-        bool droppedI = false;
-        for (int w = 0; w < 2 && !droppedI; ++w) {
-            // Members after i only.
-            const int first = i + 1 - 64 * w;
-            const std::uint64_t after = first <= 0    ? ~std::uint64_t{0}
-                                        : first >= 64 ? 0
-                                                      : ~std::uint64_t{0} << first;
-            for (std::uint64_t bits = near.word[w] & after; bits != 0; bits &= bits - 1) {
-                const int m = 64 * w + __builtin_ctzll(bits);
-                if (((paired.word[w] >> (m % 64)) & 1U) == 0)
+            const Quad jm = Load<Quad>(lanePartner + at);
+            const Quad index = Quad{at, at + 1, at + 2, at + 3};
+            const Quad visit = (index > i) & Load<Quad>(lanePaired + at) & (jm != ji) & (dx < 150) &
+                               (dx > -150) & (dy < 150) & (dy > -150);
+            if (LaneMask(visit) == 0)
+                continue;
+            // The lanes surely consistent: direction difference, direction and length within the
+            // tolerances. The others are tested one by one.
+            const Quad ga = Load<Quad>(rowA + at);
+            const Quad gb = {rowB[jm[0]], rowB[jm[1]], rowB[jm[2]], rowB[jm[3]]};
+            const Quad dA = ga & 0xFFFF;
+            const Quad dB = gb & 0xFFFF;
+            const Quad tolerance = 8 - (dA < 31) - (dA < 21);
+            const Quad differenceOk = (((ga >> 24) - (gb >> 24) + 11) & 127) <= 22;
+            const Quad directionOk =
+                ((((ga >> 16) & 0xFF) - ((gb >> 16) & 0xFF) + tolerance) & 127) <= 2 * tolerance;
+            const Quad x = (dA > dB ? dA : dB) + 5 - 9;
+            Quad limit = x < 0 ? one * 5 : 6 + 2 * (x >> 3) - (((x & 7) >= 5));
+            limit = limit > 45 ? one * 45 : limit;
+            Quad g = dA - dB;
+            g = g < 0 ? -g : g;
+            std::uint32_t doubtful = LaneMask(visit & ~(differenceOk & directionOk & (g <= limit)));
+            for (; doubtful != 0; doubtful &= doubtful - 1) {
+                const int m = at + __builtin_ctz(doubtful);
+                if (ConsistentPairs(i, m, ji, Partner(m)))
                     continue;
-                const int ji = Partner(i);
-                const int jm = Partner(m);
-                if (ji == jm)
-                    continue;
-                if (!ConsistentPairs(i, m, ji, jm)) {
-                    if (Pair(i).primary < Pair(m).primary) {
-                        Drop(i);
-                        paired.word[i / 64] &= ~(std::uint64_t{1} << (i % 64));
-                        droppedI = true;
-                        break;
-                    }
-                    Drop(m);
-                    paired.word[w] &= ~(std::uint64_t{1} << (m % 64));
+                if (Pair(i).primary < Pair(m).primary) {
+                    Drop(i);
+                    lanePaired[i] = 0;
+                    droppedI = true;
+                    break;
                 }
+                Drop(m);
+                lanePaired[m] = 0;
             }
         }
     }
