@@ -209,22 +209,49 @@ void PairScorer::Ranking() {
 }
 
 // Stage 4: two A minutiae with the same partner: the weaker one moves on to its next candidate.
+void PairScorer::FillPartnerLanes(std::int32_t (&lanes)[MinutiaLanes]) const {
+    for (int k = 0; k < MinutiaLanes; ++k)
+        lanes[k] = k < a_->count && HasPair(k) ? Partner(k) : -1;
+}
+
+// Calls f(b) in increasing order for each b other than a whose lane holds a's partner, until f
+// returns false. A lane may change only when its own b is visited.
+template <typename F>
+[[gnu::always_inline]] inline void ForEachSharingPartner(const std::int32_t (&lanes)[MinutiaLanes], int count,
+                                                         int a, F f) {
+    const Quad partner = Quad{1, 1, 1, 1} * lanes[a];
+    for (int at = 0; at < count; at += 4) {
+        std::uint32_t same = LaneMask(Load<Quad>(lanes + at) == partner);
+        if (a >= at && a < at + 4)
+            same &= ~(1U << (a - at));
+        for (; same != 0; same &= same - 1) {
+            if (!f(at + __builtin_ctz(same)))
+                return;
+        }
+    }
+}
+
 void PairScorer::Conflicts() {
+    const int countA = a_->count;
+    alignas(16) std::int32_t partners[MinutiaLanes]; // -1: no pair
+    FillPartnerLanes(partners);
+    auto update = [&](int k) { partners[k] = HasPair(k) ? Partner(k) : -1; };
     for (int pass = 0; pass < 10; ++pass) {
         bool conflict = false;
-        for (int a = 0; a < a_->count; ++a) {
+        for (int a = 0; a < countA; ++a) {
             if (!HasPair(a))
                 continue;
-            for (int b = 0; b < a_->count; ++b) {
-                if (b == a || !HasPair(b) || Partner(b) != Partner(a))
-                    continue;
+            ForEachSharingPartner(partners, countA, a, [&](int b) {
                 conflict = true;
                 if (Pair(a).primary < Pair(b).primary) {
                     RemoveFirst(a);
-                    break;
+                    update(a);
+                    return false;
                 }
                 RemoveFirst(b);
-            }
+                update(b);
+                return true;
+            });
         }
         if (!conflict)
             break;
@@ -597,6 +624,8 @@ void PairScorer::Propagation() {
 // Stage 9: weak pairs go; of two A minutiae with one partner the stronger keeps it.
 void PairScorer::FinalFilter() {
     const int countA = a_->count;
+    alignas(16) std::int32_t partners[MinutiaLanes]; // -1: no pair
+    FillPartnerLanes(partners);
     for (int pass = 0; pass < 10; ++pass) {
         bool marked = false;
         for (int a = 0; a < countA; ++a) {
@@ -604,18 +633,18 @@ void PairScorer::FinalFilter() {
                 continue;
             if (Pair(a).primary < 20) {
                 Drop(a);
+                partners[a] = -1;
                 continue;
             }
-            for (int b = 0; b < countA; ++b) {
-                if (b == a || !HasPair(b) || Partner(b) != Partner(a))
-                    continue;
+            ForEachSharingPartner(partners, countA, a, [&](int b) {
                 if (Pair(a).primary < Pair(b).primary) {
                     Pair(a).primary = 1;
                     marked = true;
-                    break;
+                    return false;
                 }
                 Pair(b).primary = 1;
-            }
+                return true;
+            });
         }
         if (!marked)
             break;
