@@ -108,11 +108,16 @@ void PairGeometry::Build(const MinutiaList& list) {
         g[u][u] = none;
     }
     // Each pair once: length and table angle are shared, the signs differ (as in PolarOffset).
+    // Directions of 0 to 127 (as decoded) make the relative direction a difference modulo 128.
+    bool plain = true;
+    for (int u = 0; u < n; ++u)
+        plain = plain && list.m[u].direction <= 127;
     for (int u = 0; u < n; ++u) {
         const MatchMinutia& mu = list.m[u];
         const std::int32_t xu = mu.x;
         const std::int32_t yu = mu.y;
         const std::int32_t du = mu.direction;
+        std::int32_t* row = g[u];
         for (int v = u + 1; v < n; ++v) {
             const MatchMinutia& mv = list.m[v];
             const std::int32_t dx = xu - mv.x;
@@ -135,8 +140,12 @@ void PairGeometry::Build(const MinutiaList& list) {
             const std::int32_t xPositive = dx > 0 ? 64 - t : t;
             const std::int32_t backward = dy > 0 ? 128 - xPositive : xPositive;
             const std::int32_t dv = mv.direction;
-            g[u][v] = PackGeometry(length, RelativeDirection(forward, du), Wrap(du - dv));
-            g[v][u] = PackGeometry(length, RelativeDirection(backward, dv), Wrap(dv - du));
+            const std::int32_t difference = Wrap(du - dv);
+            const std::int32_t relative = plain ? (forward - du) & 127 : RelativeDirection(forward, du);
+            const std::int32_t relativeBack = plain ? (backward - dv) & 127 : RelativeDirection(backward, dv);
+            row[v] = PackGeometry(length, relative, difference);
+            // With directions of 0 to 127, wrap(dv - du) = -wrap(du - dv) but at 64.
+            g[v][u] = PackGeometry(length, relativeBack, Wrap(dv - du));
         }
     }
 }
