@@ -114,6 +114,7 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
                 const Quad gb = {rowB[comboPartner[c]], rowB[comboPartner[c + 1]], rowB[comboPartner[c + 2]],
                                  rowB[comboPartner[c + 3]]};
                 const Quad e = Load<Quad>(comboDifference + c) - (gb >> 24);
+                // The direction byte is the direction modulo 256: the tests are modulo 128.
                 const Quad f = Load<Quad>(comboDirection + c) - ((gb >> 16) & 0xFF);
                 Quad g = Load<Quad>(comboLength + c) - (gb & 0xFFFF);
                 g = g < 0 ? -g : g;

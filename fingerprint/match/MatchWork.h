@@ -90,21 +90,22 @@ struct SlotLanesA {
 
 // Geometry of every ordered pair (u, v) of one template's minutiae, seen from u, packed in 32
 // bits: the length and relative direction of PolarOffset(x(u) - x(v), y(u) - y(v), direction(u))
-// and wrap(direction(u) - direction(v)). The diagonal and the columns from the count on hold a
-// length no tolerance reaches.
+// and wrap(direction(u) - direction(v)), both signed 8 bits (with the decoded directions, 0 to
+// 126, the relative direction is 0 to 127). The diagonal and the columns from the count on hold
+// a length no tolerance reaches.
 constexpr int GeometryStride = MinutiaLanes;
 constexpr std::int32_t NoGeometryLength = 0x7FFF;
 
 inline std::int32_t PackGeometry(std::int32_t length, std::int32_t direction, std::int32_t difference) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(length) |
-                                     static_cast<std::uint32_t>(direction) << 16 |
+                                     (static_cast<std::uint32_t>(direction) & 0xFF) << 16 |
                                      static_cast<std::uint32_t>(difference) << 24);
 }
 inline std::int32_t GeometryLength(std::int32_t g) {
     return g & 0xFFFF;
 }
 inline std::int32_t GeometryDirection(std::int32_t g) {
-    return (g >> 16) & 0xFF;
+    return (((g >> 16) & 0xFF) ^ 0x80) - 0x80;
 }
 inline std::int32_t GeometryDifference(std::int32_t g) {
     return g >> 24;
