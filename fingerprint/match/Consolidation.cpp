@@ -209,14 +209,28 @@ void PairScorer::Conflicts() {
     }
 }
 
-int PairScorer::NearestNeighbours(int i, int partner, int (&kept)[4], std::int32_t (&distance)[4]) const {
+void PairScorer::CollectPaired(PairedList& list) const {
+    list.count = 0;
+    for (int m = 0; m < a_->count; ++m) {
+        if (!HasPair(m) || Pair(m).primary < 10) continue;
+        list.index[list.count] = m;
+        list.x[list.count] = a_->m[m].x;
+        list.y[list.count] = a_->m[m].y;
+        list.partner[list.count] = Partner(m);
+        ++list.count;
+    }
+}
+
+int PairScorer::NearestNeighbours(int i, int partner, const PairedList& paired, int (&kept)[4],
+                                  std::int32_t (&distance)[4]) const {
     const MatchMinutia& mi = a_->m[i];
     int n = 0;
-    for (int m = 0; m < a_->count; ++m) {
-        if (m == i || !HasPair(m) || Pair(m).primary < 10 || Partner(m) == partner) continue;
-        const std::int32_t ax = std::abs(mi.x - a_->m[m].x);
-        const std::int32_t ay = std::abs(mi.y - a_->m[m].y);
+    for (int q = 0; q < paired.count; ++q) {
+        const std::int32_t ax = std::abs(mi.x - paired.x[q]);
+        const std::int32_t ay = std::abs(mi.y - paired.y[q]);
         if (ax >= 110 || ay >= 110) continue;
+        const int m = paired.index[q];
+        if (m == i || paired.partner[q] == partner) continue;
         const std::int32_t d = MatchDistance[ax][ay];
         if (d >= 110) continue;
         if (n < 4) {
@@ -226,8 +240,8 @@ int PairScorer::NearestNeighbours(int i, int partner, int (&kept)[4], std::int32
             continue;
         }
         int far = 0;
-        for (int q = 1; q < 4; ++q) {
-            if (distance[q] > distance[far]) far = q;
+        for (int k = 1; k < 4; ++k) {
+            if (distance[k] > distance[far]) far = k;
         }
         if (d < distance[far]) {
             kept[far] = m;
@@ -236,8 +250,8 @@ int PairScorer::NearestNeighbours(int i, int partner, int (&kept)[4], std::int32
     }
     if (n > 0) {
         int near = 0;
-        for (int q = 1; q < n; ++q) {
-            if (distance[q] < distance[near]) near = q;
+        for (int k = 1; k < n; ++k) {
+            if (distance[k] < distance[near]) near = k;
         }
         std::swap(kept[0], kept[near]);
         std::swap(distance[0], distance[near]);
@@ -257,6 +271,9 @@ void PairScorer::DenseSupport() {
             cand_[i].c[k].p = 0;
         }
     }
+    // The pairs do not change until the counts are taken.
+    PairedList paired;
+    CollectPaired(paired);
     for (int i = 0; i < countA; ++i) {
         if (!HasPair(i)) continue;
         const int j = Partner(i);
@@ -264,7 +281,7 @@ void PairScorer::DenseSupport() {
         const std::int32_t(&rowB)[GeometryStride] = geomB_->g[j];
         int kept[4];
         std::int32_t distance[4];
-        const int n = NearestNeighbours(i, j, kept, distance);
+        const int n = NearestNeighbours(i, j, paired, kept, distance);
         std::int32_t count = 0;
         std::int32_t sum = 0;
         for (int q = 0; q < n; ++q) {
@@ -355,7 +372,9 @@ void PairScorer::ConsistencyCleanup() {
 std::int32_t PairScorer::EvaluatePropagated(int m, int bj) {
     int kept[4];
     std::int32_t distance[4];
-    const int n = NearestNeighbours(m, bj, kept, distance);
+    PairedList paired;
+    CollectPaired(paired);
+    const int n = NearestNeighbours(m, bj, paired, kept, distance);
     if (n == 0 || distance[0] > 50) return 0;
     const std::int32_t(&rowA)[GeometryStride] = geomA_->g[m];
     const std::int32_t(&rowB)[GeometryStride] = geomB_->g[bj];

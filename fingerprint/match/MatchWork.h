@@ -179,7 +179,17 @@ private:
     std::int32_t ConnectionFilter();
     std::int32_t Overlap(std::int32_t n) const;
     bool DensityMismatch() const;
-    int NearestNeighbours(int i, int partner, int (&kept)[4], std::int32_t (&distance)[4]) const;
+    // The A minutiae with a pair of primary score 10 or more, in order.
+    struct PairedList {
+        int count;
+        int index[MaxMatchMinutiae];
+        std::int32_t x[MaxMatchMinutiae];
+        std::int32_t y[MaxMatchMinutiae];
+        int partner[MaxMatchMinutiae];
+    };
+    void CollectPaired(PairedList& list) const;
+    int NearestNeighbours(int i, int partner, const PairedList& paired, int (&kept)[4],
+                          std::int32_t (&distance)[4]) const;
 
     bool HasPair(int i) const { return cand_[i].count > 0; }
     PairCandidate& Pair(int i) { return cand_[i].c[0]; }

@@ -90,17 +90,30 @@ void PairScorer::BuildNeighbourhoods(MinutiaList& list, const std::int16_t (&ind
 
 void PairGeometry::Build(const MinutiaList& list) {
     const std::int32_t none = PackGeometry(NoGeometryLength, 0, 0);
-    for (auto& row : g) {
-        for (auto& e : row) e = none;
+    const int n = list.count;
+    for (int u = 0; u < n; ++u) {
+        for (int v = n; v < GeometryStride; ++v) g[u][v] = none;
+        g[u][u] = none;
     }
-    for (int u = 0; u < list.count; ++u) {
+    // Each pair once: length and table angle are shared, the signs differ (as in PolarOffset).
+    for (int u = 0; u < n; ++u) {
         const MatchMinutia& mu = list.m[u];
-        for (int v = u + 1; v < list.count; ++v) {
+        for (int v = u + 1; v < n; ++v) {
             const MatchMinutia& mv = list.m[v];
-            const Polar from = PolarOffset(mu.x - mv.x, mu.y - mv.y, mu.direction);
-            const Polar back = PolarOffset(mv.x - mu.x, mv.y - mu.y, mv.direction);
-            g[u][v] = PackGeometry(from.length, from.direction, Wrap(mu.direction - mv.direction));
-            g[v][u] = PackGeometry(back.length, back.direction, Wrap(mv.direction - mu.direction));
+            const std::int32_t dx = mu.x - mv.x;
+            const std::int32_t dy = mu.y - mv.y;
+            const Polar base = PolarOffset(std::abs(dx), std::abs(dy), 0);
+            const std::int32_t t = base.direction;
+            auto turned = [t](std::int32_t sx, std::int32_t sy) {
+                std::int32_t angle = t;
+                if (sx < 0) angle = 64 - angle;
+                if (sy < 0) angle = 128 - angle;
+                return angle;
+            };
+            const std::int32_t difference = Wrap(mu.direction - mv.direction);
+            g[u][v] = PackGeometry(base.length, RelativeDirection(turned(dx, dy), mu.direction), difference);
+            g[v][u] = PackGeometry(base.length, RelativeDirection(turned(-dx, -dy), mv.direction),
+                                   Wrap(mv.direction - mu.direction));
         }
     }
 }
@@ -113,19 +126,27 @@ bool BoxInside(const MatchMinutia& m) {
 
 // Other minutiae of the list inside the box around each one whose box lies inside the image;
 // -1 for the others.
-void CountInBoxes(const MinutiaList& list, std::int32_t* counts) {
+void CountInBoxes(const MinutiaList& list, const std::int32_t* laneX, const std::int32_t* laneY,
+                  std::int32_t* counts) {
     for (int c = 0; c < list.count; ++c) {
         const MatchMinutia& mc = list.m[c];
         if (!BoxInside(mc)) {
             counts[c] = -1;
             continue;
         }
-        std::int32_t count = 0;
-        for (int k = 0; k < list.count; ++k) {
-            const MatchMinutia& m = list.m[k];
-            count += k != c && m.x >= mc.x - 30 && m.x <= mc.x + 29 && m.y >= mc.y - 30 && m.y <= mc.y + 29;
+        // Four at a time; lanes from the count on are outside every box. c itself is counted.
+        const Quad x0 = Quad{1, 1, 1, 1} * (mc.x - 30);
+        const Quad x1 = Quad{1, 1, 1, 1} * (mc.x + 29);
+        const Quad y0 = Quad{1, 1, 1, 1} * (mc.y - 30);
+        const Quad y1 = Quad{1, 1, 1, 1} * (mc.y + 29);
+        Quad inside = {0, 0, 0, 0};
+        for (int k = 0; k < list.count; k += 4) {
+            const Quad x = Load<Quad>(laneX + k);
+            const Quad y = Load<Quad>(laneY + k);
+            const Quad index = Quad{k, k + 1, k + 2, k + 3};
+            inside += (index < list.count) & (x >= x0) & (x <= x1) & (y >= y0) & (y <= y1);
         }
-        counts[c] = count;
+        counts[c] = -(inside[0] + inside[1] + inside[2] + inside[3]) - 1;
     }
 }
 
@@ -158,7 +179,7 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     PairScorer::BuildXIndex(asA, xIndexB);
     PairScorer::BuildNeighbourhoods(asA, xIndexB);
     geometry.Build(asA);
-    CountInBoxes(asA, boxCountA);
+    CountInBoxes(asA, laneX, laneY, boxCountA);
 
     // The sorted cut: B's minutiae end where x first increases.
     int cutCount = asA.count;
@@ -180,7 +201,7 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     if (asB == &asA) {
         std::memcpy(boxCountB, boxCountA, sizeof boxCountB);
     } else {
-        CountInBoxes(b, boxCountB);
+        CountInBoxes(b, laneX, laneY, boxCountB);
     }
     for (int j = 0; j < b.count; ++j) {
         for (int r = 0; r < 3; ++r) {
@@ -224,7 +245,7 @@ NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int
         pass[r] = LaneMask(validA & Load<Octet>(lanesB.valid[r]) & e & f & (g < limit));
     }
     std::uint32_t nonEmpty = pass[0] | pass[1] | pass[2];
-    if (__builtin_popcount(nonEmpty) < 2) return {0, 0};
+    if ((nonEmpty & (nonEmpty - 1)) == 0) return {0, 0}; // fewer than two slots
 
     const MatchMinutia& mj = b_->m[j];
     for (int s = 0; s < SlotCount; ++s) listLength_[s] = 0;
