@@ -320,10 +320,21 @@ NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int
             nonEmpty &= ~(1U << s);
     };
 
-    // Two slots may not claim the same B neighbour: the weaker claim gives way.
+    // Two slots may not claim the same B neighbour: the weaker claim gives way. When the first
+    // entries all name different neighbours, the first pass ends at once with all of them.
     std::int32_t count = 0;
     std::int32_t sum = 0;
-    for (int pass = 0; pass < 20; ++pass) {
+    std::uint64_t claimed[4] = {0, 0, 0, 0};
+    bool shared = false;
+    for (std::uint32_t bits = nonEmpty; bits != 0; bits &= bits - 1) {
+        const SlotMatchEntry& first = lists_[__builtin_ctz(bits)][0];
+        const std::uint64_t bit = std::uint64_t{1} << (first.neighbour % 64);
+        shared = shared || (claimed[first.neighbour / 64] & bit) != 0;
+        claimed[first.neighbour / 64] |= bit;
+        ++count;
+        sum += first.score;
+    }
+    for (int pass = 0; pass < 20 && shared; ++pass) {
         count = 0;
         sum = 0;
         bool restart = false;
