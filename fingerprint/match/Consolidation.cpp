@@ -39,12 +39,15 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
     // Candidates that take part (primary score 10 or more); their primaries do not change here.
     std::int32_t strongCount[MaxMatchMinutiae];
     std::int32_t strong[MaxMatchMinutiae][MaxCandidates];
+    std::int32_t strongPartner[MaxMatchMinutiae][MaxCandidates];
     alignas(16) std::int32_t hasStrong[MinutiaLanes] = {};
     for (int m = 0; m < countA; ++m) {
         strongCount[m] = 0;
         for (int k = 0; k < cand_[m].count; ++k) {
-            if (cand_[m].c[k].primary >= 10)
+            if (cand_[m].c[k].primary >= 10) {
+                strongPartner[m][strongCount[m]] = cand_[m].c[k].partner;
                 strong[m][strongCount[m]++] = k;
+            }
         }
         hasStrong[m] = strongCount[m] > 0 ? -1 : 0;
     }
@@ -86,7 +89,7 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
                 return;
             const std::int32_t limit = ToleranceAtMost(dA, 29); // the weight needs g < 30
             for (int qc = 0; qc < strongCount[m]; ++qc) {
-                comboPartner[combos] = cand_[m].c[strong[m][qc]].partner;
+                comboPartner[combos] = strongPartner[m][qc];
                 comboDirection[combos] = GeometryDirection(ga);
                 comboDifference[combos] = GeometryDifference(ga);
                 comboLength[combos] = dA;
