@@ -32,7 +32,8 @@ constexpr int StoredPerLive = 8;
 std::vector<Gallery> MinutiaGalleries(bool genuine, int minutiae) {
     std::mt19937 rng(genuine ? 7U : 8U);
     std::vector<std::vector<ridgelop::synth::SynthMinutia>> fingers;
-    for (int f = 0; f < Fingers + StoredPerLive; ++f) fingers.push_back(ridgelop::synth::MakeFinger(rng, minutiae));
+    for (int f = 0; f < Fingers + StoredPerLive; ++f)
+        fingers.push_back(ridgelop::synth::MakeFinger(rng, minutiae));
     auto impression = [&rng](const std::vector<ridgelop::synth::SynthMinutia>& finger) {
         return ridgelop::synth::Encode(
             ridgelop::synth::Impression(finger, ridgelop::synth::TypicalDistortion(rng), rng));
@@ -40,7 +41,8 @@ std::vector<Gallery> MinutiaGalleries(bool genuine, int minutiae) {
     std::vector<Gallery> galleries;
     for (int f = 0; f < Fingers; ++f) {
         Gallery g{impression(fingers[f]), {}};
-        for (int s = 0; s < StoredPerLive; ++s) g.stored.push_back(impression(fingers[genuine ? f : f + 1 + s]));
+        for (int s = 0; s < StoredPerLive; ++s)
+            g.stored.push_back(impression(fingers[genuine ? f : f + 1 + s]));
         galleries.push_back(std::move(g));
     }
     return galleries;
@@ -49,7 +51,8 @@ std::vector<Gallery> MinutiaGalleries(bool genuine, int minutiae) {
 const std::vector<Gallery>& MinutiaGalleriesCached(bool genuine, int minutiae) {
     static std::map<std::pair<bool, int>, std::vector<Gallery>> cache;
     auto it = cache.find({genuine, minutiae});
-    if (it == cache.end()) it = cache.emplace(std::make_pair(genuine, minutiae), MinutiaGalleries(genuine, minutiae)).first;
+    if (it == cache.end())
+        it = cache.emplace(std::make_pair(genuine, minutiae), MinutiaGalleries(genuine, minutiae)).first;
     return it->second;
 }
 

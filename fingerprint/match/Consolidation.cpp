@@ -11,15 +11,21 @@ namespace ridgelop::match {
 
 namespace {
 
-std::int32_t Larger(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
-std::int32_t Smaller(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
+std::int32_t Larger(std::int32_t a, std::int32_t b) {
+    return a > b ? a : b;
+}
+std::int32_t Smaller(std::int32_t a, std::int32_t b) {
+    return a < b ? a : b;
+}
 
 } // namespace
 
 void PairScorer::RemoveFirst(int i) {
     CandidateSet& set = cand_[i];
-    for (int k = 0; k + 1 < set.count; ++k) set.c[k] = set.c[k + 1];
-    if (set.count > 0) --set.count;
+    for (int k = 0; k + 1 < set.count; ++k)
+        set.c[k] = set.c[k + 1];
+    if (set.count > 0)
+        --set.count;
 }
 
 // Stage 1: every candidate is supported by the candidates of the A minutiae around it that
@@ -27,7 +33,8 @@ void PairScorer::RemoveFirst(int i) {
 void PairScorer::PairSupport(int& anchorI, int& anchorK) {
     const int countA = a_->count;
     for (int i = 0; i < countA; ++i) {
-        for (int k = 0; k < cand_[i].count; ++k) cand_[i].c[k].secondary = 0;
+        for (int k = 0; k < cand_[i].count; ++k)
+            cand_[i].c[k].secondary = 0;
     }
     // Candidates that take part (primary score 10 or more); their primaries do not change here.
     std::int32_t strongCount[MaxMatchMinutiae];
@@ -36,7 +43,8 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
     for (int m = 0; m < countA; ++m) {
         strongCount[m] = 0;
         for (int k = 0; k < cand_[m].count; ++k) {
-            if (cand_[m].c[k].primary >= 10) strong[m][strongCount[m]++] = k;
+            if (cand_[m].c[k].primary >= 10)
+                strong[m][strongCount[m]++] = k;
         }
         hasStrong[m] = strongCount[m] > 0 ? -1 : 0;
     }
@@ -56,7 +64,8 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
     std::int32_t comboOwner[MaxCombos];
     std::int32_t bestOf[MaxMatchMinutiae];
     for (int i = 0; i < countA; ++i) {
-        if (strongCount[i] == 0) continue;
+        if (strongCount[i] == 0)
+            continue;
         CandidateSet& set = cand_[i];
         const MatchMinutia& mi = a_->m[i];
         const Quad xi = {mi.x, mi.x, mi.x, mi.x};
@@ -73,7 +82,8 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
         ForEachMember(near, [&](int m) {
             const std::int32_t ga = rowA[m];
             const std::int32_t dA = GeometryLength(ga);
-            if (dA >= 110) return;
+            if (dA >= 110)
+                return;
             const std::int32_t limit = ToleranceAtMost(dA, 29); // the weight needs g < 30
             for (int qc = 0; qc < strongCount[m]; ++qc) {
                 comboPartner[combos] = cand_[m].c[strong[m][qc]].partner;
@@ -86,7 +96,8 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
             }
             ++owners;
         });
-        if (combos == 0) continue;
+        if (combos == 0)
+            continue;
         for (int c = combos; c % 4 != 0; ++c) {
             comboPartner[c] = MaxMatchMinutiae; // a column that never passes
             comboDirection[c] = 0;
@@ -97,16 +108,18 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
         for (int q = 0; q < strongCount[i]; ++q) {
             PairCandidate& candidate = set.c[strong[i][q]];
             const std::int32_t(&rowB)[GeometryStride] = geomB_->g[candidate.partner];
-            for (int o = 0; o < owners; ++o) bestOf[o] = 0;
+            for (int o = 0; o < owners; ++o)
+                bestOf[o] = 0;
             for (int c = 0; c < combos; c += 4) {
                 const Quad gb = {rowB[comboPartner[c]], rowB[comboPartner[c + 1]], rowB[comboPartner[c + 2]],
                                  rowB[comboPartner[c + 3]]};
                 const Quad e = Load<Quad>(comboDifference + c) - (gb >> 24);
+                // The direction byte is the direction modulo 256: the tests are modulo 128.
                 const Quad f = Load<Quad>(comboDirection + c) - ((gb >> 16) & 0xFF);
                 Quad g = Load<Quad>(comboLength + c) - (gb & 0xFFFF);
                 g = g < 0 ? -g : g;
-                std::uint32_t hits =
-                    LaneMask((((e + 8) & 127) <= 16) & (((f + 9) & 127) <= 18) & (g <= Load<Quad>(comboLimit + c)));
+                std::uint32_t hits = LaneMask((((e + 8) & 127) <= 16) & (((f + 9) & 127) <= 18) &
+                                              (g <= Load<Quad>(comboLimit + c)));
                 for (; hits != 0; hits &= hits - 1) {
                     const int lane = __builtin_ctz(hits);
                     // Within the tolerances the wrapped errors are the small residues.
@@ -114,11 +127,13 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
                     const std::int32_t ff = std::abs(((f[lane] + 64) & 127) - 64);
                     const std::int32_t w = Weight(ee, ff, g[lane]);
                     std::int32_t& b = bestOf[comboOwner[c + lane]];
-                    if (w > b) b = w;
+                    if (w > b)
+                        b = w;
                 }
             }
             std::int32_t support = 0;
-            for (int o = 0; o < owners; ++o) support += bestOf[o];
+            for (int o = 0; o < owners; ++o)
+                support += bestOf[o];
             candidate.secondary = support;
         }
     }
@@ -140,12 +155,14 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
 
 // Stage 2: candidates that do not sit where the anchor says they should lose their support.
 void PairScorer::AnchorPruning(int anchorI, int anchorK) {
-    if (anchorI < 0) return;
+    if (anchorI < 0)
+        return;
     const int j0 = cand_[anchorI].c[anchorK].partner;
     const std::int32_t(&rowA)[GeometryStride] = geomA_->g[anchorI];
     const std::int32_t(&rowB)[GeometryStride] = geomB_->g[j0];
     for (int m = 0; m < a_->count; ++m) {
-        if (m == anchorI || cand_[m].count == 0) continue;
+        if (m == anchorI || cand_[m].count == 0)
+            continue;
         const Polar pa{GeometryDirection(rowA[m]), GeometryLength(rowA[m])};
         const std::int32_t tolerance = ToleranceAtMost(Smaller(pa.length, 720), 45);
         const std::int32_t eA = GeometryDifference(rowA[m]);
@@ -162,7 +179,8 @@ void PairScorer::AnchorPruning(int anchorI, int anchorK) {
                 continue;
             }
             const Polar pb{GeometryDirection(gb), GeometryLength(gb)};
-            if (std::abs(Wrap(pa.direction - pb.direction)) > 10 || std::abs(pa.length - pb.length) > tolerance) {
+            if (std::abs(Wrap(pa.direction - pb.direction)) > 10 ||
+                std::abs(pa.length - pb.length) > tolerance) {
                 c.primary = 0;
             }
         }
@@ -176,9 +194,11 @@ void PairScorer::Ranking() {
         for (int k = 0; k < set.count; ++k) {
             int best = k;
             for (int q = k + 1; q < set.count; ++q) {
-                if (set.c[q].primary + set.c[q].secondary > set.c[best].primary + set.c[best].secondary) best = q;
+                if (set.c[q].primary + set.c[q].secondary > set.c[best].primary + set.c[best].secondary)
+                    best = q;
             }
-            if (best != k) std::swap(set.c[k], set.c[best]);
+            if (best != k)
+                std::swap(set.c[k], set.c[best]);
         }
         for (int k = 0; k < set.count; ++k) {
             if (set.c[k].primary < 10) {
@@ -190,68 +210,122 @@ void PairScorer::Ranking() {
 }
 
 // Stage 4: two A minutiae with the same partner: the weaker one moves on to its next candidate.
+void PairScorer::FillPartnerLanes(std::int32_t (&lanes)[MinutiaLanes]) const {
+    for (int k = 0; k < MinutiaLanes; ++k)
+        lanes[k] = k < a_->count && HasPair(k) ? Partner(k) : -1;
+}
+
+// Calls f(b) in increasing order for each b other than a whose lane holds a's partner, until f
+// returns false. A lane may change only when its own b is visited.
+template <typename F>
+[[gnu::always_inline]] inline void ForEachSharingPartner(const std::int32_t (&lanes)[MinutiaLanes], int count,
+                                                         int a, F f) {
+    const Quad partner = Quad{1, 1, 1, 1} * lanes[a];
+    for (int at = 0; at < count; at += 4) {
+        std::uint32_t same = LaneMask(Load<Quad>(lanes + at) == partner);
+        if (a >= at && a < at + 4)
+            same &= ~(1U << (a - at));
+        for (; same != 0; same &= same - 1) {
+            if (!f(at + __builtin_ctz(same)))
+                return;
+        }
+    }
+}
+
 void PairScorer::Conflicts() {
+    const int countA = a_->count;
+    alignas(16) std::int32_t partners[MinutiaLanes]; // -1: no pair
+    FillPartnerLanes(partners);
+    auto update = [&](int k) { partners[k] = HasPair(k) ? Partner(k) : -1; };
     for (int pass = 0; pass < 10; ++pass) {
         bool conflict = false;
-        for (int a = 0; a < a_->count; ++a) {
-            if (!HasPair(a)) continue;
-            for (int b = 0; b < a_->count; ++b) {
-                if (b == a || !HasPair(b) || Partner(b) != Partner(a)) continue;
+        for (int a = 0; a < countA; ++a) {
+            if (!HasPair(a))
+                continue;
+            ForEachSharingPartner(partners, countA, a, [&](int b) {
                 conflict = true;
                 if (Pair(a).primary < Pair(b).primary) {
                     RemoveFirst(a);
-                    break;
+                    update(a);
+                    return false;
                 }
                 RemoveFirst(b);
-            }
+                update(b);
+                return true;
+            });
         }
-        if (!conflict) break;
+        if (!conflict)
+            break;
     }
 }
 
 void PairScorer::CollectPaired(PairedList& list) const {
     list.count = 0;
     for (int m = 0; m < a_->count; ++m) {
-        if (!HasPair(m) || Pair(m).primary < 10) continue;
+        if (!HasPair(m) || Pair(m).primary < 10)
+            continue;
         list.index[list.count] = m;
         list.x[list.count] = a_->m[m].x;
         list.y[list.count] = a_->m[m].y;
         list.partner[list.count] = Partner(m);
         ++list.count;
     }
+    // Lanes after the last one are far outside every box.
+    for (int q = list.count; q % 4 != 0; ++q) {
+        list.index[q] = -1;
+        list.x[q] = 1 << 20;
+        list.y[q] = 1 << 20;
+        list.partner[q] = -1;
+    }
 }
 
 int PairScorer::NearestNeighbours(int i, int partner, const PairedList& paired, int (&kept)[4],
                                   std::int32_t (&distance)[4]) const {
     const MatchMinutia& mi = a_->m[i];
+    const Quad xi = Quad{1, 1, 1, 1} * mi.x;
+    const Quad yi = Quad{1, 1, 1, 1} * mi.y;
+    const Quad self = Quad{1, 1, 1, 1} * i;
+    const Quad other = Quad{1, 1, 1, 1} * partner;
+    const std::int32_t(&rowA)[GeometryStride] = geomA_->g[i];
     int n = 0;
-    for (int q = 0; q < paired.count; ++q) {
-        const std::int32_t ax = std::abs(mi.x - paired.x[q]);
-        const std::int32_t ay = std::abs(mi.y - paired.y[q]);
-        if (ax >= 110 || ay >= 110) continue;
-        const int m = paired.index[q];
-        if (m == i || paired.partner[q] == partner) continue;
-        const std::int32_t d = MatchDistance[ax][ay];
-        if (d >= 110) continue;
-        if (n < 4) {
-            kept[n] = m;
-            distance[n] = d;
-            ++n;
-            continue;
-        }
-        int far = 0;
-        for (int k = 1; k < 4; ++k) {
-            if (distance[k] > distance[far]) far = k;
-        }
-        if (d < distance[far]) {
-            kept[far] = m;
-            distance[far] = d;
+    int far = 0; // the farthest kept (the first of equal ones) once four are kept
+    for (int at = 0; at < paired.count; at += 4) {
+        const Quad dx = xi - Load<Quad>(paired.x + at);
+        const Quad dy = yi - Load<Quad>(paired.y + at);
+        std::uint32_t near =
+            LaneMask((dx < 110) & (dx > -110) & (dy < 110) & (dy > -110) &
+                     (Load<Quad>(paired.index + at) != self) & (Load<Quad>(paired.partner + at) != other));
+        for (; near != 0; near &= near - 1) {
+            const int q = at + __builtin_ctz(near);
+            const int m = paired.index[q];
+            // Within the box the pair length is the table distance.
+            const std::int32_t d = GeometryLength(rowA[m]);
+            if (d >= 110)
+                continue;
+            if (n < 4) {
+                kept[n] = m;
+                distance[n] = d;
+                ++n;
+            } else if (d < distance[far]) {
+                kept[far] = m;
+                distance[far] = d;
+            } else {
+                continue;
+            }
+            if (n == 4) {
+                far = 0;
+                for (int k = 1; k < 4; ++k) {
+                    if (distance[k] > distance[far])
+                        far = k;
+                }
+            }
         }
     }
     if (n > 0) {
         int near = 0;
         for (int k = 1; k < n; ++k) {
-            if (distance[k] < distance[near]) near = k;
+            if (distance[k] < distance[near])
+                near = k;
         }
         std::swap(kept[0], kept[near]);
         std::swap(distance[0], distance[near]);
@@ -275,7 +349,8 @@ void PairScorer::DenseSupport() {
     PairedList paired;
     CollectPaired(paired);
     for (int i = 0; i < countA; ++i) {
-        if (!HasPair(i)) continue;
+        if (!HasPair(i))
+            continue;
         const int j = Partner(i);
         const std::int32_t(&rowA)[GeometryStride] = geomA_->g[i];
         const std::int32_t(&rowB)[GeometryStride] = geomB_->g[j];
@@ -289,14 +364,18 @@ void PairScorer::DenseSupport() {
             const std::int32_t ga = rowA[m];
             const std::int32_t gb = rowB[Partner(m)];
             const std::int32_t e = std::abs(Wrap(GeometryDifference(ga) - GeometryDifference(gb)));
-            if (e >= 12) continue;
+            if (e >= 12)
+                continue;
             const Polar pa{GeometryDirection(ga), GeometryLength(ga)};
             const Polar pb{GeometryDirection(gb), GeometryLength(gb)};
             const std::int32_t g = std::abs(pa.length - pb.length);
-            if (g > ToleranceAtMost(pa.length + 7, 35)) continue;
+            if (g > ToleranceAtMost(pa.length + 7, 35))
+                continue;
             const std::int32_t f = std::abs(Wrap(pa.direction - pb.direction));
-            if (f > (pa.length < 31 ? 9 : pa.length < 51 ? 8 : 7)) continue;
-            if (!WeightApplies(e, f, g)) continue;
+            if (f > (pa.length < 31 ? 9 : pa.length < 51 ? 8 : 7))
+                continue;
+            if (!WeightApplies(e, f, g))
+                continue;
             const std::int32_t w = Weight(e, f, g);
             ++count;
             sum += w;
@@ -307,7 +386,8 @@ void PairScorer::DenseSupport() {
         ownCount_[i] = count;
     }
     for (int i = 0; i < countA; ++i) {
-        if (!HasPair(i)) continue;
+        if (!HasPair(i))
+            continue;
         const std::int32_t s = Larger(receivedSupport_[i], Pair(i).secondary);
         const std::int32_t h = Larger(receivedCount_[i], ownCount_[i]);
         if (h < 3 || s < 20) {
@@ -323,46 +403,97 @@ void PairScorer::DenseSupport() {
         Pair(i).p = Smaller(p, 100);
     }
     for (int i = 0; i < countA; ++i) {
-        if (HasPair(i)) std::swap(Pair(i).primary, Pair(i).secondary);
+        if (HasPair(i))
+            std::swap(Pair(i).primary, Pair(i).secondary);
     }
+}
+
+// |wrap(d)| <= limit for a difference d of -128 to 128 (wrap keeps d modulo 128), limit below 64.
+[[gnu::always_inline]] inline bool WrapsWithin(std::int32_t d, std::int32_t limit) {
+    return ((d + limit) & 127) <= 2 * limit;
+}
+
+[[gnu::always_inline]] inline bool PairScorer::ConsistentPairs(int i, int m, int ji, int jm) const {
+    const std::int32_t ga = geomA_->g[i][m];
+    const std::int32_t gb = geomB_->g[ji][jm];
+    if (!WrapsWithin(GeometryDifference(ga) - GeometryDifference(gb), 11))
+        return false;
+    // Inside the tables' range (|dx|, |dy| < 150) the length is the distance.
+    const std::int32_t dA = GeometryLength(ga);
+    const std::int32_t dB = GeometryLength(gb);
+    const std::int32_t tolerance = dA < 21 ? 10 : dA < 31 ? 9 : 8;
+    if (!WrapsWithin(GeometryDirection(ga) - GeometryDirection(gb), tolerance)) {
+        // Seen from m as well.
+        return WrapsWithin(GeometryDirection(geomA_->g[m][i]) - GeometryDirection(geomB_->g[jm][ji]),
+                           tolerance);
+    }
+    return std::abs(dA - dB) <= ToleranceAtMost(Larger(dA, dB) + 5, 45);
 }
 
 // Stage 7: pairs whose relative geometry differs between A and B cannot both stand.
 void PairScorer::ConsistencyCleanup() {
     const int countA = a_->count;
+    // Positions, partners and pair marks side by side (kept up to date as pairs are dropped);
+    // lanes from the count on have no pair.
+    alignas(16) std::int32_t laneX[MinutiaLanes];
+    alignas(16) std::int32_t laneY[MinutiaLanes];
+    alignas(16) std::int32_t lanePartner[MinutiaLanes];
+    alignas(16) std::int32_t lanePaired[MinutiaLanes];
+    for (int k = 0; k < MinutiaLanes; ++k) {
+        const bool paired = k < countA && HasPair(k);
+        laneX[k] = k < countA ? a_->m[k].x : 1 << 20;
+        laneY[k] = k < countA ? a_->m[k].y : 1 << 20;
+        lanePartner[k] = paired ? Partner(k) : MaxMatchMinutiae; // a column that holds no geometry
+        lanePaired[k] = paired ? -1 : 0;
+    }
+    const Quad one = {1, 1, 1, 1};
     for (int i = 0; i < countA; ++i) {
-        if (!HasPair(i)) continue;
-        for (int m = i + 1; m < countA; ++m) {
-            if (!HasPair(m)) continue;
-            const int ji = Partner(i);
-            const int jm = Partner(m);
-            if (ji == jm) continue;
-            const MatchMinutia& mi = a_->m[i];
-            const MatchMinutia& mm = a_->m[m];
-            if (std::abs(mi.x - mm.x) >= 150 || std::abs(mi.y - mm.y) >= 150) continue;
-            const std::int32_t ga = geomA_->g[i][m];
-            const std::int32_t gb = geomB_->g[ji][jm];
-            // Inside the tables' range the length is the distance.
-            const std::int32_t d = GeometryLength(ga);
-            const std::int32_t tolerance = d < 21 ? 10 : d < 31 ? 9 : 8;
-            bool conflict = std::abs(Wrap(GeometryDifference(ga) - GeometryDifference(gb))) >= 12;
-            if (!conflict) {
-                const Polar pa{GeometryDirection(ga), GeometryLength(ga)};
-                const Polar pb{GeometryDirection(gb), GeometryLength(gb)};
-                if (std::abs(Wrap(pa.direction - pb.direction)) > tolerance) {
-                    conflict = std::abs(Wrap(GeometryDirection(geomA_->g[m][i]) -
-                                             GeometryDirection(geomB_->g[jm][ji]))) > tolerance;
-                } else {
-                    conflict = std::abs(pa.length - pb.length) >
-                               ToleranceAtMost(Larger(pa.length, pb.length) + 5, 45);
+        if (!HasPair(i))
+            continue;
+        const int ji = Partner(i);
+        const std::int32_t(&rowA)[GeometryStride] = geomA_->g[i];
+        const std::int32_t(&rowB)[GeometryStride] = geomB_->g[ji];
+        const Quad xi = one * a_->m[i].x;
+        const Quad yi = one * a_->m[i].y;
+        bool droppedI = false;
+        for (int at = (i + 1) & ~3; at < countA && !droppedI; at += 4) {
+            const Quad dx = xi - Load<Quad>(laneX + at);
+            const Quad dy = yi - Load<Quad>(laneY + at);
+            const Quad jm = Load<Quad>(lanePartner + at);
+            const Quad index = Quad{at, at + 1, at + 2, at + 3};
+            const Quad visit = (index > i) & Load<Quad>(lanePaired + at) & (jm != ji) & (dx < 150) &
+                               (dx > -150) & (dy < 150) & (dy > -150);
+            if (LaneMask(visit) == 0)
+                continue;
+            // The lanes surely consistent: direction difference, direction and length within the
+            // tolerances. The others are tested one by one.
+            const Quad ga = Load<Quad>(rowA + at);
+            const Quad gb = {rowB[jm[0]], rowB[jm[1]], rowB[jm[2]], rowB[jm[3]]};
+            const Quad dA = ga & 0xFFFF;
+            const Quad dB = gb & 0xFFFF;
+            const Quad tolerance = 8 - (dA < 31) - (dA < 21);
+            const Quad differenceOk = (((ga >> 24) - (gb >> 24) + 11) & 127) <= 22;
+            const Quad directionOk =
+                ((((ga >> 16) & 0xFF) - ((gb >> 16) & 0xFF) + tolerance) & 127) <= 2 * tolerance;
+            const Quad x = (dA > dB ? dA : dB) + 5 - 9;
+            Quad limit = x < 0 ? one * 5 : 6 + 2 * (x >> 3) - (((x & 7) >= 5));
+            limit = limit > 45 ? one * 45 : limit;
+            Quad g = dA - dB;
+            g = g < 0 ? -g : g;
+            std::uint32_t doubtful = LaneMask(visit & ~(differenceOk & directionOk & (g <= limit)));
+            for (; doubtful != 0; doubtful &= doubtful - 1) {
+                const int m = at + __builtin_ctz(doubtful);
+                if (ConsistentPairs(i, m, ji, Partner(m)))
+                    continue;
+                if (Pair(i).primary < Pair(m).primary) {
+                    Drop(i);
+                    lanePaired[i] = 0;
+                    droppedI = true;
+                    break;
                 }
+                Drop(m);
+                lanePaired[m] = 0;
             }
-            if (!conflict) continue;
-            if (Pair(i).primary < Pair(m).primary) {
-                Drop(i);
-                break;
-            }
-            Drop(m);
         }
     }
 }
@@ -375,7 +506,8 @@ std::int32_t PairScorer::EvaluatePropagated(int m, int bj) {
     PairedList paired;
     CollectPaired(paired);
     const int n = NearestNeighbours(m, bj, paired, kept, distance);
-    if (n == 0 || distance[0] > 50) return 0;
+    if (n == 0 || distance[0] > 50)
+        return 0;
     const std::int32_t(&rowA)[GeometryStride] = geomA_->g[m];
     const std::int32_t(&rowB)[GeometryStride] = geomB_->g[bj];
     std::int32_t count = 0;
@@ -398,11 +530,14 @@ std::int32_t PairScorer::EvaluatePropagated(int m, int bj) {
                 }
             }
         }
-        if (!agrees && q == 0) return 0;
+        if (!agrees && q == 0)
+            return 0;
     }
-    if (count < 3) return 0;
+    if (count < 3)
+        return 0;
     const std::int32_t p = (((sum * 333) / 4) + 50) / 100;
-    if (p < 20) return 0;
+    if (p < 20)
+        return 0;
     Pair(m).secondary = sum;
     Pair(m).p = Smaller(p, 100);
     return sum;
@@ -415,14 +550,18 @@ void PairScorer::Propagation() {
     for (int pass = 0; pass < 5; ++pass) {
         bool added = false;
         for (int i = 0; i < countA; ++i) {
-            if (!HasPair(i)) continue;
+            if (!HasPair(i))
+                continue;
             for (int s = 0; s < SlotCount; ++s) {
                 PairCandidate& pi = Pair(i);
-                if (pi.slotScore[s] <= 0) continue;
+                if (pi.slotScore[s] <= 0)
+                    continue;
                 const int m = a_->m[i].slots[s].neighbour;
-                if (m >= countA) continue;
+                if (m >= countA)
+                    continue;
                 const int bj = pi.slotPartner[s];
-                if (bj >= countB) continue;
+                if (bj >= countB)
+                    continue;
                 if (HasPair(m)) {
                     if (Partner(m) == bj) {
                         Pair(m).primary = Larger(Pair(m).primary, pi.slotScore[s]);
@@ -431,10 +570,12 @@ void PairScorer::Propagation() {
                     }
                     continue;
                 }
-                if (cand_[m].origin == OriginPropagationFailed) continue;
+                if (cand_[m].origin == OriginPropagationFailed)
+                    continue;
                 bool taken = false;
                 for (int k = 0; k < countA; ++k) {
-                    if (k == i || !HasPair(k) || Partner(k) != bj) continue;
+                    if (k == i || !HasPair(k) || Partner(k) != bj)
+                        continue;
                     if (cand_[k].origin != OriginPropagated || Pair(k).primary > pi.slotScore[s]) {
                         taken = true;
                         break;
@@ -442,7 +583,8 @@ void PairScorer::Propagation() {
                     Drop(k);
                     cand_[k].origin = OriginSearch;
                 }
-                if (taken) continue;
+                if (taken)
+                    continue;
                 Pair(m) = PairCandidate{};
                 const std::int32_t r = EvaluatePropagated(m, bj);
                 if (r <= 0) {
@@ -460,7 +602,8 @@ void PairScorer::Propagation() {
                     pm.slotScore[t] = 0;
                     pm.slotPartner[t] = 0;
                     const int mm = a_->m[m].slots[t].neighbour;
-                    if (mm >= countA || !HasPair(mm)) continue;
+                    if (mm >= countA || !HasPair(mm))
+                        continue;
                     const int pj = Partner(mm);
                     for (int du = -1; du <= 1; ++du) {
                         const int u = (t + du + SlotCount) % SlotCount;
@@ -474,32 +617,38 @@ void PairScorer::Propagation() {
                 added = true;
             }
         }
-        if (!added) break;
+        if (!added)
+            break;
     }
 }
 
 // Stage 9: weak pairs go; of two A minutiae with one partner the stronger keeps it.
 void PairScorer::FinalFilter() {
     const int countA = a_->count;
+    alignas(16) std::int32_t partners[MinutiaLanes]; // -1: no pair
+    FillPartnerLanes(partners);
     for (int pass = 0; pass < 10; ++pass) {
         bool marked = false;
         for (int a = 0; a < countA; ++a) {
-            if (!HasPair(a)) continue;
+            if (!HasPair(a))
+                continue;
             if (Pair(a).primary < 20) {
                 Drop(a);
+                partners[a] = -1;
                 continue;
             }
-            for (int b = 0; b < countA; ++b) {
-                if (b == a || !HasPair(b) || Partner(b) != Partner(a)) continue;
+            ForEachSharingPartner(partners, countA, a, [&](int b) {
                 if (Pair(a).primary < Pair(b).primary) {
                     Pair(a).primary = 1;
                     marked = true;
-                    break;
+                    return false;
                 }
                 Pair(b).primary = 1;
-            }
+                return true;
+            });
         }
-        if (!marked) break;
+        if (!marked)
+            break;
     }
 }
 
@@ -509,18 +658,22 @@ std::int32_t PairScorer::ConnectionFilter() {
     const int countA = a_->count;
     std::int32_t n = 0;
     for (int i = 0; i < countA; ++i) {
-        if (!HasPair(i)) continue;
+        if (!HasPair(i))
+            continue;
         int count = 0;
         bool first = true;
         for (int s = 0; s < SlotCount && count < 2; ++s) {
             const int u = a_->m[i].slots[s].neighbour;
-            if (u >= countA || u == i || !HasPair(u)) continue;
+            if (u >= countA || u == i || !HasPair(u))
+                continue;
             ++count;
-            if (!first) continue;
+            if (!first)
+                continue;
             first = false;
             for (int t = 0; t < SlotCount && count < 2; ++t) {
                 const int v = a_->m[u].slots[t].neighbour;
-                if (v < countA && v != i && v != u && HasPair(v)) ++count;
+                if (v < countA && v != i && v != u && HasPair(v))
+                    ++count;
             }
         }
         if (count >= 2) {
@@ -537,7 +690,8 @@ std::int32_t PairScorer::Overlap(std::int32_t n) const {
     std::int32_t sumX = 0;
     std::int32_t sumY = 0;
     for (int i = 0; i < a_->count; ++i) {
-        if (!HasPair(i)) continue;
+        if (!HasPair(i))
+            continue;
         sumX += a_->m[i].x - b_->m[Partner(i)].x;
         sumY += a_->m[i].y - b_->m[Partner(i)].y;
     }
@@ -547,7 +701,8 @@ std::int32_t PairScorer::Overlap(std::int32_t n) const {
     for (int i = 0; i < a_->count; ++i) {
         const std::int32_t x = a_->m[i].x - dxm;
         const std::int32_t y = a_->m[i].y - dym;
-        if (x >= 0 && x <= 287 && y >= 0 && y <= 319) ++overlap;
+        if (x >= 0 && x <= 287 && y >= 0 && y <= 319)
+            ++overlap;
     }
     return overlap == 0 ? 1 : overlap;
 }
@@ -557,11 +712,13 @@ bool PairScorer::DensityMismatch() const {
     std::int32_t k = 0;
     std::int32_t sum = 0;
     for (int i = 0; i < a_->count; ++i) {
-        if (!HasPair(i)) continue;
+        if (!HasPair(i))
+            continue;
         // Counts of -1: the box does not lie inside the image.
         const std::int32_t ca = boxA_[i];
         const std::int32_t cb = boxB_[Partner(i)];
-        if (ca <= 0 || cb <= 0) continue;
+        if (ca <= 0 || cb <= 0)
+            continue;
         ++k;
         sum += (ca - cb) * (ca - cb);
     }
@@ -570,8 +727,10 @@ bool PairScorer::DensityMismatch() const {
 
 std::int32_t ScoreCurve(std::int32_t s1) {
     std::int32_t s2 = (s1 * 15000) / 100000 - 5000000 / ((s1 * 20000) / 100000 + 470) + 10500;
-    if (s2 < 0) s2 = 0;
-    if (s2 > 15000) s2 = 15000;
+    if (s2 < 0)
+        s2 = 0;
+    if (s2 > 15000)
+        s2 = 15000;
     return s2;
 }
 
@@ -599,7 +758,8 @@ std::int32_t FinalScore(std::int32_t sumP, std::int32_t n, std::int32_t overlap,
                         std::int32_t countB) {
     const std::int32_t k = 1000000 / Smaller(countA, 30);
     const std::int32_t s1 = (k * sumP) / 10000;
-    if (s1 >= 15000) return 9999;
+    if (s1 >= 15000)
+        return 9999;
     const std::int32_t s3 = Smaller(CountFactor(ScoreCurve(s1), n, countA, countB), 9999);
     const std::int32_t v = Smaller((n * 10000) / overlap + 3500, 10000);
     std::int32_t score = (v * s3) / 10000;
@@ -616,7 +776,22 @@ std::int32_t FinalScore(std::int32_t sumP, std::int32_t n, std::int32_t overlap,
     return score;
 }
 
+int PairScorer::PairedCount() const {
+    int paired = 0;
+    for (int i = 0; i < a_->count; ++i)
+        paired += HasPair(i) ? 1 : 0;
+    return paired;
+}
+
 std::int32_t PairScorer::Consolidate() {
+    // No pair is added before the propagation, and the dense support keeps a pair only when
+    // three other A minutiae with pairs stand by it: with fewer than four A minutiae holding
+    // candidates every pair is dropped there, and nothing can be propagated from none.
+    if (PairedCount() < 4) {
+        for (int i = 0; i < a_->count; ++i)
+            Drop(i);
+        return 0;
+    }
     int anchorI = -1;
     int anchorK = -1;
     PairSupport(anchorI, anchorK);
@@ -624,21 +799,27 @@ std::int32_t PairScorer::Consolidate() {
     Ranking();
     Conflicts();
     for (int i = 0; i < a_->count; ++i) {
-        if (cand_[i].count > 1) cand_[i].count = 1;
+        if (cand_[i].count > 1)
+            cand_[i].count = 1;
     }
     DenseSupport();
+    if (PairedCount() == 0)
+        return 0;
     ConsistencyCleanup();
     Propagation();
     ConsistencyCleanup();
     FinalFilter();
     const std::int32_t n = ConnectionFilter();
     standing_ = n;
-    if (n < 4) return 0;
+    if (n < 4)
+        return 0;
     const std::int32_t overlap = Overlap(n);
-    if (DensityMismatch()) return 0;
+    if (DensityMismatch())
+        return 0;
     std::int32_t sumP = 0;
     for (int i = 0; i < a_->count; ++i) {
-        if (HasPair(i)) sumP += Pair(i).p;
+        if (HasPair(i))
+            sumP += Pair(i).p;
     }
     return FinalScore(sumP, n, overlap, a_->count, b_->count);
 }

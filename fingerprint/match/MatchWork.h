@@ -83,25 +83,33 @@ struct SlotLanesA {
     alignas(16) std::int16_t distance[SlotCount];
     alignas(16) std::int16_t relativeDirection[SlotCount];
     alignas(16) std::int16_t directionDifference[SlotCount];
-    alignas(16) std::int16_t directionTolerance[SlotCount];      // T
-    alignas(16) std::int16_t directionWindow[SlotCount];         // 2T + 1
-    alignas(16) std::int16_t distanceLimit[SlotCount];           // min(t(d), 35, 29) + 1
+    alignas(16) std::int16_t directionTolerance[SlotCount]; // T
+    alignas(16) std::int16_t directionWindow[SlotCount];    // 2T + 1
+    alignas(16) std::int16_t distanceLimit[SlotCount];      // min(t(d), 35, 29) + 1
 };
 
 // Geometry of every ordered pair (u, v) of one template's minutiae, seen from u, packed in 32
 // bits: the length and relative direction of PolarOffset(x(u) - x(v), y(u) - y(v), direction(u))
-// and wrap(direction(u) - direction(v)). The diagonal and the columns from the count on hold a
-// length no tolerance reaches.
+// and wrap(direction(u) - direction(v)), both signed 8 bits (with the decoded directions, 0 to
+// 126, the relative direction is 0 to 127). The diagonal and the columns from the count on hold
+// a length no tolerance reaches.
 constexpr int GeometryStride = MinutiaLanes;
 constexpr std::int32_t NoGeometryLength = 0x7FFF;
 
 inline std::int32_t PackGeometry(std::int32_t length, std::int32_t direction, std::int32_t difference) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(length) | static_cast<std::uint32_t>(direction) << 16 |
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(length) |
+                                     (static_cast<std::uint32_t>(direction) & 0xFF) << 16 |
                                      static_cast<std::uint32_t>(difference) << 24);
 }
-inline std::int32_t GeometryLength(std::int32_t g) { return g & 0xFFFF; }
-inline std::int32_t GeometryDirection(std::int32_t g) { return (g >> 16) & 0xFF; }
-inline std::int32_t GeometryDifference(std::int32_t g) { return g >> 24; }
+inline std::int32_t GeometryLength(std::int32_t g) {
+    return g & 0xFFFF;
+}
+inline std::int32_t GeometryDirection(std::int32_t g) {
+    return (((g >> 16) & 0xFF) ^ 0x80) - 0x80;
+}
+inline std::int32_t GeometryDifference(std::int32_t g) {
+    return g >> 24;
+}
 
 struct PairGeometry {
     alignas(16) std::int32_t g[MaxMatchMinutiae][GeometryStride];
@@ -111,12 +119,12 @@ struct PairGeometry {
 
 // One template made ready for both roles: decoded, and its lists with neighbourhoods built.
 struct PreparedTemplate {
-    std::int32_t status;        // 0 ready, else the decoder's code
+    std::int32_t status; // 0 ready, else the decoder's code
     std::int32_t formatVersion;
-    std::int32_t countByte;     // byte 15 as stored
-    MinutiaList asA;            // every decoded minutia
-    MinutiaList cutList;        // the sorted cut, when it drops minutiae
-    const MinutiaList* asB;     // &asA or &cutList
+    std::int32_t countByte; // byte 15 as stored
+    MinutiaList asA;        // every decoded minutia
+    MinutiaList cutList;    // the sorted cut, when it drops minutiae
+    const MinutiaList* asB; // &asA or &cutList
     std::int16_t xIndexB[XIndexSize];
     SlotLanesB lanes[MaxMatchMinutiae];
     // Positions and directions of the decoded minutiae side by side for the filters; entries
@@ -167,12 +175,15 @@ private:
     void CollectCandidatePairs(const PreparedTemplate& b);
 
     std::int32_t Consolidate();
+    int PairedCount() const;
     void PairSupport(int& anchorI, int& anchorK);
     void AnchorPruning(int anchorI, int anchorK);
     void Ranking();
     void Conflicts();
     void DenseSupport();
     void ConsistencyCleanup();
+    // False when the pairs (i, ji) and (m, jm) conflict (stage 7).
+    bool ConsistentPairs(int i, int m, int ji, int jm) const;
     void Propagation();
     std::int32_t EvaluatePropagated(int m, int bj);
     void FinalFilter();
@@ -182,10 +193,10 @@ private:
     // The A minutiae with a pair of primary score 10 or more, in order.
     struct PairedList {
         int count;
-        int index[MaxMatchMinutiae];
-        std::int32_t x[MaxMatchMinutiae];
-        std::int32_t y[MaxMatchMinutiae];
-        int partner[MaxMatchMinutiae];
+        alignas(16) std::int32_t index[MinutiaLanes];
+        alignas(16) std::int32_t x[MinutiaLanes];
+        alignas(16) std::int32_t y[MinutiaLanes];
+        alignas(16) std::int32_t partner[MinutiaLanes];
     };
     void CollectPaired(PairedList& list) const;
     int NearestNeighbours(int i, int partner, const PairedList& paired, int (&kept)[4],
@@ -197,6 +208,8 @@ private:
     int Partner(int i) const { return cand_[i].c[0].partner; }
     void Drop(int i) { cand_[i].count = 0; }
     void RemoveFirst(int i);
+    // The partner of each A minutia with a pair, -1 for the others and beyond the count.
+    void FillPartnerLanes(std::int32_t (&lanes)[MinutiaLanes]) const;
 
     int FindPrepared(const std::uint8_t* templ) const;
     void PrepareBoth(const std::uint8_t* first, const std::uint8_t* second, int& a, int& b);

@@ -24,19 +24,24 @@ void FillList(MinutiaList& list, const DecodedMinutia* decoded, int count) {
 // Last index of a window ending at an x index position: `below` before the table, its last
 // entry beyond it.
 int IndexAt(const std::int16_t (&index)[XIndexSize], int position, int below) {
-    if (position < 0) return below;
-    if (position > XIndexSize - 1) return index[XIndexSize - 1];
+    if (position < 0)
+        return below;
+    if (position > XIndexSize - 1)
+        return index[XIndexSize - 1];
     return index[position];
 }
 
 } // namespace
 
 void PairScorer::BuildXIndex(const MinutiaList& list, std::int16_t (&index)[XIndexSize]) {
-    for (auto& e : index) e = -1;
+    for (auto& e : index)
+        e = -1;
     for (int i = 0; i < list.count; ++i) {
         int q = list.m[i].x + 143;
-        if (q < 0) q = 0;
-        if (q > XIndexSize - 1) q = XIndexSize - 1;
+        if (q < 0)
+            q = 0;
+        if (q > XIndexSize - 1)
+            q = XIndexSize - 1;
         index[q] = static_cast<std::int16_t>(i);
     }
     std::int16_t last = 0;
@@ -60,12 +65,16 @@ void PairScorer::BuildNeighbourhoods(MinutiaList& list, const std::int16_t (&ind
             const int dy = mj.y - mi.y;
             const int ax = std::abs(dx);
             const int ay = std::abs(dy);
-            if (ax >= 100 || ay >= 100) continue;
+            if (ax >= 100 || ay >= 100)
+                continue;
             const std::uint32_t d = MatchDistance[ax][ay];
-            if (d > 100) continue;
+            if (d > 100)
+                continue;
             int t = MatchArcTangent[ax][ay];
-            if (dx < 0) t = 64 - t;
-            if (dy < 0) t = 128 - t;
+            if (dx < 0)
+                t = 64 - t;
+            if (dy < 0)
+                t = 128 - t;
             const int rel = RelativeDirection(t, mi.direction);
             NeighbourSlot& si = mi.slots[rel / 16];
             if (d < si.distance) {
@@ -75,8 +84,10 @@ void PairScorer::BuildNeighbourhoods(MinutiaList& list, const std::int16_t (&ind
                 si.directionDifference = Wrap(mj.direction - mi.direction);
             }
             int relBack = rel + 192 + (mi.direction - mj.direction);
-            for (int k = 0; k < 10 && relBack >= 128; ++k) relBack -= 128;
-            if (relBack < 0 || relBack >= 128) continue; // only out-of-range directions get here
+            for (int k = 0; k < 10 && relBack >= 128; ++k)
+                relBack -= 128;
+            if (relBack < 0 || relBack >= 128)
+                continue; // only out-of-range directions get here
             NeighbourSlot& sj = mj.slots[relBack / 16];
             if (d < sj.distance) {
                 sj.neighbour = static_cast<std::uint8_t>(i);
@@ -92,28 +103,49 @@ void PairGeometry::Build(const MinutiaList& list) {
     const std::int32_t none = PackGeometry(NoGeometryLength, 0, 0);
     const int n = list.count;
     for (int u = 0; u < n; ++u) {
-        for (int v = n; v < GeometryStride; ++v) g[u][v] = none;
+        for (int v = n; v < GeometryStride; ++v)
+            g[u][v] = none;
         g[u][u] = none;
     }
     // Each pair once: length and table angle are shared, the signs differ (as in PolarOffset).
+    // Directions of 0 to 127 (as decoded) make the relative direction a difference modulo 128.
+    bool plain = true;
+    for (int u = 0; u < n; ++u)
+        plain = plain && list.m[u].direction <= 127;
     for (int u = 0; u < n; ++u) {
         const MatchMinutia& mu = list.m[u];
+        const std::int32_t xu = mu.x;
+        const std::int32_t yu = mu.y;
+        const std::int32_t du = mu.direction;
+        std::int32_t* row = g[u];
         for (int v = u + 1; v < n; ++v) {
             const MatchMinutia& mv = list.m[v];
-            const std::int32_t dx = mu.x - mv.x;
-            const std::int32_t dy = mu.y - mv.y;
-            const Polar base = PolarOffset(std::abs(dx), std::abs(dy), 0);
-            const std::int32_t t = base.direction;
-            auto turned = [t](std::int32_t sx, std::int32_t sy) {
-                std::int32_t angle = t;
-                if (sx < 0) angle = 64 - angle;
-                if (sy < 0) angle = 128 - angle;
-                return angle;
-            };
-            const std::int32_t difference = Wrap(mu.direction - mv.direction);
-            g[u][v] = PackGeometry(base.length, RelativeDirection(turned(dx, dy), mu.direction), difference);
-            g[v][u] = PackGeometry(base.length, RelativeDirection(turned(-dx, -dy), mv.direction),
-                                   Wrap(mv.direction - mu.direction));
+            const std::int32_t dx = xu - mv.x;
+            const std::int32_t dy = yu - mv.y;
+            const std::int32_t ax = std::abs(dx);
+            const std::int32_t ay = std::abs(dy);
+            std::int32_t length;
+            std::int32_t t;
+            if (ax < 150 && ay < 150) [[likely]] {
+                length = MatchDistance[ax][ay];
+                t = MatchArcTangent[ax][ay];
+            } else {
+                const Polar base = PolarOffset(ax, ay, 0);
+                length = base.length;
+                t = base.direction;
+            }
+            // Angle of (dx, dy) and of (-dx, -dy) by the sign rules of PolarOffset.
+            const std::int32_t xNegative = dx < 0 ? 64 - t : t;
+            const std::int32_t forward = dy < 0 ? 128 - xNegative : xNegative;
+            const std::int32_t xPositive = dx > 0 ? 64 - t : t;
+            const std::int32_t backward = dy > 0 ? 128 - xPositive : xPositive;
+            const std::int32_t dv = mv.direction;
+            const std::int32_t difference = Wrap(du - dv);
+            const std::int32_t relative = plain ? (forward - du) & 127 : RelativeDirection(forward, du);
+            const std::int32_t relativeBack = plain ? (backward - dv) & 127 : RelativeDirection(backward, dv);
+            row[v] = PackGeometry(length, relative, difference);
+            // With directions of 0 to 127, wrap(dv - du) = -wrap(du - dv) but at 64.
+            g[v][u] = PackGeometry(length, relativeBack, Wrap(dv - du));
         }
     }
 }
@@ -168,7 +200,8 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     DecodedMinutia decoded[MaxMatchMinutiae];
     TemplateHeader header;
     status = DecodeTemplate(copy, header, decoded);
-    if (status != TemplateOk) return;
+    if (status != TemplateOk)
+        return;
     formatVersion = header.formatVersion;
     FillList(asA, decoded, header.minutiaCount);
     for (int k = 0; k < asA.count; ++k) {
@@ -238,23 +271,27 @@ NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int
     const Octet window = Load<Octet>(view.directionWindow);
     const Octet limit = Load<Octet>(view.distanceLimit);
     for (int r = 0; r < 3; ++r) {
-        const Octet e = ((differenceA - Load<Octet>(lanesB.directionDifference[r]) + tolerance) & 127) < window;
+        const Octet e =
+            ((differenceA - Load<Octet>(lanesB.directionDifference[r]) + tolerance) & 127) < window;
         const Octet f = ((relativeA - Load<Octet>(lanesB.relativeDirection[r]) + tolerance) & 127) < window;
         Octet g = distanceA - Load<Octet>(lanesB.distance[r]);
         g = g < 0 ? -g : g;
         pass[r] = LaneMask(validA & Load<Octet>(lanesB.valid[r]) & e & f & (g < limit));
     }
     std::uint32_t nonEmpty = pass[0] | pass[1] | pass[2];
-    if ((nonEmpty & (nonEmpty - 1)) == 0) return {0, 0}; // fewer than two slots
+    if ((nonEmpty & (nonEmpty - 1)) == 0)
+        return {0, 0}; // fewer than two slots
 
     const MatchMinutia& mj = b_->m[j];
-    for (int s = 0; s < SlotCount; ++s) listLength_[s] = 0;
+    for (int s = 0; s < SlotCount; ++s)
+        listLength_[s] = 0;
     for (std::uint32_t bits = nonEmpty; bits != 0; bits &= bits - 1) {
         const int s = __builtin_ctz(bits);
         SlotMatchEntry(&list)[SlotListLength] = lists_[s];
         std::int32_t& length = listLength_[s];
         for (int r = 0; r < 3; ++r) {
-            if (((pass[r] >> s) & 1U) == 0) continue;
+            if (((pass[r] >> s) & 1U) == 0)
+                continue;
             const NeighbourSlot& sb = mj.slots[(s + r - 1 + SlotCount) % SlotCount];
             const std::int32_t e = Wrap(view.directionDifference[s] - sb.directionDifference);
             const std::int32_t f = Wrap(view.relativeDirection[s] - sb.relativeDirection);
@@ -262,19 +299,25 @@ NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int
             const SlotMatchEntry entry{Weight(std::abs(e), std::abs(f), std::abs(g)), e, f, g, sb.neighbour};
             // Sorted insert, highest score first; a full list drops its last entry.
             int k = 0;
-            while (k < length && list[k].score >= entry.score) ++k;
-            if (k >= SlotListLength) continue;
-            for (int q = (length < SlotListLength ? length : SlotListLength - 1); q > k; --q) list[q] = list[q - 1];
+            while (k < length && list[k].score >= entry.score)
+                ++k;
+            if (k >= SlotListLength)
+                continue;
+            for (int q = (length < SlotListLength ? length : SlotListLength - 1); q > k; --q)
+                list[q] = list[q - 1];
             list[k] = entry;
-            if (length < SlotListLength) ++length;
+            if (length < SlotListLength)
+                ++length;
         }
     }
 
     auto removeFirst = [this, &nonEmpty](int s) {
         std::int32_t& length = listLength_[s];
-        for (int q = 0; q + 1 < length; ++q) lists_[s][q] = lists_[s][q + 1];
+        for (int q = 0; q + 1 < length; ++q)
+            lists_[s][q] = lists_[s][q + 1];
         --length;
-        if (length == 0) nonEmpty &= ~(1U << s);
+        if (length == 0)
+            nonEmpty &= ~(1U << s);
     };
 
     // Two slots may not claim the same B neighbour: the weaker claim gives way.
@@ -285,12 +328,14 @@ NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int
         sum = 0;
         bool restart = false;
         for (int a = 0; a < SlotCount && !restart; ++a) {
-            if (((nonEmpty >> a) & 1U) == 0) continue;
+            if (((nonEmpty >> a) & 1U) == 0)
+                continue;
             ++count;
             sum += lists_[a][0].score;
             for (std::uint32_t others = nonEmpty & ~(1U << a); others != 0; others &= others - 1) {
                 const int b = __builtin_ctz(others);
-                if (lists_[b][0].neighbour != lists_[a][0].neighbour) continue;
+                if (lists_[b][0].neighbour != lists_[a][0].neighbour)
+                    continue;
                 if (lists_[a][0].score < lists_[b][0].score) {
                     removeFirst(a);
                     restart = true;
@@ -303,18 +348,22 @@ NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int
                 }
             }
         }
-        if (!restart) break;
+        if (!restart)
+            break;
     }
 
-    if (count < 2 || sum < 10) return {0, sum};
-    if (count >= 4) return {count, sum};
+    if (count < 2 || sum < 10)
+        return {0, sum};
+    if (count >= 4)
+        return {count, sum};
 
     int matched[3];
     int found = 0;
     for (std::uint32_t bits = nonEmpty; bits != 0 && found < 3; bits &= bits - 1) {
         matched[found++] = __builtin_ctz(bits);
     }
-    if (found > count) found = count;
+    if (found > count)
+        found = count;
     auto agree = [this](int s, int t) {
         const SlotMatchEntry& x = lists_[s][0];
         const SlotMatchEntry& y = lists_[t][0];
@@ -323,7 +372,8 @@ NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int
                std::abs(x.distanceError - y.distanceError) <= 15;
     };
     bool agreed = found >= 2 && agree(matched[0], matched[1]);
-    if (!agreed && found == 3) agreed = agree(matched[0], matched[2]) || agree(matched[1], matched[2]);
+    if (!agreed && found == 3)
+        agreed = agree(matched[0], matched[2]) || agree(matched[1], matched[2]);
     return {agreed ? count : 0, sum};
 }
 
@@ -335,9 +385,11 @@ void PairScorer::RecordPair(int i, int j, std::int32_t sum) {
     } else {
         target = 0;
         for (int k = 1; k < MaxCandidates; ++k) {
-            if (set.c[k].primary < set.c[target].primary) target = k;
+            if (set.c[k].primary < set.c[target].primary)
+                target = k;
         }
-        if (set.c[target].primary >= sum) return;
+        if (set.c[target].primary >= sum)
+            return;
     }
     PairCandidate& c = set.c[target];
     c.partner = static_cast<std::uint8_t>(j);
@@ -377,7 +429,8 @@ void PairScorer::CollectCandidatePairs(const PreparedTemplate& b) {
         }
         const int first = mi.x + 288 > XIndexSize - 1 ? 0 : xIndex[mi.x + 288 < 0 ? 0 : mi.x + 288];
         const int last = IndexAt(xIndex, mi.x - 1, listB.count - 1);
-        if (last < first) continue;
+        if (last < first)
+            continue;
         // Partners: within 160 rows, 144 columns and 16 direction steps.
         const Quad xi = {mi.x, mi.x, mi.x, mi.x};
         const Quad yi = {mi.y, mi.y, mi.y, mi.y};
@@ -393,13 +446,16 @@ void PairScorer::CollectCandidatePairs(const PreparedTemplate& b) {
         }
         for (int w = 0; w < 2; ++w) {
             std::uint64_t bits = partners.word[w];
-            if (w * 64 < first) bits &= first - w * 64 >= 64 ? 0 : ~std::uint64_t{0} << (first - w * 64);
+            if (w * 64 < first)
+                bits &= first - w * 64 >= 64 ? 0 : ~std::uint64_t{0} << (first - w * 64);
             while (bits != 0) {
                 const int j = w * 64 + __builtin_ctzll(bits);
                 bits &= bits - 1;
-                if (j > last) break;
+                if (j > last)
+                    break;
                 const NeighbourhoodMatch match = CompareNeighbourhoods(view, j);
-                if (match.count >= 2) RecordPair(i, j, match.sum);
+                if (match.count >= 2)
+                    RecordPair(i, j, match.sum);
             }
         }
     }
@@ -407,10 +463,14 @@ void PairScorer::CollectCandidatePairs(const PreparedTemplate& b) {
 
 std::int32_t PairScorer::Score(const PreparedTemplate& a, const PreparedTemplate& b) {
     standing_ = 0;
-    if (a.status != TemplateOk) return 0;
-    if (a.asA.count < 4 || b.countByte < 4) return 0;
-    if (b.status != TemplateOk || a.formatVersion != b.formatVersion) return 0;
-    if (b.asB->count < 4) return 0;
+    if (a.status != TemplateOk)
+        return 0;
+    if (a.asA.count < 4 || b.countByte < 4)
+        return 0;
+    if (b.status != TemplateOk || a.formatVersion != b.formatVersion)
+        return 0;
+    if (b.asB->count < 4)
+        return 0;
     preparedA_ = &a;
     a_ = &a.asA;
     b_ = b.asB;
@@ -428,7 +488,8 @@ std::int32_t PairScorer::Score(const PreparedTemplate& a, const PreparedTemplate
 
 int PairScorer::FindPrepared(const std::uint8_t* templ) const {
     for (int k = 0; k < 2; ++k) {
-        if (prepared_[k].ready && std::memcmp(prepared_[k].source, templ, TemplateBytes) == 0) return k;
+        if (prepared_[k].ready && std::memcmp(prepared_[k].source, templ, TemplateBytes) == 0)
+            return k;
     }
     return -1;
 }
@@ -441,7 +502,8 @@ void PairScorer::PrepareBoth(const std::uint8_t* first, const std::uint8_t* seco
     if (a < 0) {
         a = b == 0 ? 1 : 0;
         prepared_[a].Prepare(first);
-        if (b < 0 && std::memcmp(first, second, TemplateBytes) == 0) b = a;
+        if (b < 0 && std::memcmp(first, second, TemplateBytes) == 0)
+            b = a;
     }
     if (b < 0) {
         b = 1 - a;

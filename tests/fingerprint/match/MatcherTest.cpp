@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -65,16 +66,21 @@ TEST(MatchGeometry, PolarOffsetReadsTheTablesAndScalesLongOffsets) {
 }
 
 TEST(MatchGeometry, WrapAndRelativeDirection) {
-    const int wraps[][2] = {{0, 0}, {64, 64}, {65, -63}, {-64, -64}, {-65, 63}, {126, -2}, {-126, 2}, {128, 0}};
-    for (const auto& w : wraps) EXPECT_EQ(Wrap(w[0]), w[1]) << w[0];
-    const int relatives[][3] = {{10, 0, 10}, {0, 10, 118}, {10, 10, 0}, {128, 0, 0}, {0, 126, 2}, {127, 0, 127}};
-    for (const auto& r : relatives) EXPECT_EQ(RelativeDirection(r[0], r[1]), r[2]) << r[0] << " " << r[1];
+    const int wraps[][2] = {{0, 0},    {64, 64},  {65, -63}, {-64, -64},
+                            {-65, 63}, {126, -2}, {-126, 2}, {128, 0}};
+    for (const auto& w : wraps)
+        EXPECT_EQ(Wrap(w[0]), w[1]) << w[0];
+    const int relatives[][3] = {{10, 0, 10}, {0, 10, 118}, {10, 10, 0},
+                                {128, 0, 0}, {0, 126, 2},  {127, 0, 127}};
+    for (const auto& r : relatives)
+        EXPECT_EQ(RelativeDirection(r[0], r[1]), r[2]) << r[0] << " " << r[1];
 }
 
 TEST(MatchGeometry, ToleranceTable) {
-    const int cases[][2] = {{0, 5},   {8, 5},   {9, 6},   {13, 6},  {14, 7},   {16, 7},   {17, 8},
-                            {21, 8},  {22, 9},  {24, 9},  {25, 10}, {100, 28}, {109, 30}, {725, 184}};
-    for (const auto& c : cases) EXPECT_EQ(Tolerance(c[0]), c[1]) << "d = " << c[0];
+    const int cases[][2] = {{0, 5},  {8, 5},  {9, 6},  {13, 6},  {14, 7},   {16, 7},   {17, 8},
+                            {21, 8}, {22, 9}, {24, 9}, {25, 10}, {100, 28}, {109, 30}, {725, 184}};
+    for (const auto& c : cases)
+        EXPECT_EQ(Tolerance(c[0]), c[1]) << "d = " << c[0];
     EXPECT_EQ(ToleranceAtMost(200, 45), 45);
 }
 
@@ -89,9 +95,60 @@ TEST(MatchGeometry, WeightOfErrors) {
 
 // ---- score formula ----
 
+// The pair geometry kept per template must give what PolarOffset and wrap give for every ordered
+// pair: near and far offsets (scaled into the tables), both signs, directions as decoded (0 to
+// 126) and beyond them; the diagonal and the columns past the count never pass a tolerance.
+TEST(MatchGeometry, PairGeometryAgreesWithPolarOffsetForEveryPair) {
+    struct ListCase {
+        const char* name;
+        int low, high;  // coordinate range
+        int directions; // directions drawn from 0 to directions - 1
+        int count;
+    };
+    const ListCase cases[] = {
+        {"image, decoded directions", 0, 320, 128, 77},
+        {"near, decoded directions", 100, 160, 128, 40},
+        {"far and negative, any direction", -400, 700, 256, 30},
+        {"four minutiae", 0, 320, 128, 4},
+    };
+    std::mt19937 rng(5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 20; ++round) {
+            MinutiaList list{};
+            list.count = c.count;
+            for (int k = 0; k < c.count; ++k) {
+                list.m[k].x = c.low + static_cast<int>(rng() % static_cast<unsigned>(c.high - c.low));
+                list.m[k].y = c.low + static_cast<int>(rng() % static_cast<unsigned>(c.high - c.low));
+                const int direction = static_cast<int>(rng() % static_cast<unsigned>(c.directions));
+                list.m[k].direction =
+                    static_cast<std::uint8_t>(c.directions == 128 ? direction & ~1 : direction);
+            }
+            auto geometry = std::make_unique<PairGeometry>();
+            geometry->Build(list);
+            for (int u = 0; u < c.count; ++u) {
+                for (int v = 0; v < GeometryStride; ++v) {
+                    const std::int32_t g = geometry->g[u][v];
+                    if (v == u || v >= c.count) {
+                        EXPECT_EQ(GeometryLength(g), NoGeometryLength) << u << "," << v;
+                        continue;
+                    }
+                    const MatchMinutia& mu = list.m[u];
+                    const MatchMinutia& mv = list.m[v];
+                    const Polar p = PolarOffset(mu.x - mv.x, mu.y - mv.y, mu.direction);
+                    ASSERT_EQ(GeometryLength(g), p.length) << u << "," << v;
+                    ASSERT_EQ(GeometryDirection(g), p.direction) << u << "," << v;
+                    ASSERT_EQ(GeometryDifference(g), Wrap(mu.direction - mv.direction)) << u << "," << v;
+                }
+            }
+        }
+    }
+}
+
 TEST(MatchScoreFormula, CurveOfTheSupport) {
     const int cases[][2] = {{0, 0}, {1000, 3188}, {5000, 7849}, {10000, 9976}};
-    for (const auto& c : cases) EXPECT_EQ(ScoreCurve(c[0]), c[1]) << "s1 = " << c[0];
+    for (const auto& c : cases)
+        EXPECT_EQ(ScoreCurve(c[0]), c[1]) << "s1 = " << c[0];
 }
 
 TEST(MatchScoreFormula, CountFactor) {
@@ -99,11 +156,12 @@ TEST(MatchScoreFormula, CountFactor) {
         int n, countA, countB, s3;
     };
     const Case cases[] = {
-        {10, 20, 20, 8815}, {10, 40, 40, 5870}, {4, 20, 20, 7703}, {4, 20, 40, 3030},
-        {29, 20, 20, 9812}, {29, 40, 20, 10000}, {30, 20, 20, 10000}, {1, 40, 40, 1089}, {0, 40, 40, 0},
+        {10, 20, 20, 8815},  {10, 40, 40, 5870},  {4, 20, 20, 7703}, {4, 20, 40, 3030}, {29, 20, 20, 9812},
+        {29, 40, 20, 10000}, {30, 20, 20, 10000}, {1, 40, 40, 1089}, {0, 40, 40, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CountFactor(10000, c.n, c.countA, c.countB), c.s3) << "n = " << c.n << " counts " << c.countA;
+        EXPECT_EQ(CountFactor(10000, c.n, c.countA, c.countB), c.s3)
+            << "n = " << c.n << " counts " << c.countA;
     }
 }
 
@@ -115,7 +173,7 @@ TEST(MatchScoreFormula, SaturationAndSizeBalance) {
     const std::int32_t base = FinalScore(2000, 20, 30, 45, 20);
     EXPECT_GT(base, 0);
     const std::int32_t scaled = FinalScore(2000, 20, 30, 60, 20);
-    EXPECT_EQ(scaled, (base * 33) / 100); // r = 2000 / 60 = 33
+    EXPECT_EQ(scaled, (base * 33) / 100);                       // r = 2000 / 60 = 33
     const std::int32_t mild = FinalScore(2000, 20, 30, 60, 27); // r = 45
     EXPECT_EQ(mild, (base * 90) / 100);
     EXPECT_EQ(FinalScore(2000, 20, 30, 60, 31), base); // r = 51
@@ -128,7 +186,8 @@ TEST(MatchNeighbourhoods, NeighboursReachExactlyDistance100) {
         int dx, dy;
         bool neighbours;
     };
-    const Case cases[] = {{60, 80, true}, {65, 77, false}, {0, 99, true}, {99, 0, true}, {71, 72, false}, {70, 72, true}};
+    const Case cases[] = {{60, 80, true}, {65, 77, false}, {0, 99, true},
+                          {99, 0, true},  {71, 72, false}, {70, 72, true}};
     for (const auto& c : cases) {
         MinutiaList list;
         std::memset(&list, 0xFF, sizeof list);
@@ -136,14 +195,17 @@ TEST(MatchNeighbourhoods, NeighboursReachExactlyDistance100) {
         list.m[0] = MatchMinutia{100 + c.dx, 100 + c.dy, 0, {}};
         list.m[1] = MatchMinutia{100, 100, 0, {}};
         for (auto& m : list.m) {
-            for (auto& s : m.slots) s = NeighbourSlot{255, 255, 0xFFFFFFFFU, -1};
+            for (auto& s : m.slots)
+                s = NeighbourSlot{255, 255, 0xFFFFFFFFU, -1};
         }
         std::int16_t index[XIndexSize];
         PairScorer::BuildXIndex(list, index);
         PairScorer::BuildNeighbourhoods(list, index);
         int found = 0;
-        for (const auto& s : list.m[0].slots) found += s.neighbour == 1;
-        for (const auto& s : list.m[1].slots) found += s.neighbour == 0;
+        for (const auto& s : list.m[0].slots)
+            found += s.neighbour == 1;
+        for (const auto& s : list.m[1].slots)
+            found += s.neighbour == 0;
         EXPECT_EQ(found, c.neighbours ? 2 : 0) << c.dx << "," << c.dy;
     }
 }
@@ -157,7 +219,8 @@ TEST(MatchNeighbourhoods, SlotKeepsTheNearestAndRecordsTheGeometry) {
     list.m[1] = MatchMinutia{130, 102, 40, {}};
     list.m[2] = MatchMinutia{100, 100, 0, {}};
     for (auto& m : list.m) {
-        for (auto& s : m.slots) s = NeighbourSlot{255, 255, 0xFFFFFFFFU, -1};
+        for (auto& s : m.slots)
+            s = NeighbourSlot{255, 255, 0xFFFFFFFFU, -1};
     }
     std::int16_t index[XIndexSize];
     PairScorer::BuildXIndex(list, index);
@@ -199,24 +262,28 @@ std::vector<int> PartnersWithErrors(const std::vector<int>& errors) {
     int centreA = 0;
     int centreB = 0;
     for (std::size_t k = 0; k < a.size(); ++k) {
-        if (a[k].column == 144 && a[k].row == 160) centreA = static_cast<int>(k);
-        if (b[k].column == 144 && b[k].row == 160) centreB = static_cast<int>(k);
+        if (a[k].column == 144 && a[k].row == 160)
+            centreA = static_cast<int>(k);
+        if (b[k].column == 144 && b[k].row == 160)
+            centreB = static_cast<int>(k);
     }
     const Template ta = PlainTemplate(a);
     const Template tb = PlainTemplate(b);
     PairScorer scorer;
-    std::vector<int> partners = PairScorerTestAccess::CandidatePartners(scorer, ta.data(), tb.data(), centreA);
+    std::vector<int> partners =
+        PairScorerTestAccess::CandidatePartners(scorer, ta.data(), tb.data(), centreA);
     std::vector<int> centre;
     for (int p : partners) {
-        if (p == centreB) centre.push_back(p);
+        if (p == centreB)
+            centre.push_back(p);
     }
     return centre;
 }
 
 TEST(MatchCandidates, TwoOrThreeMatchedSlotsMustAgree) {
-    EXPECT_EQ(PartnersWithErrors({2, -2}).size(), 1U);      // errors differ by 4: agree
-    EXPECT_TRUE(PartnersWithErrors({6, -6}).empty());       // differ by 12: rejected
-    EXPECT_EQ(PartnersWithErrors({6, -6, 4}).size(), 1U);   // second and third agree
+    EXPECT_EQ(PartnersWithErrors({2, -2}).size(), 1U);        // errors differ by 4: agree
+    EXPECT_TRUE(PartnersWithErrors({6, -6}).empty());         // differ by 12: rejected
+    EXPECT_EQ(PartnersWithErrors({6, -6, 4}).size(), 1U);     // second and third agree
     EXPECT_EQ(PartnersWithErrors({6, -6, 6, -6}).size(), 1U); // four slots: no agreement test
 }
 
@@ -293,7 +360,8 @@ TEST(MatchConsolidation, ConsistencyCleanupLimits) {
 TEST(MatchTemplates, FewerThanFourMinutiaeScoreZeroBothWays) {
     std::mt19937 rng(3);
     const auto finger = matchtest::MakeSynthFinger(rng, 40);
-    const Template three = PlainTemplate(std::vector<PlainMinutia>{{200, 100, 10}, {150, 160, 30}, {100, 220, 50}});
+    const Template three =
+        PlainTemplate(std::vector<PlainMinutia>{{200, 100, 10}, {150, 160, 30}, {100, 220, 50}});
     EXPECT_EQ(MatchScore(three.data(), finger.first.data()), 0);
     EXPECT_EQ(MatchScore(finger.first.data(), three.data()), 0);
     EXPECT_EQ(MatchScore(three.data(), three.data()), 0);
@@ -311,7 +379,11 @@ TEST(MatchTemplates, UndecodableAndForeignTemplatesScoreZero) {
     const Case cases[] = {
         {"checksum", [](Template& t) { t[100] ^= 0x01; }},
         {"count above 77", [](Template& t) { t[15] = 78; }},
-        {"old rule count above 80", [](Template& t) { t[9] &= static_cast<std::uint8_t>(~0x10); t[15] = 81; }},
+        {"old rule count above 80",
+         [](Template& t) {
+             t[9] &= static_cast<std::uint8_t>(~0x10);
+             t[15] = 81;
+         }},
         {"other format version", [](Template& t) { t[5] = 4; }},
         {"no minutiae", [](Template& t) { t[15] = 0; }},
     };
@@ -347,7 +419,8 @@ TEST(MatchTemplates, SortedCutEndsTheSecondTemplate) {
     DecodedMinutia decoded[77];
     ASSERT_EQ(DecodeTemplate(copy.data(), header, decoded), 0);
     std::vector<PlainMinutia> whole;
-    for (int i = 0; i < header.minutiaCount; ++i) whole.push_back({decoded[i].column, decoded[i].row, decoded[i].angle});
+    for (int i = 0; i < header.minutiaCount; ++i)
+        whole.push_back({decoded[i].column, decoded[i].row, decoded[i].angle});
     ASSERT_GT(whole[0].column, whole[3].column);
     std::vector<PlainMinutia> moved = whole; // minutia 0 moved to place 3: x rises from 2 to 3
     moved.erase(moved.begin());
@@ -371,8 +444,9 @@ TEST(MatchTemplates, RotatedAndShiftedCopiesMatchAtLevel2) {
     struct Case {
         double rotation, shiftX, shiftY;
     };
-    const Case cases[] = {{0, 0, 0},   {5, 0, 0},    {-5, 0, 0},  {10, 10, -10}, {-10, -20, 15}, {15, 25, 0},
-                          {-15, 0, 25}, {20, -10, -10}, {-20, 10, 10}, {0, 40, 0},   {0, 0, -40}};
+    const Case cases[] = {{0, 0, 0},      {5, 0, 0},   {-5, 0, 0},   {10, 10, -10},
+                          {-10, -20, 15}, {15, 25, 0}, {-15, 0, 25}, {20, -10, -10},
+                          {-20, 10, 10},  {0, 40, 0},  {0, 0, -40}};
     for (int fingerNo = 0; fingerNo < 4; ++fingerNo) {
         std::mt19937 rng(200 + fingerNo);
         const auto finger = matchtest::MakeSynthFinger(rng, 40);
@@ -385,7 +459,8 @@ TEST(MatchTemplates, RotatedAndShiftedCopiesMatchAtLevel2) {
             d.angleJitter = 1.0;
             const Template copy = matchtest::ImpressionOf(finger, d, rng);
             EXPECT_GT(MatchScore(finger.first.data(), copy.data()), 3000)
-                << "finger " << fingerNo << " rotation " << c.rotation << " shift " << c.shiftX << "," << c.shiftY;
+                << "finger " << fingerNo << " rotation " << c.rotation << " shift " << c.shiftX << ","
+                << c.shiftY;
         }
     }
 }
@@ -422,7 +497,8 @@ TEST(MatchTemplates, IndependentRandomTemplatesNeverReachTheLowestThreshold) {
     for (int k = 0; k < 60; ++k) {
         std::vector<ridgelop::synth::SynthMinutia> list;
         const int n = count(rng);
-        for (int i = 0; i < n; ++i) list.push_back({ux(rng), uy(rng), ua(rng)});
+        for (int i = 0; i < n; ++i)
+            list.push_back({ux(rng), uy(rng), ua(rng)});
         templates.push_back(ridgelop::synth::Encode(list));
     }
     int compared = 0;
