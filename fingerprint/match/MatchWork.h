@@ -170,7 +170,9 @@ public:
 private:
     friend struct PairScorerTestAccess;
 
-    NeighbourhoodMatch CompareNeighbourhoods(const SlotLanesA& view, int j);
+    // The comparison of A minutia i's slots (view) with B minutia j's, given which combinations
+    // pass the tolerances (at least two slots).
+    NeighbourhoodMatch CompareNeighbourhoods(const SlotLanesA& view, int j, const std::uint32_t (&pass)[3]);
     void RecordPair(int i, int j, std::int32_t sum);
     void CollectCandidatePairs(const PreparedTemplate& b);
 
