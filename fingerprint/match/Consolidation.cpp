@@ -778,8 +778,8 @@ std::int32_t FinalScore(std::int32_t sumP, std::int32_t n, std::int32_t overlap,
     const std::int32_t k = 1000000 / Smaller(countA, 30);
     const std::int32_t s1 = (k * sumP) / 10000;
     if (s1 >= 15000)
-        return 9999;
-    const std::int32_t s3 = Smaller(CountFactor(ScoreCurve(s1), n, countA, countB), 9999);
+        return MaxDirectionScore;
+    const std::int32_t s3 = Smaller(CountFactor(ScoreCurve(s1), n, countA, countB), MaxDirectionScore);
     const std::int32_t v = Smaller((n * 10000) / overlap + 3500, 10000);
     std::int32_t score = (v * s3) / 10000;
     const std::int32_t small = Smaller(countA, countB);

@@ -13,6 +13,7 @@ constexpr int SlotListLength = 3;
 constexpr int MaxCandidates = 4;
 constexpr int XIndexSize = 287;
 constexpr std::uint8_t NoNeighbour = 255;
+constexpr std::int32_t MaxDirectionScore = 9999;
 constexpr int MinutiaLanes = 80; // 77 rounded up to whole groups of four
 
 // A set of minutia indices 0 to 79.
@@ -164,7 +165,8 @@ public:
     static void BuildNeighbourhoods(MinutiaList& list, const std::int16_t (&index)[XIndexSize]);
     // Number of pairs standing after the connection filter of the last Score call.
     std::int32_t StandingPairs() const { return standing_; }
-    // Both directions, the larger kept. A template equal to one prepared before is reused.
+    // Both directions, the larger kept (the second is not scored when the first reaches 9999).
+    // A template equal to one prepared before is reused.
     std::int32_t ScoreBoth(const std::uint8_t* first, const std::uint8_t* second);
 
 private:

@@ -581,6 +581,9 @@ std::int32_t PairScorer::ScoreBoth(const std::uint8_t* first, const std::uint8_t
     int b = 0;
     PrepareBoth(first, second, a, b);
     const std::int32_t forward = Score(prepared_[a], prepared_[b]);
+    // No direction scores above the largest score: then the other one cannot change the result.
+    if (forward >= MaxDirectionScore)
+        return forward;
     const std::int32_t backward = Score(prepared_[b], prepared_[a]);
     return forward > backward ? forward : backward;
 }
