@@ -136,14 +136,16 @@ struct PreparedTemplate {
     // Pair geometry of the decoded minutiae (the sorted cut keeps the same first ones).
     PairGeometry geometry;
     // Other minutiae inside the 60 x 60 box around each one (of asA, and of asB); -1 when the
-    // box does not lie inside the image.
-    std::int32_t boxCountA[MaxMatchMinutiae];
-    std::int32_t boxCountB[MaxMatchMinutiae];
+    // box does not lie inside the image. Counted when first needed (CountBoxes).
+    mutable bool boxesCounted = false;
+    mutable std::int32_t boxCountA[MaxMatchMinutiae];
+    mutable std::int32_t boxCountB[MaxMatchMinutiae];
     // The bytes this was prepared from.
     bool ready = false;
     std::uint8_t source[TemplateBytes];
 
     void Prepare(const std::uint8_t* templ);
+    void CountBoxes() const;
 };
 
 struct NeighbourhoodMatch {
@@ -225,8 +227,7 @@ private:
     const SlotLanesB* bLanes_ = nullptr;
     const PairGeometry* geomA_ = nullptr;
     const PairGeometry* geomB_ = nullptr;
-    const std::int32_t* boxA_ = nullptr;
-    const std::int32_t* boxB_ = nullptr;
+    const PreparedTemplate* preparedB_ = nullptr;
     SlotMatchEntry lists_[SlotCount][SlotListLength];
     std::int32_t listLength_[SlotCount];
     CandidateSet cand_[MaxMatchMinutiae];

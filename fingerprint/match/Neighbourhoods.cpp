@@ -214,6 +214,18 @@ void CountInBoxes(const MinutiaList& list, const std::int32_t* laneX, const std:
 
 } // namespace
 
+void PreparedTemplate::CountBoxes() const {
+    if (boxesCounted)
+        return;
+    CountInBoxes(asA, laneX, laneY, boxCountA);
+    if (asB == &asA) {
+        std::memcpy(boxCountB, boxCountA, sizeof boxCountB);
+    } else {
+        CountInBoxes(*asB, laneX, laneY, boxCountB);
+    }
+    boxesCounted = true;
+}
+
 void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     std::memcpy(source, templ, TemplateBytes);
     ready = true;
@@ -242,7 +254,7 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     PairScorer::BuildXIndex(asA, xIndexB);
     PairScorer::BuildNeighbourhoods(asA, xIndexB);
     geometry.Build(asA);
-    CountInBoxes(asA, laneX, laneY, boxCountA);
+    boxesCounted = false;
 
     // The sorted cut: B's minutiae end where x first increases.
     int cutCount = asA.count;
@@ -261,11 +273,6 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     }
 
     const MinutiaList& b = *asB;
-    if (asB == &asA) {
-        std::memcpy(boxCountB, boxCountA, sizeof boxCountB);
-    } else {
-        CountInBoxes(b, laneX, laneY, boxCountB);
-    }
     for (int j = 0; j < b.count; ++j) {
         for (int r = 0; r < 3; ++r) {
             std::int16_t valid[SlotCount];
@@ -534,8 +541,7 @@ std::int32_t PairScorer::Score(const PreparedTemplate& a, const PreparedTemplate
     b_ = b.asB;
     geomA_ = &a.geometry;
     geomB_ = &b.geometry;
-    boxA_ = a.boxCountA;
-    boxB_ = b.boxCountB;
+    preparedB_ = &b;
     for (auto& set : cand_) {
         set.count = 0;
         set.origin = OriginSearch;
