@@ -28,6 +28,25 @@ void PairScorer::RemoveFirst(int i) {
         --set.count;
 }
 
+// Weights of the pair support by shifted errors: direction difference error + 8 (0 to 16),
+// relative direction error + 9 (0 to 18) and distance error (0 to 29).
+struct SupportWeightTable {
+    std::uint8_t w[17][19][30];
+    constexpr SupportWeightTable() : w{} {
+        for (int e = 0; e < 17; ++e) {
+            for (int f = 0; f < 19; ++f) {
+                for (int g = 0; g < 30; ++g) {
+                    const int ae = e < 8 ? 8 - e : e - 8;
+                    const int af = f < 9 ? 9 - f : f - 9;
+                    w[e][f][g] =
+                        static_cast<std::uint8_t>(AngleWeights[af] + DistanceWeights[g] + AngleWeights[ae]);
+                }
+            }
+        }
+    }
+};
+inline constexpr SupportWeightTable SupportWeights{};
+
 // Stage 1: every candidate is supported by the candidates of the A minutiae around it that
 // keep the same geometry in B. The best supported one is the anchor.
 void PairScorer::PairSupport(int& anchorI, int& anchorK) {
@@ -39,12 +58,15 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
     // Candidates that take part (primary score 10 or more); their primaries do not change here.
     std::int32_t strongCount[MaxMatchMinutiae];
     std::int32_t strong[MaxMatchMinutiae][MaxCandidates];
+    std::int32_t strongPartner[MaxMatchMinutiae][MaxCandidates];
     alignas(16) std::int32_t hasStrong[MinutiaLanes] = {};
     for (int m = 0; m < countA; ++m) {
         strongCount[m] = 0;
         for (int k = 0; k < cand_[m].count; ++k) {
-            if (cand_[m].c[k].primary >= 10)
+            if (cand_[m].c[k].primary >= 10) {
+                strongPartner[m][strongCount[m]] = cand_[m].c[k].partner;
                 strong[m][strongCount[m]++] = k;
+            }
         }
         hasStrong[m] = strongCount[m] > 0 ? -1 : 0;
     }
@@ -86,7 +108,7 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
                 return;
             const std::int32_t limit = ToleranceAtMost(dA, 29); // the weight needs g < 30
             for (int qc = 0; qc < strongCount[m]; ++qc) {
-                comboPartner[combos] = cand_[m].c[strong[m][qc]].partner;
+                comboPartner[combos] = strongPartner[m][qc];
                 comboDirection[combos] = GeometryDirection(ga);
                 comboDifference[combos] = GeometryDifference(ga);
                 comboLength[combos] = dA;
@@ -113,19 +135,16 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
             for (int c = 0; c < combos; c += 4) {
                 const Quad gb = {rowB[comboPartner[c]], rowB[comboPartner[c + 1]], rowB[comboPartner[c + 2]],
                                  rowB[comboPartner[c + 3]]};
-                const Quad e = Load<Quad>(comboDifference + c) - (gb >> 24);
-                // The direction byte is the direction modulo 256: the tests are modulo 128.
-                const Quad f = Load<Quad>(comboDirection + c) - ((gb >> 16) & 0xFF);
+                // The errors shifted into 0..16 and 0..18 when within the tolerances (the
+                // direction byte is the direction modulo 256: the tests are modulo 128).
+                const Quad e = (Load<Quad>(comboDifference + c) - (gb >> 24) + 8) & 127;
+                const Quad f = (Load<Quad>(comboDirection + c) - ((gb >> 16) & 0xFF) + 9) & 127;
                 Quad g = Load<Quad>(comboLength + c) - (gb & 0xFFFF);
                 g = g < 0 ? -g : g;
-                std::uint32_t hits = LaneMask((((e + 8) & 127) <= 16) & (((f + 9) & 127) <= 18) &
-                                              (g <= Load<Quad>(comboLimit + c)));
+                std::uint32_t hits = LaneMask((e <= 16) & (f <= 18) & (g <= Load<Quad>(comboLimit + c)));
                 for (; hits != 0; hits &= hits - 1) {
                     const int lane = __builtin_ctz(hits);
-                    // Within the tolerances the wrapped errors are the small residues.
-                    const std::int32_t ee = std::abs(((e[lane] + 64) & 127) - 64);
-                    const std::int32_t ff = std::abs(((f[lane] + 64) & 127) - 64);
-                    const std::int32_t w = Weight(ee, ff, g[lane]);
+                    const std::int32_t w = SupportWeights.w[e[lane]][f[lane]][g[lane]];
                     std::int32_t& b = bestOf[comboOwner[c + lane]];
                     if (w > b)
                         b = w;

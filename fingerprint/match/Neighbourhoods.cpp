@@ -102,51 +102,81 @@ void PairScorer::BuildNeighbourhoods(MinutiaList& list, const std::int16_t (&ind
 void PairGeometry::Build(const MinutiaList& list) {
     const std::int32_t none = PackGeometry(NoGeometryLength, 0, 0);
     const int n = list.count;
-    for (int u = 0; u < n; ++u) {
-        for (int v = n; v < GeometryStride; ++v)
-            g[u][v] = none;
-        g[u][u] = none;
-    }
-    // Each pair once: length and table angle are shared, the signs differ (as in PolarOffset).
     // Directions of 0 to 127 (as decoded) make the relative direction a difference modulo 128.
     bool plain = true;
     for (int u = 0; u < n; ++u)
         plain = plain && list.m[u].direction <= 127;
-    for (int u = 0; u < n; ++u) {
+    // Both entries of a pair: length and table angle are shared, the signs differ (as in
+    // PolarOffset).
+    auto pair = [&](int u, int v) {
         const MatchMinutia& mu = list.m[u];
-        const std::int32_t xu = mu.x;
-        const std::int32_t yu = mu.y;
-        const std::int32_t du = mu.direction;
-        std::int32_t* row = g[u];
-        for (int v = u + 1; v < n; ++v) {
-            const MatchMinutia& mv = list.m[v];
-            const std::int32_t dx = xu - mv.x;
-            const std::int32_t dy = yu - mv.y;
-            const std::int32_t ax = std::abs(dx);
-            const std::int32_t ay = std::abs(dy);
-            std::int32_t length;
-            std::int32_t t;
-            if (ax < 150 && ay < 150) [[likely]] {
-                length = MatchDistance[ax][ay];
-                t = MatchArcTangent[ax][ay];
-            } else {
-                const Polar base = PolarOffset(ax, ay, 0);
-                length = base.length;
-                t = base.direction;
+        const MatchMinutia& mv = list.m[v];
+        const std::int32_t dx = mu.x - mv.x;
+        const std::int32_t dy = mu.y - mv.y;
+        const Polar base = PolarOffset(std::abs(dx), std::abs(dy), 0);
+        const std::int32_t t = base.direction;
+        const std::int32_t xNegative = dx < 0 ? 64 - t : t;
+        const std::int32_t forward = dy < 0 ? 128 - xNegative : xNegative;
+        const std::int32_t xPositive = dx > 0 ? 64 - t : t;
+        const std::int32_t backward = dy > 0 ? 128 - xPositive : xPositive;
+        g[u][v] = PackGeometry(base.length, RelativeDirection(forward, mu.direction),
+                               Wrap(mu.direction - mv.direction));
+        g[v][u] = PackGeometry(base.length, RelativeDirection(backward, mv.direction),
+                               Wrap(mv.direction - mu.direction));
+    };
+    alignas(16) std::int32_t laneX[MinutiaLanes] = {};
+    alignas(16) std::int32_t laneY[MinutiaLanes] = {};
+    alignas(16) std::int32_t laneDirection[MinutiaLanes] = {};
+    for (int k = 0; k < n; ++k) {
+        laneX[k] = list.m[k].x;
+        laneY[k] = list.m[k].y;
+        laneDirection[k] = list.m[k].direction;
+    }
+    const std::uint8_t* distance = &MatchDistance[0][0];
+    const std::uint8_t* arcTangent = &MatchArcTangent[0][0];
+    const Quad one = {1, 1, 1, 1};
+    for (int u = 0; u < n; ++u) {
+        const Quad xu = one * laneX[u];
+        const Quad yu = one * laneY[u];
+        const Quad du = one * laneDirection[u];
+        int v = u + 1;
+        // Four pairs at a time while every offset lies inside the tables.
+        for (; plain && v + 4 <= n; v += 4) {
+            const Quad dx = xu - Load<Quad>(laneX + v);
+            const Quad dy = yu - Load<Quad>(laneY + v);
+            const Quad ax = dx < 0 ? -dx : dx;
+            const Quad ay = dy < 0 ? -dy : dy;
+            if (LaneMask((ax < 150) & (ay < 150)) != 0xFU) {
+                for (int k = 0; k < 4; ++k)
+                    pair(u, v + k);
+                continue;
             }
-            // Angle of (dx, dy) and of (-dx, -dy) by the sign rules of PolarOffset.
-            const std::int32_t xNegative = dx < 0 ? 64 - t : t;
-            const std::int32_t forward = dy < 0 ? 128 - xNegative : xNegative;
-            const std::int32_t xPositive = dx > 0 ? 64 - t : t;
-            const std::int32_t backward = dy > 0 ? 128 - xPositive : xPositive;
-            const std::int32_t dv = mv.direction;
-            const std::int32_t difference = Wrap(du - dv);
-            const std::int32_t relative = plain ? (forward - du) & 127 : RelativeDirection(forward, du);
-            const std::int32_t relativeBack = plain ? (backward - dv) & 127 : RelativeDirection(backward, dv);
-            row[v] = PackGeometry(length, relative, difference);
-            // With directions of 0 to 127, wrap(dv - du) = -wrap(du - dv) but at 64.
-            g[v][u] = PackGeometry(length, relativeBack, Wrap(dv - du));
+            const Quad at = ax * 150 + ay;
+            const Quad length = {distance[at[0]], distance[at[1]], distance[at[2]], distance[at[3]]};
+            const Quad t = {arcTangent[at[0]], arcTangent[at[1]], arcTangent[at[2]], arcTangent[at[3]]};
+            const Quad xNegative = dx < 0 ? 64 - t : t;
+            const Quad forward = dy < 0 ? 128 - xNegative : xNegative;
+            const Quad xPositive = dx > 0 ? 64 - t : t;
+            const Quad backward = dy > 0 ? 128 - xPositive : xPositive;
+            const Quad dv = Load<Quad>(laneDirection + v);
+            const Quad difference = du - dv;
+            const Quad wrapped = difference + ((difference < -64) & 128) - ((difference > 64) & 128);
+            const Quad back = -difference;
+            const Quad wrappedBack = back + ((back < -64) & 128) - ((back > 64) & 128);
+            typedef std::uint32_t Bits __attribute__((vector_size(16)));
+            const Bits entry = Bits(length) | Bits((forward - du) & 127) << 16 | Bits(wrapped) << 24;
+            const Bits entryBack = Bits(length) | Bits((backward - dv) & 127) << 16 | Bits(wrappedBack) << 24;
+            std::memcpy(&g[u][v], &entry, sizeof entry);
+            for (int k = 0; k < 4; ++k)
+                g[v + k][u] = static_cast<std::int32_t>(entryBack[k]);
         }
+        for (; v < n; ++v)
+            pair(u, v);
+    }
+    for (int u = 0; u < n; ++u) {
+        for (int v = n; v < GeometryStride; ++v)
+            g[u][v] = none;
+        g[u][u] = none;
     }
 }
 
@@ -320,10 +350,21 @@ NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int
             nonEmpty &= ~(1U << s);
     };
 
-    // Two slots may not claim the same B neighbour: the weaker claim gives way.
+    // Two slots may not claim the same B neighbour: the weaker claim gives way. When the first
+    // entries all name different neighbours, the first pass ends at once with all of them.
     std::int32_t count = 0;
     std::int32_t sum = 0;
-    for (int pass = 0; pass < 20; ++pass) {
+    std::uint64_t claimed[4] = {0, 0, 0, 0};
+    bool shared = false;
+    for (std::uint32_t bits = nonEmpty; bits != 0; bits &= bits - 1) {
+        const SlotMatchEntry& first = lists_[__builtin_ctz(bits)][0];
+        const std::uint64_t bit = std::uint64_t{1} << (first.neighbour % 64);
+        shared = shared || (claimed[first.neighbour / 64] & bit) != 0;
+        claimed[first.neighbour / 64] |= bit;
+        ++count;
+        sum += first.score;
+    }
+    for (int pass = 0; pass < 20 && shared; ++pass) {
         count = 0;
         sum = 0;
         bool restart = false;
