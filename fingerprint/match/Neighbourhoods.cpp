@@ -203,19 +203,28 @@ void PairGeometry::Build(const MinutiaList& list) {
         const Quad yu = one * laneY[u];
         const Quad du = one * laneDirection[u];
         int v = u + 1;
-        // Four pairs at a time while every offset lies inside the tables.
+        // Four pairs at a time. Offsets beyond the tables are scaled down by s = max(|dx|, |dy|)
+        // / 150 + 1 as in PolarOffset (s up to 4 here: decoded offsets stay below 600).
         for (; plain && v + 4 <= n; v += 4) {
             const Quad dx = xu - Load<Quad>(laneX + v);
             const Quad dy = yu - Load<Quad>(laneY + v);
             const Quad ax = dx < 0 ? -dx : dx;
             const Quad ay = dy < 0 ? -dy : dy;
-            if (LaneMask((ax < 150) & (ay < 150)) != 0xFU) {
+            const Quad largest = ax > ay ? ax : ay;
+            if (LaneMask(largest >= 600) != 0) {
                 for (int k = 0; k < 4; ++k)
                     pair(u, v + k);
                 continue;
             }
-            const Quad at = ax * 150 + ay;
-            const Quad length = {distance[at[0]], distance[at[1]], distance[at[2]], distance[at[3]]};
+            const Quad scale = 1 - (largest >= 150) - (largest >= 300) - (largest >= 450);
+            // x / 3 = (x * 43691) >> 17 for x below 131072.
+            auto scaled = [&scale](Quad x) {
+                const Quad halved = scale == 2 ? x >> 1 : scale == 4 ? x >> 2 : x;
+                return scale == 3 ? (x * 43691) >> 17 : halved;
+            };
+            const Quad at = scaled(ax) * 150 + scaled(ay);
+            const Quad length =
+                Quad{distance[at[0]], distance[at[1]], distance[at[2]], distance[at[3]]} * scale;
             const Quad t = {arcTangent[at[0]], arcTangent[at[1]], arcTangent[at[2]], arcTangent[at[3]]};
             const Quad xNegative = dx < 0 ? 64 - t : t;
             const Quad forward = dy < 0 ? 128 - xNegative : xNegative;
