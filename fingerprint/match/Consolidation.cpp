@@ -728,14 +728,18 @@ std::int32_t PairScorer::Overlap(std::int32_t n) const {
 
 // Stage 12: paired regions must hold about as many minutiae in A as in B.
 bool PairScorer::DensityMismatch() const {
+    preparedA_->CountBoxes();
+    preparedB_->CountBoxes();
+    const std::int32_t* boxA = preparedA_->boxCountA;
+    const std::int32_t* boxB = preparedB_->boxCountB;
     std::int32_t k = 0;
     std::int32_t sum = 0;
     for (int i = 0; i < a_->count; ++i) {
         if (!HasPair(i))
             continue;
         // Counts of -1: the box does not lie inside the image.
-        const std::int32_t ca = boxA_[i];
-        const std::int32_t cb = boxB_[Partner(i)];
+        const std::int32_t ca = boxA[i];
+        const std::int32_t cb = boxB[Partner(i)];
         if (ca <= 0 || cb <= 0)
             continue;
         ++k;
@@ -778,8 +782,8 @@ std::int32_t FinalScore(std::int32_t sumP, std::int32_t n, std::int32_t overlap,
     const std::int32_t k = 1000000 / Smaller(countA, 30);
     const std::int32_t s1 = (k * sumP) / 10000;
     if (s1 >= 15000)
-        return 9999;
-    const std::int32_t s3 = Smaller(CountFactor(ScoreCurve(s1), n, countA, countB), 9999);
+        return MaxDirectionScore;
+    const std::int32_t s3 = Smaller(CountFactor(ScoreCurve(s1), n, countA, countB), MaxDirectionScore);
     const std::int32_t v = Smaller((n * 10000) / overlap + 3500, 10000);
     std::int32_t score = (v * s3) / 10000;
     const std::int32_t small = Smaller(countA, countB);

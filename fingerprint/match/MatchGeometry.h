@@ -18,9 +18,11 @@ inline std::int32_t Wrap(std::int32_t d) {
 // positive, less 128 while 128 or more. For angle >= 0 and reference 0 to 127 this is the
 // difference modulo 128.
 inline std::int32_t RelativeDirection(std::int32_t angle, std::int32_t reference) {
-    if (angle >= 0 && reference >= 0 && reference <= 127) return (angle - reference) & 127;
+    if (angle >= 0 && reference >= 0 && reference <= 127)
+        return (angle - reference) & 127;
     std::int32_t v = angle > reference ? angle - reference : angle - reference + 128;
-    while (v >= 128) v -= 128;
+    while (v >= 128)
+        v -= 128;
     return v;
 }
 
@@ -57,7 +59,8 @@ inline Polar PolarOffset(std::int32_t dx, std::int32_t dy, std::int32_t referenc
 
 // Distance tolerance t(d): 5 up to 8, then 6 + 2k (+1 for the upper part of each step of 8).
 constexpr std::int32_t ToleranceRule(std::int32_t d) {
-    if (d <= 8) return 5;
+    if (d <= 8)
+        return 5;
     const std::int32_t k = (d - 9) / 8;
     const std::int32_t m = (d - 9) % 8;
     return 6 + 2 * k + (m >= 5 ? 1 : 0);
@@ -68,7 +71,8 @@ constexpr int ToleranceTableSize = 1024;
 struct ToleranceTableType {
     std::int32_t t[ToleranceTableSize];
     constexpr ToleranceTableType() : t{} {
-        for (int d = 0; d < ToleranceTableSize; ++d) t[d] = ToleranceRule(d);
+        for (int d = 0; d < ToleranceTableSize; ++d)
+            t[d] = ToleranceRule(d);
     }
 };
 

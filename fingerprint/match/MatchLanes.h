@@ -15,8 +15,7 @@ typedef std::int32_t Quad __attribute__((vector_size(16)));
 // Eight slots at a time.
 typedef std::int16_t Octet __attribute__((vector_size(16)));
 
-template <typename V, typename T>
-[[gnu::always_inline]] inline V Load(const T* p) {
+template <typename V, typename T> [[gnu::always_inline]] inline V Load(const T* p) {
     V v;
     std::memcpy(&v, p, sizeof v);
     return v;
@@ -32,7 +31,8 @@ template <typename V, typename T>
 // Bit s set for each lane s that is true.
 [[gnu::always_inline]] inline std::uint32_t LaneMask(Octet ok) {
 #if defined(__SSE2__)
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(__m128i(ok), _mm_setzero_si128()))) & 0xFFU;
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(__m128i(ok), _mm_setzero_si128()))) &
+           0xFFU;
 #else
     const Octet bit = {1, 2, 4, 8, 16, 32, 64, 128};
     const Octet b = ok & bit;
@@ -50,10 +50,8 @@ template <typename V, typename T>
 #endif
 }
 
-
 // The minutiae whose lanes test true, four per group, for groups 0 to groups - 1.
-template <typename Test>
-[[gnu::always_inline]] inline MinutiaSet SelectMinutiae(int groups, Test test) {
+template <typename Test> [[gnu::always_inline]] inline MinutiaSet SelectMinutiae(int groups, Test test) {
     MinutiaSet set{{0, 0}};
     for (int q = 0; q < groups; ++q) {
         set.word[q / 16] |= static_cast<std::uint64_t>(LaneMask(test(4 * q))) << (4 * (q % 16));
@@ -62,10 +60,10 @@ template <typename Test>
 }
 
 // Calls f(index) for each member in increasing order.
-template <typename F>
-[[gnu::always_inline]] inline void ForEachMember(const MinutiaSet& set, F f) {
+template <typename F> [[gnu::always_inline]] inline void ForEachMember(const MinutiaSet& set, F f) {
     for (int w = 0; w < 2; ++w) {
-        for (std::uint64_t bits = set.word[w]; bits != 0; bits &= bits - 1) f(w * 64 + __builtin_ctzll(bits));
+        for (std::uint64_t bits = set.word[w]; bits != 0; bits &= bits - 1)
+            f(w * 64 + __builtin_ctzll(bits));
     }
 }
 

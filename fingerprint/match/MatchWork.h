@@ -13,6 +13,7 @@ constexpr int SlotListLength = 3;
 constexpr int MaxCandidates = 4;
 constexpr int XIndexSize = 287;
 constexpr std::uint8_t NoNeighbour = 255;
+constexpr std::int32_t MaxDirectionScore = 9999;
 constexpr int MinutiaLanes = 80; // 77 rounded up to whole groups of four
 
 // A set of minutia indices 0 to 79.
@@ -135,14 +136,16 @@ struct PreparedTemplate {
     // Pair geometry of the decoded minutiae (the sorted cut keeps the same first ones).
     PairGeometry geometry;
     // Other minutiae inside the 60 x 60 box around each one (of asA, and of asB); -1 when the
-    // box does not lie inside the image.
-    std::int32_t boxCountA[MaxMatchMinutiae];
-    std::int32_t boxCountB[MaxMatchMinutiae];
+    // box does not lie inside the image. Counted when first needed (CountBoxes).
+    mutable bool boxesCounted = false;
+    mutable std::int32_t boxCountA[MaxMatchMinutiae];
+    mutable std::int32_t boxCountB[MaxMatchMinutiae];
     // The bytes this was prepared from.
     bool ready = false;
     std::uint8_t source[TemplateBytes];
 
     void Prepare(const std::uint8_t* templ);
+    void CountBoxes() const;
 };
 
 struct NeighbourhoodMatch {
@@ -164,13 +167,16 @@ public:
     static void BuildNeighbourhoods(MinutiaList& list, const std::int16_t (&index)[XIndexSize]);
     // Number of pairs standing after the connection filter of the last Score call.
     std::int32_t StandingPairs() const { return standing_; }
-    // Both directions, the larger kept. A template equal to one prepared before is reused.
+    // Both directions, the larger kept (the second is not scored when the first reaches 9999).
+    // A template equal to one prepared before is reused.
     std::int32_t ScoreBoth(const std::uint8_t* first, const std::uint8_t* second);
 
 private:
     friend struct PairScorerTestAccess;
 
-    NeighbourhoodMatch CompareNeighbourhoods(const SlotLanesA& view, int j);
+    // The comparison of A minutia i's slots (view) with B minutia j's, given which combinations
+    // pass the tolerances (at least two slots).
+    NeighbourhoodMatch CompareNeighbourhoods(const SlotLanesA& view, int j, const std::uint32_t (&pass)[3]);
     void RecordPair(int i, int j, std::int32_t sum);
     void CollectCandidatePairs(const PreparedTemplate& b);
 
@@ -221,8 +227,7 @@ private:
     const SlotLanesB* bLanes_ = nullptr;
     const PairGeometry* geomA_ = nullptr;
     const PairGeometry* geomB_ = nullptr;
-    const std::int32_t* boxA_ = nullptr;
-    const std::int32_t* boxB_ = nullptr;
+    const PreparedTemplate* preparedB_ = nullptr;
     SlotMatchEntry lists_[SlotCount][SlotListLength];
     std::int32_t listLength_[SlotCount];
     CandidateSet cand_[MaxMatchMinutiae];

@@ -214,6 +214,18 @@ void CountInBoxes(const MinutiaList& list, const std::int32_t* laneX, const std:
 
 } // namespace
 
+void PreparedTemplate::CountBoxes() const {
+    if (boxesCounted)
+        return;
+    CountInBoxes(asA, laneX, laneY, boxCountA);
+    if (asB == &asA) {
+        std::memcpy(boxCountB, boxCountA, sizeof boxCountB);
+    } else {
+        CountInBoxes(*asB, laneX, laneY, boxCountB);
+    }
+    boxesCounted = true;
+}
+
 void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     std::memcpy(source, templ, TemplateBytes);
     ready = true;
@@ -242,7 +254,7 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     PairScorer::BuildXIndex(asA, xIndexB);
     PairScorer::BuildNeighbourhoods(asA, xIndexB);
     geometry.Build(asA);
-    CountInBoxes(asA, laneX, laneY, boxCountA);
+    boxesCounted = false;
 
     // The sorted cut: B's minutiae end where x first increases.
     int cutCount = asA.count;
@@ -261,11 +273,6 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     }
 
     const MinutiaList& b = *asB;
-    if (asB == &asA) {
-        std::memcpy(boxCountB, boxCountA, sizeof boxCountB);
-    } else {
-        CountInBoxes(b, laneX, laneY, boxCountB);
-    }
     for (int j = 0; j < b.count; ++j) {
         for (int r = 0; r < 3; ++r) {
             std::int16_t valid[SlotCount];
@@ -288,29 +295,41 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     }
 }
 
-NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int j) {
-    // Which of the 24 (A slot, B sector) combinations are within the tolerances: bit s of
-    // pass[r] for A slot s and B sector s + r - 1.
-    const SlotLanesB& lanesB = bLanes_[j];
-    std::uint32_t pass[3];
-    const Octet validA = Load<Octet>(view.valid);
-    const Octet distanceA = Load<Octet>(view.distance);
-    const Octet relativeA = Load<Octet>(view.relativeDirection);
-    const Octet differenceA = Load<Octet>(view.directionDifference);
-    const Octet tolerance = Load<Octet>(view.directionTolerance);
-    const Octet window = Load<Octet>(view.directionWindow);
-    const Octet limit = Load<Octet>(view.distanceLimit);
+namespace {
+
+// An A minutia's slot lanes loaded once for all its partners.
+struct SlotVectorsA {
+    Octet valid, distance, relative, difference, tolerance, window, limit;
+
+    explicit SlotVectorsA(const SlotLanesA& view)
+        : valid(Load<Octet>(view.valid)), distance(Load<Octet>(view.distance)),
+          relative(Load<Octet>(view.relativeDirection)), difference(Load<Octet>(view.directionDifference)),
+          tolerance(Load<Octet>(view.directionTolerance)), window(Load<Octet>(view.directionWindow)),
+          limit(Load<Octet>(view.distanceLimit)) {}
+};
+
+// Which of the 24 (A slot, B sector) combinations are within the tolerances: bit s of pass[r]
+// for A slot s and B sector s + r - 1. Returns the slots with at least one.
+[[gnu::always_inline]] inline std::uint32_t PassingSlots(const SlotVectorsA& a, const SlotLanesB& lanesB,
+                                                         std::uint32_t (&pass)[3]) {
     for (int r = 0; r < 3; ++r) {
         const Octet e =
-            ((differenceA - Load<Octet>(lanesB.directionDifference[r]) + tolerance) & 127) < window;
-        const Octet f = ((relativeA - Load<Octet>(lanesB.relativeDirection[r]) + tolerance) & 127) < window;
-        Octet g = distanceA - Load<Octet>(lanesB.distance[r]);
+            ((a.difference - Load<Octet>(lanesB.directionDifference[r]) + a.tolerance) & 127) < a.window;
+        const Octet f =
+            ((a.relative - Load<Octet>(lanesB.relativeDirection[r]) + a.tolerance) & 127) < a.window;
+        Octet g = a.distance - Load<Octet>(lanesB.distance[r]);
         g = g < 0 ? -g : g;
-        pass[r] = LaneMask(validA & Load<Octet>(lanesB.valid[r]) & e & f & (g < limit));
+        pass[r] = LaneMask(a.valid & Load<Octet>(lanesB.valid[r]) & e & f & (g < a.limit));
     }
+    return pass[0] | pass[1] | pass[2];
+}
+
+} // namespace
+
+NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int j,
+                                                     const std::uint32_t (&pass)[3]) {
+    // At least two slots have a combination within the tolerances (PassingSlots).
     std::uint32_t nonEmpty = pass[0] | pass[1] | pass[2];
-    if ((nonEmpty & (nonEmpty - 1)) == 0)
-        return {0, 0}; // fewer than two slots
 
     const MatchMinutia& mj = b_->m[j];
     for (int s = 0; s < SlotCount; ++s)
@@ -476,6 +495,7 @@ void PairScorer::CollectCandidatePairs(const PreparedTemplate& b) {
         const Quad xi = {mi.x, mi.x, mi.x, mi.x};
         const Quad yi = {mi.y, mi.y, mi.y, mi.y};
         const Quad di = {mi.direction, mi.direction, mi.direction, mi.direction};
+        const SlotVectorsA vectors(view);
         MinutiaSet partners{{0, 0}};
         const int groups = (last + 4) / 4;
         for (int q = 0; q < groups; ++q) {
@@ -494,7 +514,11 @@ void PairScorer::CollectCandidatePairs(const PreparedTemplate& b) {
                 bits &= bits - 1;
                 if (j > last)
                     break;
-                const NeighbourhoodMatch match = CompareNeighbourhoods(view, j);
+                std::uint32_t pass[3];
+                const std::uint32_t slots = PassingSlots(vectors, bLanes_[j], pass);
+                if ((slots & (slots - 1)) == 0)
+                    continue; // fewer than two slots: no match
+                const NeighbourhoodMatch match = CompareNeighbourhoods(view, j, pass);
                 if (match.count >= 2)
                     RecordPair(i, j, match.sum);
             }
@@ -517,8 +541,7 @@ std::int32_t PairScorer::Score(const PreparedTemplate& a, const PreparedTemplate
     b_ = b.asB;
     geomA_ = &a.geometry;
     geomB_ = &b.geometry;
-    boxA_ = a.boxCountA;
-    boxB_ = b.boxCountB;
+    preparedB_ = &b;
     for (auto& set : cand_) {
         set.count = 0;
         set.origin = OriginSearch;
@@ -564,6 +587,9 @@ std::int32_t PairScorer::ScoreBoth(const std::uint8_t* first, const std::uint8_t
     int b = 0;
     PrepareBoth(first, second, a, b);
     const std::int32_t forward = Score(prepared_[a], prepared_[b]);
+    // No direction scores above the largest score: then the other one cannot change the result.
+    if (forward >= MaxDirectionScore)
+        return forward;
     const std::int32_t backward = Score(prepared_[b], prepared_[a]);
     return forward > backward ? forward : backward;
 }
