@@ -165,6 +165,7 @@ public:
 
     static void BuildXIndex(const MinutiaList& list, std::int16_t (&index)[XIndexSize]);
     static void BuildNeighbourhoods(MinutiaList& list, const std::int16_t (&index)[XIndexSize]);
+    static void BuildNeighbourhoodsByKey(MinutiaList& list, const std::int16_t (&index)[XIndexSize]);
     // Number of pairs standing after the connection filter of the last Score call.
     std::int32_t StandingPairs() const { return standing_; }
     // Both directions, the larger kept (the second is not scored when the first reaches 9999).

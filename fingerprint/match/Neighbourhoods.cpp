@@ -56,6 +56,13 @@ void PairScorer::BuildXIndex(const MinutiaList& list, std::int16_t (&index)[XInd
 
 void PairScorer::BuildNeighbourhoods(MinutiaList& list, const std::int16_t (&index)[XIndexSize]) {
     const int n = list.count;
+    bool plain = true;
+    for (int i = 0; i < n; ++i)
+        plain = plain && list.m[i].direction <= 127;
+    if (plain) {
+        BuildNeighbourhoodsByKey(list, index);
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         MatchMinutia& mi = list.m[i];
         const int last = IndexAt(index, mi.x + 43, n - 1);
@@ -95,6 +102,62 @@ void PairScorer::BuildNeighbourhoods(MinutiaList& list, const std::int16_t (&ind
                 sj.distance = d;
                 sj.directionDifference = Wrap(mi.direction - mj.direction);
             }
+        }
+    }
+}
+
+// The same with directions of 0 to 127. A slot takes the first offered of the nearest, and every
+// minutia is offered its neighbours in increasing index order (the lower index's pass offers
+// both ways): the slot's neighbour is the least (distance, index) offered, taken when nearer
+// than what the slot held. Kept as the key distance << 16 | index << 8 | relative direction.
+void PairScorer::BuildNeighbourhoodsByKey(MinutiaList& list, const std::int16_t (&index)[XIndexSize]) {
+    const int n = list.count;
+    std::uint32_t key[MaxMatchMinutiae][SlotCount];
+    std::memset(key, 0xFF, sizeof key);
+    for (int i = 0; i < n; ++i) {
+        const MatchMinutia& mi = list.m[i];
+        const std::int32_t di = mi.direction;
+        const int last = IndexAt(index, mi.x + 43, n - 1);
+        for (int j = i + 1; j <= last; ++j) {
+            const MatchMinutia& mj = list.m[j];
+            const std::int32_t dx = mj.x - mi.x;
+            const std::int32_t dy = mj.y - mi.y;
+            const std::int32_t ax = std::abs(dx);
+            const std::int32_t ay = std::abs(dy);
+            if (ax >= 100 || ay >= 100)
+                continue;
+            const std::uint32_t d = MatchDistance[ax][ay];
+            const std::int32_t t0 = MatchArcTangent[ax][ay];
+            const std::int32_t t1 = dx < 0 ? 64 - t0 : t0;
+            const std::int32_t t = dy < 0 ? 128 - t1 : t1;
+            const std::int32_t dj = mj.direction;
+            const std::uint32_t rel = static_cast<std::uint32_t>(t - di) & 127U;
+            // rel + 192 + (di - dj) lies in 66..445: less 128 until below 128 is modulo 128.
+            const std::uint32_t relBack =
+                static_cast<std::uint32_t>(static_cast<std::int32_t>(rel) + 64 + di - dj) & 127U;
+            // Beyond distance 100 the key stays above every slot's.
+            const std::uint32_t far = d > 100 ? 0xFFFFFFFFU : 0U;
+            std::uint32_t& ki = key[i][rel >> 4];
+            std::uint32_t& kj = key[j][relBack >> 4];
+            const std::uint32_t offerI = (d << 16 | static_cast<std::uint32_t>(j) << 8 | rel) | far;
+            const std::uint32_t offerJ = (d << 16 | static_cast<std::uint32_t>(i) << 8 | relBack) | far;
+            ki = offerI < ki ? offerI : ki;
+            kj = offerJ < kj ? offerJ : kj;
+        }
+    }
+    for (int u = 0; u < n; ++u) {
+        MatchMinutia& mu = list.m[u];
+        for (int s = 0; s < SlotCount; ++s) {
+            const std::uint32_t k = key[u][s];
+            const std::uint32_t d = k >> 16;
+            if (k == 0xFFFFFFFFU || d >= mu.slots[s].distance)
+                continue;
+            NeighbourSlot& slot = mu.slots[s];
+            const int v = static_cast<int>((k >> 8) & 255U);
+            slot.neighbour = static_cast<std::uint8_t>(v);
+            slot.relativeDirection = static_cast<std::uint8_t>(k & 255U);
+            slot.distance = d;
+            slot.directionDifference = Wrap(list.m[v].direction - mu.direction);
         }
     }
 }
@@ -140,19 +203,28 @@ void PairGeometry::Build(const MinutiaList& list) {
         const Quad yu = one * laneY[u];
         const Quad du = one * laneDirection[u];
         int v = u + 1;
-        // Four pairs at a time while every offset lies inside the tables.
+        // Four pairs at a time. Offsets beyond the tables are scaled down by s = max(|dx|, |dy|)
+        // / 150 + 1 as in PolarOffset (s up to 4 here: decoded offsets stay below 600).
         for (; plain && v + 4 <= n; v += 4) {
             const Quad dx = xu - Load<Quad>(laneX + v);
             const Quad dy = yu - Load<Quad>(laneY + v);
             const Quad ax = dx < 0 ? -dx : dx;
             const Quad ay = dy < 0 ? -dy : dy;
-            if (LaneMask((ax < 150) & (ay < 150)) != 0xFU) {
+            const Quad largest = ax > ay ? ax : ay;
+            if (LaneMask(largest >= 600) != 0) {
                 for (int k = 0; k < 4; ++k)
                     pair(u, v + k);
                 continue;
             }
-            const Quad at = ax * 150 + ay;
-            const Quad length = {distance[at[0]], distance[at[1]], distance[at[2]], distance[at[3]]};
+            const Quad scale = 1 - (largest >= 150) - (largest >= 300) - (largest >= 450);
+            // x / 3 = (x * 43691) >> 17 for x below 131072.
+            auto scaled = [&scale](Quad x) {
+                const Quad halved = scale == 2 ? x >> 1 : scale == 4 ? x >> 2 : x;
+                return scale == 3 ? (x * 43691) >> 17 : halved;
+            };
+            const Quad at = scaled(ax) * 150 + scaled(ay);
+            const Quad length =
+                Quad{distance[at[0]], distance[at[1]], distance[at[2]], distance[at[3]]} * scale;
             const Quad t = {arcTangent[at[0]], arcTangent[at[1]], arcTangent[at[2]], arcTangent[at[3]]};
             const Quad xNegative = dx < 0 ? 64 - t : t;
             const Quad forward = dy < 0 ? 128 - xNegative : xNegative;

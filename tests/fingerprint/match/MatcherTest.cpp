@@ -108,6 +108,7 @@ TEST(MatchGeometry, PairGeometryAgreesWithPolarOffsetForEveryPair) {
     const ListCase cases[] = {
         {"image, decoded directions", 0, 320, 128, 77},
         {"near, decoded directions", 100, 160, 128, 40},
+        {"offsets scaled by up to 4", 0, 600, 128, 77},
         {"far and negative, any direction", -400, 700, 256, 30},
         {"four minutiae", 0, 320, 128, 4},
     };
