@@ -31,7 +31,7 @@ void PairScorer::RemoveFirst(int i) {
 // Weights of the pair support by shifted errors: direction difference error + 8 (0 to 16),
 // relative direction error + 9 (0 to 18) and distance error (0 to 29).
 struct SupportWeightTable {
-    std::uint8_t w[17][19][30];
+    std::uint8_t w[17][32][32]; // indexed e << 10 | f << 5 | g
     constexpr SupportWeightTable() : w{} {
         for (int e = 0; e < 17; ++e) {
             for (int f = 0; f < 19; ++f) {
@@ -84,7 +84,7 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
     alignas(16) std::int32_t comboLength[MaxCombos];
     alignas(16) std::int32_t comboLimit[MaxCombos];
     std::int32_t comboOwner[MaxCombos];
-    std::int32_t bestOf[MaxMatchMinutiae];
+    std::int32_t bestOf[MaxMatchMinutiae + 1]; // the last one for the padding combinations
     for (int i = 0; i < countA; ++i) {
         if (strongCount[i] == 0)
             continue;
@@ -126,6 +126,7 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
             comboDifference[c] = 0;
             comboLength[c] = 0;
             comboLimit[c] = 0;
+            comboOwner[c] = MaxMatchMinutiae;
         }
         for (int q = 0; q < strongCount[i]; ++q) {
             PairCandidate& candidate = set.c[strong[i][q]];
@@ -141,13 +142,14 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
                 const Quad f = (Load<Quad>(comboDirection + c) - ((gb >> 16) & 0xFF) + 9) & 127;
                 Quad g = Load<Quad>(comboLength + c) - (gb & 0xFFFF);
                 g = g < 0 ? -g : g;
-                std::uint32_t hits = LaneMask((e <= 16) & (f <= 18) & (g <= Load<Quad>(comboLimit + c)));
-                for (; hits != 0; hits &= hits - 1) {
-                    const int lane = __builtin_ctz(hits);
-                    const std::int32_t w = SupportWeights.w[e[lane]][f[lane]][g[lane]];
+                const Quad pass = (e <= 16) & (f <= 18) & (g <= Load<Quad>(comboLimit + c));
+                // Without branches: a weight of 0 for the combinations that do not pass.
+                const Quad at = ((e << 10) | (f << 5) | g) & pass;
+                const std::uint8_t* weights = &SupportWeights.w[0][0][0];
+                const Quad w = Quad{weights[at[0]], weights[at[1]], weights[at[2]], weights[at[3]]} & pass;
+                for (int lane = 0; lane < 4; ++lane) {
                     std::int32_t& b = bestOf[comboOwner[c + lane]];
-                    if (w > b)
-                        b = w;
+                    b = w[lane] > b ? w[lane] : b;
                 }
             }
             std::int32_t support = 0;
