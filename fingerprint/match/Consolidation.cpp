@@ -84,7 +84,9 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
     alignas(16) std::int32_t comboLength[MaxCombos];
     alignas(16) std::int32_t comboLimit[MaxCombos];
     std::int32_t comboOwner[MaxCombos];
-    std::int32_t bestOf[MaxMatchMinutiae + 1]; // the last one for the padding combinations
+    // Table positions of the last partner's combinations, and which of them pass.
+    alignas(16) std::int32_t comboAt[MaxCombos];
+    constexpr int PassWords = (MaxCombos + 63) / 64;
     for (int i = 0; i < countA; ++i) {
         if (strongCount[i] == 0)
             continue;
@@ -131,8 +133,7 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
         for (int q = 0; q < strongCount[i]; ++q) {
             PairCandidate& candidate = set.c[strong[i][q]];
             const std::int32_t(&rowB)[GeometryStride] = geomB_->g[candidate.partner];
-            for (int o = 0; o < owners; ++o)
-                bestOf[o] = 0;
+            std::uint64_t passing[PassWords] = {};
             for (int c = 0; c < combos; c += 4) {
                 const Quad gb = {rowB[comboPartner[c]], rowB[comboPartner[c + 1]], rowB[comboPartner[c + 2]],
                                  rowB[comboPartner[c + 3]]};
@@ -143,18 +144,30 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
                 Quad g = Load<Quad>(comboLength + c) - (gb & 0xFFFF);
                 g = g < 0 ? -g : g;
                 const Quad pass = (e <= 16) & (f <= 18) & (g <= Load<Quad>(comboLimit + c));
-                // Without branches: a weight of 0 for the combinations that do not pass.
-                const Quad at = ((e << 10) | (f << 5) | g) & pass;
-                const std::uint8_t* weights = &SupportWeights.w[0][0][0];
-                const Quad w = Quad{weights[at[0]], weights[at[1]], weights[at[2]], weights[at[3]]} & pass;
-                for (int lane = 0; lane < 4; ++lane) {
-                    std::int32_t& b = bestOf[comboOwner[c + lane]];
-                    b = w[lane] > b ? w[lane] : b;
+                const Quad at = (e << 10) | (f << 5) | g;
+                std::memcpy(comboAt + c, &at, sizeof at);
+                // c is a multiple of 4: the four bits stay within one word.
+                passing[c / 64] |= static_cast<std::uint64_t>(LaneMask(pass)) << (c % 64);
+            }
+            // Few combinations pass. Their owners come in increasing order: the best weight of
+            // each owner is added when the next owner starts.
+            const std::uint8_t* weights = &SupportWeights.w[0][0][0];
+            std::int32_t support = 0;
+            std::int32_t owner = -1;
+            std::int32_t best = 0;
+            for (int w = 0; w < PassWords; ++w) {
+                for (std::uint64_t bits = passing[w]; bits != 0; bits &= bits - 1) {
+                    const int c = w * 64 + __builtin_ctzll(bits);
+                    const std::int32_t weight = weights[comboAt[c]];
+                    if (comboOwner[c] != owner) {
+                        support += best;
+                        best = 0;
+                        owner = comboOwner[c];
+                    }
+                    best = weight > best ? weight : best;
                 }
             }
-            std::int32_t support = 0;
-            for (int o = 0; o < owners; ++o)
-                support += bestOf[o];
+            support += best;
             candidate.secondary = support;
         }
     }
