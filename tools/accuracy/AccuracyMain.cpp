@@ -1,6 +1,6 @@
 // ridgelop_accuracy: verification accuracy of libridgelop.so on synthetic fingers.
 //
-//   ridgelop_accuracy [--fingers N] [--impressions M] [--seed S]
+//   ridgelop_accuracy [--fingers N] [--impressions M] [--seed S] [--jitter PIXELS]
 //
 // Each finger gets M impressions (shifted, rotated, distorted, noisy, partly cropped); every
 // impression is put on the simulated sensor (libZEFPUSBi.so through ZEFPUSBI_SIM_DIR, a
@@ -39,10 +39,11 @@ struct Options {
     int fingers = 50;
     int impressions = 8;
     std::uint64_t seed = 1;
+    int jitter = 20; // pixels by which each finger's cores and deltas move
 };
 
 [[noreturn]] void Usage() {
-    std::fprintf(stderr, "usage: ridgelop_accuracy [--fingers N] [--impressions M] [--seed S]\n");
+    std::fprintf(stderr, "usage: ridgelop_accuracy [--fingers N] [--impressions M] [--seed S] [--jitter PIXELS]\n");
     std::exit(2);
 }
 
@@ -59,6 +60,8 @@ Options Parse(int argc, char** argv) {
             o.impressions = static_cast<int>(value);
         } else if (name == "--seed" && value >= 0) {
             o.seed = static_cast<std::uint64_t>(value);
+        } else if (name == "--jitter" && value >= 0) {
+            o.jitter = static_cast<int>(value);
         } else {
             Usage();
         }
@@ -139,6 +142,7 @@ int main(int argc, char** argv) {
         recipe.seed = rng();
         recipe.pattern = static_cast<synthfp::Pattern>(f % 4);
         recipe.period = period(rng);
+        recipe.singularJitter = options.jitter;
         const synthfp::Finger finger = synthfp::MakeFinger(recipe);
         for (int i = 0; i < options.impressions; ++i) {
             synthfp::WritePgm(frame, synthfp::RenderImpression(finger, RandomImpression(rng, i == 0)));
@@ -184,8 +188,9 @@ int main(int argc, char** argv) {
     const double matchSeconds = std::chrono::duration<double>(Clock::now() - matchStart).count();
 
     const long captures = static_cast<long>(options.fingers) * options.impressions;
-    std::printf("%d synthetic fingers x %d impressions (seed %llu): %ld genuine pairs, %ld impostor pairs\n",
-                options.fingers, options.impressions, static_cast<unsigned long long>(options.seed),
+    std::printf("%d synthetic fingers x %d impressions (seed %llu, singular points moved up to %d px): "
+                "%ld genuine pairs, %ld impostor pairs\n",
+                options.fingers, options.impressions, static_cast<unsigned long long>(options.seed), options.jitter,
                 genuine.pairs, impostor.pairs);
     std::printf("captures without a finger found: %ld of %ld; minutiae per template: %.1f on average, %d fewest\n",
                 noFinger, captures, static_cast<double>(minutiae) / static_cast<double>(captures), fewestMinutiae);

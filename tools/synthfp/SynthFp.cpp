@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <numbers>
+#include <random>
 
 namespace synthfp {
 
@@ -197,6 +198,16 @@ Model ModelOf(const FingerSpec& recipe) {
     if (recipe.cores) m.cores = *recipe.cores;
     if (recipe.deltas) m.deltas = *recipe.deltas;
     if (recipe.cores || recipe.deltas) m.arch = false;
+    if (recipe.singularJitter > 0) {
+        std::mt19937_64 rng(recipe.seed ^ 0x5eedf00dULL);
+        std::uniform_real_distribution<double> move(-recipe.singularJitter, recipe.singularJitter);
+        for (std::vector<Point>* points : {&m.cores, &m.deltas}) {
+            for (Point& p : *points) {
+                p.x += move(rng);
+                p.y += move(rng);
+            }
+        }
+    }
     return m;
 }
 

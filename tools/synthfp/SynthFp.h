@@ -79,6 +79,9 @@ struct FingerSpec {
     // Override the pattern's singular points (image coordinates of the unshifted impression).
     std::optional<std::vector<Point>> cores;
     std::optional<std::vector<Point>> deltas;
+    // Moves each singular point by up to this many pixels in x and in y, drawn from the seed, so
+    // that fingers of one pattern differ in their flow as real fingers do.
+    double singularJitter = 0;
 };
 
 struct Finger {
