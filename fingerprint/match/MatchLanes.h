@@ -14,6 +14,9 @@ namespace ridgelop::match {
 typedef std::int32_t Quad __attribute__((vector_size(16)));
 // Eight slots at a time.
 typedef std::int16_t Octet __attribute__((vector_size(16)));
+// Sixteen bytes at a time: two features of eight slots.
+typedef std::int8_t Bytes __attribute__((vector_size(16)));
+typedef std::uint8_t UnsignedBytes __attribute__((vector_size(16)));
 
 template <typename V, typename T> [[gnu::always_inline]] inline V Load(const T* p) {
     V v;
@@ -37,6 +40,17 @@ template <typename V, typename T> [[gnu::always_inline]] inline V Load(const T* 
     const Octet bit = {1, 2, 4, 8, 16, 32, 64, 128};
     const Octet b = ok & bit;
     return static_cast<std::uint32_t>(b[0] | b[1] | b[2] | b[3] | b[4] | b[5] | b[6] | b[7]);
+#endif
+}
+
+[[gnu::always_inline]] inline std::uint32_t LaneMask(Bytes ok) {
+#if defined(__SSE2__)
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(__m128i(ok)));
+#else
+    std::uint32_t mask = 0;
+    for (int k = 0; k < 16; ++k)
+        mask |= (ok[k] != 0 ? 1U : 0U) << k;
+    return mask;
 #endif
 }
 

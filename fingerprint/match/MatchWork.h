@@ -68,13 +68,13 @@ struct CandidateSet {
     PairCandidate c[MaxCandidates];
 };
 
-// A B minutia's slots as the neighbourhood comparison reads them, once for each of the three
-// sector offsets -1, 0, +1: entry s holds slot (s + offset) mod 8. Invalid slots: valid 0.
+// A B minutia's slots as the tolerance tests read them, one byte per slot and feature, once for
+// each of the three sector offsets r = -1, 0, +1 (0 to 2): entry s holds slot (s + r - 1) mod 8.
+// Directions are kept modulo 256 (the tests are modulo 128); distances are at most 100.
 struct SlotLanesB {
-    alignas(16) std::int16_t valid[3][SlotCount];
-    alignas(16) std::int16_t distance[3][SlotCount];
-    alignas(16) std::int16_t relativeDirection[3][SlotCount];
-    alignas(16) std::int16_t directionDifference[3][SlotCount];
+    alignas(16) std::int8_t angles[3][2 * SlotCount]; // direction differences, then relative directions
+    alignas(16) std::int8_t distance[2][2 * SlotCount]; // offsets 0 and 1; offset 2 and zeros
+    alignas(16) std::int8_t valid[2][2 * SlotCount];    // -1 for a valid slot, laid out as distance
 };
 
 // An A minutia's slots with their tolerances; valid is -1 or 0. A direction error e is within

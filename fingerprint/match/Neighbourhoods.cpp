@@ -346,53 +346,73 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
 
     const MinutiaList& b = *asB;
     for (int j = 0; j < b.count; ++j) {
+        std::memset(lanes[j].distance[1] + SlotCount, 0, SlotCount); // after offset 2
+        std::memset(lanes[j].valid[1] + SlotCount, 0, SlotCount);
         for (int r = 0; r < 3; ++r) {
-            std::int16_t valid[SlotCount];
-            std::int16_t distance[SlotCount];
-            std::int16_t relative[SlotCount];
-            std::int16_t difference[SlotCount];
             for (int s = 0; s < SlotCount; ++s) {
                 const NeighbourSlot& slot = b.m[j].slots[(s + r - 1 + SlotCount) % SlotCount];
                 const bool ok = slot.neighbour < b.count && slot.neighbour != j;
-                valid[s] = static_cast<std::int16_t>(ok ? -1 : 0);
-                distance[s] = static_cast<std::int16_t>(ok ? slot.distance : 0);
-                relative[s] = static_cast<std::int16_t>(ok ? slot.relativeDirection : 0);
-                difference[s] = static_cast<std::int16_t>(ok ? slot.directionDifference : 0);
+                const int at = r == 1 ? SlotCount + s : s;
+                lanes[j].angles[r][s] = static_cast<std::int8_t>(ok ? slot.directionDifference : 0);
+                lanes[j].angles[r][SlotCount + s] = static_cast<std::int8_t>(ok ? slot.relativeDirection : 0);
+                lanes[j].distance[r / 2][at] = static_cast<std::int8_t>(ok ? slot.distance : 0);
+                lanes[j].valid[r / 2][at] = static_cast<std::int8_t>(ok ? -1 : 0);
             }
-            std::memcpy(lanes[j].valid[r], valid, sizeof valid);
-            std::memcpy(lanes[j].distance[r], distance, sizeof distance);
-            std::memcpy(lanes[j].relativeDirection[r], relative, sizeof relative);
-            std::memcpy(lanes[j].directionDifference[r], difference, sizeof difference);
         }
     }
 }
 
 namespace {
 
-// An A minutia's slot lanes loaded once for all its partners.
+// An A minutia's slots for the tolerance tests, two features of eight slots per vector: direction
+// differences then relative directions, and the distances twice. An invalid slot's distance limit
+// is 0: it never passes.
 struct SlotVectorsA {
-    Octet valid, distance, relative, difference, tolerance, window, limit;
+    Bytes angles, tolerance, window, distance, limit;
 
-    explicit SlotVectorsA(const SlotLanesA& view)
-        : valid(Load<Octet>(view.valid)), distance(Load<Octet>(view.distance)),
-          relative(Load<Octet>(view.relativeDirection)), difference(Load<Octet>(view.directionDifference)),
-          tolerance(Load<Octet>(view.directionTolerance)), window(Load<Octet>(view.directionWindow)),
-          limit(Load<Octet>(view.distanceLimit)) {}
+    explicit SlotVectorsA(const SlotLanesA& view) {
+        alignas(16) std::int8_t bytes[5][2 * SlotCount];
+        for (int s = 0; s < SlotCount; ++s) {
+            for (int half = 0; half < 2; ++half) {
+                const int at = half * SlotCount + s;
+                bytes[0][at] = static_cast<std::int8_t>(half == 0 ? view.directionDifference[s]
+                                                                  : view.relativeDirection[s]);
+                bytes[1][at] = static_cast<std::int8_t>(view.directionTolerance[s]);
+                bytes[2][at] = static_cast<std::int8_t>(view.directionWindow[s]);
+                bytes[3][at] = static_cast<std::int8_t>(view.distance[s]);
+                bytes[4][at] = static_cast<std::int8_t>(view.valid[s] != 0 ? view.distanceLimit[s] : 0);
+            }
+        }
+        angles = Load<Bytes>(bytes[0]);
+        tolerance = Load<Bytes>(bytes[1]);
+        window = Load<Bytes>(bytes[2]);
+        distance = Load<Bytes>(bytes[3]);
+        limit = Load<Bytes>(bytes[4]);
+    }
 };
 
 // Which of the 24 (A slot, B sector) combinations are within the tolerances: bit s of pass[r]
-// for A slot s and B sector s + r - 1. Returns the slots with at least one.
+// for A slot s and B sector s + r - 1. Returns the slots with at least one. Byte arithmetic
+// keeps directions modulo 256, so the window tests modulo 128 stay exact; distances (0 to 100)
+// differ by at most 100.
 [[gnu::always_inline]] inline std::uint32_t PassingSlots(const SlotVectorsA& a, const SlotLanesB& lanesB,
                                                          std::uint32_t (&pass)[3]) {
+    std::uint32_t angles[3];
     for (int r = 0; r < 3; ++r) {
-        const Octet e =
-            ((a.difference - Load<Octet>(lanesB.directionDifference[r]) + a.tolerance) & 127) < a.window;
-        const Octet f =
-            ((a.relative - Load<Octet>(lanesB.relativeDirection[r]) + a.tolerance) & 127) < a.window;
-        Octet g = a.distance - Load<Octet>(lanesB.distance[r]);
-        g = g < 0 ? -g : g;
-        pass[r] = LaneMask(a.valid & Load<Octet>(lanesB.valid[r]) & e & f & (g < a.limit));
+        // Wrapping arithmetic without sign; the result, 0 to 127, compares with sign.
+        const UnsignedBytes shifted =
+            (UnsignedBytes(a.angles) - Load<UnsignedBytes>(lanesB.angles[r]) + UnsignedBytes(a.tolerance)) & 127;
+        const std::uint32_t both = LaneMask(Bytes(shifted) < a.window);
+        angles[r] = both & (both >> SlotCount);
     }
+    std::uint32_t distances[2];
+    for (int h = 0; h < 2; ++h) {
+        const Bytes g = a.distance - Load<Bytes>(lanesB.distance[h]);
+        distances[h] = LaneMask(Load<Bytes>(lanesB.valid[h]) & (g < a.limit) & (g > -a.limit));
+    }
+    pass[0] = angles[0] & distances[0] & 0xFFU;
+    pass[1] = angles[1] & (distances[0] >> SlotCount);
+    pass[2] = angles[2] & distances[1] & 0xFFU;
     return pass[0] | pass[1] | pass[2];
 }
 
