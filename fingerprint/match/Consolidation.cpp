@@ -743,18 +743,14 @@ std::int32_t PairScorer::Overlap(std::int32_t n) const {
 
 // Stage 12: paired regions must hold about as many minutiae in A as in B.
 bool PairScorer::DensityMismatch() const {
-    preparedA_->CountBoxes();
-    preparedB_->CountBoxes();
-    const std::int32_t* boxA = preparedA_->boxCountA;
-    const std::int32_t* boxB = preparedB_->boxCountB;
     std::int32_t k = 0;
     std::int32_t sum = 0;
     for (int i = 0; i < a_->count; ++i) {
         if (!HasPair(i))
             continue;
         // Counts of -1: the box does not lie inside the image.
-        const std::int32_t ca = boxA[i];
-        const std::int32_t cb = boxB[Partner(i)];
+        const std::int32_t ca = preparedA_->BoxCountA(i);
+        const std::int32_t cb = preparedB_->BoxCountB(Partner(i));
         if (ca <= 0 || cb <= 0)
             continue;
         ++k;

@@ -136,8 +136,9 @@ struct PreparedTemplate {
     // Pair geometry of the decoded minutiae (the sorted cut keeps the same first ones).
     PairGeometry geometry;
     // Other minutiae inside the 60 x 60 box around each one (of asA, and of asB); -1 when the
-    // box does not lie inside the image. Counted when first needed (CountBoxes).
-    mutable bool boxesCounted = false;
+    // box does not lie inside the image. Each is counted when first needed (BoxCountA, BoxCountB);
+    // NotCounted until then.
+    static constexpr std::int32_t NotCounted = -2;
     mutable std::int32_t boxCountA[MaxMatchMinutiae];
     mutable std::int32_t boxCountB[MaxMatchMinutiae];
     // The bytes this was prepared from.
@@ -145,7 +146,8 @@ struct PreparedTemplate {
     std::uint8_t source[TemplateBytes];
 
     void Prepare(const std::uint8_t* templ);
-    void CountBoxes() const;
+    std::int32_t BoxCountA(int i) const;
+    std::int32_t BoxCountB(int j) const;
 };
 
 struct NeighbourhoodMatch {

@@ -258,44 +258,41 @@ bool BoxInside(const MatchMinutia& m) {
     return m.x - 30 >= 0 && m.x + 30 < 289 && m.y - 30 >= 0 && m.y + 30 < 321;
 }
 
-// Other minutiae of the list inside the box around each one whose box lies inside the image;
-// -1 for the others.
-void CountInBoxes(const MinutiaList& list, const std::int32_t* laneX, const std::int32_t* laneY,
-                  std::int32_t* counts) {
-    for (int c = 0; c < list.count; ++c) {
-        const MatchMinutia& mc = list.m[c];
-        if (!BoxInside(mc)) {
-            counts[c] = -1;
-            continue;
-        }
-        // Four at a time; lanes from the count on are outside every box. c itself is counted.
-        const Quad x0 = Quad{1, 1, 1, 1} * (mc.x - 30);
-        const Quad x1 = Quad{1, 1, 1, 1} * (mc.x + 29);
-        const Quad y0 = Quad{1, 1, 1, 1} * (mc.y - 30);
-        const Quad y1 = Quad{1, 1, 1, 1} * (mc.y + 29);
-        Quad inside = {0, 0, 0, 0};
-        for (int k = 0; k < list.count; k += 4) {
-            const Quad x = Load<Quad>(laneX + k);
-            const Quad y = Load<Quad>(laneY + k);
-            const Quad index = Quad{k, k + 1, k + 2, k + 3};
-            inside += (index < list.count) & (x >= x0) & (x <= x1) & (y >= y0) & (y <= y1);
-        }
-        counts[c] = -(inside[0] + inside[1] + inside[2] + inside[3]) - 1;
+// Other minutiae of the list inside the box around minutia c; -1 when the box does not lie
+// inside the image.
+std::int32_t CountInBox(const MinutiaList& list, const std::int32_t* laneX, const std::int32_t* laneY, int c) {
+    const MatchMinutia& mc = list.m[c];
+    if (!BoxInside(mc))
+        return -1;
+    // Four at a time; lanes from the count on are outside every box. c itself is counted.
+    const Quad x0 = Quad{1, 1, 1, 1} * (mc.x - 30);
+    const Quad x1 = Quad{1, 1, 1, 1} * (mc.x + 29);
+    const Quad y0 = Quad{1, 1, 1, 1} * (mc.y - 30);
+    const Quad y1 = Quad{1, 1, 1, 1} * (mc.y + 29);
+    Quad inside = {0, 0, 0, 0};
+    for (int k = 0; k < list.count; k += 4) {
+        const Quad x = Load<Quad>(laneX + k);
+        const Quad y = Load<Quad>(laneY + k);
+        const Quad index = Quad{k, k + 1, k + 2, k + 3};
+        inside += (index < list.count) & (x >= x0) & (x <= x1) & (y >= y0) & (y <= y1);
     }
+    return -(inside[0] + inside[1] + inside[2] + inside[3]) - 1;
 }
 
 } // namespace
 
-void PreparedTemplate::CountBoxes() const {
-    if (boxesCounted)
-        return;
-    CountInBoxes(asA, laneX, laneY, boxCountA);
-    if (asB == &asA) {
-        std::memcpy(boxCountB, boxCountA, sizeof boxCountB);
-    } else {
-        CountInBoxes(*asB, laneX, laneY, boxCountB);
-    }
-    boxesCounted = true;
+std::int32_t PreparedTemplate::BoxCountA(int i) const {
+    if (boxCountA[i] == NotCounted)
+        boxCountA[i] = CountInBox(asA, laneX, laneY, i);
+    return boxCountA[i];
+}
+
+std::int32_t PreparedTemplate::BoxCountB(int j) const {
+    if (asB == &asA)
+        return BoxCountA(j);
+    if (boxCountB[j] == NotCounted)
+        boxCountB[j] = CountInBox(*asB, laneX, laneY, j);
+    return boxCountB[j];
 }
 
 void PreparedTemplate::Prepare(const std::uint8_t* templ) {
@@ -326,7 +323,10 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     PairScorer::BuildXIndex(asA, xIndexB);
     PairScorer::BuildNeighbourhoods(asA, xIndexB);
     geometry.Build(asA);
-    boxesCounted = false;
+    for (int k = 0; k < MaxMatchMinutiae; ++k) {
+        boxCountA[k] = NotCounted;
+        boxCountB[k] = NotCounted;
+    }
 
     // The sorted cut: B's minutiae end where x first increases.
     int cutCount = asA.count;
