@@ -72,7 +72,7 @@ struct CandidateSet {
 // each of the three sector offsets r = -1, 0, +1 (0 to 2): entry s holds slot (s + r - 1) mod 8.
 // Directions are kept modulo 256 (the tests are modulo 128); distances are at most 100.
 struct SlotLanesB {
-    alignas(16) std::int8_t angles[3][2 * SlotCount]; // direction differences, then relative directions
+    alignas(16) std::int8_t angles[3][2 * SlotCount];   // direction differences, then relative directions
     alignas(16) std::int8_t distance[2][2 * SlotCount]; // offsets 0 and 1; offset 2 and zeros
     alignas(16) std::int8_t valid[2][2 * SlotCount];    // -1 for a valid slot, laid out as distance
 };

@@ -1,4 +1,5 @@
 // Preparation of both templates, minutia neighbourhoods and the collection of candidate pairs.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -259,18 +260,30 @@ bool BoxInside(const MatchMinutia& m) {
 }
 
 // Other minutiae of the list inside the box around minutia c; -1 when the box does not lie
-// inside the image.
-std::int32_t CountInBox(const MinutiaList& list, const std::int32_t* laneX, const std::int32_t* laneY, int c) {
+// inside the image. In a sorted list (x never increasing) only the run of indices whose x lies
+// within the box's columns is visited.
+std::int32_t CountInBox(const MinutiaList& list, const std::int32_t* laneX, const std::int32_t* laneY, int c,
+                        bool sorted) {
     const MatchMinutia& mc = list.m[c];
     if (!BoxInside(mc))
         return -1;
+    int from = 0;
+    int to = list.count;
+    if (sorted) {
+        const std::int32_t* end = laneX + list.count;
+        const std::int32_t* first =
+            std::partition_point(laneX, end, [&mc](std::int32_t x) { return x > mc.x + 29; });
+        from = static_cast<int>(first - laneX);
+        to = static_cast<int>(
+            std::partition_point(first, end, [&mc](std::int32_t x) { return x >= mc.x - 30; }) - laneX);
+    }
     // Four at a time; lanes from the count on are outside every box. c itself is counted.
     const Quad x0 = Quad{1, 1, 1, 1} * (mc.x - 30);
     const Quad x1 = Quad{1, 1, 1, 1} * (mc.x + 29);
     const Quad y0 = Quad{1, 1, 1, 1} * (mc.y - 30);
     const Quad y1 = Quad{1, 1, 1, 1} * (mc.y + 29);
     Quad inside = {0, 0, 0, 0};
-    for (int k = 0; k < list.count; k += 4) {
+    for (int k = from & ~3; k < to; k += 4) {
         const Quad x = Load<Quad>(laneX + k);
         const Quad y = Load<Quad>(laneY + k);
         const Quad index = Quad{k, k + 1, k + 2, k + 3};
@@ -283,7 +296,7 @@ std::int32_t CountInBox(const MinutiaList& list, const std::int32_t* laneX, cons
 
 std::int32_t PreparedTemplate::BoxCountA(int i) const {
     if (boxCountA[i] == NotCounted)
-        boxCountA[i] = CountInBox(asA, laneX, laneY, i);
+        boxCountA[i] = CountInBox(asA, laneX, laneY, i, asB == &asA);
     return boxCountA[i];
 }
 
@@ -291,7 +304,7 @@ std::int32_t PreparedTemplate::BoxCountB(int j) const {
     if (asB == &asA)
         return BoxCountA(j);
     if (boxCountB[j] == NotCounted)
-        boxCountB[j] = CountInBox(*asB, laneX, laneY, j);
+        boxCountB[j] = CountInBox(*asB, laneX, laneY, j, true);
     return boxCountB[j];
 }
 
@@ -401,7 +414,8 @@ struct SlotVectorsA {
     for (int r = 0; r < 3; ++r) {
         // Wrapping arithmetic without sign; the result, 0 to 127, compares with sign.
         const UnsignedBytes shifted =
-            (UnsignedBytes(a.angles) - Load<UnsignedBytes>(lanesB.angles[r]) + UnsignedBytes(a.tolerance)) & 127;
+            (UnsignedBytes(a.angles) - Load<UnsignedBytes>(lanesB.angles[r]) + UnsignedBytes(a.tolerance)) &
+            127;
         const std::uint32_t both = LaneMask(Bytes(shifted) < a.window);
         angles[r] = both & (both >> SlotCount);
     }
