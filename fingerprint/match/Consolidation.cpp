@@ -465,7 +465,7 @@ void PairScorer::DenseSupport() {
 }
 
 // Stage 7: pairs whose relative geometry differs between A and B cannot both stand.
-void PairScorer::ConsistencyCleanup() {
+void PairScorer::ConsistencyCleanup(const std::int32_t* settled) {
     const int countA = a_->count;
     // Positions, partners and pair marks side by side (kept up to date as pairs are dropped);
     // lanes from the count on have no pair.
@@ -473,12 +473,14 @@ void PairScorer::ConsistencyCleanup() {
     alignas(16) std::int32_t laneY[MinutiaLanes];
     alignas(16) std::int32_t lanePartner[MinutiaLanes];
     alignas(16) std::int32_t lanePaired[MinutiaLanes];
+    alignas(16) std::int32_t laneSettled[MinutiaLanes];
     for (int k = 0; k < MinutiaLanes; ++k) {
         const bool paired = k < countA && HasPair(k);
         laneX[k] = k < countA ? a_->m[k].x : 1 << 20;
         laneY[k] = k < countA ? a_->m[k].y : 1 << 20;
         lanePartner[k] = paired ? Partner(k) : MaxMatchMinutiae; // a column that holds no geometry
         lanePaired[k] = paired ? -1 : 0;
+        laneSettled[k] = paired && settled != nullptr && settled[k] == Partner(k) ? -1 : 0;
     }
     const Quad one = {1, 1, 1, 1};
     for (int i = 0; i < countA; ++i) {
@@ -489,6 +491,7 @@ void PairScorer::ConsistencyCleanup() {
         const std::int32_t(&rowB)[GeometryStride] = geomB_->g[ji];
         const Quad xi = one * a_->m[i].x;
         const Quad yi = one * a_->m[i].y;
+        const Quad settledI = one * laneSettled[i];
         bool droppedI = false;
         for (int at = (i + 1) & ~3; at < countA && !droppedI; at += 4) {
             const Quad dx = xi - Load<Quad>(laneX + at);
@@ -496,7 +499,8 @@ void PairScorer::ConsistencyCleanup() {
             const Quad jm = Load<Quad>(lanePartner + at);
             const Quad index = Quad{at, at + 1, at + 2, at + 3};
             const Quad visit = (index > i) & Load<Quad>(lanePaired + at) & (jm != ji) & (dx < 150) &
-                               (dx > -150) & (dy < 150) & (dy > -150);
+                               (dx > -150) & (dy < 150) & (dy > -150) &
+                               ~(settledI & Load<Quad>(laneSettled + at));
             if (LaneMask(visit) == 0)
                 continue;
             // The lanes surely consistent: direction difference, direction and length within the
@@ -840,8 +844,11 @@ std::int32_t PairScorer::Consolidate() {
     if (PairedCount() == 0)
         return 0;
     ConsistencyCleanup();
+    std::int32_t settled[MaxMatchMinutiae];
+    for (int k = 0; k < a_->count; ++k)
+        settled[k] = HasPair(k) ? Partner(k) : -1;
     Propagation();
-    ConsistencyCleanup();
+    ConsistencyCleanup(settled);
     FinalFilter();
     const std::int32_t n = ConnectionFilter();
     standing_ = n;

@@ -190,7 +190,9 @@ private:
     void Ranking();
     void Conflicts();
     void DenseSupport();
-    void ConsistencyCleanup();
+    // With `settled` (the partner of each A minutia after an earlier cleanup, -1 for none): two
+    // pairs that both still have those partners passed the same tests then and are not tested.
+    void ConsistencyCleanup(const std::int32_t* settled = nullptr);
     // False when the pairs (i, ji) and (m, jm) conflict (stage 7).
     bool ConsistentPairs(int i, int m, int ji, int jm) const;
     void Propagation();
