@@ -58,7 +58,7 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
     // Candidates that take part (primary score 10 or more); their primaries do not change here.
     std::int32_t strongCount[MaxMatchMinutiae];
     std::int32_t strong[MaxMatchMinutiae][MaxCandidates];
-    std::int32_t strongPartner[MaxMatchMinutiae][MaxCandidates];
+    alignas(16) std::int32_t strongPartner[MaxMatchMinutiae][MaxCandidates] = {};
     alignas(16) std::int32_t hasStrong[MinutiaLanes] = {};
     for (int m = 0; m < countA; ++m) {
         strongCount[m] = 0;
@@ -72,6 +72,7 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
     }
     const PreparedTemplate& prepared = *preparedA_;
     const int groups = (countA + 3) / 4;
+    const Quad one = {1, 1, 1, 1};
     // Support of candidate k of i = sum over the other A minutiae m of the best weight among m's
     // candidates. For each i, the strong candidates of the A minutiae around it are laid out as
     // combinations with the A geometry of (i, m); each of i's partners j is then tested against
@@ -109,15 +110,21 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
             if (dA >= 110)
                 return;
             const std::int32_t limit = ToleranceAtMost(dA, 29); // the weight needs g < 30
-            for (int qc = 0; qc < strongCount[m]; ++qc) {
-                comboPartner[combos] = strongPartner[m][qc];
-                comboDirection[combos] = GeometryDirection(ga);
-                comboDifference[combos] = GeometryDifference(ga);
-                comboLength[combos] = dA;
-                comboLimit[combos] = limit;
-                comboOwner[combos] = owners;
-                ++combos;
-            }
+            // Four places written at once; those beyond m's candidates are written over by the
+            // next owner or by the padding.
+            const Quad partners = Load<Quad>(strongPartner[m]);
+            const Quad direction = one * GeometryDirection(ga);
+            const Quad difference = one * GeometryDifference(ga);
+            const Quad length = one * dA;
+            const Quad limits = one * limit;
+            const Quad owner = one * owners;
+            std::memcpy(comboPartner + combos, &partners, sizeof partners);
+            std::memcpy(comboDirection + combos, &direction, sizeof direction);
+            std::memcpy(comboDifference + combos, &difference, sizeof difference);
+            std::memcpy(comboLength + combos, &length, sizeof length);
+            std::memcpy(comboLimit + combos, &limits, sizeof limits);
+            std::memcpy(comboOwner + combos, &owner, sizeof owner);
+            combos += strongCount[m];
             ++owners;
         });
         if (combos == 0)
