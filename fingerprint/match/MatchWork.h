@@ -89,6 +89,16 @@ struct SlotLanesA {
     alignas(16) std::int16_t distanceLimit[SlotCount];      // min(t(d), 35, 29) + 1
 };
 
+// The same slots for the tolerance tests, two features of eight slots per vector: direction
+// differences then relative directions, and each lane twice. An invalid slot's distance limit is 0.
+struct SlotBytesA {
+    alignas(16) std::int8_t angles[2 * SlotCount];
+    alignas(16) std::int8_t tolerance[2 * SlotCount];
+    alignas(16) std::int8_t window[2 * SlotCount];
+    alignas(16) std::int8_t distance[2 * SlotCount];
+    alignas(16) std::int8_t limit[2 * SlotCount];
+};
+
 // Geometry of every ordered pair (u, v) of one template's minutiae, seen from u, packed in 32
 // bits: the length and relative direction of PolarOffset(x(u) - x(v), y(u) - y(v), direction(u))
 // and wrap(direction(u) - direction(v)), both signed 8 bits (with the decoded directions, 0 to
@@ -133,6 +143,11 @@ struct PreparedTemplate {
     alignas(16) std::int32_t laneX[MinutiaLanes];
     alignas(16) std::int32_t laneY[MinutiaLanes];
     alignas(16) std::int32_t laneDirection[MinutiaLanes];
+    // Each decoded minutia's slots as the neighbourhood comparison reads them in the role of A;
+    // laid out when first needed (PrepareSlotsA).
+    mutable bool slotsAReady = false;
+    mutable SlotLanesA viewsA[MaxMatchMinutiae];
+    mutable SlotBytesA bytesA[MaxMatchMinutiae];
     // Pair geometry of the decoded minutiae (the sorted cut keeps the same first ones).
     PairGeometry geometry;
     // Other minutiae inside the 60 x 60 box around each one (of asA, and of asB); -1 when the
@@ -146,6 +161,7 @@ struct PreparedTemplate {
     std::uint8_t source[TemplateBytes];
 
     void Prepare(const std::uint8_t* templ);
+    void PrepareSlotsA() const;
     std::int32_t BoxCountA(int i) const;
     std::int32_t BoxCountB(int j) const;
 };

@@ -292,7 +292,44 @@ std::int32_t CountInBox(const MinutiaList& list, const std::int32_t* laneX, cons
     return -(inside[0] + inside[1] + inside[2] + inside[3]) - 1;
 }
 
+// Minutia i's slots in the role of A, with their tolerances.
+void SlotsOfA(const MinutiaList& listA, int i, SlotLanesA& view, SlotBytesA& bytes) {
+    const MatchMinutia& mi = listA.m[i];
+    for (int s = 0; s < SlotCount; ++s) {
+        const NeighbourSlot& sa = mi.slots[s];
+        const bool ok = sa.neighbour < listA.count && sa.neighbour != i;
+        const std::int32_t dA = ok ? static_cast<std::int32_t>(sa.distance) : 0;
+        const std::int32_t tolerance = dA < 25 ? 8 : 7;
+        // Distance errors count up to t(d), at most 35, and only below 30.
+        const std::int32_t distanceTolerance = ToleranceAtMost(dA, 29);
+        view.valid[s] = static_cast<std::int16_t>(ok ? -1 : 0);
+        view.distance[s] = static_cast<std::int16_t>(dA);
+        view.relativeDirection[s] = static_cast<std::int16_t>(ok ? sa.relativeDirection : 0);
+        view.directionDifference[s] = static_cast<std::int16_t>(ok ? sa.directionDifference : 0);
+        view.directionTolerance[s] = static_cast<std::int16_t>(tolerance);
+        view.directionWindow[s] = static_cast<std::int16_t>(2 * tolerance + 1);
+        view.distanceLimit[s] = static_cast<std::int16_t>(distanceTolerance + 1);
+        for (int half = 0; half < 2; ++half) {
+            const int at = half * SlotCount + s;
+            bytes.angles[at] =
+                static_cast<std::int8_t>(half == 0 ? view.directionDifference[s] : view.relativeDirection[s]);
+            bytes.tolerance[at] = static_cast<std::int8_t>(view.directionTolerance[s]);
+            bytes.window[at] = static_cast<std::int8_t>(view.directionWindow[s]);
+            bytes.distance[at] = static_cast<std::int8_t>(view.distance[s]);
+            bytes.limit[at] = static_cast<std::int8_t>(ok ? view.distanceLimit[s] : 0);
+        }
+    }
+}
+
 } // namespace
+
+void PreparedTemplate::PrepareSlotsA() const {
+    if (slotsAReady)
+        return;
+    for (int i = 0; i < asA.count; ++i)
+        SlotsOfA(asA, i, viewsA[i], bytesA[i]);
+    slotsAReady = true;
+}
 
 std::int32_t PreparedTemplate::BoxCountA(int i) const {
     if (boxCountA[i] == NotCounted)
@@ -311,6 +348,7 @@ std::int32_t PreparedTemplate::BoxCountB(int j) const {
 void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     std::memcpy(source, templ, TemplateBytes);
     ready = true;
+    slotsAReady = false;
     for (int k = 0; k < MinutiaLanes; ++k) {
         laneX[k] = 1 << 20;
         laneY[k] = 1 << 20;
@@ -377,31 +415,14 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
 
 namespace {
 
-// An A minutia's slots for the tolerance tests, two features of eight slots per vector: direction
-// differences then relative directions, and the distances twice. An invalid slot's distance limit
-// is 0: it never passes.
+// An A minutia's slots for the tolerance tests (SlotBytesA) loaded once for all its partners.
 struct SlotVectorsA {
     Bytes angles, tolerance, window, distance, limit;
 
-    explicit SlotVectorsA(const SlotLanesA& view) {
-        alignas(16) std::int8_t bytes[5][2 * SlotCount];
-        for (int s = 0; s < SlotCount; ++s) {
-            for (int half = 0; half < 2; ++half) {
-                const int at = half * SlotCount + s;
-                bytes[0][at] = static_cast<std::int8_t>(half == 0 ? view.directionDifference[s]
-                                                                  : view.relativeDirection[s]);
-                bytes[1][at] = static_cast<std::int8_t>(view.directionTolerance[s]);
-                bytes[2][at] = static_cast<std::int8_t>(view.directionWindow[s]);
-                bytes[3][at] = static_cast<std::int8_t>(view.distance[s]);
-                bytes[4][at] = static_cast<std::int8_t>(view.valid[s] != 0 ? view.distanceLimit[s] : 0);
-            }
-        }
-        angles = Load<Bytes>(bytes[0]);
-        tolerance = Load<Bytes>(bytes[1]);
-        window = Load<Bytes>(bytes[2]);
-        distance = Load<Bytes>(bytes[3]);
-        limit = Load<Bytes>(bytes[4]);
-    }
+    explicit SlotVectorsA(const SlotBytesA& bytes)
+        : angles(Load<Bytes>(bytes.angles)), tolerance(Load<Bytes>(bytes.tolerance)),
+          window(Load<Bytes>(bytes.window)), distance(Load<Bytes>(bytes.distance)),
+          limit(Load<Bytes>(bytes.limit)) {}
 };
 
 // Which of the 24 (A slot, B sector) combinations are within the tolerances: bit s of pass[r]
@@ -574,25 +595,11 @@ void PairScorer::CollectCandidatePairs(const PreparedTemplate& b) {
     const std::int16_t(&xIndex)[XIndexSize] = b.xIndexB;
     const MinutiaList& listA = *a_;
     const MinutiaList& listB = *b_;
+    preparedA_->PrepareSlotsA();
     for (int i = 0; i < listA.count; ++i) {
         cand_[i].count = 0;
         const MatchMinutia& mi = listA.m[i];
-        SlotLanesA view;
-        for (int s = 0; s < SlotCount; ++s) {
-            const NeighbourSlot& sa = mi.slots[s];
-            const bool ok = sa.neighbour < listA.count && sa.neighbour != i;
-            const std::int32_t dA = ok ? static_cast<std::int32_t>(sa.distance) : 0;
-            const std::int32_t tolerance = dA < 25 ? 8 : 7;
-            // Distance errors count up to t(d), at most 35, and only below 30.
-            const std::int32_t distanceTolerance = ToleranceAtMost(dA, 29);
-            view.valid[s] = static_cast<std::int16_t>(ok ? -1 : 0);
-            view.distance[s] = static_cast<std::int16_t>(dA);
-            view.relativeDirection[s] = static_cast<std::int16_t>(ok ? sa.relativeDirection : 0);
-            view.directionDifference[s] = static_cast<std::int16_t>(ok ? sa.directionDifference : 0);
-            view.directionTolerance[s] = static_cast<std::int16_t>(tolerance);
-            view.directionWindow[s] = static_cast<std::int16_t>(2 * tolerance + 1);
-            view.distanceLimit[s] = static_cast<std::int16_t>(distanceTolerance + 1);
-        }
+        const SlotLanesA& view = preparedA_->viewsA[i];
         const int first = mi.x + 288 > XIndexSize - 1 ? 0 : xIndex[mi.x + 288 < 0 ? 0 : mi.x + 288];
         const int last = IndexAt(xIndex, mi.x - 1, listB.count - 1);
         if (last < first)
@@ -601,7 +608,7 @@ void PairScorer::CollectCandidatePairs(const PreparedTemplate& b) {
         const Quad xi = {mi.x, mi.x, mi.x, mi.x};
         const Quad yi = {mi.y, mi.y, mi.y, mi.y};
         const Quad di = {mi.direction, mi.direction, mi.direction, mi.direction};
-        const SlotVectorsA vectors(view);
+        const SlotVectorsA vectors(preparedA_->bytesA[i]);
         MinutiaSet partners{{0, 0}};
         const int groups = (last + 4) / 4;
         for (int q = 0; q < groups; ++q) {
