@@ -313,7 +313,7 @@ void PairScorer::CollectPaired(PairedList& list) const {
     }
     // Lanes after the last one are far outside every box.
     for (int q = list.count; q % 4 != 0; ++q) {
-        list.index[q] = -1;
+        list.index[q] = MaxMatchMinutiae; // a column that holds no geometry
         list.x[q] = 1 << 20;
         list.y[q] = 1 << 20;
         list.partner[q] = -1;
@@ -333,16 +333,17 @@ int PairScorer::NearestNeighbours(int i, int partner, const PairedList& paired, 
     for (int at = 0; at < paired.count; at += 4) {
         const Quad dx = xi - Load<Quad>(paired.x + at);
         const Quad dy = yi - Load<Quad>(paired.y + at);
+        // Within the box the pair length is the table distance.
+        const std::int32_t* index = paired.index + at;
+        const Quad length = Quad{rowA[index[0]], rowA[index[1]], rowA[index[2]], rowA[index[3]]} &
+                            Quad{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
         std::uint32_t near =
-            LaneMask((dx < 110) & (dx > -110) & (dy < 110) & (dy > -110) &
+            LaneMask((dx < 110) & (dx > -110) & (dy < 110) & (dy > -110) & (length < 110) &
                      (Load<Quad>(paired.index + at) != self) & (Load<Quad>(paired.partner + at) != other));
         for (; near != 0; near &= near - 1) {
-            const int q = at + __builtin_ctz(near);
-            const int m = paired.index[q];
-            // Within the box the pair length is the table distance.
-            const std::int32_t d = GeometryLength(rowA[m]);
-            if (d >= 110)
-                continue;
+            const int lane = __builtin_ctz(near);
+            const int m = index[lane];
+            const std::int32_t d = length[lane];
             if (n < 4) {
                 kept[n] = m;
                 distance[n] = d;
