@@ -399,15 +399,27 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     for (int j = 0; j < b.count; ++j) {
         std::memset(lanes[j].distance[1] + SlotCount, 0, SlotCount); // after offset 2
         std::memset(lanes[j].valid[1] + SlotCount, 0, SlotCount);
+        // Each slot's bytes once, then placed for the three sector offsets.
+        std::int8_t difference[SlotCount];
+        std::int8_t relative[SlotCount];
+        std::int8_t distance[SlotCount];
+        std::int8_t valid[SlotCount];
+        for (int u = 0; u < SlotCount; ++u) {
+            const NeighbourSlot& slot = b.m[j].slots[u];
+            const bool ok = slot.neighbour < b.count && slot.neighbour != j;
+            difference[u] = static_cast<std::int8_t>(ok ? slot.directionDifference : 0);
+            relative[u] = static_cast<std::int8_t>(ok ? slot.relativeDirection : 0);
+            distance[u] = static_cast<std::int8_t>(ok ? slot.distance : 0);
+            valid[u] = static_cast<std::int8_t>(ok ? -1 : 0);
+        }
         for (int r = 0; r < 3; ++r) {
             for (int s = 0; s < SlotCount; ++s) {
-                const NeighbourSlot& slot = b.m[j].slots[(s + r - 1 + SlotCount) % SlotCount];
-                const bool ok = slot.neighbour < b.count && slot.neighbour != j;
+                const int u = (s + r - 1 + SlotCount) % SlotCount;
                 const int at = r == 1 ? SlotCount + s : s;
-                lanes[j].angles[r][s] = static_cast<std::int8_t>(ok ? slot.directionDifference : 0);
-                lanes[j].angles[r][SlotCount + s] = static_cast<std::int8_t>(ok ? slot.relativeDirection : 0);
-                lanes[j].distance[r / 2][at] = static_cast<std::int8_t>(ok ? slot.distance : 0);
-                lanes[j].valid[r / 2][at] = static_cast<std::int8_t>(ok ? -1 : 0);
+                lanes[j].angles[r][s] = difference[u];
+                lanes[j].angles[r][SlotCount + s] = relative[u];
+                lanes[j].distance[r / 2][at] = distance[u];
+                lanes[j].valid[r / 2][at] = valid[u];
             }
         }
     }
