@@ -57,6 +57,27 @@ struct StepCounts {
     int negatives = 0, positives = 0, tens = 0, sum = 0;
 };
 
+// Steps between neighbouring codes around a ring of n: the difference folded into -4..4, a half
+// turn (+-4) counted as `halfTurn`, and 10 where either code is not a direction.
+StepCounts CountSteps(const int* codes, int n, int halfTurn) {
+    StepCounts s;
+    for (int k = 0; k < n; ++k) {
+        const int a = codes[k], b = codes[(k + 1) % n];
+        int step = 10;
+        if (a < 10 && b < 10) {
+            step = a - b;
+            if (step >= 5) step -= 8;
+            if (step < -4) step += 8;
+            if (std::abs(step) == 4) step = halfTurn;
+        }
+        if (step < 0) ++s.negatives;
+        if (step >= 1 && step <= 9) ++s.positives;
+        if (step == 10) ++s.tens;
+        s.sum += step;
+    }
+    return s;
+}
+
 } // namespace
 
 void SortCounts(std::int32_t* a, std::int32_t* b, int lo, int hi) {
@@ -127,24 +148,10 @@ std::int32_t ClassifyCore(const ExtractionWork& w, int row, int column) {
                 rayCode[j] = 10;
         }
     }
-    StepCounts s;
+    const StepCounts s = CountSteps(rayCode, 16, 4);
     int rays07 = 0;
     for (int j = 0; j < 16; ++j) {
-        const int a = rayCode[j], b = rayCode[(j + 1) % 16];
-        int step;
-        if (a < 10 && b < 10) {
-            step = a - b;
-            if (step >= 5) step -= 8;
-            if (step < -4) step += 8;
-            if (std::abs(step) == 4) step = 4;
-        } else {
-            step = 10;
-        }
-        if (step < 0) ++s.negatives;
-        if (step >= 1 && step <= 9) ++s.positives;
-        if (step == 10) ++s.tens;
-        s.sum += step;
-        if (a == 0 || a == 7) ++rays07;
+        if (rayCode[j] == 0 || rayCode[j] == 7) ++rays07;
     }
     int kind = 0;
     if (rayCode[0] == 0 || rayCode[0] == 1 || rayCode[0] == 7 ||
@@ -176,23 +183,7 @@ std::int32_t IsDelta(const ExtractionWork& w, int row, int column) {
             sectorCode[k] = e < 4 ? m : (8 - std::abs(m - 4)) % 8;
         }
     }
-    StepCounts s;
-    for (int k = 0; k < 8; ++k) {
-        const int a = sectorCode[k], b = sectorCode[(k + 1) % 8];
-        int step;
-        if (a < 10 && b < 10) {
-            step = a - b;
-            if (step >= 5) step -= 8;
-            if (step < -4) step += 8;
-            if (std::abs(step) == 4) step = 1;
-        } else {
-            step = 10;
-        }
-        if (step < 0) ++s.negatives;
-        if (step >= 1 && step <= 9) ++s.positives;
-        if (step == 10) ++s.tens;
-        s.sum += step;
-    }
+    const StepCounts s = CountSteps(sectorCode, 8, 1);
     const int s0 = sectorCode[0], s4 = sectorCode[4];
     if (!(s0 >= 2 && s0 <= 5) || !(s4 == 7 || s4 == 0 || s4 == 1 || s4 == 6)) return 0;
     if (s.negatives == 0 && s.positives > 3) return 1;
