@@ -59,7 +59,7 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
     std::int32_t strongCount[MaxMatchMinutiae];
     std::int32_t strong[MaxMatchMinutiae][MaxCandidates];
     alignas(16) std::int32_t strongPartner[MaxMatchMinutiae][MaxCandidates] = {};
-    alignas(16) std::int32_t hasStrong[MinutiaLanes] = {};
+    MinutiaSet strongSet{{0, 0}};
     for (int m = 0; m < countA; ++m) {
         strongCount[m] = 0;
         for (int k = 0; k < cand_[m].count; ++k) {
@@ -68,10 +68,9 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
                 strong[m][strongCount[m]++] = k;
             }
         }
-        hasStrong[m] = strongCount[m] > 0 ? -1 : 0;
+        if (strongCount[m] > 0)
+            strongSet.word[m / 64] |= std::uint64_t{1} << (m % 64);
     }
-    const PreparedTemplate& prepared = *preparedA_;
-    const int groups = (countA + 3) / 4;
     const Quad one = {1, 1, 1, 1};
     // Support of candidate k of i = sum over the other A minutiae m of the best weight among m's
     // candidates. For each i, the strong candidates of the A minutiae around it are laid out as
@@ -88,27 +87,20 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
     // Table positions of the last partner's combinations, and which of them pass.
     alignas(16) std::int32_t comboAt[MaxCombos];
     constexpr int PassWords = (MaxCombos + 63) / 64;
+    std::int32_t ownerBest[MaxMatchMinutiae + 1] = {};
     for (int i = 0; i < countA; ++i) {
         if (strongCount[i] == 0)
             continue;
         CandidateSet& set = cand_[i];
-        const MatchMinutia& mi = a_->m[i];
-        const Quad xi = {mi.x, mi.x, mi.x, mi.x};
-        const Quad yi = {mi.y, mi.y, mi.y, mi.y};
-        MinutiaSet near = SelectMinutiae(groups, [&](int at) {
-            const Quad dx = xi - Load<Quad>(prepared.laneX + at);
-            const Quad dy = yi - Load<Quad>(prepared.laneY + at);
-            return Load<Quad>(hasStrong + at) & (dx <= 110) & (dx >= -110) & (dy <= 110) & (dy >= -110);
-        });
-        near.word[i / 64] &= ~(std::uint64_t{1} << (i % 64));
+        // Pair lengths below 110 lie within 110 columns and rows.
+        const MinutiaSet& around = geomA_->near[i];
+        const MinutiaSet near{{around.word[0] & strongSet.word[0], around.word[1] & strongSet.word[1]}};
         const std::int32_t(&rowA)[GeometryStride] = geomA_->g[i];
         int combos = 0;
         int owners = 0;
         ForEachMember(near, [&](int m) {
             const std::int32_t ga = rowA[m];
             const std::int32_t dA = GeometryLength(ga);
-            if (dA >= 110)
-                return;
             const std::int32_t limit = ToleranceAtMost(dA, 29); // the weight needs g < 30
             // Four places written at once; those beyond m's candidates are written over by the
             // next owner or by the padding.
@@ -156,25 +148,21 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
                 // c is a multiple of 4: the four bits stay within one word.
                 passing[c / 64] |= static_cast<std::uint64_t>(LaneMask(pass)) << (c % 64);
             }
-            // Few combinations pass. Their owners come in increasing order: the best weight of
-            // each owner is added when the next owner starts.
+            // Few combinations pass: the best weight of each owner, then their sum.
             const std::uint8_t* weights = &SupportWeights.w[0][0][0];
-            std::int32_t support = 0;
-            std::int32_t owner = -1;
-            std::int32_t best = 0;
             for (int w = 0; w < PassWords; ++w) {
                 for (std::uint64_t bits = passing[w]; bits != 0; bits &= bits - 1) {
                     const int c = w * 64 + __builtin_ctzll(bits);
                     const std::int32_t weight = weights[comboAt[c]];
-                    if (comboOwner[c] != owner) {
-                        support += best;
-                        best = 0;
-                        owner = comboOwner[c];
-                    }
+                    std::int32_t& best = ownerBest[comboOwner[c]];
                     best = weight > best ? weight : best;
                 }
             }
-            support += best;
+            std::int32_t support = 0;
+            for (int o = 0; o < owners; ++o) {
+                support += ownerBest[o];
+                ownerBest[o] = 0;
+            }
             candidate.secondary = support;
         }
     }
@@ -300,69 +288,45 @@ void PairScorer::Conflicts() {
     }
 }
 
-void PairScorer::CollectPaired(PairedList& list) const {
-    list.count = 0;
+MinutiaSet PairScorer::StrongPairs() const {
+    MinutiaSet set{{0, 0}};
     for (int m = 0; m < a_->count; ++m) {
-        if (!HasPair(m) || Pair(m).primary < 10)
-            continue;
-        list.index[list.count] = m;
-        list.x[list.count] = a_->m[m].x;
-        list.y[list.count] = a_->m[m].y;
-        list.partner[list.count] = Partner(m);
-        ++list.count;
+        if (HasPair(m) && Pair(m).primary >= 10)
+            set.word[m / 64] |= std::uint64_t{1} << (m % 64);
     }
-    // Lanes after the last one are far outside every box.
-    for (int q = list.count; q % 4 != 0; ++q) {
-        list.index[q] = MaxMatchMinutiae; // a column that holds no geometry
-        list.x[q] = 1 << 20;
-        list.y[q] = 1 << 20;
-        list.partner[q] = -1;
-    }
+    return set;
 }
 
-int PairScorer::NearestNeighbours(int i, int partner, const PairedList& paired, int (&kept)[4],
+int PairScorer::NearestNeighbours(int i, int partner, const MinutiaSet& strong, int (&kept)[4],
                                   std::int32_t (&distance)[4]) const {
-    const MatchMinutia& mi = a_->m[i];
-    const Quad xi = Quad{1, 1, 1, 1} * mi.x;
-    const Quad yi = Quad{1, 1, 1, 1} * mi.y;
-    const Quad self = Quad{1, 1, 1, 1} * i;
-    const Quad other = Quad{1, 1, 1, 1} * partner;
     const std::int32_t(&rowA)[GeometryStride] = geomA_->g[i];
+    const MinutiaSet& near = geomA_->near[i];
+    const MinutiaSet candidates{{near.word[0] & strong.word[0], near.word[1] & strong.word[1]}};
     int n = 0;
     int far = 0; // the farthest kept (the first of equal ones) once four are kept
-    for (int at = 0; at < paired.count; at += 4) {
-        const Quad dx = xi - Load<Quad>(paired.x + at);
-        const Quad dy = yi - Load<Quad>(paired.y + at);
-        // Within the box the pair length is the table distance.
-        const std::int32_t* index = paired.index + at;
-        const Quad length = Quad{rowA[index[0]], rowA[index[1]], rowA[index[2]], rowA[index[3]]} &
-                            Quad{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-        std::uint32_t near =
-            LaneMask((dx < 110) & (dx > -110) & (dy < 110) & (dy > -110) & (length < 110) &
-                     (Load<Quad>(paired.index + at) != self) & (Load<Quad>(paired.partner + at) != other));
-        for (; near != 0; near &= near - 1) {
-            const int lane = __builtin_ctz(near);
-            const int m = index[lane];
-            const std::int32_t d = length[lane];
-            if (n < 4) {
-                kept[n] = m;
-                distance[n] = d;
-                ++n;
-            } else if (d < distance[far]) {
-                kept[far] = m;
-                distance[far] = d;
-            } else {
-                continue;
-            }
-            if (n == 4) {
-                far = 0;
-                for (int k = 1; k < 4; ++k) {
-                    if (distance[k] > distance[far])
-                        far = k;
-                }
+    ForEachMember(candidates, [&](int m) {
+        if (Partner(m) == partner)
+            return;
+        // Within the square the pair length is the table distance.
+        const std::int32_t d = GeometryLength(rowA[m]);
+        if (n < 4) {
+            kept[n] = m;
+            distance[n] = d;
+            ++n;
+        } else if (d < distance[far]) {
+            kept[far] = m;
+            distance[far] = d;
+        } else {
+            return;
+        }
+        if (n == 4) {
+            far = 0;
+            for (int k = 1; k < 4; ++k) {
+                if (distance[k] > distance[far])
+                    far = k;
             }
         }
-    }
+    });
     if (n > 0) {
         int near = 0;
         for (int k = 1; k < n; ++k) {
@@ -388,8 +352,7 @@ void PairScorer::DenseSupport() {
         }
     }
     // The pairs do not change until the counts are taken.
-    PairedList paired;
-    CollectPaired(paired);
+    const MinutiaSet strong = StrongPairs();
     for (int i = 0; i < countA; ++i) {
         if (!HasPair(i))
             continue;
@@ -398,7 +361,7 @@ void PairScorer::DenseSupport() {
         const std::int32_t(&rowB)[GeometryStride] = geomB_->g[j];
         int kept[4];
         std::int32_t distance[4];
-        const int n = NearestNeighbours(i, j, paired, kept, distance);
+        const int n = NearestNeighbours(i, j, strong, kept, distance);
         std::int32_t count = 0;
         std::int32_t sum = 0;
         for (int q = 0; q < n; ++q) {
@@ -549,9 +512,7 @@ void PairScorer::ConsistencyCleanup(const std::int32_t* settled) {
 std::int32_t PairScorer::EvaluatePropagated(int m, int bj) {
     int kept[4];
     std::int32_t distance[4];
-    PairedList paired;
-    CollectPaired(paired);
-    const int n = NearestNeighbours(m, bj, paired, kept, distance);
+    const int n = NearestNeighbours(m, bj, StrongPairs(), kept, distance);
     if (n == 0 || distance[0] > 50)
         return 0;
     const std::int32_t(&rowA)[GeometryStride] = geomA_->g[m];

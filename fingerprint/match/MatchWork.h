@@ -122,8 +122,14 @@ inline std::int32_t GeometryDifference(std::int32_t g) {
     return g >> 24;
 }
 
+// Pairs closer than this are near: the support stages look no farther.
+constexpr std::int32_t NearLength = 110;
+
 struct PairGeometry {
     alignas(16) std::int32_t g[MaxMatchMinutiae][GeometryStride];
+    // For each minutia the others whose pair length is below NearLength (a length never lies
+    // below the larger of |dx| and |dy|, so they lie within the square of that size as well).
+    MinutiaSet near[MaxMatchMinutiae];
 
     void Build(const MinutiaList& list);
 };
@@ -217,16 +223,11 @@ private:
     std::int32_t ConnectionFilter();
     std::int32_t Overlap(std::int32_t n) const;
     bool DensityMismatch() const;
-    // The A minutiae with a pair of primary score 10 or more, in order.
-    struct PairedList {
-        int count;
-        alignas(16) std::int32_t index[MinutiaLanes];
-        alignas(16) std::int32_t x[MinutiaLanes];
-        alignas(16) std::int32_t y[MinutiaLanes];
-        alignas(16) std::int32_t partner[MinutiaLanes];
-    };
-    void CollectPaired(PairedList& list) const;
-    int NearestNeighbours(int i, int partner, const PairedList& paired, int (&kept)[4],
+    // The A minutiae with a pair of primary score 10 or more.
+    MinutiaSet StrongPairs() const;
+    // Up to four of the strong pairs nearest to A minutia i whose partner is not `partner`,
+    // the nearest first; returns how many.
+    int NearestNeighbours(int i, int partner, const MinutiaSet& strong, int (&kept)[4],
                           std::int32_t (&distance)[4]) const;
 
     bool HasPair(int i) const { return cand_[i].count > 0; }

@@ -250,6 +250,9 @@ void PairGeometry::Build(const MinutiaList& list) {
         for (int v = n; v < GeometryStride; ++v)
             g[u][v] = none;
         g[u][u] = none;
+        near[u] = SelectMinutiae(GeometryStride / 4, [this, u](int at) {
+            return (Load<Quad>(g[u] + at) & 0xFFFF) < NearLength;
+        });
     }
 }
 
