@@ -250,7 +250,7 @@ void PairGeometry::Build(const MinutiaList& list) {
         for (int v = n; v < GeometryStride; ++v)
             g[u][v] = none;
         g[u][u] = none;
-        near[u] = SelectMinutiae(GeometryStride / 4, [this, u](int at) {
+        near[u] = SelectMinutiae((n + 3) / 4, [this, u](int at) {
             return (Load<Quad>(g[u] + at) & 0xFFFF) < NearLength;
         });
     }
