@@ -202,6 +202,9 @@ private:
     // The comparison of A minutia i's slots (view) with B minutia j's, given which combinations
     // pass the tolerances (at least two slots).
     NeighbourhoodMatch CompareNeighbourhoods(const SlotLanesA& view, int j, const std::uint32_t (&pass)[3]);
+    static void ResolveSharedNeighbours(const SlotLanesA& view, const MatchMinutia& mj, const std::uint32_t (&pass)[3],
+                                        std::uint32_t& nonEmpty, std::int32_t& count, std::int32_t& sum,
+                                        SlotMatchEntry (&first)[SlotCount]);
     void RecordPair(int i, int j, std::int32_t sum);
     void CollectCandidatePairs(const PreparedTemplate& b);
 
@@ -250,8 +253,9 @@ private:
     const PairGeometry* geomA_ = nullptr;
     const PairGeometry* geomB_ = nullptr;
     const PreparedTemplate* preparedB_ = nullptr;
-    SlotMatchEntry lists_[SlotCount][SlotListLength];
-    std::int32_t listLength_[SlotCount];
+    // Each A slot's first entry after the last neighbourhood comparison (score 0: none).
+    std::int32_t slotScore_[SlotCount];
+    std::uint8_t slotNeighbour_[SlotCount];
     CandidateSet cand_[MaxMatchMinutiae];
     std::int32_t receivedSupport_[MaxMatchMinutiae];
     std::int32_t receivedCount_[MaxMatchMinutiae];

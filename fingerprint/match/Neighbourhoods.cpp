@@ -468,90 +468,52 @@ struct SlotVectorsA {
 
 } // namespace
 
+// The entry of A slot s (view) and the B slot of j at sector offset r (0 to 2).
+[[gnu::always_inline]] inline SlotMatchEntry SlotEntry(const SlotLanesA& view, const MatchMinutia& mj, int s, int r) {
+    const NeighbourSlot& sb = mj.slots[(s + r - 1 + SlotCount) % SlotCount];
+    const std::int32_t e = Wrap(view.directionDifference[s] - sb.directionDifference);
+    const std::int32_t f = Wrap(view.relativeDirection[s] - sb.relativeDirection);
+    const std::int32_t g = view.distance[s] - static_cast<std::int32_t>(sb.distance);
+    return {Weight(std::abs(e), std::abs(f), std::abs(g)), e, f, g, sb.neighbour};
+}
+
 NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int j,
                                                      const std::uint32_t (&pass)[3]) {
-    // At least two slots have a combination within the tolerances (PassingSlots).
+    // At least two slots have a combination within the tolerances (PassingSlots); every such
+    // combination has a weight above 0.
     std::uint32_t nonEmpty = pass[0] | pass[1] | pass[2];
-
     const MatchMinutia& mj = b_->m[j];
-    for (int s = 0; s < SlotCount; ++s)
-        listLength_[s] = 0;
-    for (std::uint32_t bits = nonEmpty; bits != 0; bits &= bits - 1) {
-        const int s = __builtin_ctz(bits);
-        SlotMatchEntry(&list)[SlotListLength] = lists_[s];
-        std::int32_t& length = listLength_[s];
-        for (int r = 0; r < 3; ++r) {
-            if (((pass[r] >> s) & 1U) == 0)
-                continue;
-            const NeighbourSlot& sb = mj.slots[(s + r - 1 + SlotCount) % SlotCount];
-            const std::int32_t e = Wrap(view.directionDifference[s] - sb.directionDifference);
-            const std::int32_t f = Wrap(view.relativeDirection[s] - sb.relativeDirection);
-            const std::int32_t g = view.distance[s] - static_cast<std::int32_t>(sb.distance);
-            const SlotMatchEntry entry{Weight(std::abs(e), std::abs(f), std::abs(g)), e, f, g, sb.neighbour};
-            // Sorted insert, highest score first; a full list drops its last entry.
-            int k = 0;
-            while (k < length && list[k].score >= entry.score)
-                ++k;
-            if (k >= SlotListLength)
-                continue;
-            for (int q = (length < SlotListLength ? length : SlotListLength - 1); q > k; --q)
-                list[q] = list[q - 1];
-            list[k] = entry;
-            if (length < SlotListLength)
-                ++length;
-        }
-    }
 
-    auto removeFirst = [this, &nonEmpty](int s) {
-        std::int32_t& length = listLength_[s];
-        for (int q = 0; q + 1 < length; ++q)
-            lists_[s][q] = lists_[s][q + 1];
-        --length;
-        if (length == 0)
-            nonEmpty &= ~(1U << s);
-    };
-
-    // Two slots may not claim the same B neighbour: the weaker claim gives way. When the first
-    // entries all name different neighbours, the first pass ends at once with all of them.
+    // Each slot's best entry (the first of equal ones in sector order) heads its list. When
+    // those all name different B neighbours, no slot gives way and the lists are not needed.
+    SlotMatchEntry first[SlotCount];
     std::int32_t count = 0;
     std::int32_t sum = 0;
     std::uint64_t claimed[4] = {0, 0, 0, 0};
     bool shared = false;
     for (std::uint32_t bits = nonEmpty; bits != 0; bits &= bits - 1) {
-        const SlotMatchEntry& first = lists_[__builtin_ctz(bits)][0];
-        const std::uint64_t bit = std::uint64_t{1} << (first.neighbour % 64);
-        shared = shared || (claimed[first.neighbour / 64] & bit) != 0;
-        claimed[first.neighbour / 64] |= bit;
-        ++count;
-        sum += first.score;
-    }
-    for (int pass = 0; pass < 20 && shared; ++pass) {
-        count = 0;
-        sum = 0;
-        bool restart = false;
-        for (int a = 0; a < SlotCount && !restart; ++a) {
-            if (((nonEmpty >> a) & 1U) == 0)
+        const int s = __builtin_ctz(bits);
+        SlotMatchEntry best{0, 0, 0, 0, 0};
+        for (int r = 0; r < 3; ++r) {
+            if (((pass[r] >> s) & 1U) == 0)
                 continue;
-            ++count;
-            sum += lists_[a][0].score;
-            for (std::uint32_t others = nonEmpty & ~(1U << a); others != 0; others &= others - 1) {
-                const int b = __builtin_ctz(others);
-                if (lists_[b][0].neighbour != lists_[a][0].neighbour)
-                    continue;
-                if (lists_[a][0].score < lists_[b][0].score) {
-                    removeFirst(a);
-                    restart = true;
-                    break;
-                }
-                removeFirst(b);
-                if (b < a) {
-                    restart = true;
-                    break;
-                }
-            }
+            const SlotMatchEntry entry = SlotEntry(view, mj, s, r);
+            if (entry.score > best.score)
+                best = entry;
         }
-        if (!restart)
-            break;
+        first[s] = best;
+        const std::uint64_t bit = std::uint64_t{1} << (best.neighbour % 64);
+        shared = shared || (claimed[best.neighbour / 64] & bit) != 0;
+        claimed[best.neighbour / 64] |= bit;
+        ++count;
+        sum += best.score;
+    }
+    if (shared)
+        ResolveSharedNeighbours(view, mj, pass, nonEmpty, count, sum, first);
+    for (int s = 0; s < SlotCount; ++s) {
+        const bool filled = ((nonEmpty >> s) & 1U) != 0;
+        slotScore_[s] = filled ? first[s].score : 0;
+        slotNeighbour_[s] = filled ? first[s].neighbour : 0;
     }
 
     if (count < 2 || sum < 10)
@@ -566,9 +528,9 @@ NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int
     }
     if (found > count)
         found = count;
-    auto agree = [this](int s, int t) {
-        const SlotMatchEntry& x = lists_[s][0];
-        const SlotMatchEntry& y = lists_[t][0];
+    auto agree = [&first](int s, int t) {
+        const SlotMatchEntry& x = first[s];
+        const SlotMatchEntry& y = first[t];
         return std::abs(x.directionError - y.directionError) <= 8 &&
                std::abs(x.relativeError - y.relativeError) <= 8 &&
                std::abs(x.distanceError - y.distanceError) <= 15;
@@ -577,6 +539,75 @@ NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int
     if (!agreed && found == 3)
         agreed = agree(matched[0], matched[2]) || agree(matched[1], matched[2]);
     return {agreed ? count : 0, sum};
+}
+
+// Two slots may not claim the same B neighbour: the weaker claim gives way to the slot's next
+// entry. Builds the full lists, resolves, and leaves the slots' first entries in `first`.
+void PairScorer::ResolveSharedNeighbours(const SlotLanesA& view, const MatchMinutia& mj,
+                                         const std::uint32_t (&pass)[3], std::uint32_t& nonEmpty,
+                                         std::int32_t& count, std::int32_t& sum, SlotMatchEntry (&first)[SlotCount]) {
+    SlotMatchEntry lists[SlotCount][SlotListLength];
+    std::int32_t listLength[SlotCount] = {};
+    for (std::uint32_t bits = nonEmpty; bits != 0; bits &= bits - 1) {
+        const int s = __builtin_ctz(bits);
+        SlotMatchEntry(&list)[SlotListLength] = lists[s];
+        std::int32_t& length = listLength[s];
+        for (int r = 0; r < 3; ++r) {
+            if (((pass[r] >> s) & 1U) == 0)
+                continue;
+            const SlotMatchEntry entry = SlotEntry(view, mj, s, r);
+            // Sorted insert, highest score first (three sectors: the list never overflows).
+            int k = 0;
+            while (k < length && list[k].score >= entry.score)
+                ++k;
+            for (int q = length; q > k; --q)
+                list[q] = list[q - 1];
+            list[k] = entry;
+            ++length;
+        }
+    }
+
+    auto removeFirst = [&](int s) {
+        std::int32_t& length = listLength[s];
+        for (int q = 0; q + 1 < length; ++q)
+            lists[s][q] = lists[s][q + 1];
+        --length;
+        if (length == 0)
+            nonEmpty &= ~(1U << s);
+    };
+
+    for (int pass = 0; pass < 20; ++pass) {
+        count = 0;
+        sum = 0;
+        bool restart = false;
+        for (int a = 0; a < SlotCount && !restart; ++a) {
+            if (((nonEmpty >> a) & 1U) == 0)
+                continue;
+            ++count;
+            sum += lists[a][0].score;
+            for (std::uint32_t others = nonEmpty & ~(1U << a); others != 0; others &= others - 1) {
+                const int b = __builtin_ctz(others);
+                if (lists[b][0].neighbour != lists[a][0].neighbour)
+                    continue;
+                if (lists[a][0].score < lists[b][0].score) {
+                    removeFirst(a);
+                    restart = true;
+                    break;
+                }
+                removeFirst(b);
+                if (b < a) {
+                    restart = true;
+                    break;
+                }
+            }
+        }
+        if (!restart)
+            break;
+    }
+    for (std::uint32_t bits = nonEmpty; bits != 0; bits &= bits - 1) {
+        const int s = __builtin_ctz(bits);
+        first[s] = lists[s][0];
+    }
 }
 
 void PairScorer::RecordPair(int i, int j, std::int32_t sum) {
@@ -599,9 +630,8 @@ void PairScorer::RecordPair(int i, int j, std::int32_t sum) {
     c.secondary = sum;
     c.p = 0;
     for (int s = 0; s < SlotCount; ++s) {
-        const bool filled = listLength_[s] > 0;
-        c.slotScore[s] = filled ? lists_[s][0].score : 0;
-        c.slotPartner[s] = filled ? lists_[s][0].neighbour : 0;
+        c.slotScore[s] = slotScore_[s];
+        c.slotPartner[s] = slotNeighbour_[s];
     }
 }
 
