@@ -132,6 +132,15 @@ struct PairGeometry {
     MinutiaSet near[MaxMatchMinutiae];
 
     void Build(const MinutiaList& list);
+    // The same, and for a list sorted by non-increasing x the neighbourhoods as well (what
+    // BuildNeighbourhoods gives with the list's x index); false when they were not built.
+    bool BuildWithNeighbourhoods(MinutiaList& list);
+
+private:
+    // Row by row for decoded minutiae: directions 0 to 127, offsets below 600. With `slots`
+    // (the list itself) its neighbourhoods are filled in as well.
+    void BuildRows(const MinutiaList& list, MinutiaList* slots);
+    static bool RowsApply(const MinutiaList& list);
 };
 
 // One template made ready for both roles: decoded, and its lists with neighbourhoods built.

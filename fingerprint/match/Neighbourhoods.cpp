@@ -163,31 +163,41 @@ void PairScorer::BuildNeighbourhoodsByKey(MinutiaList& list, const std::int16_t 
     }
 }
 
-void PairGeometry::Build(const MinutiaList& list) {
-    const std::int32_t none = PackGeometry(NoGeometryLength, 0, 0);
+bool PairGeometry::RowsApply(const MinutiaList& list) {
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+    for (int k = 0; k < list.count; ++k) {
+        const MatchMinutia& m = list.m[k];
+        if (m.direction > 127)
+            return false;
+        const std::int32_t x = m.x;
+        const std::int32_t y = m.y;
+        if (k == 0) {
+            low = x < y ? x : y;
+            high = x > y ? x : y;
+        }
+        low = std::min({low, x, y});
+        high = std::max({high, x, y});
+    }
+    return high - low < 600;
+}
+
+bool PairGeometry::BuildWithNeighbourhoods(MinutiaList& list) {
+    bool sorted = true;
+    for (int k = 1; k < list.count; ++k)
+        sorted = sorted && list.m[k].x <= list.m[k - 1].x;
+    if (!sorted || !RowsApply(list)) {
+        Build(list);
+        return false;
+    }
+    BuildRows(list, &list);
+    return true;
+}
+
+void PairGeometry::BuildRows(const MinutiaList& list, MinutiaList* slots) {
     const int n = list.count;
-    // Directions of 0 to 127 (as decoded) make the relative direction a difference modulo 128.
-    bool plain = true;
-    for (int u = 0; u < n; ++u)
-        plain = plain && list.m[u].direction <= 127;
-    // Both entries of a pair: length and table angle are shared, the signs differ (as in
-    // PolarOffset).
-    auto pair = [&](int u, int v) {
-        const MatchMinutia& mu = list.m[u];
-        const MatchMinutia& mv = list.m[v];
-        const std::int32_t dx = mu.x - mv.x;
-        const std::int32_t dy = mu.y - mv.y;
-        const Polar base = PolarOffset(std::abs(dx), std::abs(dy), 0);
-        const std::int32_t t = base.direction;
-        const std::int32_t xNegative = dx < 0 ? 64 - t : t;
-        const std::int32_t forward = dy < 0 ? 128 - xNegative : xNegative;
-        const std::int32_t xPositive = dx > 0 ? 64 - t : t;
-        const std::int32_t backward = dy > 0 ? 128 - xPositive : xPositive;
-        g[u][v] = PackGeometry(base.length, RelativeDirection(forward, mu.direction),
-                               Wrap(mu.direction - mv.direction));
-        g[v][u] = PackGeometry(base.length, RelativeDirection(backward, mv.direction),
-                               Wrap(mv.direction - mu.direction));
-    };
+    const int width = (n + 3) & ~3;
+    // Lanes past the count sit at 0, so every offset stays below 600.
     alignas(16) std::int32_t laneX[MinutiaLanes] = {};
     alignas(16) std::int32_t laneY[MinutiaLanes] = {};
     alignas(16) std::int32_t laneDirection[MinutiaLanes] = {};
@@ -199,57 +209,118 @@ void PairGeometry::Build(const MinutiaList& list) {
     const std::uint8_t* distance = &MatchDistance[0][0];
     const std::uint8_t* arcTangent = &MatchArcTangent[0][0];
     const Quad one = {1, 1, 1, 1};
+    const std::int32_t none = PackGeometry(NoGeometryLength, 0, 0);
+    const Quad count = one * n;
     for (int u = 0; u < n; ++u) {
         const Quad xu = one * laneX[u];
         const Quad yu = one * laneY[u];
         const Quad du = one * laneDirection[u];
-        int v = u + 1;
-        // Four pairs at a time. Offsets beyond the tables are scaled down by s = max(|dx|, |dy|)
-        // / 150 + 1 as in PolarOffset (s up to 4 here: decoded offsets stay below 600).
-        for (; plain && v + 4 <= n; v += 4) {
-            const Quad dx = xu - Load<Quad>(laneX + v);
-            const Quad dy = yu - Load<Quad>(laneY + v);
+        const Quad self = one * u;
+        // Neighbourhood offers to u's slots: distance << 16 | index << 8 | relative direction.
+        alignas(16) std::int32_t offer[MinutiaLanes];
+        MinutiaSet offered{{0, 0}};
+        MinutiaSet nearU{{0, 0}};
+        for (int at = 0; at < width; at += 4) {
+            const Quad v = Quad{at, at + 1, at + 2, at + 3};
+            const Quad dx = xu - Load<Quad>(laneX + at);
+            const Quad dy = yu - Load<Quad>(laneY + at);
             const Quad ax = dx < 0 ? -dx : dx;
             const Quad ay = dy < 0 ? -dy : dy;
             const Quad largest = ax > ay ? ax : ay;
-            if (LaneMask(largest >= 600) != 0) {
-                for (int k = 0; k < 4; ++k)
-                    pair(u, v + k);
-                continue;
+            Quad sx = ax;
+            Quad sy = ay;
+            Quad scale = one;
+            const bool beyond = LaneMask(largest >= 150) != 0;
+            if (beyond) {
+                // Scaled down by s = max(|dx|, |dy|) / 150 + 1 as in PolarOffset (s up to 4).
+                scale = 1 - (largest >= 150) - (largest >= 300) - (largest >= 450);
+                // x / 3 = (x * 43691) >> 17 for x below 131072.
+                auto scaled = [&scale](Quad x) {
+                    const Quad halved = scale == 2 ? x >> 1 : scale == 4 ? x >> 2 : x;
+                    return scale == 3 ? (x * 43691) >> 17 : halved;
+                };
+                sx = scaled(ax);
+                sy = scaled(ay);
             }
-            const Quad scale = 1 - (largest >= 150) - (largest >= 300) - (largest >= 450);
-            // x / 3 = (x * 43691) >> 17 for x below 131072.
-            auto scaled = [&scale](Quad x) {
-                const Quad halved = scale == 2 ? x >> 1 : scale == 4 ? x >> 2 : x;
-                return scale == 3 ? (x * 43691) >> 17 : halved;
-            };
-            const Quad at = scaled(ax) * 150 + scaled(ay);
-            const Quad length =
-                Quad{distance[at[0]], distance[at[1]], distance[at[2]], distance[at[3]]} * scale;
-            const Quad t = {arcTangent[at[0]], arcTangent[at[1]], arcTangent[at[2]], arcTangent[at[3]]};
+            // 150 r + q with shifts (SSE2 has no 32-bit multiply).
+            const Quad cell = (sx << 7) + (sx << 4) + (sx << 2) + (sx << 1) + sy;
+            Quad length = {distance[cell[0]], distance[cell[1]], distance[cell[2]], distance[cell[3]]};
+            if (beyond)
+                length = scale == 2 ? length << 1 : scale == 3 ? length + (length << 1) : scale == 4 ? length << 2 : length;
+            const Quad t = {arcTangent[cell[0]], arcTangent[cell[1]], arcTangent[cell[2]], arcTangent[cell[3]]};
+            // Direction of (dx, dy), the way from v to u, and of the way back.
             const Quad xNegative = dx < 0 ? 64 - t : t;
-            const Quad forward = dy < 0 ? 128 - xNegative : xNegative;
-            const Quad xPositive = dx > 0 ? 64 - t : t;
-            const Quad backward = dy > 0 ? 128 - xPositive : xPositive;
-            const Quad dv = Load<Quad>(laneDirection + v);
+            const Quad toU = dy < 0 ? 128 - xNegative : xNegative;
+            const Quad dv = Load<Quad>(laneDirection + at);
             const Quad difference = du - dv;
             const Quad wrapped = difference + ((difference < -64) & 128) - ((difference > 64) & 128);
-            const Quad back = -difference;
-            const Quad wrappedBack = back + ((back < -64) & 128) - ((back > 64) & 128);
             typedef std::uint32_t Bits __attribute__((vector_size(16)));
-            const Bits entry = Bits(length) | Bits((forward - du) & 127) << 16 | Bits(wrapped) << 24;
-            const Bits entryBack = Bits(length) | Bits((backward - dv) & 127) << 16 | Bits(wrappedBack) << 24;
-            std::memcpy(&g[u][v], &entry, sizeof entry);
-            for (int k = 0; k < 4; ++k)
-                g[v + k][u] = static_cast<std::int32_t>(entryBack[k]);
+            const Quad absent = (v == self) | (v >= count);
+            const Bits entry = Bits(length) | Bits((toU - du) & 127) << 16 | Bits(wrapped) << 24;
+            const Quad stored = absent ? one * none : Quad(entry);
+            std::memcpy(&g[u][at], &stored, sizeof stored);
+            const std::uint32_t nearLanes = LaneMask(~absent & (length < NearLength));
+            nearU.word[at / 64] |= static_cast<std::uint64_t>(nearLanes) << (at % 64);
+            if (slots == nullptr)
+                continue;
+            // Neighbours within 100: a later minutia offers the direction from u to it; an
+            // earlier one the direction from it to u turned by half a circle.
+            const Quad xPositive = dx > 0 ? 64 - t : t;
+            const Quad fromU = dy > 0 ? 128 - xPositive : xPositive;
+            const Quad relative = (v > self ? fromU - du : toU + 64 - du) & 127;
+            const Quad key = length << 16 | v << 8 | relative;
+            std::memcpy(offer + at, &key, sizeof key);
+            const std::uint32_t within = LaneMask(~absent & (ax < 100) & (ay < 100) & (length <= 100));
+            offered.word[at / 64] |= static_cast<std::uint64_t>(within) << (at % 64);
         }
-        for (; v < n; ++v)
-            pair(u, v);
-    }
-    for (int u = 0; u < n; ++u) {
-        for (int v = n; v < GeometryStride; ++v)
+        near[u] = nearU;
+        for (int v = width; v < GeometryStride; ++v)
             g[u][v] = none;
-        g[u][u] = none;
+        if (slots == nullptr)
+            continue;
+        std::uint32_t best[SlotCount];
+        for (auto& b : best)
+            b = 0xFFFFFFFFU;
+        ForEachMember(offered, [&](int v) {
+            const std::uint32_t key = static_cast<std::uint32_t>(offer[v]);
+            std::uint32_t& b = best[(key & 127U) >> 4];
+            b = key < b ? key : b;
+        });
+        MatchMinutia& mu = slots->m[u];
+        for (int s = 0; s < SlotCount; ++s) {
+            const std::uint32_t key = best[s];
+            const std::uint32_t d = key >> 16;
+            if (key == 0xFFFFFFFFU || d >= mu.slots[s].distance)
+                continue;
+            NeighbourSlot& slot = mu.slots[s];
+            const int v = static_cast<int>((key >> 8) & 255U);
+            slot.neighbour = static_cast<std::uint8_t>(v);
+            slot.relativeDirection = static_cast<std::uint8_t>(key & 255U);
+            slot.distance = d;
+            slot.directionDifference = Wrap(list.m[v].direction - mu.direction);
+        }
+    }
+}
+
+void PairGeometry::Build(const MinutiaList& list) {
+    if (RowsApply(list)) {
+        BuildRows(list, nullptr);
+        return;
+    }
+    // Any directions and offsets: pair by pair through PolarOffset.
+    const std::int32_t none = PackGeometry(NoGeometryLength, 0, 0);
+    const int n = list.count;
+    for (int u = 0; u < n; ++u) {
+        const MatchMinutia& mu = list.m[u];
+        for (int v = 0; v < GeometryStride; ++v) {
+            if (v == u || v >= n) {
+                g[u][v] = none;
+                continue;
+            }
+            const MatchMinutia& mv = list.m[v];
+            const Polar p = PolarOffset(mu.x - mv.x, mu.y - mv.y, mu.direction);
+            g[u][v] = PackGeometry(p.length, p.direction, Wrap(mu.direction - mv.direction));
+        }
         near[u] = SelectMinutiae((n + 3) / 4, [this, u](int at) {
             return (Load<Quad>(g[u] + at) & 0xFFFF) < NearLength;
         });
@@ -375,8 +446,8 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
         laneDirection[k] = asA.m[k].direction;
     }
     PairScorer::BuildXIndex(asA, xIndexB);
-    PairScorer::BuildNeighbourhoods(asA, xIndexB);
-    geometry.Build(asA);
+    if (!geometry.BuildWithNeighbourhoods(asA))
+        PairScorer::BuildNeighbourhoods(asA, xIndexB);
     for (int k = 0; k < MaxMatchMinutiae; ++k) {
         boxCountA[k] = NotCounted;
         boxCountB[k] = NotCounted;

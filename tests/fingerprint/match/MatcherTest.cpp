@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <thread>
@@ -245,6 +246,62 @@ TEST(MatchNeighbourhoods, XIndexHoldsTheLastMinutiaReachingEachPosition) {
     EXPECT_EQ(index[250], 0);
     EXPECT_EQ(index[243], 2);
     EXPECT_EQ(index[0], 2);
+}
+
+// The neighbourhoods built along with the pair geometry must be those of the direct build:
+// crowded lists with equal distances, vertical and horizontal neighbours, distances of 100.
+TEST(MatchNeighbourhoods, BuiltWithTheGeometryAsBuiltDirectly) {
+    struct ListCase {
+        const char* name;
+        int low, high, step; // coordinates on a grid
+        int count;
+    };
+    const ListCase cases[] = {
+        {"whole image", 0, 320, 2, 77},
+        {"crowded grid", 100, 180, 10, 40},
+        {"pairs 100 apart", 100, 260, 20, 30},
+        {"beyond the image", -100, 390, 2, 60},
+    };
+    std::mt19937 rng(11);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 30; ++round) {
+            MinutiaList list;
+            std::memset(&list, 0xFF, sizeof list);
+            list.count = c.count;
+            const unsigned cells = static_cast<unsigned>((c.high - c.low) / c.step);
+            for (int k = 0; k < c.count; ++k) {
+                list.m[k].x = c.low + c.step * static_cast<int>(rng() % cells);
+                list.m[k].y = c.low + c.step * static_cast<int>(rng() % cells);
+                list.m[k].direction = static_cast<std::uint8_t>(2 * (rng() % 64));
+            }
+            std::stable_sort(list.m, list.m + c.count,
+                             [](const MatchMinutia& p, const MatchMinutia& q) { return p.x > q.x; });
+            MinutiaList direct = list;
+            std::int16_t index[XIndexSize];
+            PairScorer::BuildXIndex(direct, index);
+            PairScorer::BuildNeighbourhoods(direct, index);
+            auto geometry = std::make_unique<PairGeometry>();
+            ASSERT_TRUE(geometry->BuildWithNeighbourhoods(list));
+            for (int u = 0; u < c.count; ++u) {
+                for (int s = 0; s < SlotCount; ++s) {
+                    const NeighbourSlot& want = direct.m[u].slots[s];
+                    const NeighbourSlot& got = list.m[u].slots[s];
+                    ASSERT_EQ(got.neighbour, want.neighbour) << u << "/" << s;
+                    ASSERT_EQ(got.relativeDirection, want.relativeDirection) << u << "/" << s;
+                    ASSERT_EQ(got.distance, want.distance) << u << "/" << s;
+                    ASSERT_EQ(got.directionDifference, want.directionDifference) << u << "/" << s;
+                }
+            }
+        }
+    }
+    // An unsorted list is left to the direct build.
+    MinutiaList unsorted{};
+    unsorted.count = 2;
+    unsorted.m[0] = MatchMinutia{100, 100, 0, {}};
+    unsorted.m[1] = MatchMinutia{120, 100, 0, {}};
+    auto geometry = std::make_unique<PairGeometry>();
+    EXPECT_FALSE(geometry->BuildWithNeighbourhoods(unsorted));
 }
 
 // Minutia 0 of A and of B sit at the same place; their neighbours differ only in direction,
