@@ -187,21 +187,20 @@ void PairScorer::AnchorPruning(int anchorI, int anchorK) {
     if (anchorI < 0)
         return;
     const int j0 = cand_[anchorI].c[anchorK].partner;
-    const std::int32_t(&rowA)[GeometryStride] = geomA_->g[anchorI];
-    const std::int32_t(&rowB)[GeometryStride] = geomB_->g[j0];
     for (int m = 0; m < a_->count; ++m) {
         if (m == anchorI || cand_[m].count == 0)
             continue;
-        const Polar pa{GeometryDirection(rowA[m]), GeometryLength(rowA[m])};
+        const std::int32_t ga = geomA_->Exact(*a_, anchorI, m);
+        const Polar pa{GeometryDirection(ga), GeometryLength(ga)};
         const std::int32_t tolerance = ToleranceAtMost(Smaller(pa.length, 720), 45);
-        const std::int32_t eA = GeometryDifference(rowA[m]);
+        const std::int32_t eA = GeometryDifference(ga);
         for (int k = 0; k < cand_[m].count; ++k) {
             PairCandidate& c = cand_[m].c[k];
             if (c.primary < 10 || c.partner == j0) {
                 c.primary = 0;
                 continue;
             }
-            const std::int32_t gb = rowB[c.partner];
+            const std::int32_t gb = geomB_->Exact(*b_, j0, c.partner);
             const std::int32_t e = std::abs(Wrap(eA - GeometryDifference(gb)));
             if (e > 10) {
                 c.primary = 0;
@@ -419,8 +418,8 @@ void PairScorer::DenseSupport() {
 }
 
 [[gnu::always_inline]] inline bool PairScorer::ConsistentPairs(int i, int m, int ji, int jm) const {
-    const std::int32_t ga = geomA_->g[i][m];
-    const std::int32_t gb = geomB_->g[ji][jm];
+    const std::int32_t ga = geomA_->g[i][m]; // within 150 columns and rows
+    const std::int32_t gb = geomB_->Exact(*b_, ji, jm);
     if (!WrapsWithin(GeometryDifference(ga) - GeometryDifference(gb), 11))
         return false;
     // Inside the tables' range (|dx|, |dy| < 150) the length is the distance.
@@ -429,7 +428,7 @@ void PairScorer::DenseSupport() {
     const std::int32_t tolerance = dA < 21 ? 10 : dA < 31 ? 9 : 8;
     if (!WrapsWithin(GeometryDirection(ga) - GeometryDirection(gb), tolerance)) {
         // Seen from m as well.
-        return WrapsWithin(GeometryDirection(geomA_->g[m][i]) - GeometryDirection(geomB_->g[jm][ji]),
+        return WrapsWithin(GeometryDirection(geomA_->g[m][i]) - GeometryDirection(geomB_->Exact(*b_, jm, ji)),
                            tolerance);
     }
     return std::abs(dA - dB) <= ToleranceAtMost(Larger(dA, dB) + 5, 45);

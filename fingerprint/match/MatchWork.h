@@ -103,7 +103,8 @@ struct SlotBytesA {
 // bits: the length and relative direction of PolarOffset(x(u) - x(v), y(u) - y(v), direction(u))
 // and wrap(direction(u) - direction(v)), both signed 8 bits (with the decoded directions, 0 to
 // 126, the relative direction is 0 to 127). The diagonal and the columns from the count on hold
-// a length no tolerance reaches.
+// a length no tolerance reaches; so may pairs 150 or more apart in x or y, which only a few
+// tests need exactly (Exact).
 constexpr int GeometryStride = MinutiaLanes;
 constexpr std::int32_t NoGeometryLength = 0x7FFF;
 
@@ -132,12 +133,14 @@ struct PairGeometry {
     MinutiaSet near[MaxMatchMinutiae];
 
     void Build(const MinutiaList& list);
+    // The geometry of (u, v), u != v, both below the count of `list` (the list built from).
+    std::int32_t Exact(const MinutiaList& list, int u, int v) const;
     // The same, and for a list sorted by non-increasing x the neighbourhoods as well (what
     // BuildNeighbourhoods gives with the list's x index); false when they were not built.
     bool BuildWithNeighbourhoods(MinutiaList& list);
 
 private:
-    // Row by row for decoded minutiae: directions 0 to 127, offsets below 600. With `slots`
+    // Row by row for directions of 0 to 127, pairs 150 or more apart left out. With `slots`
     // (the list itself) its neighbourhoods are filled in as well.
     void BuildRows(const MinutiaList& list, MinutiaList* slots);
     static bool RowsApply(const MinutiaList& list);

@@ -163,23 +163,24 @@ void PairScorer::BuildNeighbourhoodsByKey(MinutiaList& list, const std::int16_t 
     }
 }
 
+std::int32_t PairGeometry::Exact(const MinutiaList& list, int u, int v) const {
+    const std::int32_t stored = g[u][v];
+    if (GeometryLength(stored) != NoGeometryLength)
+        return stored;
+    const MatchMinutia& mu = list.m[u];
+    const MatchMinutia& mv = list.m[v];
+    const Polar p = PolarOffset(mu.x - mv.x, mu.y - mv.y, mu.direction);
+    return PackGeometry(p.length, p.direction, Wrap(mu.direction - mv.direction));
+}
+
 bool PairGeometry::RowsApply(const MinutiaList& list) {
-    std::int32_t low = 0;
-    std::int32_t high = 0;
+    constexpr std::int32_t Bound = 1 << 20; // offsets far from overflowing
     for (int k = 0; k < list.count; ++k) {
         const MatchMinutia& m = list.m[k];
-        if (m.direction > 127)
+        if (m.direction > 127 || m.x <= -Bound || m.x >= Bound || m.y <= -Bound || m.y >= Bound)
             return false;
-        const std::int32_t x = m.x;
-        const std::int32_t y = m.y;
-        if (k == 0) {
-            low = x < y ? x : y;
-            high = x > y ? x : y;
-        }
-        low = std::min({low, x, y});
-        high = std::max({high, x, y});
     }
-    return high - low < 600;
+    return true;
 }
 
 bool PairGeometry::BuildWithNeighbourhoods(MinutiaList& list) {
@@ -197,7 +198,7 @@ bool PairGeometry::BuildWithNeighbourhoods(MinutiaList& list) {
 void PairGeometry::BuildRows(const MinutiaList& list, MinutiaList* slots) {
     const int n = list.count;
     const int width = (n + 3) & ~3;
-    // Lanes past the count sit at 0, so every offset stays below 600.
+    // Lanes past the count sit at 0.
     alignas(16) std::int32_t laneX[MinutiaLanes] = {};
     alignas(16) std::int32_t laneY[MinutiaLanes] = {};
     alignas(16) std::int32_t laneDirection[MinutiaLanes] = {};
@@ -226,27 +227,10 @@ void PairGeometry::BuildRows(const MinutiaList& list, MinutiaList* slots) {
             const Quad dy = yu - Load<Quad>(laneY + at);
             const Quad ax = dx < 0 ? -dx : dx;
             const Quad ay = dy < 0 ? -dy : dy;
-            const Quad largest = ax > ay ? ax : ay;
-            Quad sx = ax;
-            Quad sy = ay;
-            Quad scale = one;
-            const bool beyond = LaneMask(largest >= 150) != 0;
-            if (beyond) {
-                // Scaled down by s = max(|dx|, |dy|) / 150 + 1 as in PolarOffset (s up to 4).
-                scale = 1 - (largest >= 150) - (largest >= 300) - (largest >= 450);
-                // x / 3 = (x * 43691) >> 17 for x below 131072.
-                auto scaled = [&scale](Quad x) {
-                    const Quad halved = scale == 2 ? x >> 1 : scale == 4 ? x >> 2 : x;
-                    return scale == 3 ? (x * 43691) >> 17 : halved;
-                };
-                sx = scaled(ax);
-                sy = scaled(ay);
-            }
-            // 150 r + q with shifts (SSE2 has no 32-bit multiply).
-            const Quad cell = (sx << 7) + (sx << 4) + (sx << 2) + (sx << 1) + sy;
-            Quad length = {distance[cell[0]], distance[cell[1]], distance[cell[2]], distance[cell[3]]};
-            if (beyond)
-                length = scale == 2 ? length << 1 : scale == 3 ? length + (length << 1) : scale == 4 ? length << 2 : length;
+            // Pairs 150 or more apart in x or y are left out (Exact gives them).
+            const Quad far = (ax >= 150) | (ay >= 150);
+            const Quad cell = far ? Quad{0, 0, 0, 0} : (ax << 7) + (ax << 4) + (ax << 2) + (ax << 1) + ay;
+            const Quad length = {distance[cell[0]], distance[cell[1]], distance[cell[2]], distance[cell[3]]};
             const Quad t = {arcTangent[cell[0]], arcTangent[cell[1]], arcTangent[cell[2]], arcTangent[cell[3]]};
             // Direction of (dx, dy), the way from v to u, and of the way back.
             const Quad xNegative = dx < 0 ? 64 - t : t;
@@ -255,7 +239,7 @@ void PairGeometry::BuildRows(const MinutiaList& list, MinutiaList* slots) {
             const Quad difference = du - dv;
             const Quad wrapped = difference + ((difference < -64) & 128) - ((difference > 64) & 128);
             typedef std::uint32_t Bits __attribute__((vector_size(16)));
-            const Quad absent = (v == self) | (v >= count);
+            const Quad absent = (v == self) | (v >= count) | far;
             const Bits entry = Bits(length) | Bits((toU - du) & 127) << 16 | Bits(wrapped) << 24;
             const Quad stored = absent ? one * none : Quad(entry);
             std::memcpy(&g[u][at], &stored, sizeof stored);

@@ -98,7 +98,8 @@ TEST(MatchGeometry, WeightOfErrors) {
 
 // The pair geometry kept per template must give what PolarOffset and wrap give for every ordered
 // pair: near and far offsets (scaled into the tables), both signs, directions as decoded (0 to
-// 126) and beyond them; the diagonal and the columns past the count never pass a tolerance.
+// 126) and beyond them; the diagonal and the columns past the count never pass a tolerance,
+// and the near sets hold the pairs shorter than NearLength.
 TEST(MatchGeometry, PairGeometryAgreesWithPolarOffsetForEveryPair) {
     struct ListCase {
         const char* name;
@@ -138,9 +139,17 @@ TEST(MatchGeometry, PairGeometryAgreesWithPolarOffsetForEveryPair) {
                     const MatchMinutia& mu = list.m[u];
                     const MatchMinutia& mv = list.m[v];
                     const Polar p = PolarOffset(mu.x - mv.x, mu.y - mv.y, mu.direction);
-                    ASSERT_EQ(GeometryLength(g), p.length) << u << "," << v;
-                    ASSERT_EQ(GeometryDirection(g), p.direction) << u << "," << v;
-                    ASSERT_EQ(GeometryDifference(g), Wrap(mu.direction - mv.direction)) << u << "," << v;
+                    // Pairs 150 or more apart in x or y may be left to Exact.
+                    const bool far = std::abs(mu.x - mv.x) >= 150 || std::abs(mu.y - mv.y) >= 150;
+                    if (!far || GeometryLength(g) != NoGeometryLength) {
+                        ASSERT_EQ(g, geometry->Exact(list, u, v)) << u << "," << v;
+                    }
+                    const std::int32_t exact = geometry->Exact(list, u, v);
+                    ASSERT_EQ(GeometryLength(exact), p.length) << u << "," << v;
+                    ASSERT_EQ(GeometryDirection(exact), p.direction) << u << "," << v;
+                    ASSERT_EQ(GeometryDifference(exact), Wrap(mu.direction - mv.direction)) << u << "," << v;
+                    const bool near = ((geometry->near[u].word[v / 64] >> (v % 64)) & 1U) != 0;
+                    ASSERT_EQ(near, p.length < NearLength) << u << "," << v;
                 }
             }
         }
