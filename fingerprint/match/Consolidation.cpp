@@ -6,6 +6,7 @@
 #include "MatchGeometry.h"
 #include "MatchLanes.h"
 #include "MatchWork.h"
+#include "SupportCombos.h"
 
 namespace ridgelop::match {
 
@@ -75,9 +76,9 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
     // Support of candidate k of i = sum over the other A minutiae m of the best weight among m's
     // candidates. For each i, the strong candidates of the A minutiae around it are laid out as
     // combinations with the A geometry of (i, m); each of i's partners j is then tested against
-    // four combinations at a time through B's pair geometry (row j; its diagonal never passes,
-    // so jc = j is excluded).
-    constexpr int MaxCombos = MaxMatchMinutiae * MaxCandidates + 4;
+    // several combinations at a time through B's pair geometry (row j; its diagonal never
+    // passes, so jc = j is excluded).
+    constexpr int MaxCombos = MaxMatchMinutiae * MaxCandidates + 8;
     alignas(16) std::int32_t comboPartner[MaxCombos];
     alignas(16) std::int32_t comboDirection[MaxCombos];
     alignas(16) std::int32_t comboDifference[MaxCombos];
@@ -88,6 +89,7 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
     alignas(16) std::int32_t comboAt[MaxCombos];
     constexpr int PassWords = (MaxCombos + 63) / 64;
     std::int32_t ownerBest[MaxMatchMinutiae + 1] = {};
+    const SupportComboTest testCombos = SupportComboKernel();
     for (int i = 0; i < countA; ++i) {
         if (strongCount[i] == 0)
             continue;
@@ -121,7 +123,7 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
         });
         if (combos == 0)
             continue;
-        for (int c = combos; c % 4 != 0; ++c) {
+        for (int c = combos; c % 8 != 0; ++c) {
             comboPartner[c] = MaxMatchMinutiae; // a column that never passes
             comboDirection[c] = 0;
             comboDifference[c] = 0;
@@ -133,21 +135,8 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
             PairCandidate& candidate = set.c[strong[i][q]];
             const std::int32_t(&rowB)[GeometryStride] = geomB_->g[candidate.partner];
             std::uint64_t passing[PassWords] = {};
-            for (int c = 0; c < combos; c += 4) {
-                const Quad gb = {rowB[comboPartner[c]], rowB[comboPartner[c + 1]], rowB[comboPartner[c + 2]],
-                                 rowB[comboPartner[c + 3]]};
-                // The errors shifted into 0..16 and 0..18 when within the tolerances (the
-                // direction byte is the direction modulo 256: the tests are modulo 128).
-                const Quad e = (Load<Quad>(comboDifference + c) - (gb >> 24) + 8) & 127;
-                const Quad f = (Load<Quad>(comboDirection + c) - ((gb >> 16) & 0xFF) + 9) & 127;
-                Quad g = Load<Quad>(comboLength + c) - (gb & 0xFFFF);
-                g = g < 0 ? -g : g;
-                const Quad pass = (e <= 16) & (f <= 18) & (g <= Load<Quad>(comboLimit + c));
-                const Quad at = (e << 10) | (f << 5) | g;
-                std::memcpy(comboAt + c, &at, sizeof at);
-                // c is a multiple of 4: the four bits stay within one word.
-                passing[c / 64] |= static_cast<std::uint64_t>(LaneMask(pass)) << (c % 64);
-            }
+            testCombos(SupportCombos{comboPartner, comboDirection, comboDifference, comboLength, comboLimit, combos},
+                       rowB, comboAt, passing);
             // Few combinations pass: the best weight of each owner, then their sum.
             const std::uint8_t* weights = &SupportWeights.w[0][0][0];
             for (int w = 0; w < PassWords; ++w) {
