@@ -6,7 +6,7 @@
 #include "MatchGeometry.h"
 #include "MatchLanes.h"
 #include "MatchWork.h"
-#include "SupportCombos.h"
+#include "MatchKernels.h"
 
 namespace ridgelop::match {
 

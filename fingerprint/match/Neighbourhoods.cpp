@@ -6,6 +6,7 @@
 
 #include "MatchGeometry.h"
 #include "MatchLanes.h"
+#include "MatchKernels.h"
 #include "MatchWork.h"
 #include "Template.h"
 
@@ -196,6 +197,10 @@ bool PairGeometry::BuildWithNeighbourhoods(MinutiaList& list) {
 }
 
 void PairGeometry::BuildRows(const MinutiaList& list, MinutiaList* slots) {
+    if (WideKernels()) {
+        BuildGeometryRowsWide(*this, list, slots);
+        return;
+    }
     const int n = list.count;
     const int width = (n + 3) & ~3;
     // Lanes past the count sit at 0.
@@ -260,29 +265,8 @@ void PairGeometry::BuildRows(const MinutiaList& list, MinutiaList* slots) {
         near[u] = nearU;
         for (int v = width; v < GeometryStride; ++v)
             g[u][v] = none;
-        if (slots == nullptr)
-            continue;
-        std::uint32_t best[SlotCount];
-        for (auto& b : best)
-            b = 0xFFFFFFFFU;
-        ForEachMember(offered, [&](int v) {
-            const std::uint32_t key = static_cast<std::uint32_t>(offer[v]);
-            std::uint32_t& b = best[(key & 127U) >> 4];
-            b = key < b ? key : b;
-        });
-        MatchMinutia& mu = slots->m[u];
-        for (int s = 0; s < SlotCount; ++s) {
-            const std::uint32_t key = best[s];
-            const std::uint32_t d = key >> 16;
-            if (key == 0xFFFFFFFFU || d >= mu.slots[s].distance)
-                continue;
-            NeighbourSlot& slot = mu.slots[s];
-            const int v = static_cast<int>((key >> 8) & 255U);
-            slot.neighbour = static_cast<std::uint8_t>(v);
-            slot.relativeDirection = static_cast<std::uint8_t>(key & 255U);
-            slot.distance = d;
-            slot.directionDifference = Wrap(list.m[v].direction - mu.direction);
-        }
+        if (slots != nullptr)
+            FillSlotsFromOffers(offer, offered, list, slots->m[u]);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "MatchKernels.h"
 #include "MatchTestData.h"
 #include "MatchWork.h"
 #include "Matcher.h"
@@ -61,7 +62,21 @@ std::vector<PlainMinutia> SortedByX(std::vector<PlainMinutia> list) {
     return list;
 }
 
-TEST(MatchAgainstReference, GenuineAndImpostorImpressions) {
+// Every case with the baseline kernels and with the AVX2 ones (where the processor has them).
+class MatchAgainstReference : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        ridgelop::match::UseWideKernels(GetParam());
+        if (GetParam() && !ridgelop::match::WideKernels())
+            GTEST_SKIP() << "no AVX2 here";
+    }
+    void TearDown() override { ridgelop::match::UseWideKernels(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Kernels, MatchAgainstReference, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Wide" : "Baseline"; });
+
+TEST_P(MatchAgainstReference, GenuineAndImpostorImpressions) {
     std::mt19937 rng(501);
     ridgelop::match::PairScorer scorer;
     Tally tally;
@@ -84,7 +99,7 @@ TEST(MatchAgainstReference, GenuineAndImpostorImpressions) {
 
 // Minutiae packed on a few rows with few directions: equal distances, full slot lists,
 // shared neighbours and many candidates per minutia.
-TEST(MatchAgainstReference, CrowdedTemplatesWithTies) {
+TEST_P(MatchAgainstReference, CrowdedTemplatesWithTies) {
     std::mt19937 rng(502);
     ridgelop::match::PairScorer scorer;
     Tally tally;
@@ -117,7 +132,7 @@ TEST(MatchAgainstReference, CrowdedTemplatesWithTies) {
 
 // B is A with some minutiae turned by 6 to 13 steps: direction and relative-direction errors
 // right at the limits of every stage.
-TEST(MatchAgainstReference, DirectionErrorsAtTheLimits) {
+TEST_P(MatchAgainstReference, DirectionErrorsAtTheLimits) {
     std::mt19937 rng(505);
     ridgelop::match::PairScorer scorer;
     Tally tally;
@@ -144,7 +159,7 @@ TEST(MatchAgainstReference, DirectionErrorsAtTheLimits) {
 }
 
 // Positions anywhere the records allow (also far outside the image), sorted or not.
-TEST(MatchAgainstReference, WildAndUnsortedTemplates) {
+TEST_P(MatchAgainstReference, WildAndUnsortedTemplates) {
     std::mt19937 rng(503);
     std::uniform_int_distribution<int> coordinate(-255, 255);
     std::uniform_int_distribution<int> angle(0, 127);
@@ -174,7 +189,7 @@ TEST(MatchAgainstReference, WildAndUnsortedTemplates) {
     EXPECT_GT(tally.scored, 20);
 }
 
-TEST(MatchAgainstReference, MutatedStoredTemplates) {
+TEST_P(MatchAgainstReference, MutatedStoredTemplates) {
     std::mt19937 rng(504);
     ridgelop::match::PairScorer scorer;
     Tally tally;

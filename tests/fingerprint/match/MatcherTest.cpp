@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "MatchGeometry.h"
+#include "MatchKernels.h"
 #include "MatchTestData.h"
 #include "MatchWork.h"
 #include "Matcher.h"
@@ -114,6 +115,9 @@ TEST(MatchGeometry, PairGeometryAgreesWithPolarOffsetForEveryPair) {
         {"far and negative, any direction", -400, 700, 256, 30},
         {"four minutiae", 0, 320, 128, 4},
     };
+    for (const bool wide : {false, true}) {
+    UseWideKernels(wide);
+    SCOPED_TRACE(WideKernels() ? "AVX2" : "baseline");
     std::mt19937 rng(5);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,6 +158,8 @@ TEST(MatchGeometry, PairGeometryAgreesWithPolarOffsetForEveryPair) {
             }
         }
     }
+    }
+    UseWideKernels(true);
 }
 
 TEST(MatchScoreFormula, CurveOfTheSupport) {
@@ -271,6 +277,9 @@ TEST(MatchNeighbourhoods, BuiltWithTheGeometryAsBuiltDirectly) {
         {"pairs 100 apart", 100, 260, 20, 30},
         {"beyond the image", -100, 390, 2, 60},
     };
+    for (const bool wide : {false, true}) {
+    UseWideKernels(wide);
+    SCOPED_TRACE(WideKernels() ? "AVX2" : "baseline");
     std::mt19937 rng(11);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,6 +313,8 @@ TEST(MatchNeighbourhoods, BuiltWithTheGeometryAsBuiltDirectly) {
             }
         }
     }
+    }
+    UseWideKernels(true);
     // An unsorted list is left to the direct build.
     MinutiaList unsorted{};
     unsorted.count = 2;

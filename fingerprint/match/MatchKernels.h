@@ -1,0 +1,72 @@
+#pragma once
+// Kernels of the matcher in two widths: the baseline vectors of every x86-64 processor and AVX2,
+// chosen once for the processor (tests may force the baseline).
+#include <cstdint>
+
+#include "MatchGeometry.h"
+#include "MatchWork.h"
+
+namespace ridgelop::match {
+
+// Combinations (an A minutia's candidate partner jc with the A geometry of the pair): B
+// partner column, relative direction, direction difference, length and distance limit. The
+// arrays are readable in whole groups of eight past `count`; padding never passes.
+struct SupportCombos {
+    const std::int32_t* partner;
+    const std::int32_t* direction;
+    const std::int32_t* difference;
+    const std::int32_t* length;
+    const std::int32_t* limit;
+    int count;
+};
+
+// For each combination c, against B's geometry row `rowB`: at[c] = e << 10 | f << 5 | g with
+// the errors shifted into 0..16, 0..18 and 0..29 when they pass, and bit c of `passing` set
+// when all three are within the tolerances. `passing` has (count + 63) / 64 words, cleared.
+using SupportComboTest = void (*)(const SupportCombos& combos, const std::int32_t* rowB, std::int32_t* at,
+                                  std::uint64_t* passing);
+
+void TestSupportCombosBaseline(const SupportCombos& combos, const std::int32_t* rowB, std::int32_t* at,
+                               std::uint64_t* passing);
+void TestSupportCombosWide(const SupportCombos& combos, const std::int32_t* rowB, std::int32_t* at,
+                           std::uint64_t* passing);
+
+// PairGeometry::BuildRows in AVX2.
+void BuildGeometryRowsWide(PairGeometry& geometry, const MinutiaList& list, MinutiaList* slots);
+
+// Whether the AVX2 kernels run: the processor has AVX2 and they are not switched off.
+bool WideKernels();
+// Switches the AVX2 kernels off (false) or back on where the processor has them (tests).
+void UseWideKernels(bool wide);
+
+SupportComboTest SupportComboKernel();
+
+// Neighbourhood offers to minutia u's slots (distance << 16 | index << 8 | relative direction,
+// for the members of `offered`): each slot takes the least, when nearer than what it holds.
+inline void FillSlotsFromOffers(const std::int32_t* offer, const MinutiaSet& offered, const MinutiaList& list,
+                                MatchMinutia& mu) {
+    std::uint32_t best[SlotCount];
+    for (auto& b : best)
+        b = 0xFFFFFFFFU;
+    for (int w = 0; w < 2; ++w) {
+        for (std::uint64_t bits = offered.word[w]; bits != 0; bits &= bits - 1) {
+            const auto key = static_cast<std::uint32_t>(offer[w * 64 + __builtin_ctzll(bits)]);
+            std::uint32_t& b = best[(key & 127U) >> 4];
+            b = key < b ? key : b;
+        }
+    }
+    for (int s = 0; s < SlotCount; ++s) {
+        const std::uint32_t key = best[s];
+        const std::uint32_t d = key >> 16;
+        if (key == 0xFFFFFFFFU || d >= mu.slots[s].distance)
+            continue;
+        NeighbourSlot& slot = mu.slots[s];
+        const int v = static_cast<int>((key >> 8) & 255U);
+        slot.neighbour = static_cast<std::uint8_t>(v);
+        slot.relativeDirection = static_cast<std::uint8_t>(key & 255U);
+        slot.distance = d;
+        slot.directionDifference = Wrap(list.m[v].direction - mu.direction);
+    }
+}
+
+} // namespace ridgelop::match

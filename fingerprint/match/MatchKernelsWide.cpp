@@ -1,0 +1,175 @@
+// The matcher's AVX2 kernels; each is run only where the processor has AVX2 (WideKernels).
+#include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#include "MatchKernels.h"
+
+namespace ridgelop::match {
+
+#if defined(__x86_64__)
+
+// Eight combinations at a time, B's geometry gathered.
+__attribute__((target("avx2"))) void TestSupportCombosWide(const SupportCombos& combos, const std::int32_t* rowB,
+                                                           std::int32_t* at, std::uint64_t* passing) {
+    const __m256i eight = _mm256_set1_epi32(8);
+    const __m256i nine = _mm256_set1_epi32(9);
+    const __m256i low7 = _mm256_set1_epi32(127);
+    const __m256i low8 = _mm256_set1_epi32(0xFF);
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256i seventeen = _mm256_set1_epi32(17);
+    const __m256i nineteen = _mm256_set1_epi32(19);
+    for (int c = 0; c < combos.count; c += 8) {
+#define load(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>((p) + c))
+        const __m256i gb = _mm256_i32gather_epi32(rowB, load(combos.partner), 4);
+        const __m256i e = _mm256_and_si256(
+            _mm256_add_epi32(_mm256_sub_epi32(load(combos.difference), _mm256_srai_epi32(gb, 24)), eight), low7);
+        const __m256i f = _mm256_and_si256(
+            _mm256_add_epi32(
+                _mm256_sub_epi32(load(combos.direction), _mm256_and_si256(_mm256_srli_epi32(gb, 16), low8)), nine),
+            low7);
+        const __m256i g = _mm256_abs_epi32(_mm256_sub_epi32(load(combos.length), _mm256_and_si256(gb, low16)));
+        // e <= 16, f <= 18 and g <= limit.
+        const __m256i pass = _mm256_andnot_si256(
+            _mm256_cmpgt_epi32(g, load(combos.limit)),
+            _mm256_and_si256(_mm256_cmpgt_epi32(seventeen, e), _mm256_cmpgt_epi32(nineteen, f)));
+        const __m256i position = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(e, 10), _mm256_slli_epi32(f, 5)), g);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + c), position);
+        const auto bits = static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
+        // c is a multiple of 8: the eight bits stay within one word.
+        passing[c / 64] |= static_cast<std::uint64_t>(bits) << (c % 64);
+#undef load
+    }
+}
+
+namespace {
+
+// Both tables in one, entry 150 r + q holding the distance in its low byte and the angle in its
+// high byte, so one gather reads both; one entry of padding for the four-byte reads.
+struct PolarPairs {
+    std::uint16_t at[150 * 150 + 1];
+    PolarPairs() : at{} {
+        for (int r = 0; r < 150; ++r) {
+            for (int q = 0; q < 150; ++q)
+                at[150 * r + q] = static_cast<std::uint16_t>(MatchDistance[r][q] | MatchArcTangent[r][q] << 8);
+        }
+    }
+};
+
+} // namespace
+
+// Eight pairs at a time; otherwise as PairGeometry::BuildRows.
+__attribute__((target("avx2"))) void BuildGeometryRowsWide(PairGeometry& geometry, const MinutiaList& list,
+                                                            MinutiaList* slots) {
+    static const PolarPairs polar;
+    const int n = list.count;
+    const int width = (n + 7) & ~7;
+    // Lanes past the count sit at 0.
+    alignas(32) std::int32_t laneX[MinutiaLanes] = {};
+    alignas(32) std::int32_t laneY[MinutiaLanes] = {};
+    alignas(32) std::int32_t laneDirection[MinutiaLanes] = {};
+    for (int k = 0; k < n; ++k) {
+        laneX[k] = list.m[k].x;
+        laneY[k] = list.m[k].y;
+        laneDirection[k] = list.m[k].direction;
+    }
+    const std::int32_t none = PackGeometry(NoGeometryLength, 0, 0);
+    const __m256i noneLanes = _mm256_set1_epi32(none);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i count = _mm256_set1_epi32(n);
+    const __m256i ramp = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i c64 = _mm256_set1_epi32(64);
+    const __m256i c128 = _mm256_set1_epi32(128);
+    const __m256i c127 = _mm256_set1_epi32(127);
+    const __m256i low8 = _mm256_set1_epi32(0xFF);
+    const __m256i minus64 = _mm256_set1_epi32(-64);
+    const __m256i c149 = _mm256_set1_epi32(149);
+    const __m256i c150 = _mm256_set1_epi32(150);
+    const __m256i c100 = _mm256_set1_epi32(100);
+    const __m256i c101 = _mm256_set1_epi32(101);
+    const __m256i nearLength = _mm256_set1_epi32(NearLength);
+#define LOAD(p) _mm256_load_si256(reinterpret_cast<const __m256i*>(p))
+    for (int u = 0; u < n; ++u) {
+        const __m256i xu = _mm256_set1_epi32(laneX[u]);
+        const __m256i yu = _mm256_set1_epi32(laneY[u]);
+        const __m256i du = _mm256_set1_epi32(laneDirection[u]);
+        const __m256i self = _mm256_set1_epi32(u);
+        alignas(32) std::int32_t offer[MinutiaLanes];
+        MinutiaSet offered{{0, 0}};
+        MinutiaSet nearU{{0, 0}};
+        for (int at = 0; at < width; at += 8) {
+            const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(at), ramp);
+            const __m256i dx = _mm256_sub_epi32(xu, LOAD(laneX + at));
+            const __m256i dy = _mm256_sub_epi32(yu, LOAD(laneY + at));
+            const __m256i ax = _mm256_abs_epi32(dx);
+            const __m256i ay = _mm256_abs_epi32(dy);
+            // Pairs 150 or more apart in x or y are left out (Exact gives them).
+            const __m256i far = _mm256_or_si256(_mm256_cmpgt_epi32(ax, c149), _mm256_cmpgt_epi32(ay, c149));
+            const __m256i cell = _mm256_andnot_si256(far, _mm256_add_epi32(_mm256_mullo_epi32(ax, c150), ay));
+            const __m256i both = _mm256_i32gather_epi32(reinterpret_cast<const int*>(polar.at), cell, 2);
+            const __m256i length = _mm256_and_si256(both, low8);
+            const __m256i t = _mm256_and_si256(_mm256_srli_epi32(both, 8), low8);
+            // Direction of (dx, dy), the way from v to u.
+            const __m256i xNegative = _mm256_blendv_epi8(t, _mm256_sub_epi32(c64, t), _mm256_cmpgt_epi32(zero, dx));
+            const __m256i toU =
+                _mm256_blendv_epi8(xNegative, _mm256_sub_epi32(c128, xNegative), _mm256_cmpgt_epi32(zero, dy));
+            const __m256i difference = _mm256_sub_epi32(du, LOAD(laneDirection + at));
+            const __m256i wrapped = _mm256_sub_epi32(
+                _mm256_add_epi32(difference, _mm256_and_si256(_mm256_cmpgt_epi32(minus64, difference), c128)),
+                _mm256_and_si256(_mm256_cmpgt_epi32(difference, c64), c128));
+            const __m256i absent = _mm256_or_si256(
+                _mm256_or_si256(_mm256_cmpeq_epi32(v, self), _mm256_cmpgt_epi32(v, _mm256_sub_epi32(count, _mm256_set1_epi32(1)))),
+                far);
+            const __m256i entry = _mm256_or_si256(
+                _mm256_or_si256(length, _mm256_slli_epi32(_mm256_and_si256(_mm256_sub_epi32(toU, du), c127), 16)),
+                _mm256_slli_epi32(wrapped, 24));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(&geometry.g[u][at]),
+                                _mm256_blendv_epi8(entry, noneLanes, absent));
+            const auto nearLanes = static_cast<std::uint32_t>(_mm256_movemask_ps(
+                _mm256_castsi256_ps(_mm256_andnot_si256(absent, _mm256_cmpgt_epi32(nearLength, length)))));
+            nearU.word[at / 64] |= static_cast<std::uint64_t>(nearLanes) << (at % 64);
+            if (slots == nullptr)
+                continue;
+            // Neighbours within 100: a later minutia offers the direction from u to it; an
+            // earlier one the direction from it to u turned by half a circle.
+            const __m256i xPositive = _mm256_blendv_epi8(t, _mm256_sub_epi32(c64, t), _mm256_cmpgt_epi32(dx, zero));
+            const __m256i fromU =
+                _mm256_blendv_epi8(xPositive, _mm256_sub_epi32(c128, xPositive), _mm256_cmpgt_epi32(dy, zero));
+            const __m256i relative = _mm256_and_si256(
+                _mm256_blendv_epi8(_mm256_sub_epi32(_mm256_add_epi32(toU, c64), du), _mm256_sub_epi32(fromU, du),
+                                   _mm256_cmpgt_epi32(v, self)),
+                c127);
+            const __m256i key = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(length, 16), _mm256_slli_epi32(v, 8)),
+                                                relative);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(offer + at), key);
+            const __m256i close = _mm256_and_si256(
+                _mm256_and_si256(_mm256_cmpgt_epi32(c100, ax), _mm256_cmpgt_epi32(c100, ay)),
+                _mm256_cmpgt_epi32(c101, length));
+            const auto within = static_cast<std::uint32_t>(
+                _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(absent, close))));
+            offered.word[at / 64] |= static_cast<std::uint64_t>(within) << (at % 64);
+        }
+        geometry.near[u] = nearU;
+        for (int v = width; v < GeometryStride; ++v)
+            geometry.g[u][v] = none;
+        if (slots != nullptr)
+            FillSlotsFromOffers(offer, offered, list, slots->m[u]);
+    }
+#undef LOAD
+}
+
+#else
+
+void TestSupportCombosWide(const SupportCombos& combos, const std::int32_t* rowB, std::int32_t* at,
+                           std::uint64_t* passing) {
+    TestSupportCombosBaseline(combos, rowB, at, passing);
+}
+
+void BuildGeometryRowsWide(PairGeometry& geometry, const MinutiaList& list, MinutiaList* slots) {
+    geometry.Build(list);
+}
+
+#endif
+
+} // namespace ridgelop::match
