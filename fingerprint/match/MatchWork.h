@@ -75,6 +75,7 @@ struct SlotLanesB {
     alignas(16) std::int8_t angles[3][2 * SlotCount];   // direction differences, then relative directions
     alignas(16) std::int8_t distance[2][2 * SlotCount]; // offsets 0 and 1; offset 2 and zeros
     alignas(16) std::int8_t valid[2][2 * SlotCount];    // -1 for a valid slot, laid out as distance
+    alignas(16) std::uint8_t neighbour[2][2 * SlotCount]; // laid out as distance
 };
 
 // An A minutia's slots with their tolerances; valid is -1 or 0. A direction error e is within
@@ -217,6 +218,10 @@ private:
     static void ResolveSharedNeighbours(const SlotLanesA& view, const MatchMinutia& mj, const std::uint32_t (&pass)[3],
                                         std::uint32_t& nonEmpty, std::int32_t& count, std::int32_t& sum,
                                         SlotMatchEntry (&first)[SlotCount]);
+    // The same comparison from the tolerance vectors of PassingSlots; the lists are built only
+    // when two slots' best entries name one B neighbour.
+    NeighbourhoodMatch CompareSlotVectors(const SlotLanesA& view, const SlotBytesA& bytesA, int j,
+                                          const std::uint32_t (&pass)[3]);
     void RecordPair(int i, int j, std::int32_t sum);
     void CollectCandidatePairs(const PreparedTemplate& b);
 

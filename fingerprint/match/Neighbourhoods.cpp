@@ -441,11 +441,13 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     for (int j = 0; j < b.count; ++j) {
         std::memset(lanes[j].distance[1] + SlotCount, 0, SlotCount); // after offset 2
         std::memset(lanes[j].valid[1] + SlotCount, 0, SlotCount);
+        std::memset(lanes[j].neighbour[1] + SlotCount, 0, SlotCount);
         // Each slot's bytes once, then placed for the three sector offsets.
         std::int8_t difference[SlotCount];
         std::int8_t relative[SlotCount];
         std::int8_t distance[SlotCount];
         std::int8_t valid[SlotCount];
+        std::uint8_t neighbour[SlotCount];
         for (int u = 0; u < SlotCount; ++u) {
             const NeighbourSlot& slot = b.m[j].slots[u];
             const bool ok = slot.neighbour < b.count && slot.neighbour != j;
@@ -453,6 +455,7 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
             relative[u] = static_cast<std::int8_t>(ok ? slot.relativeDirection : 0);
             distance[u] = static_cast<std::int8_t>(ok ? slot.distance : 0);
             valid[u] = static_cast<std::int8_t>(ok ? -1 : 0);
+            neighbour[u] = ok ? slot.neighbour : 0;
         }
         for (int r = 0; r < 3; ++r) {
             for (int s = 0; s < SlotCount; ++s) {
@@ -462,6 +465,7 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
                 lanes[j].angles[r][SlotCount + s] = relative[u];
                 lanes[j].distance[r / 2][at] = distance[u];
                 lanes[j].valid[r / 2][at] = valid[u];
+                lanes[j].neighbour[r / 2][at] = neighbour[u];
             }
         }
     }
@@ -649,6 +653,137 @@ void PairScorer::ResolveSharedNeighbours(const SlotLanesA& view, const MatchMinu
     }
 }
 
+namespace {
+
+// Weights of errors for eight slots at once (absolute errors within the tolerances: angles 0
+// to 8, distances 0 to 29): 10, 9, 7, 5, 3, 2, 2, 1, 1 for angles; 10 - g / 3 for distances.
+[[gnu::always_inline]] inline Octet AngleWeight(Octet y) {
+    Octet w = 11 - (y + y);
+    w = w < 0 ? Octet{} : w;
+    w = w > 10 ? Octet{} + 10 : w;
+    const Octet floor = 2 + (y > 6); // 1 from 7 on
+    return w > floor ? w : floor;
+}
+
+[[gnu::always_inline]] inline Octet Absolute(Octet x) {
+    return x < 0 ? -x : x;
+}
+
+// Bytes 0 to 7 (or 8 to 15) of v as eight lanes of 16 bits without sign.
+[[gnu::always_inline]] inline Octet WidenLow(UnsignedBytes v) {
+#if defined(__SSE2__)
+    return Octet(_mm_unpacklo_epi8(__m128i(v), _mm_setzero_si128()));
+#else
+    Octet w;
+    for (int k = 0; k < 8; ++k)
+        w[k] = v[k];
+    return w;
+#endif
+}
+[[gnu::always_inline]] inline Octet WidenHigh(UnsignedBytes v) {
+#if defined(__SSE2__)
+    return Octet(_mm_unpackhi_epi8(__m128i(v), _mm_setzero_si128()));
+#else
+    Octet w;
+    for (int k = 0; k < 8; ++k)
+        w[k] = v[8 + k];
+    return w;
+#endif
+}
+
+// Each slot's best entry over the three sector offsets (the first of equal weights): its weight
+// (0 for none), its B neighbour and its offset.
+struct SlotFirsts {
+    alignas(16) std::int16_t score[SlotCount];
+    alignas(16) std::int16_t neighbour[SlotCount];
+    alignas(16) std::int16_t offset[SlotCount];
+};
+
+[[gnu::always_inline]] inline void FirstEntries(const SlotLanesA& view, const SlotBytesA& bytesA, const SlotLanesB& b,
+                                                const std::uint32_t (&pass)[3], SlotFirsts& out) {
+    const Octet tolerance = Load<Octet>(view.directionTolerance);
+    const Octet distanceA = Load<Octet>(view.distance);
+    const Octet bit = {1, 2, 4, 8, 16, 32, 64, 128};
+    const UnsignedBytes anglesA = Load<UnsignedBytes>(bytesA.angles);
+    const UnsignedBytes toleranceA = Load<UnsignedBytes>(bytesA.tolerance);
+    const UnsignedBytes distances[2] = {Load<UnsignedBytes>(b.distance[0]), Load<UnsignedBytes>(b.distance[1])};
+    const UnsignedBytes neighbours[2] = {Load<UnsignedBytes>(b.neighbour[0]), Load<UnsignedBytes>(b.neighbour[1])};
+    Octet weight[3];
+    Octet neighbour[3];
+    for (int r = 0; r < 3; ++r) {
+        // Errors shifted by the tolerance, as PassingSlots tests them.
+        const UnsignedBytes shifted = (anglesA - Load<UnsignedBytes>(b.angles[r]) + toleranceA) & 127;
+        const Octet e = Absolute(WidenLow(shifted) - tolerance);
+        const Octet f = Absolute(WidenHigh(shifted) - tolerance);
+        const Octet dB = r == 1 ? WidenHigh(distances[0]) : WidenLow(distances[r / 2]);
+        const Octet g = Absolute(distanceA - dB);
+        const Octet passing = ((Octet{} + static_cast<std::int16_t>(pass[r])) & bit) != 0;
+        weight[r] = (AngleWeight(e) + AngleWeight(f) + (10 - ((g * 11) >> 5))) & passing;
+        neighbour[r] = r == 1 ? WidenHigh(neighbours[0]) : WidenLow(neighbours[r / 2]);
+    }
+    Octet best = weight[0] > weight[1] ? weight[0] : weight[1];
+    best = best > weight[2] ? best : weight[2];
+    const Octet first = weight[0] == best;
+    const Octet second = ~first & (weight[1] == best);
+    const Octet third = ~first & ~second;
+    // An empty slot records neighbour 0.
+    const Octet chosen =
+        ((neighbour[0] & first) | (neighbour[1] & second) | (neighbour[2] & third)) & (best > 0);
+    const Octet offset = (second & 1) | (third & 2);
+    std::memcpy(out.score, &best, sizeof best);
+    std::memcpy(out.neighbour, &chosen, sizeof chosen);
+    std::memcpy(out.offset, &offset, sizeof offset);
+}
+
+} // namespace
+
+NeighbourhoodMatch PairScorer::CompareSlotVectors(const SlotLanesA& view, const SlotBytesA& bytesA, int j,
+                                                  const std::uint32_t (&pass)[3]) {
+    const std::uint32_t nonEmpty = pass[0] | pass[1] | pass[2];
+    SlotFirsts firsts;
+    FirstEntries(view, bytesA, bLanes_[j], pass, firsts);
+    std::int32_t count = 0;
+    std::int32_t sum = 0;
+    std::uint64_t claimed[2] = {0, 0}; // B neighbours are below 77
+    bool shared = false;
+    for (std::uint32_t bits = nonEmpty; bits != 0; bits &= bits - 1) {
+        const int s = __builtin_ctz(bits);
+        const int neighbour = firsts.neighbour[s];
+        const std::uint64_t bit = std::uint64_t{1} << (neighbour % 64);
+        shared = shared || (claimed[neighbour / 64] & bit) != 0;
+        claimed[neighbour / 64] |= bit;
+        ++count;
+        sum += firsts.score[s];
+    }
+    if (shared)
+        return CompareNeighbourhoods(view, j, pass);
+    for (int s = 0; s < SlotCount; ++s) {
+        slotScore_[s] = firsts.score[s];
+        slotNeighbour_[s] = static_cast<std::uint8_t>(firsts.neighbour[s]);
+    }
+    if (count < 2 || sum < 10)
+        return {0, sum};
+    if (count >= 4)
+        return {count, sum};
+    // Two or three matched slots must agree in their errors.
+    const MatchMinutia& mj = b_->m[j];
+    SlotMatchEntry matched[3];
+    int found = 0;
+    for (std::uint32_t bits = nonEmpty; bits != 0 && found < 3; bits &= bits - 1) {
+        const int s = __builtin_ctz(bits);
+        matched[found++] = SlotEntry(view, mj, s, firsts.offset[s]);
+    }
+    auto agree = [](const SlotMatchEntry& x, const SlotMatchEntry& y) {
+        return std::abs(x.directionError - y.directionError) <= 8 &&
+               std::abs(x.relativeError - y.relativeError) <= 8 &&
+               std::abs(x.distanceError - y.distanceError) <= 15;
+    };
+    bool agreed = agree(matched[0], matched[1]);
+    if (!agreed && found == 3)
+        agreed = agree(matched[0], matched[2]) || agree(matched[1], matched[2]);
+    return {agreed ? count : 0, sum};
+}
+
 void PairScorer::RecordPair(int i, int j, std::int32_t sum) {
     CandidateSet& set = cand_[i];
     int target;
@@ -692,7 +827,8 @@ void PairScorer::CollectCandidatePairs(const PreparedTemplate& b) {
         const Quad xi = {mi.x, mi.x, mi.x, mi.x};
         const Quad yi = {mi.y, mi.y, mi.y, mi.y};
         const Quad di = {mi.direction, mi.direction, mi.direction, mi.direction};
-        const SlotVectorsA vectors(preparedA_->bytesA[i]);
+        const SlotBytesA& bytesA = preparedA_->bytesA[i];
+        const SlotVectorsA vectors(bytesA);
         MinutiaSet partners{{0, 0}};
         const int groups = (last + 4) / 4;
         for (int q = 0; q < groups; ++q) {
@@ -715,7 +851,7 @@ void PairScorer::CollectCandidatePairs(const PreparedTemplate& b) {
                 const std::uint32_t slots = PassingSlots(vectors, bLanes_[j], pass);
                 if ((slots & (slots - 1)) == 0)
                     continue; // fewer than two slots: no match
-                const NeighbourhoodMatch match = CompareNeighbourhoods(view, j, pass);
+                const NeighbourhoodMatch match = CompareSlotVectors(view, bytesA, j, pass);
                 if (match.count >= 2)
                     RecordPair(i, j, match.sum);
             }
