@@ -457,17 +457,26 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
             valid[u] = static_cast<std::int8_t>(ok ? -1 : 0);
             neighbour[u] = ok ? slot.neighbour : 0;
         }
-        for (int r = 0; r < 3; ++r) {
-            for (int s = 0; s < SlotCount; ++s) {
-                const int u = (s + r - 1 + SlotCount) % SlotCount;
-                const int at = r == 1 ? SlotCount + s : s;
-                lanes[j].angles[r][s] = difference[u];
-                lanes[j].angles[r][SlotCount + s] = relative[u];
-                lanes[j].distance[r / 2][at] = distance[u];
-                lanes[j].valid[r / 2][at] = valid[u];
-                lanes[j].neighbour[r / 2][at] = neighbour[u];
-            }
-        }
+        // Entry s of offset r holds slot (s + r - 1) mod 8: the eight bytes of a feature, read as
+        // one little-endian word, turned by a byte one way or the other.
+        SlotLanesB& lane = lanes[j];
+        auto place = [](const void* bytes, std::uint8_t* offset0, std::uint8_t* offset1, std::uint8_t* offset2) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes, sizeof word);
+            const std::uint64_t before = word << 8 | word >> 56; // entry s: slot s - 1
+            const std::uint64_t after = word >> 8 | word << 56;  // entry s: slot s + 1
+            std::memcpy(offset0, &before, sizeof before);
+            std::memcpy(offset1, &word, sizeof word);
+            std::memcpy(offset2, &after, sizeof after);
+        };
+        auto* angles = reinterpret_cast<std::uint8_t(*)[2 * SlotCount]>(lane.angles);
+        place(difference, angles[0], angles[1], angles[2]);
+        place(relative, angles[0] + SlotCount, angles[1] + SlotCount, angles[2] + SlotCount);
+        auto* distances = reinterpret_cast<std::uint8_t(*)[2 * SlotCount]>(lane.distance);
+        place(distance, distances[0], distances[0] + SlotCount, distances[1]);
+        auto* valids = reinterpret_cast<std::uint8_t(*)[2 * SlotCount]>(lane.valid);
+        place(valid, valids[0], valids[0] + SlotCount, valids[1]);
+        place(neighbour, lane.neighbour[0], lane.neighbour[0] + SlotCount, lane.neighbour[1]);
     }
 }
 
