@@ -497,10 +497,10 @@ void PairScorer::ConsistencyCleanup(const std::int32_t* settled) {
 
 // Evaluation of a proposed pair (m, bj) during propagation: r > 0 when at least three of m's
 // nearest paired neighbours agree.
-std::int32_t PairScorer::EvaluatePropagated(int m, int bj) {
+std::int32_t PairScorer::EvaluatePropagated(int m, int bj, const MinutiaSet& strong) {
     int kept[4];
     std::int32_t distance[4];
-    const int n = NearestNeighbours(m, bj, StrongPairs(), kept, distance);
+    const int n = NearestNeighbours(m, bj, strong, kept, distance);
     if (n == 0 || distance[0] > 50)
         return 0;
     const std::int32_t(&rowA)[GeometryStride] = geomA_->g[m];
@@ -542,6 +542,16 @@ std::int32_t PairScorer::EvaluatePropagated(int m, int bj) {
 void PairScorer::Propagation() {
     const int countA = a_->count;
     const int countB = b_->count;
+    // Every pair has a primary score of 20 or more here (dense support), and so has every pair
+    // added: the pairs are the strong pairs. Kept up to date with the partner lanes.
+    MinutiaSet paired = StrongPairs();
+    alignas(16) std::int32_t partners[MinutiaLanes]; // -1: no pair
+    FillPartnerLanes(partners);
+    auto drop = [&](int k) {
+        Drop(k);
+        partners[k] = -1;
+        paired.word[k / 64] &= ~(std::uint64_t{1} << (k % 64));
+    };
     for (int pass = 0; pass < 5; ++pass) {
         bool added = false;
         for (int i = 0; i < countA; ++i) {
@@ -568,20 +578,25 @@ void PairScorer::Propagation() {
                 if (cand_[m].origin == OriginPropagationFailed)
                     continue;
                 bool taken = false;
-                for (int k = 0; k < countA; ++k) {
-                    if (k == i || !HasPair(k) || Partner(k) != bj)
-                        continue;
-                    if (cand_[k].origin != OriginPropagated || Pair(k).primary > pi.slotScore[s]) {
-                        taken = true;
-                        break;
+                const Quad wanted = Quad{1, 1, 1, 1} * bj;
+                for (int at = 0; at < countA && !taken; at += 4) {
+                    std::uint32_t same = LaneMask(Load<Quad>(partners + at) == wanted);
+                    if (i >= at && i < at + 4)
+                        same &= ~(1U << (i - at));
+                    for (; same != 0; same &= same - 1) {
+                        const int k = at + __builtin_ctz(same);
+                        if (cand_[k].origin != OriginPropagated || Pair(k).primary > pi.slotScore[s]) {
+                            taken = true;
+                            break;
+                        }
+                        drop(k);
+                        cand_[k].origin = OriginSearch;
                     }
-                    Drop(k);
-                    cand_[k].origin = OriginSearch;
                 }
                 if (taken)
                     continue;
                 Pair(m) = PairCandidate{};
-                const std::int32_t r = EvaluatePropagated(m, bj);
+                const std::int32_t r = EvaluatePropagated(m, bj, paired);
                 if (r <= 0) {
                     cand_[m].origin =
                         cand_[m].origin == OriginPropagated ? OriginPropagationFailed : OriginPropagated;
@@ -592,6 +607,8 @@ void PairScorer::Propagation() {
                 pm.primary = r;
                 cand_[m].count = 1;
                 cand_[m].origin = OriginPropagated;
+                partners[m] = bj;
+                paired.word[m / 64] |= std::uint64_t{1} << (m % 64);
                 const MatchMinutia& mb = b_->m[bj];
                 for (int t = 0; t < SlotCount; ++t) {
                     pm.slotScore[t] = 0;

@@ -238,7 +238,8 @@ private:
     // False when the pairs (i, ji) and (m, jm) conflict (stage 7).
     bool ConsistentPairs(int i, int m, int ji, int jm) const;
     void Propagation();
-    std::int32_t EvaluatePropagated(int m, int bj);
+    // `strong`: the A minutiae with a pair of primary score 10 or more.
+    std::int32_t EvaluatePropagated(int m, int bj, const MinutiaSet& strong);
     void FinalFilter();
     std::int32_t ConnectionFilter();
     std::int32_t Overlap(std::int32_t n) const;
