@@ -89,6 +89,8 @@ __attribute__((target("avx2"))) void BuildGeometryRowsWide(PairGeometry& geometr
     const __m256i c100 = _mm256_set1_epi32(100);
     const __m256i c101 = _mm256_set1_epi32(101);
     const __m256i nearLength = _mm256_set1_epi32(NearLength);
+    const __m256i c30neg = _mm256_set1_epi32(-30); // box: -29 <= x(u) - x(v) <= 30
+    const __m256i c31 = _mm256_set1_epi32(31);
 #define LOAD(p) _mm256_load_si256(reinterpret_cast<const __m256i*>(p))
     for (int u = 0; u < n; ++u) {
         const __m256i xu = _mm256_set1_epi32(laneX[u]);
@@ -98,6 +100,7 @@ __attribute__((target("avx2"))) void BuildGeometryRowsWide(PairGeometry& geometr
         alignas(32) std::int32_t offer[MinutiaLanes];
         MinutiaSet offered{{0, 0}};
         MinutiaSet nearU{{0, 0}};
+        __m256i boxLanes = zero;
         for (int at = 0; at < width; at += 8) {
             const __m256i v = _mm256_add_epi32(_mm256_set1_epi32(at), ramp);
             const __m256i dx = _mm256_sub_epi32(xu, LOAD(laneX + at));
@@ -118,6 +121,12 @@ __attribute__((target("avx2"))) void BuildGeometryRowsWide(PairGeometry& geometr
             const __m256i wrapped = _mm256_sub_epi32(
                 _mm256_add_epi32(difference, _mm256_and_si256(_mm256_cmpgt_epi32(minus64, difference), c128)),
                 _mm256_and_si256(_mm256_cmpgt_epi32(difference, c64), c128));
+            const __m256i present = _mm256_andnot_si256(
+                _mm256_cmpeq_epi32(v, self), _mm256_cmpgt_epi32(count, v));
+            const __m256i inBox = _mm256_and_si256(
+                _mm256_and_si256(_mm256_cmpgt_epi32(dx, c30neg), _mm256_cmpgt_epi32(c31, dx)),
+                _mm256_and_si256(_mm256_cmpgt_epi32(dy, c30neg), _mm256_cmpgt_epi32(c31, dy)));
+            boxLanes = _mm256_sub_epi32(boxLanes, _mm256_and_si256(present, inBox));
             const __m256i absent = _mm256_or_si256(
                 _mm256_or_si256(_mm256_cmpeq_epi32(v, self), _mm256_cmpgt_epi32(v, _mm256_sub_epi32(count, _mm256_set1_epi32(1)))),
                 far);
@@ -151,6 +160,10 @@ __attribute__((target("avx2"))) void BuildGeometryRowsWide(PairGeometry& geometr
             offered.word[at / 64] |= static_cast<std::uint64_t>(within) << (at % 64);
         }
         geometry.near[u] = nearU;
+        alignas(32) std::int32_t boxCounts[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(boxCounts), boxLanes);
+        geometry.box[u] = boxCounts[0] + boxCounts[1] + boxCounts[2] + boxCounts[3] + boxCounts[4] + boxCounts[5] +
+                          boxCounts[6] + boxCounts[7];
         for (int v = width; v < GeometryStride; ++v)
             geometry.g[u][v] = none;
         if (slots != nullptr)

@@ -132,6 +132,9 @@ struct PairGeometry {
     // For each minutia the others whose pair length is below NearLength (a length never lies
     // below the larger of |dx| and |dy|, so they lie within the square of that size as well).
     MinutiaSet near[MaxMatchMinutiae];
+    // For each minutia the others inside the box of columns x - 30 to x + 29 and rows y - 30 to
+    // y + 29 around it.
+    std::int32_t box[MaxMatchMinutiae];
 
     void Build(const MinutiaList& list);
     // The geometry of (u, v), u != v, both below the count of `list` (the list built from).

@@ -226,6 +226,7 @@ void PairGeometry::BuildRows(const MinutiaList& list, MinutiaList* slots) {
         alignas(16) std::int32_t offer[MinutiaLanes];
         MinutiaSet offered{{0, 0}};
         MinutiaSet nearU{{0, 0}};
+        Quad boxLanes = {0, 0, 0, 0};
         for (int at = 0; at < width; at += 4) {
             const Quad v = Quad{at, at + 1, at + 2, at + 3};
             const Quad dx = xu - Load<Quad>(laneX + at);
@@ -245,6 +246,7 @@ void PairGeometry::BuildRows(const MinutiaList& list, MinutiaList* slots) {
             const Quad wrapped = difference + ((difference < -64) & 128) - ((difference > 64) & 128);
             typedef std::uint32_t Bits __attribute__((vector_size(16)));
             const Quad absent = (v == self) | (v >= count) | far;
+            boxLanes -= ~((v == self) | (v >= count)) & (dx >= -29) & (dx <= 30) & (dy >= -29) & (dy <= 30);
             const Bits entry = Bits(length) | Bits((toU - du) & 127) << 16 | Bits(wrapped) << 24;
             const Quad stored = absent ? one * none : Quad(entry);
             std::memcpy(&g[u][at], &stored, sizeof stored);
@@ -263,6 +265,7 @@ void PairGeometry::BuildRows(const MinutiaList& list, MinutiaList* slots) {
             offered.word[at / 64] |= static_cast<std::uint64_t>(within) << (at % 64);
         }
         near[u] = nearU;
+        box[u] = boxLanes[0] + boxLanes[1] + boxLanes[2] + boxLanes[3];
         for (int v = width; v < GeometryStride; ++v)
             g[u][v] = none;
         if (slots != nullptr)
@@ -280,6 +283,7 @@ void PairGeometry::Build(const MinutiaList& list) {
     const int n = list.count;
     for (int u = 0; u < n; ++u) {
         const MatchMinutia& mu = list.m[u];
+        std::int32_t inBox = 0;
         for (int v = 0; v < GeometryStride; ++v) {
             if (v == u || v >= n) {
                 g[u][v] = none;
@@ -288,7 +292,11 @@ void PairGeometry::Build(const MinutiaList& list) {
             const MatchMinutia& mv = list.m[v];
             const Polar p = PolarOffset(mu.x - mv.x, mu.y - mv.y, mu.direction);
             g[u][v] = PackGeometry(p.length, p.direction, Wrap(mu.direction - mv.direction));
+            const std::int32_t dx = mu.x - mv.x;
+            const std::int32_t dy = mu.y - mv.y;
+            inBox += dx >= -29 && dx <= 30 && dy >= -29 && dy <= 30 ? 1 : 0;
         }
+        box[u] = inBox;
         near[u] = SelectMinutiae((n + 3) / 4, [this, u](int at) {
             return (Load<Quad>(g[u] + at) & 0xFFFF) < NearLength;
         });
@@ -374,8 +382,6 @@ void PreparedTemplate::PrepareSlotsA() const {
 }
 
 std::int32_t PreparedTemplate::BoxCountA(int i) const {
-    if (boxCountA[i] == NotCounted)
-        boxCountA[i] = CountInBox(asA, laneX, laneY, i, asB == &asA);
     return boxCountA[i];
 }
 
@@ -417,7 +423,7 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     if (!geometry.BuildWithNeighbourhoods(asA))
         PairScorer::BuildNeighbourhoods(asA, xIndexB);
     for (int k = 0; k < MaxMatchMinutiae; ++k) {
-        boxCountA[k] = NotCounted;
+        boxCountA[k] = k < asA.count ? (BoxInside(asA.m[k]) ? geometry.box[k] : -1) : NotCounted;
         boxCountB[k] = NotCounted;
     }
 

@@ -100,7 +100,8 @@ TEST(MatchGeometry, WeightOfErrors) {
 // The pair geometry kept per template must give what PolarOffset and wrap give for every ordered
 // pair: near and far offsets (scaled into the tables), both signs, directions as decoded (0 to
 // 126) and beyond them; the diagonal and the columns past the count never pass a tolerance,
-// and the near sets hold the pairs shorter than NearLength.
+// the near sets hold the pairs shorter than NearLength and the box counts the minutiae in the
+// 60 x 60 box.
 TEST(MatchGeometry, PairGeometryAgreesWithPolarOffsetForEveryPair) {
     struct ListCase {
         const char* name;
@@ -134,6 +135,13 @@ TEST(MatchGeometry, PairGeometryAgreesWithPolarOffsetForEveryPair) {
             auto geometry = std::make_unique<PairGeometry>();
             geometry->Build(list);
             for (int u = 0; u < c.count; ++u) {
+                int inBox = 0;
+                for (int v = 0; v < c.count; ++v) {
+                    const int dx = list.m[v].x - list.m[u].x;
+                    const int dy = list.m[v].y - list.m[u].y;
+                    inBox += v != u && dx >= -30 && dx <= 29 && dy >= -30 && dy <= 29 ? 1 : 0;
+                }
+                ASSERT_EQ(geometry->box[u], inBox) << u;
                 for (int v = 0; v < GeometryStride; ++v) {
                     const std::int32_t g = geometry->g[u][v];
                     if (v == u || v >= c.count) {
