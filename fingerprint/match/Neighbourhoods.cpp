@@ -712,7 +712,45 @@ struct SlotFirsts {
     alignas(16) std::int16_t score[SlotCount];
     alignas(16) std::int16_t neighbour[SlotCount];
     alignas(16) std::int16_t offset[SlotCount];
+    std::int32_t sum;   // of the scores
+    bool shared;        // two slots' entries name one B neighbour
 };
+
+// Whether two lanes hold the same value; lane k compared with lanes k + 1 to k + 4 (mod 8)
+// covers every pair.
+[[gnu::always_inline]] inline bool AnyTwoEqual(Octet v) {
+#if defined(__SSE2__)
+    const __m128i x = __m128i(v);
+    __m128i same = _mm_setzero_si128();
+    same = _mm_or_si128(same, _mm_cmpeq_epi16(x, _mm_or_si128(_mm_srli_si128(x, 2), _mm_slli_si128(x, 14))));
+    same = _mm_or_si128(same, _mm_cmpeq_epi16(x, _mm_or_si128(_mm_srli_si128(x, 4), _mm_slli_si128(x, 12))));
+    same = _mm_or_si128(same, _mm_cmpeq_epi16(x, _mm_or_si128(_mm_srli_si128(x, 6), _mm_slli_si128(x, 10))));
+    same = _mm_or_si128(same, _mm_cmpeq_epi16(x, _mm_or_si128(_mm_srli_si128(x, 8), _mm_slli_si128(x, 8))));
+    return _mm_movemask_epi8(same) != 0;
+#else
+    for (int a = 0; a < 8; ++a) {
+        for (int b = a + 1; b < 8; ++b) {
+            if (v[a] == v[b])
+                return true;
+        }
+    }
+    return false;
+#endif
+}
+
+[[gnu::always_inline]] inline std::int32_t LaneSum(Octet v) {
+#if defined(__SSE2__)
+    __m128i pairs = _mm_madd_epi16(__m128i(v), _mm_set1_epi16(1));
+    pairs = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, 0x4E));
+    pairs = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, 0xB1));
+    return _mm_cvtsi128_si32(pairs);
+#else
+    std::int32_t sum = 0;
+    for (int k = 0; k < 8; ++k)
+        sum += v[k];
+    return sum;
+#endif
+}
 
 [[gnu::always_inline]] inline void FirstEntries(const SlotLanesA& view, const SlotBytesA& bytesA, const SlotLanesB& b,
                                                 const std::uint32_t (&pass)[3], SlotFirsts& out) {
@@ -748,6 +786,10 @@ struct SlotFirsts {
     std::memcpy(out.score, &best, sizeof best);
     std::memcpy(out.neighbour, &chosen, sizeof chosen);
     std::memcpy(out.offset, &offset, sizeof offset);
+    out.sum = LaneSum(best);
+    // Empty slots take values no neighbour has (256 + slot).
+    const Octet keyed = best > 0 ? chosen : Octet{256, 257, 258, 259, 260, 261, 262, 263};
+    out.shared = AnyTwoEqual(keyed);
 }
 
 } // namespace
@@ -757,21 +799,10 @@ NeighbourhoodMatch PairScorer::CompareSlotVectors(const SlotLanesA& view, const 
     const std::uint32_t nonEmpty = pass[0] | pass[1] | pass[2];
     SlotFirsts firsts;
     FirstEntries(view, bytesA, bLanes_[j], pass, firsts);
-    std::int32_t count = 0;
-    std::int32_t sum = 0;
-    std::uint64_t claimed[2] = {0, 0}; // B neighbours are below 77
-    bool shared = false;
-    for (std::uint32_t bits = nonEmpty; bits != 0; bits &= bits - 1) {
-        const int s = __builtin_ctz(bits);
-        const int neighbour = firsts.neighbour[s];
-        const std::uint64_t bit = std::uint64_t{1} << (neighbour % 64);
-        shared = shared || (claimed[neighbour / 64] & bit) != 0;
-        claimed[neighbour / 64] |= bit;
-        ++count;
-        sum += firsts.score[s];
-    }
-    if (shared)
+    if (firsts.shared)
         return CompareNeighbourhoods(view, j, pass);
+    const std::int32_t count = __builtin_popcount(nonEmpty);
+    const std::int32_t sum = firsts.sum;
     for (int s = 0; s < SlotCount; ++s) {
         slotScore_[s] = firsts.score[s];
         slotNeighbour_[s] = static_cast<std::uint8_t>(firsts.neighbour[s]);
