@@ -7,6 +7,81 @@
 
 namespace ridgelop::match {
 
+namespace {
+
+// An A minutia's slots for the tolerance tests (SlotBytesA) loaded once for all its partners.
+struct SlotVectorsA {
+    Bytes angles, tolerance, window, distance, limit;
+
+    explicit SlotVectorsA(const SlotBytesA& bytes)
+        : angles(Load<Bytes>(bytes.angles)), tolerance(Load<Bytes>(bytes.tolerance)),
+          window(Load<Bytes>(bytes.window)), distance(Load<Bytes>(bytes.distance)),
+          limit(Load<Bytes>(bytes.limit)) {}
+};
+
+// Which of the 24 (A slot, B sector) combinations are within the tolerances: bit s of pass[r]
+// for A slot s and B sector s + r - 1. Returns the slots with at least one. Byte arithmetic
+// keeps directions modulo 256, so the window tests modulo 128 stay exact; distances (0 to 100)
+// differ by at most 100.
+[[gnu::always_inline]] inline std::uint32_t PassingSlots(const SlotVectorsA& a, const SlotLanesB& lanesB,
+                                                         std::uint32_t (&pass)[3]) {
+    std::uint32_t angles[3];
+    for (int r = 0; r < 3; ++r) {
+        // Wrapping arithmetic without sign; the result, 0 to 127, compares with sign.
+        const UnsignedBytes shifted =
+            (UnsignedBytes(a.angles) - Load<UnsignedBytes>(lanesB.angles[r]) + UnsignedBytes(a.tolerance)) &
+            127;
+        const std::uint32_t both = LaneMask(Bytes(shifted) < a.window);
+        angles[r] = both & (both >> SlotCount);
+    }
+    std::uint32_t distances[2];
+    for (int h = 0; h < 2; ++h) {
+        const Bytes g = a.distance - Load<Bytes>(lanesB.distance[h]);
+        distances[h] = LaneMask(Load<Bytes>(lanesB.valid[h]) & (g < a.limit) & (g > -a.limit));
+    }
+    pass[0] = angles[0] & distances[0] & 0xFFU;
+    pass[1] = angles[1] & (distances[0] >> SlotCount);
+    pass[2] = angles[2] & distances[1] & 0xFFU;
+    return pass[0] | pass[1] | pass[2];
+}
+
+} // namespace
+
+int FindPartnersBaseline(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction, int first,
+                         int last, PassingPartner* out) {
+    // Partners: within 160 rows, 144 columns and 16 direction steps.
+    const Quad xi = Quad{1, 1, 1, 1} * x;
+    const Quad yi = Quad{1, 1, 1, 1} * y;
+    const Quad di = Quad{1, 1, 1, 1} * direction;
+    MinutiaSet partners{{0, 0}};
+    const int groups = (last + 4) / 4;
+    for (int q = 0; q < groups; ++q) {
+        const Quad dx = xi - Load<Quad>(b.laneX + 4 * q);
+        const Quad dy = yi - Load<Quad>(b.laneY + 4 * q);
+        const Quad ok = (dy <= 160) & (dy >= -160) & (dx <= 144) & (dx >= -144) &
+                        WrappedWithin(di, Load<Quad>(b.laneDirection + 4 * q), Quad{16, 16, 16, 16});
+        partners.word[q / 16] |= static_cast<std::uint64_t>(LaneMask(ok)) << (4 * (q % 16));
+    }
+    const SlotVectorsA vectors(a);
+    int found = 0;
+    for (int w = 0; w < 2; ++w) {
+        std::uint64_t bits = partners.word[w];
+        if (w * 64 < first)
+            bits &= first - w * 64 >= 64 ? 0 : ~std::uint64_t{0} << (first - w * 64);
+        while (bits != 0) {
+            const int j = w * 64 + __builtin_ctzll(bits);
+            bits &= bits - 1;
+            if (j > last)
+                break;
+            PassingPartner& p = out[found];
+            const std::uint32_t slots = PassingSlots(vectors, b.lanes[j], p.pass);
+            p.j = j;
+            found += (slots & (slots - 1)) != 0 ? 1 : 0; // two slots or more
+        }
+    }
+    return found;
+}
+
 void TestSupportCombosBaseline(const SupportCombos& combos, const std::int32_t* rowB, std::int32_t* at,
                                std::uint64_t* passing) {
     for (int c = 0; c < combos.count; c += 4) {
@@ -50,6 +125,10 @@ bool WideKernels() {
 
 void UseWideKernels(bool wide) {
     WideSwitch().store(wide && ProcessorHasWideKernels());
+}
+
+PartnerSearch PartnerSearchKernel() {
+    return WideKernels() ? FindPartnersWide : FindPartnersBaseline;
 }
 
 SupportComboTest SupportComboKernel() {

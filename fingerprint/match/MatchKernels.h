@@ -31,6 +31,24 @@ void TestSupportCombosBaseline(const SupportCombos& combos, const std::int32_t* 
 void TestSupportCombosWide(const SupportCombos& combos, const std::int32_t* rowB, std::int32_t* at,
                            std::uint64_t* passing);
 
+// A partner j of an A minutia with the (slot, sector offset) combinations within the
+// tolerances: bit s of pass[r] for A slot s and B sector s + r - 1.
+struct PassingPartner {
+    std::int32_t j;
+    std::uint32_t pass[3];
+};
+
+// The partners of the A minutia at (x, y) with `direction` and slots `a` among B's minutiae
+// first to last: within 144 columns, 160 rows and 16 direction steps, and with at least two
+// slots within the tolerances. Writes them to `out` in order; returns how many.
+using PartnerSearch = int (*)(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction, int first,
+                              int last, PassingPartner* out);
+int FindPartnersBaseline(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction, int first,
+                         int last, PassingPartner* out);
+int FindPartnersWide(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction, int first, int last,
+                     PassingPartner* out);
+PartnerSearch PartnerSearchKernel();
+
 // PairGeometry::BuildRows in AVX2.
 void BuildGeometryRowsWide(PairGeometry& geometry, const MinutiaList& list, MinutiaList* slots);
 

@@ -43,6 +43,86 @@ __attribute__((target("avx2"))) void TestSupportCombosWide(const SupportCombos& 
     }
 }
 
+// Eight B minutiae at a time for the window; each partner's three sector offsets tested in one
+// 256-bit and one 128-bit step.
+__attribute__((target("avx2"))) int FindPartnersWide(const SlotBytesA& a, const PreparedTemplate& b, int x, int y,
+                                                     int direction, int first, int last, PassingPartner* out) {
+    const __m256i xi = _mm256_set1_epi32(x);
+    const __m256i yi = _mm256_set1_epi32(y);
+    const __m256i di = _mm256_set1_epi32(direction);
+    const __m256i c145 = _mm256_set1_epi32(145);
+    const __m256i c161 = _mm256_set1_epi32(161);
+    const __m256i c17 = _mm256_set1_epi32(17);
+    const __m256i c64 = _mm256_set1_epi32(64);
+    const __m256i c128 = _mm256_set1_epi32(128);
+    const __m256i minus64 = _mm256_set1_epi32(-64);
+    MinutiaSet partners{{0, 0}};
+    const int groups = (last + 8) / 8;
+    for (int q = 0; q < groups; ++q) {
+        const __m256i dx = _mm256_abs_epi32(
+            _mm256_sub_epi32(xi, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.laneX + 8 * q))));
+        const __m256i dy = _mm256_abs_epi32(
+            _mm256_sub_epi32(yi, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.laneY + 8 * q))));
+        __m256i dd = _mm256_sub_epi32(di, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.laneDirection + 8 * q)));
+        dd = _mm256_sub_epi32(_mm256_add_epi32(dd, _mm256_and_si256(_mm256_cmpgt_epi32(minus64, dd), c128)),
+                              _mm256_and_si256(_mm256_cmpgt_epi32(dd, c64), c128));
+        dd = _mm256_abs_epi32(dd);
+        const __m256i ok = _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(c145, dx), _mm256_cmpgt_epi32(c161, dy)),
+                                            _mm256_cmpgt_epi32(c17, dd));
+        const auto bits = static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(ok)));
+        partners.word[q / 8] |= static_cast<std::uint64_t>(bits) << (8 * (q % 8));
+    }
+    const __m256i angles = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(a.angles)));
+    const __m256i tolerance =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(a.tolerance)));
+    const __m256i window = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(a.window)));
+    const __m256i distance =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(a.distance)));
+    const __m256i limit = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(a.limit)));
+    const __m256i negativeLimit = _mm256_sub_epi8(_mm256_setzero_si256(), limit);
+    const __m256i low7 = _mm256_set1_epi8(127);
+    int found = 0;
+    for (int w = 0; w < 2; ++w) {
+        std::uint64_t bits = partners.word[w];
+        if (w * 64 < first)
+            bits &= first - w * 64 >= 64 ? 0 : ~std::uint64_t{0} << (first - w * 64);
+        while (bits != 0) {
+            const int j = w * 64 + __builtin_ctzll(bits);
+            bits &= bits - 1;
+            if (j > last)
+                break;
+            const SlotLanesB& lanes = b.lanes[j];
+            // Offsets 0 and 1 in the two halves, then offset 2 (directions modulo 256, tested
+            // modulo 128: the shifted error 0 to 127 compares with sign).
+            const __m256i first01 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.angles[0]));
+            const __m256i shifted01 =
+                _mm256_and_si256(_mm256_add_epi8(_mm256_sub_epi8(angles, first01), tolerance), low7);
+            const auto angles01 =
+                static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpgt_epi8(window, shifted01)));
+            const __m128i shifted2 = _mm_and_si128(
+                _mm_add_epi8(_mm_sub_epi8(_mm256_castsi256_si128(angles),
+                                          _mm_load_si128(reinterpret_cast<const __m128i*>(lanes.angles[2]))),
+                             _mm256_castsi256_si128(tolerance)),
+                _mm256_castsi256_si128(low7));
+            const auto angles2 = static_cast<std::uint32_t>(
+                _mm_movemask_epi8(_mm_cmpgt_epi8(_mm256_castsi256_si128(window), shifted2)));
+            const __m256i g = _mm256_sub_epi8(distance, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.distance[0])));
+            const __m256i valid = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.valid[0]));
+            const auto distances = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(
+                valid, _mm256_and_si256(_mm256_cmpgt_epi8(limit, g), _mm256_cmpgt_epi8(g, negativeLimit)))));
+            PassingPartner& p = out[found];
+            // Each offset's direction-difference bits (low byte) and relative-direction bits.
+            p.pass[0] = angles01 & (angles01 >> 8) & distances & 0xFFU;
+            p.pass[1] = (angles01 >> 16) & (angles01 >> 24) & (distances >> 8) & 0xFFU;
+            p.pass[2] = angles2 & (angles2 >> 8) & (distances >> 16) & 0xFFU;
+            const std::uint32_t slots = p.pass[0] | p.pass[1] | p.pass[2];
+            p.j = j;
+            found += (slots & (slots - 1)) != 0 ? 1 : 0; // two slots or more
+        }
+    }
+    return found;
+}
+
 namespace {
 
 // Both tables in one, entry 150 r + q holding the distance in its low byte and the angle in its
@@ -181,6 +261,11 @@ void TestSupportCombosWide(const SupportCombos& combos, const std::int32_t* rowB
 
 void BuildGeometryRowsWide(PairGeometry& geometry, const MinutiaList& list, MinutiaList* slots) {
     geometry.Build(list);
+}
+
+int FindPartnersWide(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction, int first, int last,
+                     PassingPartner* out) {
+    return FindPartnersBaseline(a, b, x, y, direction, first, last, out);
 }
 
 #endif

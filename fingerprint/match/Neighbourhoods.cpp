@@ -488,42 +488,6 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
 
 namespace {
 
-// An A minutia's slots for the tolerance tests (SlotBytesA) loaded once for all its partners.
-struct SlotVectorsA {
-    Bytes angles, tolerance, window, distance, limit;
-
-    explicit SlotVectorsA(const SlotBytesA& bytes)
-        : angles(Load<Bytes>(bytes.angles)), tolerance(Load<Bytes>(bytes.tolerance)),
-          window(Load<Bytes>(bytes.window)), distance(Load<Bytes>(bytes.distance)),
-          limit(Load<Bytes>(bytes.limit)) {}
-};
-
-// Which of the 24 (A slot, B sector) combinations are within the tolerances: bit s of pass[r]
-// for A slot s and B sector s + r - 1. Returns the slots with at least one. Byte arithmetic
-// keeps directions modulo 256, so the window tests modulo 128 stay exact; distances (0 to 100)
-// differ by at most 100.
-[[gnu::always_inline]] inline std::uint32_t PassingSlots(const SlotVectorsA& a, const SlotLanesB& lanesB,
-                                                         std::uint32_t (&pass)[3]) {
-    std::uint32_t angles[3];
-    for (int r = 0; r < 3; ++r) {
-        // Wrapping arithmetic without sign; the result, 0 to 127, compares with sign.
-        const UnsignedBytes shifted =
-            (UnsignedBytes(a.angles) - Load<UnsignedBytes>(lanesB.angles[r]) + UnsignedBytes(a.tolerance)) &
-            127;
-        const std::uint32_t both = LaneMask(Bytes(shifted) < a.window);
-        angles[r] = both & (both >> SlotCount);
-    }
-    std::uint32_t distances[2];
-    for (int h = 0; h < 2; ++h) {
-        const Bytes g = a.distance - Load<Bytes>(lanesB.distance[h]);
-        distances[h] = LaneMask(Load<Bytes>(lanesB.valid[h]) & (g < a.limit) & (g > -a.limit));
-    }
-    pass[0] = angles[0] & distances[0] & 0xFFU;
-    pass[1] = angles[1] & (distances[0] >> SlotCount);
-    pass[2] = angles[2] & distances[1] & 0xFFU;
-    return pass[0] | pass[1] | pass[2];
-}
-
 } // namespace
 
 // The entry of A slot s (view) and the B slot of j at sector offset r (0 to 2).
@@ -861,6 +825,7 @@ void PairScorer::CollectCandidatePairs(const PreparedTemplate& b) {
     const MinutiaList& listA = *a_;
     const MinutiaList& listB = *b_;
     preparedA_->PrepareSlotsA();
+    const PartnerSearch findPartners = PartnerSearchKernel();
     for (int i = 0; i < listA.count; ++i) {
         cand_[i].count = 0;
         const MatchMinutia& mi = listA.m[i];
@@ -869,38 +834,14 @@ void PairScorer::CollectCandidatePairs(const PreparedTemplate& b) {
         const int last = IndexAt(xIndex, mi.x - 1, listB.count - 1);
         if (last < first)
             continue;
-        // Partners: within 160 rows, 144 columns and 16 direction steps.
-        const Quad xi = {mi.x, mi.x, mi.x, mi.x};
-        const Quad yi = {mi.y, mi.y, mi.y, mi.y};
-        const Quad di = {mi.direction, mi.direction, mi.direction, mi.direction};
         const SlotBytesA& bytesA = preparedA_->bytesA[i];
-        const SlotVectorsA vectors(bytesA);
-        MinutiaSet partners{{0, 0}};
-        const int groups = (last + 4) / 4;
-        for (int q = 0; q < groups; ++q) {
-            const Quad dx = xi - Load<Quad>(b.laneX + 4 * q);
-            const Quad dy = yi - Load<Quad>(b.laneY + 4 * q);
-            const Quad ok = (dy <= 160) & (dy >= -160) & (dx <= 144) & (dx >= -144) &
-                            WrappedWithin(di, Load<Quad>(b.laneDirection + 4 * q), Quad{16, 16, 16, 16});
-            partners.word[q / 16] |= static_cast<std::uint64_t>(LaneMask(ok)) << (4 * (q % 16));
-        }
-        for (int w = 0; w < 2; ++w) {
-            std::uint64_t bits = partners.word[w];
-            if (w * 64 < first)
-                bits &= first - w * 64 >= 64 ? 0 : ~std::uint64_t{0} << (first - w * 64);
-            while (bits != 0) {
-                const int j = w * 64 + __builtin_ctzll(bits);
-                bits &= bits - 1;
-                if (j > last)
-                    break;
-                std::uint32_t pass[3];
-                const std::uint32_t slots = PassingSlots(vectors, bLanes_[j], pass);
-                if ((slots & (slots - 1)) == 0)
-                    continue; // fewer than two slots: no match
-                const NeighbourhoodMatch match = CompareSlotVectors(view, bytesA, j, pass);
-                if (match.count >= 2)
-                    RecordPair(i, j, match.sum);
-            }
+        PassingPartner passing[MaxMatchMinutiae];
+        const int found = findPartners(bytesA, b, mi.x, mi.y, mi.direction, first, last, passing);
+        for (int k = 0; k < found; ++k) {
+            const int j = passing[k].j;
+            const NeighbourhoodMatch match = CompareSlotVectors(view, bytesA, j, passing[k].pass);
+            if (match.count >= 2)
+                RecordPair(i, j, match.sum);
         }
     }
 }
