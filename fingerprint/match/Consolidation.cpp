@@ -426,70 +426,35 @@ void PairScorer::DenseSupport() {
 // Stage 7: pairs whose relative geometry differs between A and B cannot both stand.
 void PairScorer::ConsistencyCleanup(const std::int32_t* settled) {
     const int countA = a_->count;
-    // Positions, partners and pair marks side by side (kept up to date as pairs are dropped);
-    // lanes from the count on have no pair.
-    alignas(16) std::int32_t laneX[MinutiaLanes];
-    alignas(16) std::int32_t laneY[MinutiaLanes];
-    alignas(16) std::int32_t lanePartner[MinutiaLanes];
-    alignas(16) std::int32_t lanePaired[MinutiaLanes];
-    alignas(16) std::int32_t laneSettled[MinutiaLanes];
+    // Kept up to date as pairs are dropped. A pair dropped while i's row is tested was tested
+    // already; i's row ends when i's own pair is dropped.
+    ConsistencyLanes lanes;
     for (int k = 0; k < MinutiaLanes; ++k) {
         const bool paired = k < countA && HasPair(k);
-        laneX[k] = k < countA ? a_->m[k].x : 1 << 20;
-        laneY[k] = k < countA ? a_->m[k].y : 1 << 20;
-        lanePartner[k] = paired ? Partner(k) : MaxMatchMinutiae; // a column that holds no geometry
-        lanePaired[k] = paired ? -1 : 0;
-        laneSettled[k] = paired && settled != nullptr && settled[k] == Partner(k) ? -1 : 0;
+        lanes.x[k] = k < countA ? a_->m[k].x : 1 << 20;
+        lanes.y[k] = k < countA ? a_->m[k].y : 1 << 20;
+        lanes.partner[k] = paired ? Partner(k) : MaxMatchMinutiae; // a column that holds no geometry
+        lanes.paired[k] = paired ? -1 : 0;
+        lanes.settled[k] = paired && settled != nullptr && settled[k] == Partner(k) ? -1 : 0;
     }
-    const Quad one = {1, 1, 1, 1};
+    const DoubtfulSearch doubtfulPairs = DoubtfulSearchKernel();
     for (int i = 0; i < countA; ++i) {
         if (!HasPair(i))
             continue;
         const int ji = Partner(i);
-        const std::int32_t(&rowA)[GeometryStride] = geomA_->g[i];
-        const std::int32_t(&rowB)[GeometryStride] = geomB_->g[ji];
-        const Quad xi = one * a_->m[i].x;
-        const Quad yi = one * a_->m[i].y;
-        const Quad settledI = one * laneSettled[i];
-        bool droppedI = false;
-        for (int at = (i + 1) & ~3; at < countA && !droppedI; at += 4) {
-            const Quad dx = xi - Load<Quad>(laneX + at);
-            const Quad dy = yi - Load<Quad>(laneY + at);
-            const Quad jm = Load<Quad>(lanePartner + at);
-            const Quad index = Quad{at, at + 1, at + 2, at + 3};
-            const Quad visit = (index > i) & Load<Quad>(lanePaired + at) & (jm != ji) & (dx < 150) &
-                               (dx > -150) & (dy < 150) & (dy > -150) &
-                               ~(settledI & Load<Quad>(laneSettled + at));
-            if (LaneMask(visit) == 0)
-                continue;
-            // The lanes surely consistent: direction difference, direction and length within the
-            // tolerances. The others are tested one by one.
-            const Quad ga = Load<Quad>(rowA + at);
-            const Quad gb = {rowB[jm[0]], rowB[jm[1]], rowB[jm[2]], rowB[jm[3]]};
-            const Quad dA = ga & 0xFFFF;
-            const Quad dB = gb & 0xFFFF;
-            const Quad tolerance = 8 - (dA < 31) - (dA < 21);
-            const Quad differenceOk = (((ga >> 24) - (gb >> 24) + 11) & 127) <= 22;
-            const Quad directionOk =
-                ((((ga >> 16) & 0xFF) - ((gb >> 16) & 0xFF) + tolerance) & 127) <= 2 * tolerance;
-            const Quad x = (dA > dB ? dA : dB) + 5 - 9;
-            Quad limit = x < 0 ? one * 5 : 6 + 2 * (x >> 3) - (((x & 7) >= 5));
-            limit = limit > 45 ? one * 45 : limit;
-            Quad g = dA - dB;
-            g = g < 0 ? -g : g;
-            std::uint32_t doubtful = LaneMask(visit & ~(differenceOk & directionOk & (g <= limit)));
-            for (; doubtful != 0; doubtful &= doubtful - 1) {
-                const int m = at + __builtin_ctz(doubtful);
+        const MinutiaSet doubtful = doubtfulPairs(lanes, countA, i, geomA_->g[i], geomB_->g[ji]);
+        for (int w = 0; w < 2 && HasPair(i); ++w) {
+            for (std::uint64_t bits = doubtful.word[w]; bits != 0; bits &= bits - 1) {
+                const int m = w * 64 + __builtin_ctzll(bits);
                 if (ConsistentPairs(i, m, ji, Partner(m)))
                     continue;
                 if (Pair(i).primary < Pair(m).primary) {
                     Drop(i);
-                    lanePaired[i] = 0;
-                    droppedI = true;
+                    lanes.paired[i] = 0;
                     break;
                 }
                 Drop(m);
-                lanePaired[m] = 0;
+                lanes.paired[m] = 0;
             }
         }
     }

@@ -127,6 +127,47 @@ void UseWideKernels(bool wide) {
     WideSwitch().store(wide && ProcessorHasWideKernels());
 }
 
+MinutiaSet DoubtfulPairsBaseline(const ConsistencyLanes& lanes, int count, int i, const std::int32_t* rowA,
+                                 const std::int32_t* rowB) {
+    const Quad one = {1, 1, 1, 1};
+    const Quad xi = one * lanes.x[i];
+    const Quad yi = one * lanes.y[i];
+    const Quad ji = one * lanes.partner[i];
+    const Quad settledI = one * lanes.settled[i];
+    MinutiaSet doubtful{{0, 0}};
+    for (int at = (i + 1) & ~3; at < count; at += 4) {
+        const Quad dx = xi - Load<Quad>(lanes.x + at);
+        const Quad dy = yi - Load<Quad>(lanes.y + at);
+        const Quad jm = Load<Quad>(lanes.partner + at);
+        const Quad index = Quad{at, at + 1, at + 2, at + 3};
+        const Quad visit = (index > i) & Load<Quad>(lanes.paired + at) & (jm != ji) & (dx < 150) & (dx > -150) &
+                           (dy < 150) & (dy > -150) & ~(settledI & Load<Quad>(lanes.settled + at));
+        if (LaneMask(visit) == 0)
+            continue;
+        // The lanes surely consistent: direction difference, direction and length within the
+        // tolerances.
+        const Quad ga = Load<Quad>(rowA + at);
+        const Quad gb = {rowB[jm[0]], rowB[jm[1]], rowB[jm[2]], rowB[jm[3]]};
+        const Quad dA = ga & 0xFFFF;
+        const Quad dB = gb & 0xFFFF;
+        const Quad tolerance = 8 - (dA < 31) - (dA < 21);
+        const Quad differenceOk = (((ga >> 24) - (gb >> 24) + 11) & 127) <= 22;
+        const Quad directionOk = ((((ga >> 16) & 0xFF) - ((gb >> 16) & 0xFF) + tolerance) & 127) <= 2 * tolerance;
+        const Quad x = (dA > dB ? dA : dB) + 5 - 9;
+        Quad limit = x < 0 ? one * 5 : 6 + 2 * (x >> 3) - (((x & 7) >= 5));
+        limit = limit > 45 ? one * 45 : limit;
+        Quad g = dA - dB;
+        g = g < 0 ? -g : g;
+        const std::uint32_t lanesOut = LaneMask(visit & ~(differenceOk & directionOk & (g <= limit)));
+        doubtful.word[at / 64] |= static_cast<std::uint64_t>(lanesOut) << (at % 64);
+    }
+    return doubtful;
+}
+
+DoubtfulSearch DoubtfulSearchKernel() {
+    return WideKernels() ? DoubtfulPairsWide : DoubtfulPairsBaseline;
+}
+
 PartnerSearch PartnerSearchKernel() {
     return WideKernels() ? FindPartnersWide : FindPartnersBaseline;
 }

@@ -49,6 +49,29 @@ int FindPartnersWide(const SlotBytesA& a, const PreparedTemplate& b, int x, int 
                      PassingPartner* out);
 PartnerSearch PartnerSearchKernel();
 
+// Lanes of the A minutiae for the consistency clean-up: positions, partners (a column without
+// geometry for none), -1 for a pair and -1 for a pair settled by an earlier clean-up. Lanes from
+// the count on have no pair.
+struct ConsistencyLanes {
+    alignas(32) std::int32_t x[MinutiaLanes];
+    alignas(32) std::int32_t y[MinutiaLanes];
+    alignas(32) std::int32_t partner[MinutiaLanes];
+    alignas(32) std::int32_t paired[MinutiaLanes];
+    alignas(32) std::int32_t settled[MinutiaLanes];
+};
+
+// The later A minutiae m whose pairs are to be tested against the pair (i, ji) one by one: with
+// a pair, another partner, within 150 columns and rows, not both settled, and not surely
+// consistent by the direction difference, direction and length of their geometry (rowA: A's row
+// of i, rowB: B's row of ji).
+using DoubtfulSearch = MinutiaSet (*)(const ConsistencyLanes& lanes, int count, int i, const std::int32_t* rowA,
+                                      const std::int32_t* rowB);
+MinutiaSet DoubtfulPairsBaseline(const ConsistencyLanes& lanes, int count, int i, const std::int32_t* rowA,
+                                 const std::int32_t* rowB);
+MinutiaSet DoubtfulPairsWide(const ConsistencyLanes& lanes, int count, int i, const std::int32_t* rowA,
+                             const std::int32_t* rowB);
+DoubtfulSearch DoubtfulSearchKernel();
+
 // PairGeometry::BuildRows in AVX2.
 void BuildGeometryRowsWide(PairGeometry& geometry, const MinutiaList& list, MinutiaList* slots);
 

@@ -123,6 +123,78 @@ __attribute__((target("avx2"))) int FindPartnersWide(const SlotBytesA& a, const 
     return found;
 }
 
+// Eight lanes at a time, B's geometry gathered.
+__attribute__((target("avx2"))) MinutiaSet DoubtfulPairsWide(const ConsistencyLanes& lanes, int count, int i,
+                                                              const std::int32_t* rowA, const std::int32_t* rowB) {
+    const __m256i xi = _mm256_set1_epi32(lanes.x[i]);
+    const __m256i yi = _mm256_set1_epi32(lanes.y[i]);
+    const __m256i ji = _mm256_set1_epi32(lanes.partner[i]);
+    const __m256i self = _mm256_set1_epi32(i);
+    const __m256i settledI = _mm256_set1_epi32(lanes.settled[i]);
+    const __m256i ramp = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i c150 = _mm256_set1_epi32(150);
+    const __m256i low8 = _mm256_set1_epi32(0xFF);
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256i low7 = _mm256_set1_epi32(127);
+    const __m256i c31 = _mm256_set1_epi32(31);
+    const __m256i c21 = _mm256_set1_epi32(21);
+    const __m256i c23 = _mm256_set1_epi32(23);
+    const __m256i c11 = _mm256_set1_epi32(11);
+    const __m256i c8 = _mm256_set1_epi32(8);
+    const __m256i c4 = _mm256_set1_epi32(4);
+    const __m256i c5 = _mm256_set1_epi32(5);
+    const __m256i c6 = _mm256_set1_epi32(6);
+    const __m256i c7 = _mm256_set1_epi32(7);
+    const __m256i c45 = _mm256_set1_epi32(45);
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i zero = _mm256_setzero_si256();
+    MinutiaSet doubtful{{0, 0}};
+#define LANES(p) _mm256_load_si256(reinterpret_cast<const __m256i*>(p))
+    for (int at = (i + 1) & ~7; at < count; at += 8) {
+        const __m256i dx = _mm256_abs_epi32(_mm256_sub_epi32(xi, LANES(lanes.x + at)));
+        const __m256i dy = _mm256_abs_epi32(_mm256_sub_epi32(yi, LANES(lanes.y + at)));
+        const __m256i jm = LANES(lanes.partner + at);
+        const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(at), ramp);
+        __m256i visit = _mm256_and_si256(_mm256_cmpgt_epi32(index, self), LANES(lanes.paired + at));
+        visit = _mm256_andnot_si256(_mm256_cmpeq_epi32(jm, ji), visit);
+        visit = _mm256_and_si256(visit, _mm256_and_si256(_mm256_cmpgt_epi32(c150, dx), _mm256_cmpgt_epi32(c150, dy)));
+        visit = _mm256_andnot_si256(_mm256_and_si256(settledI, LANES(lanes.settled + at)), visit);
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(visit)) == 0)
+            continue;
+        const __m256i ga = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowA + at));
+        const __m256i gb = _mm256_i32gather_epi32(rowB, jm, 4);
+        const __m256i dA = _mm256_and_si256(ga, low16);
+        const __m256i dB = _mm256_and_si256(gb, low16);
+        // Direction tolerance 10 below 21, 9 below 31, else 8.
+        const __m256i tolerance =
+            _mm256_add_epi32(c8, _mm256_sub_epi32(_mm256_setzero_si256(),
+                                                  _mm256_add_epi32(_mm256_cmpgt_epi32(c31, dA), _mm256_cmpgt_epi32(c21, dA))));
+        const __m256i difference = _mm256_and_si256(
+            _mm256_add_epi32(_mm256_sub_epi32(_mm256_srai_epi32(ga, 24), _mm256_srai_epi32(gb, 24)), c11), low7);
+        const __m256i differenceOk = _mm256_cmpgt_epi32(c23, difference);
+        const __m256i direction = _mm256_and_si256(
+            _mm256_add_epi32(_mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(ga, 16), low8),
+                                              _mm256_and_si256(_mm256_srli_epi32(gb, 16), low8)),
+                             tolerance),
+            low7);
+        const __m256i directionOk =
+            _mm256_cmpgt_epi32(_mm256_add_epi32(_mm256_add_epi32(tolerance, tolerance), one), direction);
+        // t(larger length + 5), at most 45.
+        const __m256i x = _mm256_sub_epi32(_mm256_max_epi32(dA, dB), c4);
+        // 6 + 2k, plus 1 for the upper part of each step of 8 (the mask is -1).
+        const __m256i stepped = _mm256_sub_epi32(_mm256_add_epi32(c6, _mm256_slli_epi32(_mm256_srai_epi32(x, 3), 1)),
+                                                 _mm256_cmpgt_epi32(_mm256_and_si256(x, c7), c4));
+        const __m256i limit = _mm256_min_epi32(_mm256_blendv_epi8(stepped, c5, _mm256_cmpgt_epi32(zero, x)), c45);
+        const __m256i g = _mm256_abs_epi32(_mm256_sub_epi32(dA, dB));
+        const __m256i sure = _mm256_andnot_si256(_mm256_cmpgt_epi32(g, limit), _mm256_and_si256(differenceOk, directionOk));
+        const auto bits =
+            static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(sure, visit))));
+        doubtful.word[at / 64] |= static_cast<std::uint64_t>(bits) << (at % 64);
+    }
+#undef LANES
+    return doubtful;
+}
+
 namespace {
 
 // Both tables in one, entry 150 r + q holding the distance in its low byte and the angle in its
@@ -266,6 +338,11 @@ void BuildGeometryRowsWide(PairGeometry& geometry, const MinutiaList& list, Minu
 int FindPartnersWide(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction, int first, int last,
                      PassingPartner* out) {
     return FindPartnersBaseline(a, b, x, y, direction, first, last, out);
+}
+
+MinutiaSet DoubtfulPairsWide(const ConsistencyLanes& lanes, int count, int i, const std::int32_t* rowA,
+                             const std::int32_t* rowB) {
+    return DoubtfulPairsBaseline(lanes, count, i, rowA, rowB);
 }
 
 #endif
