@@ -285,16 +285,12 @@ MinutiaSet PairScorer::StrongPairs() const {
     return set;
 }
 
-int PairScorer::NearestNeighbours(int i, int partner, const MinutiaSet& strong, int (&kept)[4],
+int PairScorer::NearestNeighbours(int i, const MinutiaSet& members, int (&kept)[4],
                                   std::int32_t (&distance)[4]) const {
     const std::int32_t(&rowA)[GeometryStride] = geomA_->g[i];
-    const MinutiaSet& near = geomA_->near[i];
-    const MinutiaSet candidates{{near.word[0] & strong.word[0], near.word[1] & strong.word[1]}};
     int n = 0;
     int far = 0; // the farthest kept (the first of equal ones) once four are kept
-    ForEachMember(candidates, [&](int m) {
-        if (Partner(m) == partner)
-            return;
+    ForEachMember(members, [&](int m) {
         // Within the square the pair length is the table distance.
         const std::int32_t d = GeometryLength(rowA[m]);
         if (n < 4) {
@@ -341,6 +337,11 @@ void PairScorer::DenseSupport() {
     }
     // The pairs do not change until the counts are taken.
     const MinutiaSet strong = StrongPairs();
+    // The A minutiae holding each B minutia as partner.
+    MinutiaSet claimants[MaxMatchMinutiae] = {};
+    ForEachMember(strong, [&](int m) {
+        claimants[Partner(m)].word[m / 64] |= std::uint64_t{1} << (m % 64);
+    });
     for (int i = 0; i < countA; ++i) {
         if (!HasPair(i))
             continue;
@@ -349,7 +350,11 @@ void PairScorer::DenseSupport() {
         const std::int32_t(&rowB)[GeometryStride] = geomB_->g[j];
         int kept[4];
         std::int32_t distance[4];
-        const int n = NearestNeighbours(i, j, strong, kept, distance);
+        // The strong pairs near i with another partner.
+        const MinutiaSet& near = geomA_->near[i];
+        const MinutiaSet members{{near.word[0] & strong.word[0] & ~claimants[j].word[0],
+                                  near.word[1] & strong.word[1] & ~claimants[j].word[1]}};
+        const int n = NearestNeighbours(i, members, kept, distance);
         std::int32_t count = 0;
         std::int32_t sum = 0;
         for (int q = 0; q < n; ++q) {
@@ -465,7 +470,13 @@ void PairScorer::ConsistencyCleanup(const std::int32_t* settled) {
 std::int32_t PairScorer::EvaluatePropagated(int m, int bj, const MinutiaSet& strong) {
     int kept[4];
     std::int32_t distance[4];
-    const int n = NearestNeighbours(m, bj, strong, kept, distance);
+    const MinutiaSet& near = geomA_->near[m];
+    MinutiaSet members{{near.word[0] & strong.word[0], near.word[1] & strong.word[1]}};
+    ForEachMember(members, [&](int k) {
+        if (Partner(k) == bj)
+            members.word[k / 64] &= ~(std::uint64_t{1} << (k % 64));
+    });
+    const int n = NearestNeighbours(m, members, kept, distance);
     if (n == 0 || distance[0] > 50)
         return 0;
     const std::int32_t(&rowA)[GeometryStride] = geomA_->g[m];

@@ -249,10 +249,9 @@ private:
     bool DensityMismatch() const;
     // The A minutiae with a pair of primary score 10 or more.
     MinutiaSet StrongPairs() const;
-    // Up to four of the strong pairs nearest to A minutia i whose partner is not `partner`,
-    // the nearest first; returns how many.
-    int NearestNeighbours(int i, int partner, const MinutiaSet& strong, int (&kept)[4],
-                          std::int32_t (&distance)[4]) const;
+    // Up to four of `members` (A minutiae near i, visited in order) nearest to A minutia i, the
+    // nearest first; returns how many.
+    int NearestNeighbours(int i, const MinutiaSet& members, int (&kept)[4], std::int32_t (&distance)[4]) const;
 
     bool HasPair(int i) const { return cand_[i].count > 0; }
     PairCandidate& Pair(int i) { return cand_[i].c[0]; }
