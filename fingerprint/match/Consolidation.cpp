@@ -227,47 +227,61 @@ void PairScorer::Ranking() {
 }
 
 // Stage 4: two A minutiae with the same partner: the weaker one moves on to its next candidate.
-void PairScorer::FillPartnerLanes(std::int32_t (&lanes)[MinutiaLanes]) const {
-    for (int k = 0; k < MinutiaLanes; ++k)
-        lanes[k] = k < a_->count && HasPair(k) ? Partner(k) : -1;
-}
+namespace {
 
-// Calls f(b) in increasing order for each b other than a whose lane holds a's partner, until f
-// returns false. A lane may change only when its own b is visited.
-template <typename F>
-[[gnu::always_inline]] inline void ForEachSharingPartner(const std::int32_t (&lanes)[MinutiaLanes], int count,
-                                                         int a, F f) {
-    const Quad partner = Quad{1, 1, 1, 1} * lanes[a];
-    for (int at = 0; at < count; at += 4) {
-        std::uint32_t same = LaneMask(Load<Quad>(lanes + at) == partner);
-        if (a >= at && a < at + 4)
-            same &= ~(1U << (a - at));
-        for (; same != 0; same &= same - 1) {
-            if (!f(at + __builtin_ctz(same)))
+// The A minutiae whose pair has each B minutia as partner.
+struct Claims {
+    MinutiaSet of[MaxMatchMinutiae];
+
+    void Add(int partner, int a) { of[partner].word[a / 64] |= std::uint64_t{1} << (a % 64); }
+    void Remove(int partner, int a) { of[partner].word[a / 64] &= ~(std::uint64_t{1} << (a % 64)); }
+    // The others claiming a's partner.
+    MinutiaSet Others(int partner, int a) const {
+        MinutiaSet set = of[partner];
+        set.word[a / 64] &= ~(std::uint64_t{1} << (a % 64));
+        return set;
+    }
+};
+
+// Calls f(b) for each member in increasing order until f returns false.
+template <typename F> [[gnu::always_inline]] inline void ForEachMemberWhile(const MinutiaSet& set, F f) {
+    for (int w = 0; w < 2; ++w) {
+        for (std::uint64_t bits = set.word[w]; bits != 0; bits &= bits - 1) {
+            if (!f(w * 64 + __builtin_ctzll(bits)))
                 return;
         }
     }
 }
 
+} // namespace
+
+// Stage 4. The claims change only for the minutia whose candidate is removed, so the others
+// claiming a's partner may be taken when a's visit starts.
 void PairScorer::Conflicts() {
     const int countA = a_->count;
-    alignas(16) std::int32_t partners[MinutiaLanes]; // -1: no pair
-    FillPartnerLanes(partners);
-    auto update = [&](int k) { partners[k] = HasPair(k) ? Partner(k) : -1; };
+    Claims claims{};
+    for (int k = 0; k < countA; ++k) {
+        if (HasPair(k))
+            claims.Add(Partner(k), k);
+    }
+    auto removeFirst = [&](int k) {
+        claims.Remove(Partner(k), k);
+        RemoveFirst(k);
+        if (HasPair(k))
+            claims.Add(Partner(k), k);
+    };
     for (int pass = 0; pass < 10; ++pass) {
         bool conflict = false;
         for (int a = 0; a < countA; ++a) {
             if (!HasPair(a))
                 continue;
-            ForEachSharingPartner(partners, countA, a, [&](int b) {
+            ForEachMemberWhile(claims.Others(Partner(a), a), [&](int b) {
                 conflict = true;
                 if (Pair(a).primary < Pair(b).primary) {
-                    RemoveFirst(a);
-                    update(a);
+                    removeFirst(a);
                     return false;
                 }
-                RemoveFirst(b);
-                update(b);
+                removeFirst(b);
                 return true;
             });
         }
@@ -521,11 +535,11 @@ void PairScorer::Propagation() {
     // Every pair has a primary score of 20 or more here (dense support), and so has every pair
     // added: the pairs are the strong pairs. Kept up to date with the partner lanes.
     MinutiaSet paired = StrongPairs();
-    alignas(16) std::int32_t partners[MinutiaLanes]; // -1: no pair
-    FillPartnerLanes(partners);
+    Claims claims{};
+    ForEachMember(paired, [&](int k) { claims.Add(Partner(k), k); });
     auto drop = [&](int k) {
+        claims.Remove(Partner(k), k);
         Drop(k);
-        partners[k] = -1;
         paired.word[k / 64] &= ~(std::uint64_t{1} << (k % 64));
     };
     for (int pass = 0; pass < 5; ++pass) {
@@ -554,21 +568,15 @@ void PairScorer::Propagation() {
                 if (cand_[m].origin == OriginPropagationFailed)
                     continue;
                 bool taken = false;
-                const Quad wanted = Quad{1, 1, 1, 1} * bj;
-                for (int at = 0; at < countA && !taken; at += 4) {
-                    std::uint32_t same = LaneMask(Load<Quad>(partners + at) == wanted);
-                    if (i >= at && i < at + 4)
-                        same &= ~(1U << (i - at));
-                    for (; same != 0; same &= same - 1) {
-                        const int k = at + __builtin_ctz(same);
-                        if (cand_[k].origin != OriginPropagated || Pair(k).primary > pi.slotScore[s]) {
-                            taken = true;
-                            break;
-                        }
-                        drop(k);
-                        cand_[k].origin = OriginSearch;
+                ForEachMemberWhile(claims.Others(bj, i), [&](int k) {
+                    if (cand_[k].origin != OriginPropagated || Pair(k).primary > pi.slotScore[s]) {
+                        taken = true;
+                        return false;
                     }
-                }
+                    drop(k);
+                    cand_[k].origin = OriginSearch;
+                    return true;
+                });
                 if (taken)
                     continue;
                 Pair(m) = PairCandidate{};
@@ -583,7 +591,7 @@ void PairScorer::Propagation() {
                 pm.primary = r;
                 cand_[m].count = 1;
                 cand_[m].origin = OriginPropagated;
-                partners[m] = bj;
+                claims.Add(bj, m);
                 paired.word[m / 64] |= std::uint64_t{1} << (m % 64);
                 const MatchMinutia& mb = b_->m[bj];
                 for (int t = 0; t < SlotCount; ++t) {
@@ -613,19 +621,22 @@ void PairScorer::Propagation() {
 // Stage 9: weak pairs go; of two A minutiae with one partner the stronger keeps it.
 void PairScorer::FinalFilter() {
     const int countA = a_->count;
-    alignas(16) std::int32_t partners[MinutiaLanes]; // -1: no pair
-    FillPartnerLanes(partners);
+    Claims claims{};
+    for (int k = 0; k < countA; ++k) {
+        if (HasPair(k))
+            claims.Add(Partner(k), k);
+    }
     for (int pass = 0; pass < 10; ++pass) {
         bool marked = false;
         for (int a = 0; a < countA; ++a) {
             if (!HasPair(a))
                 continue;
             if (Pair(a).primary < 20) {
+                claims.Remove(Partner(a), a);
                 Drop(a);
-                partners[a] = -1;
                 continue;
             }
-            ForEachSharingPartner(partners, countA, a, [&](int b) {
+            ForEachMemberWhile(claims.Others(Partner(a), a), [&](int b) {
                 if (Pair(a).primary < Pair(b).primary) {
                     Pair(a).primary = 1;
                     marked = true;

@@ -259,8 +259,6 @@ private:
     int Partner(int i) const { return cand_[i].c[0].partner; }
     void Drop(int i) { cand_[i].count = 0; }
     void RemoveFirst(int i);
-    // The partner of each A minutia with a pair, -1 for the others and beyond the count.
-    void FillPartnerLanes(std::int32_t (&lanes)[MinutiaLanes]) const;
 
     int FindPrepared(const std::uint8_t* templ) const;
     void PrepareBoth(const std::uint8_t* first, const std::uint8_t* second, int& a, int& b);
