@@ -10,7 +10,7 @@ namespace ridgelop::match {
 
 #if defined(__x86_64__)
 
-// Eight combinations at a time, B's geometry gathered.
+// Eight combinations at a time (B's geometry read lane by lane: gathers are slow on many processors).
 __attribute__((target("avx2"))) void TestSupportCombosWide(const SupportCombos& combos, const std::int32_t* rowB,
                                                            std::int32_t* at, std::uint64_t* passing) {
     const __m256i eight = _mm256_set1_epi32(8);
@@ -22,7 +22,9 @@ __attribute__((target("avx2"))) void TestSupportCombosWide(const SupportCombos& 
     const __m256i nineteen = _mm256_set1_epi32(19);
     for (int c = 0; c < combos.count; c += 8) {
 #define load(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>((p) + c))
-        const __m256i gb = _mm256_i32gather_epi32(rowB, load(combos.partner), 4);
+        const std::int32_t* partner = combos.partner + c;
+        const __m256i gb = _mm256_setr_epi32(rowB[partner[0]], rowB[partner[1]], rowB[partner[2]], rowB[partner[3]],
+                                             rowB[partner[4]], rowB[partner[5]], rowB[partner[6]], rowB[partner[7]]);
         const __m256i e = _mm256_and_si256(
             _mm256_add_epi32(_mm256_sub_epi32(load(combos.difference), _mm256_srai_epi32(gb, 24)), eight), low7);
         const __m256i f = _mm256_and_si256(
@@ -123,7 +125,7 @@ __attribute__((target("avx2"))) int FindPartnersWide(const SlotBytesA& a, const 
     return found;
 }
 
-// Eight lanes at a time, B's geometry gathered.
+// Eight lanes at a time.
 __attribute__((target("avx2"))) MinutiaSet DoubtfulPairsWide(const ConsistencyLanes& lanes, int count, int i,
                                                               const std::int32_t* rowA, const std::int32_t* rowB) {
     const __m256i xi = _mm256_set1_epi32(lanes.x[i]);
@@ -162,7 +164,9 @@ __attribute__((target("avx2"))) MinutiaSet DoubtfulPairsWide(const ConsistencyLa
         if (_mm256_movemask_ps(_mm256_castsi256_ps(visit)) == 0)
             continue;
         const __m256i ga = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowA + at));
-        const __m256i gb = _mm256_i32gather_epi32(rowB, jm, 4);
+        const std::int32_t* partner = lanes.partner + at;
+        const __m256i gb = _mm256_setr_epi32(rowB[partner[0]], rowB[partner[1]], rowB[partner[2]], rowB[partner[3]],
+                                             rowB[partner[4]], rowB[partner[5]], rowB[partner[6]], rowB[partner[7]]);
         const __m256i dA = _mm256_and_si256(ga, low16);
         const __m256i dB = _mm256_and_si256(gb, low16);
         // Direction tolerance 10 below 21, 9 below 31, else 8.
