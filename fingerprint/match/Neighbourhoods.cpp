@@ -676,6 +676,10 @@ struct SlotFirsts {
     alignas(16) std::int16_t score[SlotCount];
     alignas(16) std::int16_t neighbour[SlotCount];
     alignas(16) std::int16_t offset[SlotCount];
+    // The entries' errors (direction difference, relative direction, distance), when asked for.
+    alignas(16) std::int16_t directionError[SlotCount];
+    alignas(16) std::int16_t relativeError[SlotCount];
+    alignas(16) std::int16_t distanceError[SlotCount];
     std::int32_t sum;   // of the scores
     bool shared;        // two slots' entries name one B neighbour
 };
@@ -717,7 +721,7 @@ struct SlotFirsts {
 }
 
 [[gnu::always_inline]] inline void FirstEntries(const SlotLanesA& view, const SlotBytesA& bytesA, const SlotLanesB& b,
-                                                const std::uint32_t (&pass)[3], SlotFirsts& out) {
+                                                const std::uint32_t (&pass)[3], bool errors, SlotFirsts& out) {
     const Octet tolerance = Load<Octet>(view.directionTolerance);
     const Octet distanceA = Load<Octet>(view.distance);
     const Octet bit = {1, 2, 4, 8, 16, 32, 64, 128};
@@ -727,13 +731,20 @@ struct SlotFirsts {
     const UnsignedBytes neighbours[2] = {Load<UnsignedBytes>(b.neighbour[0]), Load<UnsignedBytes>(b.neighbour[1])};
     Octet weight[3];
     Octet neighbour[3];
+    Octet signedE[3];
+    Octet signedF[3];
+    Octet signedG[3];
     for (int r = 0; r < 3; ++r) {
-        // Errors shifted by the tolerance, as PassingSlots tests them.
+        // Errors shifted by the tolerance, as PassingSlots tests them; within the tolerance the
+        // shift taken off gives the wrapped error.
         const UnsignedBytes shifted = (anglesA - Load<UnsignedBytes>(b.angles[r]) + toleranceA) & 127;
-        const Octet e = Absolute(WidenLow(shifted) - tolerance);
-        const Octet f = Absolute(WidenHigh(shifted) - tolerance);
+        signedE[r] = WidenLow(shifted) - tolerance;
+        signedF[r] = WidenHigh(shifted) - tolerance;
         const Octet dB = r == 1 ? WidenHigh(distances[0]) : WidenLow(distances[r / 2]);
-        const Octet g = Absolute(distanceA - dB);
+        signedG[r] = distanceA - dB;
+        const Octet e = Absolute(signedE[r]);
+        const Octet f = Absolute(signedF[r]);
+        const Octet g = Absolute(signedG[r]);
         const Octet passing = ((Octet{} + static_cast<std::int16_t>(pass[r])) & bit) != 0;
         weight[r] = (AngleWeight(e) + AngleWeight(f) + (10 - ((g * 11) >> 5))) & passing;
         neighbour[r] = r == 1 ? WidenHigh(neighbours[0]) : WidenLow(neighbours[r / 2]);
@@ -751,6 +762,15 @@ struct SlotFirsts {
     std::memcpy(out.neighbour, &chosen, sizeof chosen);
     std::memcpy(out.offset, &offset, sizeof offset);
     out.sum = LaneSum(best);
+    if (errors) {
+        auto pick = [&](const Octet (&v)[3]) { return (v[0] & first) | (v[1] & second) | (v[2] & third); };
+        const Octet e = pick(signedE);
+        const Octet f = pick(signedF);
+        const Octet g = pick(signedG);
+        std::memcpy(out.directionError, &e, sizeof e);
+        std::memcpy(out.relativeError, &f, sizeof f);
+        std::memcpy(out.distanceError, &g, sizeof g);
+    }
     // Empty slots take values no neighbour has (256 + slot).
     const Octet keyed = best > 0 ? chosen : Octet{256, 257, 258, 259, 260, 261, 262, 263};
     out.shared = AnyTwoEqual(keyed);
@@ -761,11 +781,12 @@ struct SlotFirsts {
 NeighbourhoodMatch PairScorer::CompareSlotVectors(const SlotLanesA& view, const SlotBytesA& bytesA, int j,
                                                   const std::uint32_t (&pass)[3]) {
     const std::uint32_t nonEmpty = pass[0] | pass[1] | pass[2];
+    const std::int32_t count = __builtin_popcount(nonEmpty);
     SlotFirsts firsts;
-    FirstEntries(view, bytesA, bLanes_[j], pass, firsts);
+    // Two or three matched slots must agree in their errors.
+    FirstEntries(view, bytesA, bLanes_[j], pass, count < 4, firsts);
     if (firsts.shared)
         return CompareNeighbourhoods(view, j, pass);
-    const std::int32_t count = __builtin_popcount(nonEmpty);
     const std::int32_t sum = firsts.sum;
     for (int s = 0; s < SlotCount; ++s) {
         slotScore_[s] = firsts.score[s];
@@ -775,18 +796,14 @@ NeighbourhoodMatch PairScorer::CompareSlotVectors(const SlotLanesA& view, const 
         return {0, sum};
     if (count >= 4)
         return {count, sum};
-    // Two or three matched slots must agree in their errors.
-    const MatchMinutia& mj = b_->m[j];
-    SlotMatchEntry matched[3];
+    int matched[3];
     int found = 0;
-    for (std::uint32_t bits = nonEmpty; bits != 0 && found < 3; bits &= bits - 1) {
-        const int s = __builtin_ctz(bits);
-        matched[found++] = SlotEntry(view, mj, s, firsts.offset[s]);
-    }
-    auto agree = [](const SlotMatchEntry& x, const SlotMatchEntry& y) {
-        return std::abs(x.directionError - y.directionError) <= 8 &&
-               std::abs(x.relativeError - y.relativeError) <= 8 &&
-               std::abs(x.distanceError - y.distanceError) <= 15;
+    for (std::uint32_t bits = nonEmpty; bits != 0 && found < 3; bits &= bits - 1)
+        matched[found++] = __builtin_ctz(bits);
+    auto agree = [&firsts](int s, int t) {
+        return std::abs(firsts.directionError[s] - firsts.directionError[t]) <= 8 &&
+               std::abs(firsts.relativeError[s] - firsts.relativeError[t]) <= 8 &&
+               std::abs(firsts.distanceError[s] - firsts.distanceError[t]) <= 15;
     };
     bool agreed = agree(matched[0], matched[1]);
     if (!agreed && found == 3)
