@@ -64,21 +64,12 @@ int FindPartnersBaseline(const SlotBytesA& a, const PreparedTemplate& b, int x, 
     }
     const SlotVectorsA vectors(a);
     int found = 0;
-    for (int w = 0; w < 2; ++w) {
-        std::uint64_t bits = partners.word[w];
-        if (w * 64 < first)
-            bits &= first - w * 64 >= 64 ? 0 : ~std::uint64_t{0} << (first - w * 64);
-        while (bits != 0) {
-            const int j = w * 64 + __builtin_ctzll(bits);
-            bits &= bits - 1;
-            if (j > last)
-                break;
-            PassingPartner& p = out[found];
-            const std::uint32_t slots = PassingSlots(vectors, b.lanes[j], p.pass);
-            p.j = j;
-            found += (slots & (slots - 1)) != 0 ? 1 : 0; // two slots or more
-        }
-    }
+    ForEachMember(Between(partners, first, last), [&](int j) {
+        PassingPartner& p = out[found];
+        const std::uint32_t slots = PassingSlots(vectors, b.lanes[j], p.pass);
+        p.j = j;
+        found += (slots & (slots - 1)) != 0 ? 1 : 0; // two slots or more
+    });
     return found;
 }
 

@@ -72,6 +72,21 @@ MinutiaSet DoubtfulPairsWide(const ConsistencyLanes& lanes, int count, int i, co
                              const std::int32_t* rowB);
 DoubtfulSearch DoubtfulSearchKernel();
 
+// Positions and directions of a list's minutiae side by side; lanes past the count sit at 0.
+struct ListLanes {
+    alignas(32) std::int32_t x[MinutiaLanes] = {};
+    alignas(32) std::int32_t y[MinutiaLanes] = {};
+    alignas(32) std::int32_t direction[MinutiaLanes] = {};
+
+    explicit ListLanes(const MinutiaList& list) {
+        for (int k = 0; k < list.count; ++k) {
+            x[k] = list.m[k].x;
+            y[k] = list.m[k].y;
+            direction[k] = list.m[k].direction;
+        }
+    }
+};
+
 // PairGeometry::BuildRows in AVX2.
 void BuildGeometryRowsWide(PairGeometry& geometry, const MinutiaList& list, MinutiaList* slots);
 
@@ -81,6 +96,20 @@ bool WideKernels();
 void UseWideKernels(bool wide);
 
 SupportComboTest SupportComboKernel();
+
+// Slot s of mu takes the offer `key` (distance << 16 | index << 8 | relative direction; all
+// ones for none) when it is nearer than what the slot holds.
+inline void TakeOffer(const MinutiaList& list, MatchMinutia& mu, int s, std::uint32_t key) {
+    const std::uint32_t d = key >> 16;
+    if (key == 0xFFFFFFFFU || d >= mu.slots[s].distance)
+        return;
+    NeighbourSlot& slot = mu.slots[s];
+    const int v = static_cast<int>((key >> 8) & 255U);
+    slot.neighbour = static_cast<std::uint8_t>(v);
+    slot.relativeDirection = static_cast<std::uint8_t>(key & 255U);
+    slot.distance = d;
+    slot.directionDifference = Wrap(list.m[v].direction - mu.direction);
+}
 
 // Neighbourhood offers to minutia u's slots (distance << 16 | index << 8 | relative direction,
 // for the members of `offered`): each slot takes the least, when nearer than what it holds.
@@ -96,18 +125,8 @@ inline void FillSlotsFromOffers(const std::int32_t* offer, const MinutiaSet& off
             b = key < b ? key : b;
         }
     }
-    for (int s = 0; s < SlotCount; ++s) {
-        const std::uint32_t key = best[s];
-        const std::uint32_t d = key >> 16;
-        if (key == 0xFFFFFFFFU || d >= mu.slots[s].distance)
-            continue;
-        NeighbourSlot& slot = mu.slots[s];
-        const int v = static_cast<int>((key >> 8) & 255U);
-        slot.neighbour = static_cast<std::uint8_t>(v);
-        slot.relativeDirection = static_cast<std::uint8_t>(key & 255U);
-        slot.distance = d;
-        slot.directionDifference = Wrap(list.m[v].direction - mu.direction);
-    }
+    for (int s = 0; s < SlotCount; ++s)
+        TakeOffer(list, mu, s, best[s]);
 }
 
 } // namespace ridgelop::match

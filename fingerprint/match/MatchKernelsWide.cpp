@@ -5,6 +5,7 @@
 #endif
 
 #include "MatchKernels.h"
+#include "MatchLanes.h"
 
 namespace ridgelop::match {
 
@@ -84,15 +85,10 @@ __attribute__((target("avx2"))) int FindPartnersWide(const SlotBytesA& a, const 
     const __m256i negativeLimit = _mm256_sub_epi8(_mm256_setzero_si256(), limit);
     const __m256i low7 = _mm256_set1_epi8(127);
     int found = 0;
+    const MinutiaSet inWindow = Between(partners, first, last);
     for (int w = 0; w < 2; ++w) {
-        std::uint64_t bits = partners.word[w];
-        if (w * 64 < first)
-            bits &= first - w * 64 >= 64 ? 0 : ~std::uint64_t{0} << (first - w * 64);
-        while (bits != 0) {
+        for (std::uint64_t bits = inWindow.word[w]; bits != 0; bits &= bits - 1) {
             const int j = w * 64 + __builtin_ctzll(bits);
-            bits &= bits - 1;
-            if (j > last)
-                break;
             const SlotLanesB& lanes = b.lanes[j];
             // Offsets 0 and 1 in the two halves, then offset 2 (directions modulo 256, tested
             // modulo 128: the shifted error 0 to 127 compares with sign).
@@ -221,15 +217,10 @@ __attribute__((target("avx2"))) void BuildGeometryRowsWide(PairGeometry& geometr
     static const PolarPairs polar;
     const int n = list.count;
     const int width = (n + 7) & ~7;
-    // Lanes past the count sit at 0.
-    alignas(32) std::int32_t laneX[MinutiaLanes] = {};
-    alignas(32) std::int32_t laneY[MinutiaLanes] = {};
-    alignas(32) std::int32_t laneDirection[MinutiaLanes] = {};
-    for (int k = 0; k < n; ++k) {
-        laneX[k] = list.m[k].x;
-        laneY[k] = list.m[k].y;
-        laneDirection[k] = list.m[k].direction;
-    }
+    const ListLanes lanes(list);
+    const std::int32_t* laneX = lanes.x;
+    const std::int32_t* laneY = lanes.y;
+    const std::int32_t* laneDirection = lanes.direction;
     const std::int32_t none = PackGeometry(NoGeometryLength, 0, 0);
     const __m256i noneLanes = _mm256_set1_epi32(none);
     const __m256i zero = _mm256_setzero_si256();

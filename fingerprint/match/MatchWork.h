@@ -216,7 +216,8 @@ private:
     friend struct PairScorerTestAccess;
 
     // The comparison of A minutia i's slots (view) with B minutia j's, given which combinations
-    // pass the tolerances (at least two slots).
+    // pass the tolerances (at least two slots), when two slots' best entries name one B
+    // neighbour.
     NeighbourhoodMatch CompareNeighbourhoods(const SlotLanesA& view, int j, const std::uint32_t (&pass)[3]);
     static void ResolveSharedNeighbours(const SlotLanesA& view, const MatchMinutia& mj, const std::uint32_t (&pass)[3],
                                         std::uint32_t& nonEmpty, std::int32_t& count, std::int32_t& sum,

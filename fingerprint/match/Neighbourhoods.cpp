@@ -148,19 +148,8 @@ void PairScorer::BuildNeighbourhoodsByKey(MinutiaList& list, const std::int16_t 
         }
     }
     for (int u = 0; u < n; ++u) {
-        MatchMinutia& mu = list.m[u];
-        for (int s = 0; s < SlotCount; ++s) {
-            const std::uint32_t k = key[u][s];
-            const std::uint32_t d = k >> 16;
-            if (k == 0xFFFFFFFFU || d >= mu.slots[s].distance)
-                continue;
-            NeighbourSlot& slot = mu.slots[s];
-            const int v = static_cast<int>((k >> 8) & 255U);
-            slot.neighbour = static_cast<std::uint8_t>(v);
-            slot.relativeDirection = static_cast<std::uint8_t>(k & 255U);
-            slot.distance = d;
-            slot.directionDifference = Wrap(list.m[v].direction - mu.direction);
-        }
+        for (int s = 0; s < SlotCount; ++s)
+            TakeOffer(list, list.m[u], s, key[u][s]);
     }
 }
 
@@ -203,15 +192,10 @@ void PairGeometry::BuildRows(const MinutiaList& list, MinutiaList* slots) {
     }
     const int n = list.count;
     const int width = (n + 3) & ~3;
-    // Lanes past the count sit at 0.
-    alignas(16) std::int32_t laneX[MinutiaLanes] = {};
-    alignas(16) std::int32_t laneY[MinutiaLanes] = {};
-    alignas(16) std::int32_t laneDirection[MinutiaLanes] = {};
-    for (int k = 0; k < n; ++k) {
-        laneX[k] = list.m[k].x;
-        laneY[k] = list.m[k].y;
-        laneDirection[k] = list.m[k].direction;
-    }
+    const ListLanes lanes(list);
+    const std::int32_t* laneX = lanes.x;
+    const std::int32_t* laneY = lanes.y;
+    const std::int32_t* laneDirection = lanes.direction;
     const std::uint8_t* distance = &MatchDistance[0][0];
     const std::uint8_t* arcTangent = &MatchArcTangent[0][0];
     const Quad one = {1, 1, 1, 1};
@@ -499,72 +483,9 @@ namespace {
     return {Weight(std::abs(e), std::abs(f), std::abs(g)), e, f, g, sb.neighbour};
 }
 
-NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int j,
-                                                     const std::uint32_t (&pass)[3]) {
-    // At least two slots have a combination within the tolerances (PassingSlots); every such
-    // combination has a weight above 0.
-    std::uint32_t nonEmpty = pass[0] | pass[1] | pass[2];
-    const MatchMinutia& mj = b_->m[j];
-
-    // Each slot's best entry (the first of equal ones in sector order) heads its list. When
-    // those all name different B neighbours, no slot gives way and the lists are not needed.
-    SlotMatchEntry first[SlotCount];
-    std::int32_t count = 0;
-    std::int32_t sum = 0;
-    std::uint64_t claimed[4] = {0, 0, 0, 0};
-    bool shared = false;
-    for (std::uint32_t bits = nonEmpty; bits != 0; bits &= bits - 1) {
-        const int s = __builtin_ctz(bits);
-        SlotMatchEntry best{0, 0, 0, 0, 0};
-        for (int r = 0; r < 3; ++r) {
-            if (((pass[r] >> s) & 1U) == 0)
-                continue;
-            const SlotMatchEntry entry = SlotEntry(view, mj, s, r);
-            if (entry.score > best.score)
-                best = entry;
-        }
-        first[s] = best;
-        const std::uint64_t bit = std::uint64_t{1} << (best.neighbour % 64);
-        shared = shared || (claimed[best.neighbour / 64] & bit) != 0;
-        claimed[best.neighbour / 64] |= bit;
-        ++count;
-        sum += best.score;
-    }
-    if (shared)
-        ResolveSharedNeighbours(view, mj, pass, nonEmpty, count, sum, first);
-    for (int s = 0; s < SlotCount; ++s) {
-        const bool filled = ((nonEmpty >> s) & 1U) != 0;
-        slotScore_[s] = filled ? first[s].score : 0;
-        slotNeighbour_[s] = filled ? first[s].neighbour : 0;
-    }
-
-    if (count < 2 || sum < 10)
-        return {0, sum};
-    if (count >= 4)
-        return {count, sum};
-
-    int matched[3];
-    int found = 0;
-    for (std::uint32_t bits = nonEmpty; bits != 0 && found < 3; bits &= bits - 1) {
-        matched[found++] = __builtin_ctz(bits);
-    }
-    if (found > count)
-        found = count;
-    auto agree = [&first](int s, int t) {
-        const SlotMatchEntry& x = first[s];
-        const SlotMatchEntry& y = first[t];
-        return std::abs(x.directionError - y.directionError) <= 8 &&
-               std::abs(x.relativeError - y.relativeError) <= 8 &&
-               std::abs(x.distanceError - y.distanceError) <= 15;
-    };
-    bool agreed = found >= 2 && agree(matched[0], matched[1]);
-    if (!agreed && found == 3)
-        agreed = agree(matched[0], matched[2]) || agree(matched[1], matched[2]);
-    return {agreed ? count : 0, sum};
-}
-
 // Two slots may not claim the same B neighbour: the weaker claim gives way to the slot's next
-// entry. Builds the full lists, resolves, and leaves the slots' first entries in `first`.
+// entry. Builds the full lists, resolves, and leaves the slots' first entries in `first`, the
+// count and sum of the last pass.
 void PairScorer::ResolveSharedNeighbours(const SlotLanesA& view, const MatchMinutia& mj,
                                          const std::uint32_t (&pass)[3], std::uint32_t& nonEmpty,
                                          std::int32_t& count, std::int32_t& sum, SlotMatchEntry (&first)[SlotCount]) {
@@ -776,21 +697,14 @@ struct SlotFirsts {
     out.shared = AnyTwoEqual(keyed);
 }
 
-} // namespace
-
-NeighbourhoodMatch PairScorer::CompareSlotVectors(const SlotLanesA& view, const SlotBytesA& bytesA, int j,
-                                                  const std::uint32_t (&pass)[3]) {
-    const std::uint32_t nonEmpty = pass[0] | pass[1] | pass[2];
-    const std::int32_t count = __builtin_popcount(nonEmpty);
-    SlotFirsts firsts;
-    // Two or three matched slots must agree in their errors.
-    FirstEntries(view, bytesA, bLanes_[j], pass, count < 4, firsts);
-    if (firsts.shared)
-        return CompareNeighbourhoods(view, j, pass);
-    const std::int32_t sum = firsts.sum;
+// The comparison's result from the slots' first entries (count matched slots of sum `sum`):
+// each slot's score and B neighbour for RecordPair, and the acceptance: two matched slots or
+// more and a sum of 10 or more, and with two or three of them, two slots that agree.
+NeighbourhoodMatch Accept(const SlotFirsts& firsts, std::uint32_t nonEmpty, std::int32_t count, std::int32_t sum,
+                          std::int32_t (&slotScore)[SlotCount], std::uint8_t (&slotNeighbour)[SlotCount]) {
     for (int s = 0; s < SlotCount; ++s) {
-        slotScore_[s] = firsts.score[s];
-        slotNeighbour_[s] = static_cast<std::uint8_t>(firsts.neighbour[s]);
+        slotScore[s] = firsts.score[s];
+        slotNeighbour[s] = static_cast<std::uint8_t>(firsts.neighbour[s]);
     }
     if (count < 2 || sum < 10)
         return {0, sum};
@@ -800,15 +714,49 @@ NeighbourhoodMatch PairScorer::CompareSlotVectors(const SlotLanesA& view, const 
     int found = 0;
     for (std::uint32_t bits = nonEmpty; bits != 0 && found < 3; bits &= bits - 1)
         matched[found++] = __builtin_ctz(bits);
+    if (found > count)
+        found = count;
     auto agree = [&firsts](int s, int t) {
         return std::abs(firsts.directionError[s] - firsts.directionError[t]) <= 8 &&
                std::abs(firsts.relativeError[s] - firsts.relativeError[t]) <= 8 &&
                std::abs(firsts.distanceError[s] - firsts.distanceError[t]) <= 15;
     };
-    bool agreed = agree(matched[0], matched[1]);
+    bool agreed = found >= 2 && agree(matched[0], matched[1]);
     if (!agreed && found == 3)
         agreed = agree(matched[0], matched[2]) || agree(matched[1], matched[2]);
     return {agreed ? count : 0, sum};
+}
+
+} // namespace
+
+NeighbourhoodMatch PairScorer::CompareSlotVectors(const SlotLanesA& view, const SlotBytesA& bytesA, int j,
+                                                  const std::uint32_t (&pass)[3]) {
+    const std::uint32_t nonEmpty = pass[0] | pass[1] | pass[2];
+    const std::int32_t count = __builtin_popcount(nonEmpty);
+    SlotFirsts firsts;
+    // The errors count only where two or three slots are matched.
+    FirstEntries(view, bytesA, bLanes_[j], pass, count < 4, firsts);
+    if (firsts.shared)
+        return CompareNeighbourhoods(view, j, pass);
+    return Accept(firsts, nonEmpty, count, firsts.sum, slotScore_, slotNeighbour_);
+}
+
+NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int j, const std::uint32_t (&pass)[3]) {
+    std::uint32_t nonEmpty = pass[0] | pass[1] | pass[2];
+    std::int32_t count = 0;
+    std::int32_t sum = 0;
+    SlotMatchEntry first[SlotCount];
+    ResolveSharedNeighbours(view, b_->m[j], pass, nonEmpty, count, sum, first);
+    SlotFirsts firsts{};
+    for (std::uint32_t bits = nonEmpty; bits != 0; bits &= bits - 1) {
+        const int s = __builtin_ctz(bits);
+        firsts.score[s] = static_cast<std::int16_t>(first[s].score);
+        firsts.neighbour[s] = first[s].neighbour;
+        firsts.directionError[s] = static_cast<std::int16_t>(first[s].directionError);
+        firsts.relativeError[s] = static_cast<std::int16_t>(first[s].relativeError);
+        firsts.distanceError[s] = static_cast<std::int16_t>(first[s].distanceError);
+    }
+    return Accept(firsts, nonEmpty, count, sum, slotScore_, slotNeighbour_);
 }
 
 void PairScorer::RecordPair(int i, int j, std::int32_t sum) {
