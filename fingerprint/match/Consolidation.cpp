@@ -57,12 +57,15 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
             cand_[i].c[k].secondary = 0;
     }
     // Candidates that take part (primary score 10 or more); their primaries do not change here.
+    // Four places each, those beyond the candidates at a column that never passes.
     std::int32_t strongCount[MaxMatchMinutiae];
     std::int32_t strong[MaxMatchMinutiae][MaxCandidates];
-    alignas(16) std::int32_t strongPartner[MaxMatchMinutiae][MaxCandidates] = {};
+    alignas(16) std::int32_t strongPartner[MaxMatchMinutiae][MaxCandidates];
     MinutiaSet strongSet{{0, 0}};
     for (int m = 0; m < countA; ++m) {
         strongCount[m] = 0;
+        for (int k = 0; k < MaxCandidates; ++k)
+            strongPartner[m][k] = MaxMatchMinutiae;
         for (int k = 0; k < cand_[m].count; ++k) {
             if (cand_[m].c[k].primary >= 10) {
                 strongPartner[m][strongCount[m]] = cand_[m].c[k].partner;
@@ -74,22 +77,17 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
     }
     const Quad one = {1, 1, 1, 1};
     // Support of candidate k of i = sum over the other A minutiae m of the best weight among m's
-    // candidates. For each i, the strong candidates of the A minutiae around it are laid out as
-    // combinations with the A geometry of (i, m); each of i's partners j is then tested against
-    // several combinations at a time through B's pair geometry (row j; its diagonal never
-    // passes, so jc = j is excluded).
-    constexpr int MaxCombos = MaxMatchMinutiae * MaxCandidates + 8;
-    alignas(16) std::int32_t comboPartner[MaxCombos];
-    alignas(16) std::int32_t comboDirection[MaxCombos];
-    alignas(16) std::int32_t comboDifference[MaxCombos];
-    alignas(16) std::int32_t comboLength[MaxCombos];
-    alignas(16) std::int32_t comboLimit[MaxCombos];
-    std::int32_t comboOwner[MaxCombos];
-    // Table positions of the last partner's combinations, and which of them pass.
-    alignas(16) std::int32_t comboAt[MaxCombos];
-    constexpr int PassWords = (MaxCombos + 63) / 64;
-    std::int32_t ownerBest[MaxMatchMinutiae + 1] = {};
-    const SupportComboTest testCombos = SupportComboKernel();
+    // candidates. For each i, the strong candidates of the A minutiae around it are laid out
+    // four places an owner with the A geometry of (i, m); each of i's partners j is then tested
+    // against them through B's pair geometry (row j; its diagonal never passes, so jc = j is
+    // excluded).
+    constexpr int MaxPlaces = MaxMatchMinutiae * MaxCandidates + 8;
+    alignas(16) std::int32_t comboPartner[MaxPlaces];
+    alignas(16) std::int32_t comboDirection[MaxPlaces];
+    alignas(16) std::int32_t comboDifference[MaxPlaces];
+    alignas(16) std::int32_t comboLength[MaxPlaces];
+    alignas(16) std::int32_t comboLimit[MaxPlaces];
+    const SupportSum supportOf = SupportSumKernel();
     for (int i = 0; i < countA; ++i) {
         if (strongCount[i] == 0)
             continue;
@@ -98,61 +96,40 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
         const MinutiaSet& around = geomA_->near[i];
         const MinutiaSet near{{around.word[0] & strongSet.word[0], around.word[1] & strongSet.word[1]}};
         const std::int32_t(&rowA)[GeometryStride] = geomA_->g[i];
-        int combos = 0;
-        int owners = 0;
+        int places = 0;
         ForEachMember(near, [&](int m) {
             const std::int32_t ga = rowA[m];
             const std::int32_t dA = GeometryLength(ga);
             const std::int32_t limit = ToleranceAtMost(dA, 29); // the weight needs g < 30
-            // Four places written at once; those beyond m's candidates are written over by the
-            // next owner or by the padding.
             const Quad partners = Load<Quad>(strongPartner[m]);
             const Quad direction = one * GeometryDirection(ga);
             const Quad difference = one * GeometryDifference(ga);
             const Quad length = one * dA;
             const Quad limits = one * limit;
-            const Quad owner = one * owners;
-            std::memcpy(comboPartner + combos, &partners, sizeof partners);
-            std::memcpy(comboDirection + combos, &direction, sizeof direction);
-            std::memcpy(comboDifference + combos, &difference, sizeof difference);
-            std::memcpy(comboLength + combos, &length, sizeof length);
-            std::memcpy(comboLimit + combos, &limits, sizeof limits);
-            std::memcpy(comboOwner + combos, &owner, sizeof owner);
-            combos += strongCount[m];
-            ++owners;
+            std::memcpy(comboPartner + places, &partners, sizeof partners);
+            std::memcpy(comboDirection + places, &direction, sizeof direction);
+            std::memcpy(comboDifference + places, &difference, sizeof difference);
+            std::memcpy(comboLength + places, &length, sizeof length);
+            std::memcpy(comboLimit + places, &limits, sizeof limits);
+            places += MaxCandidates;
         });
-        if (combos == 0)
+        if (places == 0)
             continue;
-        for (int c = combos; c % 8 != 0; ++c) {
-            comboPartner[c] = MaxMatchMinutiae; // a column that never passes
-            comboDirection[c] = 0;
-            comboDifference[c] = 0;
-            comboLength[c] = 0;
-            comboLimit[c] = 0;
-            comboOwner[c] = MaxMatchMinutiae;
+        if (places % 8 != 0) {
+            // An owner whose places never pass.
+            const Quad never = one * MaxMatchMinutiae;
+            const Quad zero = {0, 0, 0, 0};
+            std::memcpy(comboPartner + places, &never, sizeof never);
+            std::memcpy(comboDirection + places, &zero, sizeof zero);
+            std::memcpy(comboDifference + places, &zero, sizeof zero);
+            std::memcpy(comboLength + places, &zero, sizeof zero);
+            std::memcpy(comboLimit + places, &zero, sizeof zero);
+            places += MaxCandidates;
         }
+        const SupportCombos combos{comboPartner, comboDirection, comboDifference, comboLength, comboLimit, places};
         for (int q = 0; q < strongCount[i]; ++q) {
             PairCandidate& candidate = set.c[strong[i][q]];
-            const std::int32_t(&rowB)[GeometryStride] = geomB_->g[candidate.partner];
-            std::uint64_t passing[PassWords] = {};
-            testCombos(SupportCombos{comboPartner, comboDirection, comboDifference, comboLength, comboLimit, combos},
-                       rowB, comboAt, passing);
-            // Few combinations pass: the best weight of each owner, then their sum.
-            const std::uint8_t* weights = &SupportWeights.w[0][0][0];
-            for (int w = 0; w < PassWords; ++w) {
-                for (std::uint64_t bits = passing[w]; bits != 0; bits &= bits - 1) {
-                    const int c = w * 64 + __builtin_ctzll(bits);
-                    const std::int32_t weight = weights[comboAt[c]];
-                    std::int32_t& best = ownerBest[comboOwner[c]];
-                    best = weight > best ? weight : best;
-                }
-            }
-            std::int32_t support = 0;
-            for (int o = 0; o < owners; ++o) {
-                support += ownerBest[o];
-                ownerBest[o] = 0;
-            }
-            candidate.secondary = support;
+            candidate.secondary = supportOf(combos, geomB_->g[candidate.partner]);
         }
     }
     anchorI = -1;

@@ -73,9 +73,22 @@ int FindPartnersBaseline(const SlotBytesA& a, const PreparedTemplate& b, int x, 
     return found;
 }
 
-void TestSupportCombosBaseline(const SupportCombos& combos, const std::int32_t* rowB, std::int32_t* at,
-                               std::uint64_t* passing) {
-    for (int c = 0; c < combos.count; c += 4) {
+namespace {
+
+// Weight of an absolute angle error 0 to 9: 10, 9, 7, 5, 3, 2, 2, 1, 1, 1.
+[[gnu::always_inline]] inline Quad AngleWeightLanes(Quad y) {
+    Quad w = 11 - (y + y);
+    w = w < 0 ? Quad{} : w;
+    w = w > 10 ? Quad{} + 10 : w;
+    const Quad floor = 2 + (y > 6); // 1 from 7 on
+    return w > floor ? w : floor;
+}
+
+} // namespace
+
+std::int32_t SupportSumBaseline(const SupportCombos& combos, const std::int32_t* rowB) {
+    Quad support = {0, 0, 0, 0};
+    for (int c = 0; c < combos.places; c += 4) {
         const std::int32_t* partner = combos.partner + c;
         const Quad gb = {rowB[partner[0]], rowB[partner[1]], rowB[partner[2]], rowB[partner[3]]};
         // The errors shifted into 0..16 and 0..18 when within the tolerances (the direction
@@ -85,11 +98,18 @@ void TestSupportCombosBaseline(const SupportCombos& combos, const std::int32_t* 
         Quad g = Load<Quad>(combos.length + c) - (gb & 0xFFFF);
         g = g < 0 ? -g : g;
         const Quad pass = (e <= 16) & (f <= 18) & (g <= Load<Quad>(combos.limit + c));
-        const Quad position = (e << 10) | (f << 5) | g;
-        std::memcpy(at + c, &position, sizeof position);
-        // c is a multiple of 4: the four bits stay within one word.
-        passing[c / 64] |= static_cast<std::uint64_t>(LaneMask(pass)) << (c % 64);
+        const Quad ae = e < 8 ? 8 - e : e - 8;
+        const Quad af = f < 9 ? 9 - f : f - 9;
+        // 10 - g / 3 for g below 30: g / 3 = (11 g) >> 5.
+        Quad w = (AngleWeightLanes(ae) + AngleWeightLanes(af) + 10 - (((g << 3) + (g << 1) + g) >> 5)) & pass;
+        // The owner's best of its four places.
+        const Quad swapped = __builtin_shufflevector(w, w, 2, 3, 0, 1);
+        w = w > swapped ? w : swapped;
+        const Quad turned = __builtin_shufflevector(w, w, 1, 0, 3, 2);
+        w = w > turned ? w : turned;
+        support += w;
     }
+    return support[0];
 }
 
 namespace {
@@ -163,8 +183,8 @@ PartnerSearch PartnerSearchKernel() {
     return WideKernels() ? FindPartnersWide : FindPartnersBaseline;
 }
 
-SupportComboTest SupportComboKernel() {
-    return WideKernels() ? TestSupportCombosWide : TestSupportCombosBaseline;
+SupportSum SupportSumKernel() {
+    return WideKernels() ? SupportSumWide : SupportSumBaseline;
 }
 
 } // namespace ridgelop::match

@@ -8,28 +8,27 @@
 
 namespace ridgelop::match {
 
-// Combinations (an A minutia's candidate partner jc with the A geometry of the pair): B
-// partner column, relative direction, direction difference, length and distance limit. The
-// arrays are readable in whole groups of eight past `count`; padding never passes.
+// The A minutiae around one A minutia i (the owners), four places each for their candidate
+// partners jc (a column that never passes where an owner has fewer), with the A geometry of the
+// pair (i, owner) repeated in its four places: relative direction, direction difference, length
+// and distance limit. `places` is a multiple of eight.
 struct SupportCombos {
     const std::int32_t* partner;
     const std::int32_t* direction;
     const std::int32_t* difference;
     const std::int32_t* length;
     const std::int32_t* limit;
-    int count;
+    int places;
 };
 
-// For each combination c, against B's geometry row `rowB`: at[c] = e << 10 | f << 5 | g with
-// the errors shifted into 0..16, 0..18 and 0..29 when they pass, and bit c of `passing` set
-// when all three are within the tolerances. `passing` has (count + 63) / 64 words, cleared.
-using SupportComboTest = void (*)(const SupportCombos& combos, const std::int32_t* rowB, std::int32_t* at,
-                                  std::uint64_t* passing);
+// The support of i's candidate partner j (B's geometry row `rowB`): over the owners, the sum of
+// the best weight of errors (direction difference, relative direction, distance) among their
+// places within the tolerances (at most 8, 9 and the limit).
+using SupportSum = std::int32_t (*)(const SupportCombos& combos, const std::int32_t* rowB);
 
-void TestSupportCombosBaseline(const SupportCombos& combos, const std::int32_t* rowB, std::int32_t* at,
-                               std::uint64_t* passing);
-void TestSupportCombosWide(const SupportCombos& combos, const std::int32_t* rowB, std::int32_t* at,
-                           std::uint64_t* passing);
+std::int32_t SupportSumBaseline(const SupportCombos& combos, const std::int32_t* rowB);
+std::int32_t SupportSumWide(const SupportCombos& combos, const std::int32_t* rowB);
+SupportSum SupportSumKernel();
 
 // A partner j of an A minutia with the (slot, sector offset) combinations within the
 // tolerances: bit s of pass[r] for A slot s and B sector s + r - 1.
@@ -95,7 +94,6 @@ bool WideKernels();
 // Switches the AVX2 kernels off (false) or back on where the processor has them (tests).
 void UseWideKernels(bool wide);
 
-SupportComboTest SupportComboKernel();
 
 // Slot s of mu takes the offer `key` (distance << 16 | index << 8 | relative direction; all
 // ones for none) when it is nearer than what the slot holds.

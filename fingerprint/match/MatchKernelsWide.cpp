@@ -11,9 +11,9 @@ namespace ridgelop::match {
 
 #if defined(__x86_64__)
 
-// Eight combinations at a time (B's geometry read lane by lane: gathers are slow on many processors).
-__attribute__((target("avx2"))) void TestSupportCombosWide(const SupportCombos& combos, const std::int32_t* rowB,
-                                                           std::int32_t* at, std::uint64_t* passing) {
+// Two owners at a time (B's geometry read lane by lane: gathers are slow on many processors);
+// the angle weights looked up by byte.
+__attribute__((target("avx2"))) std::int32_t SupportSumWide(const SupportCombos& combos, const std::int32_t* rowB) {
     const __m256i eight = _mm256_set1_epi32(8);
     const __m256i nine = _mm256_set1_epi32(9);
     const __m256i low7 = _mm256_set1_epi32(127);
@@ -21,7 +21,14 @@ __attribute__((target("avx2"))) void TestSupportCombosWide(const SupportCombos& 
     const __m256i low16 = _mm256_set1_epi32(0xFFFF);
     const __m256i seventeen = _mm256_set1_epi32(17);
     const __m256i nineteen = _mm256_set1_epi32(19);
-    for (int c = 0; c < combos.count; c += 8) {
+    const __m256i ten = _mm256_set1_epi32(10);
+    const __m256i eleven = _mm256_set1_epi32(11);
+    // Angle weights of errors 0 to 13; the index's upper bytes select zero.
+    const __m256i angleWeights =
+        _mm256_setr_epi8(10, 9, 7, 5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1, 0, 0, 10, 9, 7, 5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1, 0, 0);
+    const __m256i upperBytes = _mm256_set1_epi32(static_cast<int>(0x80808000U));
+    __m256i support = _mm256_setzero_si256();
+    for (int c = 0; c < combos.places; c += 8) {
 #define load(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>((p) + c))
         const std::int32_t* partner = combos.partner + c;
         const __m256i gb = _mm256_setr_epi32(rowB[partner[0]], rowB[partner[1]], rowB[partner[2]], rowB[partner[3]],
@@ -37,13 +44,20 @@ __attribute__((target("avx2"))) void TestSupportCombosWide(const SupportCombos& 
         const __m256i pass = _mm256_andnot_si256(
             _mm256_cmpgt_epi32(g, load(combos.limit)),
             _mm256_and_si256(_mm256_cmpgt_epi32(seventeen, e), _mm256_cmpgt_epi32(nineteen, f)));
-        const __m256i position = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(e, 10), _mm256_slli_epi32(f, 5)), g);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + c), position);
-        const auto bits = static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(pass)));
-        // c is a multiple of 8: the eight bits stay within one word.
-        passing[c / 64] |= static_cast<std::uint64_t>(bits) << (c % 64);
 #undef load
+        const __m256i ae = _mm256_abs_epi32(_mm256_sub_epi32(e, eight));
+        const __m256i af = _mm256_abs_epi32(_mm256_sub_epi32(f, nine));
+        __m256i w = _mm256_add_epi32(
+            _mm256_add_epi32(_mm256_shuffle_epi8(angleWeights, _mm256_or_si256(ae, upperBytes)),
+                             _mm256_shuffle_epi8(angleWeights, _mm256_or_si256(af, upperBytes))),
+            _mm256_sub_epi32(ten, _mm256_srli_epi32(_mm256_mullo_epi16(g, eleven), 5)));
+        w = _mm256_and_si256(w, pass);
+        // Each owner's best of its four places (one owner a half).
+        w = _mm256_max_epi32(w, _mm256_shuffle_epi32(w, 0x4E));
+        w = _mm256_max_epi32(w, _mm256_shuffle_epi32(w, 0xB1));
+        support = _mm256_add_epi32(support, w);
     }
+    return _mm256_extract_epi32(support, 0) + _mm256_extract_epi32(support, 4);
 }
 
 // Eight B minutiae at a time for the window; each partner's three sector offsets tested in one
@@ -321,9 +335,8 @@ __attribute__((target("avx2"))) void BuildGeometryRowsWide(PairGeometry& geometr
 
 #else
 
-void TestSupportCombosWide(const SupportCombos& combos, const std::int32_t* rowB, std::int32_t* at,
-                           std::uint64_t* passing) {
-    TestSupportCombosBaseline(combos, rowB, at, passing);
+std::int32_t SupportSumWide(const SupportCombos& combos, const std::int32_t* rowB) {
+    return SupportSumBaseline(combos, rowB);
 }
 
 void BuildGeometryRowsWide(PairGeometry& geometry, const MinutiaList& list, MinutiaList* slots) {
