@@ -270,6 +270,11 @@ __attribute__((target("avx2"))) void BuildGeometryRowsWide(PairGeometry& geometr
             const __m256i ay = _mm256_abs_epi32(dy);
             // Pairs 150 or more apart in x or y are left out (Exact gives them).
             const __m256i far = _mm256_or_si256(_mm256_cmpgt_epi32(ax, c149), _mm256_cmpgt_epi32(ay, c149));
+            if (_mm256_movemask_ps(_mm256_castsi256_ps(far)) == 0xFF) {
+                // All eight far apart: nothing near, in the box or offered.
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(&geometry.g[u][at]), noneLanes);
+                continue;
+            }
             const __m256i cell = _mm256_andnot_si256(far, _mm256_add_epi32(_mm256_mullo_epi32(ax, c150), ay));
             const __m256i both = _mm256_i32gather_epi32(reinterpret_cast<const int*>(polar.at), cell, 2);
             const __m256i length = _mm256_and_si256(both, low8);

@@ -219,6 +219,12 @@ void PairGeometry::BuildRows(const MinutiaList& list, MinutiaList* slots) {
             const Quad ay = dy < 0 ? -dy : dy;
             // Pairs 150 or more apart in x or y are left out (Exact gives them).
             const Quad far = (ax >= 150) | (ay >= 150);
+            if (LaneMask(far) == 0xF) {
+                // All four far apart: nothing near, in the box or offered.
+                const Quad noneLanes = one * none;
+                std::memcpy(&g[u][at], &noneLanes, sizeof noneLanes);
+                continue;
+            }
             const Quad cell = far ? Quad{0, 0, 0, 0} : (ax << 7) + (ax << 4) + (ax << 2) + (ax << 1) + ay;
             const Quad length = {distance[cell[0]], distance[cell[1]], distance[cell[2]], distance[cell[3]]};
             const Quad t = {arcTangent[cell[0]], arcTangent[cell[1]], arcTangent[cell[2]], arcTangent[cell[3]]};
