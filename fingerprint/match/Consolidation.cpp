@@ -346,29 +346,36 @@ void PairScorer::DenseSupport() {
         const MinutiaSet members{{near.word[0] & strong.word[0] & ~claimants[j].word[0],
                                   near.word[1] & strong.word[1] & ~claimants[j].word[1]}};
         const int n = NearestNeighbours(i, members, kept, distance);
+        // The kept neighbours side by side (places beyond them read a column without geometry
+        // and do not count).
+        alignas(16) std::int32_t place[4] = {MaxMatchMinutiae, MaxMatchMinutiae, MaxMatchMinutiae, MaxMatchMinutiae};
+        alignas(16) std::int32_t partner[4] = {MaxMatchMinutiae, MaxMatchMinutiae, MaxMatchMinutiae, MaxMatchMinutiae};
+        for (int q = 0; q < n; ++q) {
+            place[q] = kept[q];
+            partner[q] = Partner(kept[q]);
+        }
+        const Quad ga = {rowA[place[0]], rowA[place[1]], rowA[place[2]], rowA[place[3]]};
+        const Quad gb = {rowB[partner[0]], rowB[partner[1]], rowB[partner[2]], rowB[partner[3]]};
+        const Quad e = AbsoluteLanes(WrapLanes((ga >> 24) - (gb >> 24)));
+        const Quad dA = ga & 0xFFFF;
+        const Quad g = AbsoluteLanes(dA - (gb & 0xFFFF));
+        // Relative directions as signed bytes.
+        const Quad f = AbsoluteLanes(WrapLanes((((ga >> 16) & 0xFF) ^ 0x80) - (((gb >> 16) & 0xFF) ^ 0x80)));
+        Quad limit = ToleranceLanes(dA + 7);
+        limit = limit > 35 ? Quad{} + 35 : limit;
+        const Quad directionLimit = 9 + (dA >= 31) + (dA >= 51);
+        // The weight needs g below 30 (e and f stay below 14 here).
+        const Quad present = Quad{0, 1, 2, 3} < n;
+        const Quad ok = present & (e < 12) & (g <= limit) & (f <= directionLimit) & (g < 30);
+        const Quad w = AngleWeightLanes(e) + AngleWeightLanes(f) + DistanceWeightLanes(g);
         std::int32_t count = 0;
         std::int32_t sum = 0;
-        for (int q = 0; q < n; ++q) {
-            const int m = kept[q];
-            const std::int32_t ga = rowA[m];
-            const std::int32_t gb = rowB[Partner(m)];
-            const std::int32_t e = std::abs(Wrap(GeometryDifference(ga) - GeometryDifference(gb)));
-            if (e >= 12)
-                continue;
-            const Polar pa{GeometryDirection(ga), GeometryLength(ga)};
-            const Polar pb{GeometryDirection(gb), GeometryLength(gb)};
-            const std::int32_t g = std::abs(pa.length - pb.length);
-            if (g > ToleranceAtMost(pa.length + 7, 35))
-                continue;
-            const std::int32_t f = std::abs(Wrap(pa.direction - pb.direction));
-            if (f > (pa.length < 31 ? 9 : pa.length < 51 ? 8 : 7))
-                continue;
-            if (!WeightApplies(e, f, g))
-                continue;
-            const std::int32_t w = Weight(e, f, g);
+        for (std::uint32_t bits = LaneMask(ok); bits != 0; bits &= bits - 1) {
+            const int q = __builtin_ctz(bits);
+            const int m = place[q];
             ++count;
-            sum += w;
-            receivedSupport_[m] += w;
+            sum += w[q];
+            receivedSupport_[m] += w[q];
             ++receivedCount_[m];
         }
         Pair(i).secondary = sum;
@@ -524,10 +531,12 @@ void PairScorer::Propagation() {
         for (int i = 0; i < countA; ++i) {
             if (!HasPair(i))
                 continue;
-            for (int s = 0; s < SlotCount; ++s) {
-                PairCandidate& pi = Pair(i);
-                if (pi.slotScore[s] <= 0)
-                    continue;
+            // The slots with a score; only the slot at hand changes its score below (to 1).
+            PairCandidate& pi = Pair(i);
+            const std::uint32_t scored = LaneMask(Load<Quad>(pi.slotScore) > 0) |
+                                         LaneMask(Load<Quad>(pi.slotScore + 4) > 0) << 4;
+            for (std::uint32_t slots = scored; slots != 0; slots &= slots - 1) {
+                const int s = __builtin_ctz(slots);
                 const int m = a_->m[i].slots[s].neighbour;
                 if (m >= countA)
                     continue;

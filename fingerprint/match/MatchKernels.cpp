@@ -73,19 +73,6 @@ int FindPartnersBaseline(const SlotBytesA& a, const PreparedTemplate& b, int x, 
     return found;
 }
 
-namespace {
-
-// Weight of an absolute angle error 0 to 9: 10, 9, 7, 5, 3, 2, 2, 1, 1, 1.
-[[gnu::always_inline]] inline Quad AngleWeightLanes(Quad y) {
-    Quad w = 11 - (y + y);
-    w = w < 0 ? Quad{} : w;
-    w = w > 10 ? Quad{} + 10 : w;
-    const Quad floor = 2 + (y > 6); // 1 from 7 on
-    return w > floor ? w : floor;
-}
-
-} // namespace
-
 std::int32_t SupportSumBaseline(const SupportCombos& combos, const std::int32_t* rowB) {
     Quad support = {0, 0, 0, 0};
     for (int c = 0; c < combos.places; c += 4) {
@@ -98,10 +85,9 @@ std::int32_t SupportSumBaseline(const SupportCombos& combos, const std::int32_t*
         Quad g = Load<Quad>(combos.length + c) - (gb & 0xFFFF);
         g = g < 0 ? -g : g;
         const Quad pass = (e <= 16) & (f <= 18) & (g <= Load<Quad>(combos.limit + c));
-        const Quad ae = e < 8 ? 8 - e : e - 8;
-        const Quad af = f < 9 ? 9 - f : f - 9;
-        // 10 - g / 3 for g below 30: g / 3 = (11 g) >> 5.
-        Quad w = (AngleWeightLanes(ae) + AngleWeightLanes(af) + 10 - (((g << 3) + (g << 1) + g) >> 5)) & pass;
+        Quad w = (AngleWeightLanes(AbsoluteLanes(e - 8)) + AngleWeightLanes(AbsoluteLanes(f - 9)) +
+                  DistanceWeightLanes(g)) &
+                 pass;
         // The owner's best of its four places.
         const Quad swapped = __builtin_shufflevector(w, w, 2, 3, 0, 1);
         w = w > swapped ? w : swapped;
@@ -164,8 +150,7 @@ MinutiaSet DoubtfulPairsBaseline(const ConsistencyLanes& lanes, int count, int i
         const Quad tolerance = 8 - (dA < 31) - (dA < 21);
         const Quad differenceOk = (((ga >> 24) - (gb >> 24) + 11) & 127) <= 22;
         const Quad directionOk = ((((ga >> 16) & 0xFF) - ((gb >> 16) & 0xFF) + tolerance) & 127) <= 2 * tolerance;
-        const Quad x = (dA > dB ? dA : dB) + 5 - 9;
-        Quad limit = x < 0 ? one * 5 : 6 + 2 * (x >> 3) - (((x & 7) >= 5));
+        Quad limit = ToleranceLanes((dA > dB ? dA : dB) + 5);
         limit = limit > 45 ? one * 45 : limit;
         Quad g = dA - dB;
         g = g < 0 ? -g : g;

@@ -73,6 +73,37 @@ template <typename Test> [[gnu::always_inline]] inline MinutiaSet SelectMinutiae
     return set;
 }
 
+// Weight of an absolute angle error 0 to 13: 10, 9, 7, 5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1.
+[[gnu::always_inline]] inline Quad AngleWeightLanes(Quad y) {
+    Quad w = 11 - (y + y);
+    w = w < 0 ? Quad{} : w;
+    w = w > 10 ? Quad{} + 10 : w;
+    const Quad floor = 2 + (y > 6); // 1 from 7 on
+    return w > floor ? w : floor;
+}
+
+// Weight of an absolute distance error 0 to 29: 10 - g / 3, with g / 3 = (11 g) >> 5.
+[[gnu::always_inline]] inline Quad DistanceWeightLanes(Quad g) {
+    return 10 - (((g << 3) + (g << 1) + g) >> 5);
+}
+
+// Distance tolerance t(d) for d of 0 or more: 5 up to 8, then 6 + 2k (+1 for the upper part of
+// each step of 8).
+[[gnu::always_inline]] inline Quad ToleranceLanes(Quad d) {
+    const Quad x = d - 9;
+    const Quad stepped = 6 + ((x >> 3) << 1) - ((x & 7) >= 5);
+    return x < 0 ? Quad{} + 5 : stepped;
+}
+
+// Wrapped difference of directions, -64 to 64.
+[[gnu::always_inline]] inline Quad WrapLanes(Quad d) {
+    return d + ((d < -64) & 128) - ((d > 64) & 128);
+}
+
+[[gnu::always_inline]] inline Quad AbsoluteLanes(Quad v) {
+    return v < 0 ? -v : v;
+}
+
 // The members from first to last.
 [[gnu::always_inline]] inline MinutiaSet Between(const MinutiaSet& set, int first, int last) {
     MinutiaSet kept = set;
