@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "MatchGeometry.h"
+#include "MatchKernels.h"
 #include "MatchLanes.h"
 #include "MatchWork.h"
-#include "MatchKernels.h"
 
 namespace ridgelop::match {
 
@@ -126,7 +126,8 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
             std::memcpy(comboLimit + places, &zero, sizeof zero);
             places += MaxCandidates;
         }
-        const SupportCombos combos{comboPartner, comboDirection, comboDifference, comboLength, comboLimit, places};
+        const SupportCombos combos{comboPartner, comboDirection, comboDifference,
+                                   comboLength,  comboLimit,     places};
         for (int q = 0; q < strongCount[i]; ++q) {
             PairCandidate& candidate = set.c[strong[i][q]];
             candidate.secondary = supportOf(combos, geomB_->g[candidate.partner]);
@@ -330,9 +331,7 @@ void PairScorer::DenseSupport() {
     const MinutiaSet strong = StrongPairs();
     // The A minutiae holding each B minutia as partner.
     MinutiaSet claimants[MaxMatchMinutiae] = {};
-    ForEachMember(strong, [&](int m) {
-        claimants[Partner(m)].word[m / 64] |= std::uint64_t{1} << (m % 64);
-    });
+    ForEachMember(strong, [&](int m) { claimants[Partner(m)].word[m / 64] |= std::uint64_t{1} << (m % 64); });
     for (int i = 0; i < countA; ++i) {
         if (!HasPair(i))
             continue;
@@ -348,8 +347,10 @@ void PairScorer::DenseSupport() {
         const int n = NearestNeighbours(i, members, kept, distance);
         // The kept neighbours side by side (places beyond them read a column without geometry
         // and do not count).
-        alignas(16) std::int32_t place[4] = {MaxMatchMinutiae, MaxMatchMinutiae, MaxMatchMinutiae, MaxMatchMinutiae};
-        alignas(16) std::int32_t partner[4] = {MaxMatchMinutiae, MaxMatchMinutiae, MaxMatchMinutiae, MaxMatchMinutiae};
+        alignas(16)
+            std::int32_t place[4] = {MaxMatchMinutiae, MaxMatchMinutiae, MaxMatchMinutiae, MaxMatchMinutiae};
+        alignas(16) std::int32_t partner[4] = {MaxMatchMinutiae, MaxMatchMinutiae, MaxMatchMinutiae,
+                                               MaxMatchMinutiae};
         for (int q = 0; q < n; ++q) {
             place[q] = kept[q];
             partner[q] = Partner(kept[q]);
@@ -533,8 +534,8 @@ void PairScorer::Propagation() {
                 continue;
             // The slots with a score; only the slot at hand changes its score below (to 1).
             PairCandidate& pi = Pair(i);
-            const std::uint32_t scored = LaneMask(Load<Quad>(pi.slotScore) > 0) |
-                                         LaneMask(Load<Quad>(pi.slotScore + 4) > 0) << 4;
+            const std::uint32_t scored =
+                LaneMask(Load<Quad>(pi.slotScore) > 0) | LaneMask(Load<Quad>(pi.slotScore + 4) > 0) << 4;
             for (std::uint32_t slots = scored; slots != 0; slots &= slots - 1) {
                 const int s = __builtin_ctz(slots);
                 const int m = a_->m[i].slots[s].neighbour;

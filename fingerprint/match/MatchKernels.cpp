@@ -47,8 +47,8 @@ struct SlotVectorsA {
 
 } // namespace
 
-int FindPartnersBaseline(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction, int first,
-                         int last, PassingPartner* out) {
+int FindPartnersBaseline(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction,
+                         int first, int last, PassingPartner* out) {
     // Partners: within 160 rows, 144 columns and 16 direction steps.
     const Quad xi = Quad{1, 1, 1, 1} * x;
     const Quad yi = Quad{1, 1, 1, 1} * y;
@@ -137,8 +137,9 @@ MinutiaSet DoubtfulPairsBaseline(const ConsistencyLanes& lanes, int count, int i
         const Quad dy = yi - Load<Quad>(lanes.y + at);
         const Quad jm = Load<Quad>(lanes.partner + at);
         const Quad index = Quad{at, at + 1, at + 2, at + 3};
-        const Quad visit = (index > i) & Load<Quad>(lanes.paired + at) & (jm != ji) & (dx < 150) & (dx > -150) &
-                           (dy < 150) & (dy > -150) & ~(settledI & Load<Quad>(lanes.settled + at));
+        const Quad visit = (index > i) & Load<Quad>(lanes.paired + at) & (jm != ji) & (dx < 150) &
+                           (dx > -150) & (dy < 150) & (dy > -150) &
+                           ~(settledI & Load<Quad>(lanes.settled + at));
         if (LaneMask(visit) == 0)
             continue;
         // The lanes surely consistent: direction difference, direction and length within the
@@ -149,7 +150,8 @@ MinutiaSet DoubtfulPairsBaseline(const ConsistencyLanes& lanes, int count, int i
         const Quad dB = gb & 0xFFFF;
         const Quad tolerance = 8 - (dA < 31) - (dA < 21);
         const Quad differenceOk = (((ga >> 24) - (gb >> 24) + 11) & 127) <= 22;
-        const Quad directionOk = ((((ga >> 16) & 0xFF) - ((gb >> 16) & 0xFF) + tolerance) & 127) <= 2 * tolerance;
+        const Quad directionOk =
+            ((((ga >> 16) & 0xFF) - ((gb >> 16) & 0xFF) + tolerance) & 127) <= 2 * tolerance;
         Quad limit = ToleranceLanes((dA > dB ? dA : dB) + 5);
         limit = limit > 45 ? one * 45 : limit;
         Quad g = dA - dB;

@@ -40,12 +40,12 @@ struct PassingPartner {
 // The partners of the A minutia at (x, y) with `direction` and slots `a` among B's minutiae
 // first to last: within 144 columns, 160 rows and 16 direction steps, and with at least two
 // slots within the tolerances. Writes them to `out` in order; returns how many.
-using PartnerSearch = int (*)(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction, int first,
-                              int last, PassingPartner* out);
-int FindPartnersBaseline(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction, int first,
-                         int last, PassingPartner* out);
-int FindPartnersWide(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction, int first, int last,
-                     PassingPartner* out);
+using PartnerSearch = int (*)(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction,
+                              int first, int last, PassingPartner* out);
+int FindPartnersBaseline(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction,
+                         int first, int last, PassingPartner* out);
+int FindPartnersWide(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction, int first,
+                     int last, PassingPartner* out);
 PartnerSearch PartnerSearchKernel();
 
 // Lanes of the A minutiae for the consistency clean-up: positions, partners (a column without
@@ -63,8 +63,8 @@ struct ConsistencyLanes {
 // a pair, another partner, within 150 columns and rows, not both settled, and not surely
 // consistent by the direction difference, direction and length of their geometry (rowA: A's row
 // of i, rowB: B's row of ji).
-using DoubtfulSearch = MinutiaSet (*)(const ConsistencyLanes& lanes, int count, int i, const std::int32_t* rowA,
-                                      const std::int32_t* rowB);
+using DoubtfulSearch = MinutiaSet (*)(const ConsistencyLanes& lanes, int count, int i,
+                                      const std::int32_t* rowA, const std::int32_t* rowB);
 MinutiaSet DoubtfulPairsBaseline(const ConsistencyLanes& lanes, int count, int i, const std::int32_t* rowA,
                                  const std::int32_t* rowB);
 MinutiaSet DoubtfulPairsWide(const ConsistencyLanes& lanes, int count, int i, const std::int32_t* rowA,
@@ -93,7 +93,6 @@ void BuildGeometryRowsWide(PairGeometry& geometry, const MinutiaList& list, Minu
 bool WideKernels();
 // Switches the AVX2 kernels off (false) or back on where the processor has them (tests).
 void UseWideKernels(bool wide);
-
 
 // Slot s of mu takes the offer `key` (distance << 16 | index << 8 | relative direction; all
 // ones for none) when it is nearer than what the slot holds.

@@ -13,7 +13,8 @@ namespace ridgelop::match {
 
 // Two owners at a time (B's geometry read lane by lane: gathers are slow on many processors);
 // the angle weights looked up by byte.
-__attribute__((target("avx2"))) std::int32_t SupportSumWide(const SupportCombos& combos, const std::int32_t* rowB) {
+__attribute__((target("avx2"))) std::int32_t SupportSumWide(const SupportCombos& combos,
+                                                            const std::int32_t* rowB) {
     const __m256i eight = _mm256_set1_epi32(8);
     const __m256i nine = _mm256_set1_epi32(9);
     const __m256i low7 = _mm256_set1_epi32(127);
@@ -24,22 +25,26 @@ __attribute__((target("avx2"))) std::int32_t SupportSumWide(const SupportCombos&
     const __m256i ten = _mm256_set1_epi32(10);
     const __m256i eleven = _mm256_set1_epi32(11);
     // Angle weights of errors 0 to 13; the index's upper bytes select zero.
-    const __m256i angleWeights =
-        _mm256_setr_epi8(10, 9, 7, 5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1, 0, 0, 10, 9, 7, 5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1, 0, 0);
+    const __m256i angleWeights = _mm256_setr_epi8(10, 9, 7, 5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1, 0, 0, 10, 9, 7,
+                                                  5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1, 0, 0);
     const __m256i upperBytes = _mm256_set1_epi32(static_cast<int>(0x80808000U));
     __m256i support = _mm256_setzero_si256();
     for (int c = 0; c < combos.places; c += 8) {
 #define load(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>((p) + c))
         const std::int32_t* partner = combos.partner + c;
-        const __m256i gb = _mm256_setr_epi32(rowB[partner[0]], rowB[partner[1]], rowB[partner[2]], rowB[partner[3]],
-                                             rowB[partner[4]], rowB[partner[5]], rowB[partner[6]], rowB[partner[7]]);
+        const __m256i gb =
+            _mm256_setr_epi32(rowB[partner[0]], rowB[partner[1]], rowB[partner[2]], rowB[partner[3]],
+                              rowB[partner[4]], rowB[partner[5]], rowB[partner[6]], rowB[partner[7]]);
         const __m256i e = _mm256_and_si256(
-            _mm256_add_epi32(_mm256_sub_epi32(load(combos.difference), _mm256_srai_epi32(gb, 24)), eight), low7);
+            _mm256_add_epi32(_mm256_sub_epi32(load(combos.difference), _mm256_srai_epi32(gb, 24)), eight),
+            low7);
         const __m256i f = _mm256_and_si256(
             _mm256_add_epi32(
-                _mm256_sub_epi32(load(combos.direction), _mm256_and_si256(_mm256_srli_epi32(gb, 16), low8)), nine),
+                _mm256_sub_epi32(load(combos.direction), _mm256_and_si256(_mm256_srli_epi32(gb, 16), low8)),
+                nine),
             low7);
-        const __m256i g = _mm256_abs_epi32(_mm256_sub_epi32(load(combos.length), _mm256_and_si256(gb, low16)));
+        const __m256i g =
+            _mm256_abs_epi32(_mm256_sub_epi32(load(combos.length), _mm256_and_si256(gb, low16)));
         // e <= 16, f <= 18 and g <= limit.
         const __m256i pass = _mm256_andnot_si256(
             _mm256_cmpgt_epi32(g, load(combos.limit)),
@@ -62,8 +67,9 @@ __attribute__((target("avx2"))) std::int32_t SupportSumWide(const SupportCombos&
 
 // Eight B minutiae at a time for the window; each partner's three sector offsets tested in one
 // 256-bit and one 128-bit step.
-__attribute__((target("avx2"))) int FindPartnersWide(const SlotBytesA& a, const PreparedTemplate& b, int x, int y,
-                                                     int direction, int first, int last, PassingPartner* out) {
+__attribute__((target("avx2"))) int FindPartnersWide(const SlotBytesA& a, const PreparedTemplate& b, int x,
+                                                     int y, int direction, int first, int last,
+                                                     PassingPartner* out) {
     const __m256i xi = _mm256_set1_epi32(x);
     const __m256i yi = _mm256_set1_epi32(y);
     const __m256i di = _mm256_set1_epi32(direction);
@@ -80,22 +86,27 @@ __attribute__((target("avx2"))) int FindPartnersWide(const SlotBytesA& a, const 
             _mm256_sub_epi32(xi, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.laneX + 8 * q))));
         const __m256i dy = _mm256_abs_epi32(
             _mm256_sub_epi32(yi, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.laneY + 8 * q))));
-        __m256i dd = _mm256_sub_epi32(di, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.laneDirection + 8 * q)));
+        __m256i dd = _mm256_sub_epi32(
+            di, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.laneDirection + 8 * q)));
         dd = _mm256_sub_epi32(_mm256_add_epi32(dd, _mm256_and_si256(_mm256_cmpgt_epi32(minus64, dd), c128)),
                               _mm256_and_si256(_mm256_cmpgt_epi32(dd, c64), c128));
         dd = _mm256_abs_epi32(dd);
-        const __m256i ok = _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(c145, dx), _mm256_cmpgt_epi32(c161, dy)),
-                                            _mm256_cmpgt_epi32(c17, dd));
+        const __m256i ok =
+            _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(c145, dx), _mm256_cmpgt_epi32(c161, dy)),
+                             _mm256_cmpgt_epi32(c17, dd));
         const auto bits = static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(ok)));
         partners.word[q / 8] |= static_cast<std::uint64_t>(bits) << (8 * (q % 8));
     }
-    const __m256i angles = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(a.angles)));
+    const __m256i angles =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(a.angles)));
     const __m256i tolerance =
         _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(a.tolerance)));
-    const __m256i window = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(a.window)));
+    const __m256i window =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(a.window)));
     const __m256i distance =
         _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(a.distance)));
-    const __m256i limit = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(a.limit)));
+    const __m256i limit =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(a.limit)));
     const __m256i negativeLimit = _mm256_sub_epi8(_mm256_setzero_si256(), limit);
     const __m256i low7 = _mm256_set1_epi8(127);
     int found = 0;
@@ -118,7 +129,8 @@ __attribute__((target("avx2"))) int FindPartnersWide(const SlotBytesA& a, const 
                 _mm256_castsi256_si128(low7));
             const auto angles2 = static_cast<std::uint32_t>(
                 _mm_movemask_epi8(_mm_cmpgt_epi8(_mm256_castsi256_si128(window), shifted2)));
-            const __m256i g = _mm256_sub_epi8(distance, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.distance[0])));
+            const __m256i g = _mm256_sub_epi8(
+                distance, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.distance[0])));
             const __m256i valid = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes.valid[0]));
             const auto distances = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(
                 valid, _mm256_and_si256(_mm256_cmpgt_epi8(limit, g), _mm256_cmpgt_epi8(g, negativeLimit)))));
@@ -137,7 +149,8 @@ __attribute__((target("avx2"))) int FindPartnersWide(const SlotBytesA& a, const 
 
 // Eight lanes at a time.
 __attribute__((target("avx2"))) MinutiaSet DoubtfulPairsWide(const ConsistencyLanes& lanes, int count, int i,
-                                                              const std::int32_t* rowA, const std::int32_t* rowB) {
+                                                             const std::int32_t* rowA,
+                                                             const std::int32_t* rowB) {
     const __m256i xi = _mm256_set1_epi32(lanes.x[i]);
     const __m256i yi = _mm256_set1_epi32(lanes.y[i]);
     const __m256i ji = _mm256_set1_epi32(lanes.partner[i]);
@@ -169,22 +182,25 @@ __attribute__((target("avx2"))) MinutiaSet DoubtfulPairsWide(const ConsistencyLa
         const __m256i index = _mm256_add_epi32(_mm256_set1_epi32(at), ramp);
         __m256i visit = _mm256_and_si256(_mm256_cmpgt_epi32(index, self), LANES(lanes.paired + at));
         visit = _mm256_andnot_si256(_mm256_cmpeq_epi32(jm, ji), visit);
-        visit = _mm256_and_si256(visit, _mm256_and_si256(_mm256_cmpgt_epi32(c150, dx), _mm256_cmpgt_epi32(c150, dy)));
+        visit = _mm256_and_si256(
+            visit, _mm256_and_si256(_mm256_cmpgt_epi32(c150, dx), _mm256_cmpgt_epi32(c150, dy)));
         visit = _mm256_andnot_si256(_mm256_and_si256(settledI, LANES(lanes.settled + at)), visit);
         if (_mm256_movemask_ps(_mm256_castsi256_ps(visit)) == 0)
             continue;
         const __m256i ga = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowA + at));
         const std::int32_t* partner = lanes.partner + at;
-        const __m256i gb = _mm256_setr_epi32(rowB[partner[0]], rowB[partner[1]], rowB[partner[2]], rowB[partner[3]],
-                                             rowB[partner[4]], rowB[partner[5]], rowB[partner[6]], rowB[partner[7]]);
+        const __m256i gb =
+            _mm256_setr_epi32(rowB[partner[0]], rowB[partner[1]], rowB[partner[2]], rowB[partner[3]],
+                              rowB[partner[4]], rowB[partner[5]], rowB[partner[6]], rowB[partner[7]]);
         const __m256i dA = _mm256_and_si256(ga, low16);
         const __m256i dB = _mm256_and_si256(gb, low16);
         // Direction tolerance 10 below 21, 9 below 31, else 8.
-        const __m256i tolerance =
-            _mm256_add_epi32(c8, _mm256_sub_epi32(_mm256_setzero_si256(),
-                                                  _mm256_add_epi32(_mm256_cmpgt_epi32(c31, dA), _mm256_cmpgt_epi32(c21, dA))));
+        const __m256i tolerance = _mm256_add_epi32(
+            c8, _mm256_sub_epi32(_mm256_setzero_si256(),
+                                 _mm256_add_epi32(_mm256_cmpgt_epi32(c31, dA), _mm256_cmpgt_epi32(c21, dA))));
         const __m256i difference = _mm256_and_si256(
-            _mm256_add_epi32(_mm256_sub_epi32(_mm256_srai_epi32(ga, 24), _mm256_srai_epi32(gb, 24)), c11), low7);
+            _mm256_add_epi32(_mm256_sub_epi32(_mm256_srai_epi32(ga, 24), _mm256_srai_epi32(gb, 24)), c11),
+            low7);
         const __m256i differenceOk = _mm256_cmpgt_epi32(c23, difference);
         const __m256i direction = _mm256_and_si256(
             _mm256_add_epi32(_mm256_sub_epi32(_mm256_and_si256(_mm256_srli_epi32(ga, 16), low8),
@@ -196,13 +212,16 @@ __attribute__((target("avx2"))) MinutiaSet DoubtfulPairsWide(const ConsistencyLa
         // t(larger length + 5), at most 45.
         const __m256i x = _mm256_sub_epi32(_mm256_max_epi32(dA, dB), c4);
         // 6 + 2k, plus 1 for the upper part of each step of 8 (the mask is -1).
-        const __m256i stepped = _mm256_sub_epi32(_mm256_add_epi32(c6, _mm256_slli_epi32(_mm256_srai_epi32(x, 3), 1)),
-                                                 _mm256_cmpgt_epi32(_mm256_and_si256(x, c7), c4));
-        const __m256i limit = _mm256_min_epi32(_mm256_blendv_epi8(stepped, c5, _mm256_cmpgt_epi32(zero, x)), c45);
+        const __m256i stepped =
+            _mm256_sub_epi32(_mm256_add_epi32(c6, _mm256_slli_epi32(_mm256_srai_epi32(x, 3), 1)),
+                             _mm256_cmpgt_epi32(_mm256_and_si256(x, c7), c4));
+        const __m256i limit =
+            _mm256_min_epi32(_mm256_blendv_epi8(stepped, c5, _mm256_cmpgt_epi32(zero, x)), c45);
         const __m256i g = _mm256_abs_epi32(_mm256_sub_epi32(dA, dB));
-        const __m256i sure = _mm256_andnot_si256(_mm256_cmpgt_epi32(g, limit), _mm256_and_si256(differenceOk, directionOk));
-        const auto bits =
-            static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(sure, visit))));
+        const __m256i sure =
+            _mm256_andnot_si256(_mm256_cmpgt_epi32(g, limit), _mm256_and_si256(differenceOk, directionOk));
+        const auto bits = static_cast<std::uint32_t>(
+            _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(sure, visit))));
         doubtful.word[at / 64] |= static_cast<std::uint64_t>(bits) << (at % 64);
     }
 #undef LANES
@@ -218,7 +237,8 @@ struct PolarPairs {
     PolarPairs() : at{} {
         for (int r = 0; r < 150; ++r) {
             for (int q = 0; q < 150; ++q)
-                at[150 * r + q] = static_cast<std::uint16_t>(MatchDistance[r][q] | MatchArcTangent[r][q] << 8);
+                at[150 * r + q] =
+                    static_cast<std::uint16_t>(MatchDistance[r][q] | MatchArcTangent[r][q] << 8);
         }
     }
 };
@@ -227,7 +247,7 @@ struct PolarPairs {
 
 // Eight pairs at a time; otherwise as PairGeometry::BuildRows.
 __attribute__((target("avx2"))) void BuildGeometryRowsWide(PairGeometry& geometry, const MinutiaList& list,
-                                                            MinutiaList* slots) {
+                                                           MinutiaList* slots) {
     static const PolarPairs polar;
     const int n = list.count;
     const int width = (n + 7) & ~7;
@@ -280,24 +300,27 @@ __attribute__((target("avx2"))) void BuildGeometryRowsWide(PairGeometry& geometr
             const __m256i length = _mm256_and_si256(both, low8);
             const __m256i t = _mm256_and_si256(_mm256_srli_epi32(both, 8), low8);
             // Direction of (dx, dy), the way from v to u.
-            const __m256i xNegative = _mm256_blendv_epi8(t, _mm256_sub_epi32(c64, t), _mm256_cmpgt_epi32(zero, dx));
-            const __m256i toU =
-                _mm256_blendv_epi8(xNegative, _mm256_sub_epi32(c128, xNegative), _mm256_cmpgt_epi32(zero, dy));
+            const __m256i xNegative =
+                _mm256_blendv_epi8(t, _mm256_sub_epi32(c64, t), _mm256_cmpgt_epi32(zero, dx));
+            const __m256i toU = _mm256_blendv_epi8(xNegative, _mm256_sub_epi32(c128, xNegative),
+                                                   _mm256_cmpgt_epi32(zero, dy));
             const __m256i difference = _mm256_sub_epi32(du, LOAD(laneDirection + at));
             const __m256i wrapped = _mm256_sub_epi32(
                 _mm256_add_epi32(difference, _mm256_and_si256(_mm256_cmpgt_epi32(minus64, difference), c128)),
                 _mm256_and_si256(_mm256_cmpgt_epi32(difference, c64), c128));
-            const __m256i present = _mm256_andnot_si256(
-                _mm256_cmpeq_epi32(v, self), _mm256_cmpgt_epi32(count, v));
+            const __m256i present =
+                _mm256_andnot_si256(_mm256_cmpeq_epi32(v, self), _mm256_cmpgt_epi32(count, v));
             const __m256i inBox = _mm256_and_si256(
                 _mm256_and_si256(_mm256_cmpgt_epi32(dx, c30neg), _mm256_cmpgt_epi32(c31, dx)),
                 _mm256_and_si256(_mm256_cmpgt_epi32(dy, c30neg), _mm256_cmpgt_epi32(c31, dy)));
             boxLanes = _mm256_sub_epi32(boxLanes, _mm256_and_si256(present, inBox));
             const __m256i absent = _mm256_or_si256(
-                _mm256_or_si256(_mm256_cmpeq_epi32(v, self), _mm256_cmpgt_epi32(v, _mm256_sub_epi32(count, _mm256_set1_epi32(1)))),
+                _mm256_or_si256(_mm256_cmpeq_epi32(v, self),
+                                _mm256_cmpgt_epi32(v, _mm256_sub_epi32(count, _mm256_set1_epi32(1)))),
                 far);
             const __m256i entry = _mm256_or_si256(
-                _mm256_or_si256(length, _mm256_slli_epi32(_mm256_and_si256(_mm256_sub_epi32(toU, du), c127), 16)),
+                _mm256_or_si256(length,
+                                _mm256_slli_epi32(_mm256_and_si256(_mm256_sub_epi32(toU, du), c127), 16)),
                 _mm256_slli_epi32(wrapped, 24));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(&geometry.g[u][at]),
                                 _mm256_blendv_epi8(entry, noneLanes, absent));
@@ -308,19 +331,20 @@ __attribute__((target("avx2"))) void BuildGeometryRowsWide(PairGeometry& geometr
                 continue;
             // Neighbours within 100: a later minutia offers the direction from u to it; an
             // earlier one the direction from it to u turned by half a circle.
-            const __m256i xPositive = _mm256_blendv_epi8(t, _mm256_sub_epi32(c64, t), _mm256_cmpgt_epi32(dx, zero));
-            const __m256i fromU =
-                _mm256_blendv_epi8(xPositive, _mm256_sub_epi32(c128, xPositive), _mm256_cmpgt_epi32(dy, zero));
-            const __m256i relative = _mm256_and_si256(
-                _mm256_blendv_epi8(_mm256_sub_epi32(_mm256_add_epi32(toU, c64), du), _mm256_sub_epi32(fromU, du),
-                                   _mm256_cmpgt_epi32(v, self)),
-                c127);
-            const __m256i key = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(length, 16), _mm256_slli_epi32(v, 8)),
-                                                relative);
+            const __m256i xPositive =
+                _mm256_blendv_epi8(t, _mm256_sub_epi32(c64, t), _mm256_cmpgt_epi32(dx, zero));
+            const __m256i fromU = _mm256_blendv_epi8(xPositive, _mm256_sub_epi32(c128, xPositive),
+                                                     _mm256_cmpgt_epi32(dy, zero));
+            const __m256i relative =
+                _mm256_and_si256(_mm256_blendv_epi8(_mm256_sub_epi32(_mm256_add_epi32(toU, c64), du),
+                                                    _mm256_sub_epi32(fromU, du), _mm256_cmpgt_epi32(v, self)),
+                                 c127);
+            const __m256i key = _mm256_or_si256(
+                _mm256_or_si256(_mm256_slli_epi32(length, 16), _mm256_slli_epi32(v, 8)), relative);
             _mm256_store_si256(reinterpret_cast<__m256i*>(offer + at), key);
-            const __m256i close = _mm256_and_si256(
-                _mm256_and_si256(_mm256_cmpgt_epi32(c100, ax), _mm256_cmpgt_epi32(c100, ay)),
-                _mm256_cmpgt_epi32(c101, length));
+            const __m256i close =
+                _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(c100, ax), _mm256_cmpgt_epi32(c100, ay)),
+                                 _mm256_cmpgt_epi32(c101, length));
             const auto within = static_cast<std::uint32_t>(
                 _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(absent, close))));
             offered.word[at / 64] |= static_cast<std::uint64_t>(within) << (at % 64);
@@ -328,8 +352,8 @@ __attribute__((target("avx2"))) void BuildGeometryRowsWide(PairGeometry& geometr
         geometry.near[u] = nearU;
         alignas(32) std::int32_t boxCounts[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(boxCounts), boxLanes);
-        geometry.box[u] = boxCounts[0] + boxCounts[1] + boxCounts[2] + boxCounts[3] + boxCounts[4] + boxCounts[5] +
-                          boxCounts[6] + boxCounts[7];
+        geometry.box[u] = boxCounts[0] + boxCounts[1] + boxCounts[2] + boxCounts[3] + boxCounts[4] +
+                          boxCounts[5] + boxCounts[6] + boxCounts[7];
         for (int v = width; v < GeometryStride; ++v)
             geometry.g[u][v] = none;
         if (slots != nullptr)
@@ -348,8 +372,8 @@ void BuildGeometryRowsWide(PairGeometry& geometry, const MinutiaList& list, Minu
     geometry.Build(list);
 }
 
-int FindPartnersWide(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction, int first, int last,
-                     PassingPartner* out) {
+int FindPartnersWide(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction, int first,
+                     int last, PassingPartner* out) {
     return FindPartnersBaseline(a, b, x, y, direction, first, last, out);
 }
 

@@ -108,8 +108,8 @@ template <typename Test> [[gnu::always_inline]] inline MinutiaSet SelectMinutiae
 [[gnu::always_inline]] inline MinutiaSet Between(const MinutiaSet& set, int first, int last) {
     MinutiaSet kept = set;
     for (int w = 0; w < 2; ++w) {
-        const int low = first - 64 * w;  // bits below are dropped
-        const int high = last - 64 * w;  // bits above are dropped
+        const int low = first - 64 * w; // bits below are dropped
+        const int high = last - 64 * w; // bits above are dropped
         std::uint64_t mask = low <= 0 ? ~std::uint64_t{0} : low >= 64 ? 0 : ~std::uint64_t{0} << low;
         mask &= high < 0 ? 0 : high >= 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << high) - 1;
         kept.word[w] &= mask;

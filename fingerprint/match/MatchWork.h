@@ -72,9 +72,9 @@ struct CandidateSet {
 // each of the three sector offsets r = -1, 0, +1 (0 to 2): entry s holds slot (s + r - 1) mod 8.
 // Directions are kept modulo 256 (the tests are modulo 128); distances are at most 100.
 struct SlotLanesB {
-    alignas(16) std::int8_t angles[3][2 * SlotCount];   // direction differences, then relative directions
-    alignas(16) std::int8_t distance[2][2 * SlotCount]; // offsets 0 and 1; offset 2 and zeros
-    alignas(16) std::int8_t valid[2][2 * SlotCount];    // -1 for a valid slot, laid out as distance
+    alignas(16) std::int8_t angles[3][2 * SlotCount];     // direction differences, then relative directions
+    alignas(16) std::int8_t distance[2][2 * SlotCount];   // offsets 0 and 1; offset 2 and zeros
+    alignas(16) std::int8_t valid[2][2 * SlotCount];      // -1 for a valid slot, laid out as distance
     alignas(16) std::uint8_t neighbour[2][2 * SlotCount]; // laid out as distance
 };
 
@@ -219,8 +219,9 @@ private:
     // pass the tolerances (at least two slots), when two slots' best entries name one B
     // neighbour.
     NeighbourhoodMatch CompareNeighbourhoods(const SlotLanesA& view, int j, const std::uint32_t (&pass)[3]);
-    static void ResolveSharedNeighbours(const SlotLanesA& view, const MatchMinutia& mj, const std::uint32_t (&pass)[3],
-                                        std::uint32_t& nonEmpty, std::int32_t& count, std::int32_t& sum,
+    static void ResolveSharedNeighbours(const SlotLanesA& view, const MatchMinutia& mj,
+                                        const std::uint32_t (&pass)[3], std::uint32_t& nonEmpty,
+                                        std::int32_t& count, std::int32_t& sum,
                                         SlotMatchEntry (&first)[SlotCount]);
     // The same comparison from the tolerance vectors of PassingSlots; the lists are built only
     // when two slots' best entries name one B neighbour.
@@ -252,7 +253,8 @@ private:
     MinutiaSet StrongPairs() const;
     // Up to four of `members` (A minutiae near i, visited in order) nearest to A minutia i, the
     // nearest first; returns how many.
-    int NearestNeighbours(int i, const MinutiaSet& members, int (&kept)[4], std::int32_t (&distance)[4]) const;
+    int NearestNeighbours(int i, const MinutiaSet& members, int (&kept)[4],
+                          std::int32_t (&distance)[4]) const;
 
     bool HasPair(int i) const { return cand_[i].count > 0; }
     PairCandidate& Pair(int i) { return cand_[i].c[0]; }

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "MatchGeometry.h"
-#include "MatchLanes.h"
 #include "MatchKernels.h"
+#include "MatchLanes.h"
 #include "MatchWork.h"
 #include "Template.h"
 
@@ -227,7 +227,8 @@ void PairGeometry::BuildRows(const MinutiaList& list, MinutiaList* slots) {
             }
             const Quad cell = far ? Quad{0, 0, 0, 0} : (ax << 7) + (ax << 4) + (ax << 2) + (ax << 1) + ay;
             const Quad length = {distance[cell[0]], distance[cell[1]], distance[cell[2]], distance[cell[3]]};
-            const Quad t = {arcTangent[cell[0]], arcTangent[cell[1]], arcTangent[cell[2]], arcTangent[cell[3]]};
+            const Quad t = {arcTangent[cell[0]], arcTangent[cell[1]], arcTangent[cell[2]],
+                            arcTangent[cell[3]]};
             // Direction of (dx, dy), the way from v to u, and of the way back.
             const Quad xNegative = dx < 0 ? 64 - t : t;
             const Quad toU = dy < 0 ? 128 - xNegative : xNegative;
@@ -287,9 +288,8 @@ void PairGeometry::Build(const MinutiaList& list) {
             inBox += dx >= -29 && dx <= 30 && dy >= -29 && dy <= 30 ? 1 : 0;
         }
         box[u] = inBox;
-        near[u] = SelectMinutiae((n + 3) / 4, [this, u](int at) {
-            return (Load<Quad>(g[u] + at) & 0xFFFF) < NearLength;
-        });
+        near[u] = SelectMinutiae((n + 3) / 4,
+                                 [this, u](int at) { return (Load<Quad>(g[u] + at) & 0xFFFF) < NearLength; });
     }
 }
 
@@ -456,7 +456,8 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
         // Entry s of offset r holds slot (s + r - 1) mod 8: the eight bytes of a feature, read as
         // one little-endian word, turned by a byte one way or the other.
         SlotLanesB& lane = lanes[j];
-        auto place = [](const void* bytes, std::uint8_t* offset0, std::uint8_t* offset1, std::uint8_t* offset2) {
+        auto place = [](const void* bytes, std::uint8_t* offset0, std::uint8_t* offset1,
+                        std::uint8_t* offset2) {
             std::uint64_t word;
             std::memcpy(&word, bytes, sizeof word);
             const std::uint64_t before = word << 8 | word >> 56; // entry s: slot s - 1
@@ -476,12 +477,11 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
     }
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 // The entry of A slot s (view) and the B slot of j at sector offset r (0 to 2).
-[[gnu::always_inline]] inline SlotMatchEntry SlotEntry(const SlotLanesA& view, const MatchMinutia& mj, int s, int r) {
+[[gnu::always_inline]] inline SlotMatchEntry SlotEntry(const SlotLanesA& view, const MatchMinutia& mj, int s,
+                                                       int r) {
     const NeighbourSlot& sb = mj.slots[(s + r - 1 + SlotCount) % SlotCount];
     const std::int32_t e = Wrap(view.directionDifference[s] - sb.directionDifference);
     const std::int32_t f = Wrap(view.relativeDirection[s] - sb.relativeDirection);
@@ -494,7 +494,8 @@ namespace {
 // count and sum of the last pass.
 void PairScorer::ResolveSharedNeighbours(const SlotLanesA& view, const MatchMinutia& mj,
                                          const std::uint32_t (&pass)[3], std::uint32_t& nonEmpty,
-                                         std::int32_t& count, std::int32_t& sum, SlotMatchEntry (&first)[SlotCount]) {
+                                         std::int32_t& count, std::int32_t& sum,
+                                         SlotMatchEntry (&first)[SlotCount]) {
     SlotMatchEntry lists[SlotCount][SlotListLength];
     std::int32_t listLength[SlotCount] = {};
     for (std::uint32_t bits = nonEmpty; bits != 0; bits &= bits - 1) {
@@ -607,8 +608,8 @@ struct SlotFirsts {
     alignas(16) std::int16_t directionError[SlotCount];
     alignas(16) std::int16_t relativeError[SlotCount];
     alignas(16) std::int16_t distanceError[SlotCount];
-    std::int32_t sum;   // of the scores
-    bool shared;        // two slots' entries name one B neighbour
+    std::int32_t sum; // of the scores
+    bool shared;      // two slots' entries name one B neighbour
 };
 
 // Whether two lanes hold the same value; lane k compared with lanes k + 1 to k + 4 (mod 8)
@@ -647,15 +648,18 @@ struct SlotFirsts {
 #endif
 }
 
-[[gnu::always_inline]] inline void FirstEntries(const SlotLanesA& view, const SlotBytesA& bytesA, const SlotLanesB& b,
-                                                const std::uint32_t (&pass)[3], bool errors, SlotFirsts& out) {
+[[gnu::always_inline]] inline void FirstEntries(const SlotLanesA& view, const SlotBytesA& bytesA,
+                                                const SlotLanesB& b, const std::uint32_t (&pass)[3],
+                                                bool errors, SlotFirsts& out) {
     const Octet tolerance = Load<Octet>(view.directionTolerance);
     const Octet distanceA = Load<Octet>(view.distance);
     const Octet bit = {1, 2, 4, 8, 16, 32, 64, 128};
     const UnsignedBytes anglesA = Load<UnsignedBytes>(bytesA.angles);
     const UnsignedBytes toleranceA = Load<UnsignedBytes>(bytesA.tolerance);
-    const UnsignedBytes distances[2] = {Load<UnsignedBytes>(b.distance[0]), Load<UnsignedBytes>(b.distance[1])};
-    const UnsignedBytes neighbours[2] = {Load<UnsignedBytes>(b.neighbour[0]), Load<UnsignedBytes>(b.neighbour[1])};
+    const UnsignedBytes distances[2] = {Load<UnsignedBytes>(b.distance[0]),
+                                        Load<UnsignedBytes>(b.distance[1])};
+    const UnsignedBytes neighbours[2] = {Load<UnsignedBytes>(b.neighbour[0]),
+                                         Load<UnsignedBytes>(b.neighbour[1])};
     Octet weight[3];
     Octet neighbour[3];
     Octet signedE[3];
@@ -690,7 +694,7 @@ struct SlotFirsts {
     std::memcpy(out.offset, &offset, sizeof offset);
     out.sum = LaneSum(best);
     if (errors) {
-        auto pick = [&](const Octet (&v)[3]) { return (v[0] & first) | (v[1] & second) | (v[2] & third); };
+        auto pick = [&](const Octet(&v)[3]) { return (v[0] & first) | (v[1] & second) | (v[2] & third); };
         const Octet e = pick(signedE);
         const Octet f = pick(signedF);
         const Octet g = pick(signedG);
@@ -706,8 +710,10 @@ struct SlotFirsts {
 // The comparison's result from the slots' first entries (count matched slots of sum `sum`):
 // each slot's score and B neighbour for RecordPair, and the acceptance: two matched slots or
 // more and a sum of 10 or more, and with two or three of them, two slots that agree.
-NeighbourhoodMatch Accept(const SlotFirsts& firsts, std::uint32_t nonEmpty, std::int32_t count, std::int32_t sum,
-                          std::int32_t (&slotScore)[SlotCount], std::uint8_t (&slotNeighbour)[SlotCount]) {
+[[gnu::always_inline]] inline NeighbourhoodMatch Accept(const SlotFirsts& firsts, std::uint32_t nonEmpty,
+                                                        std::int32_t count, std::int32_t sum,
+                                                        std::int32_t (&slotScore)[SlotCount],
+                                                        std::uint8_t (&slotNeighbour)[SlotCount]) {
     for (int s = 0; s < SlotCount; ++s) {
         slotScore[s] = firsts.score[s];
         slotNeighbour[s] = static_cast<std::uint8_t>(firsts.neighbour[s]);
@@ -747,7 +753,8 @@ NeighbourhoodMatch PairScorer::CompareSlotVectors(const SlotLanesA& view, const 
     return Accept(firsts, nonEmpty, count, firsts.sum, slotScore_, slotNeighbour_);
 }
 
-NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int j, const std::uint32_t (&pass)[3]) {
+NeighbourhoodMatch PairScorer::CompareNeighbourhoods(const SlotLanesA& view, int j,
+                                                     const std::uint32_t (&pass)[3]) {
     std::uint32_t nonEmpty = pass[0] | pass[1] | pass[2];
     std::int32_t count = 0;
     std::int32_t sum = 0;

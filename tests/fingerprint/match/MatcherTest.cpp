@@ -117,55 +117,56 @@ TEST(MatchGeometry, PairGeometryAgreesWithPolarOffsetForEveryPair) {
         {"four minutiae", 0, 320, 128, 4},
     };
     for (const bool wide : {false, true}) {
-    UseWideKernels(wide);
-    SCOPED_TRACE(WideKernels() ? "AVX2" : "baseline");
-    std::mt19937 rng(5);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (int round = 0; round < 20; ++round) {
-            MinutiaList list{};
-            list.count = c.count;
-            for (int k = 0; k < c.count; ++k) {
-                list.m[k].x = c.low + static_cast<int>(rng() % static_cast<unsigned>(c.high - c.low));
-                list.m[k].y = c.low + static_cast<int>(rng() % static_cast<unsigned>(c.high - c.low));
-                const int direction = static_cast<int>(rng() % static_cast<unsigned>(c.directions));
-                list.m[k].direction =
-                    static_cast<std::uint8_t>(c.directions == 128 ? direction & ~1 : direction);
-            }
-            auto geometry = std::make_unique<PairGeometry>();
-            geometry->Build(list);
-            for (int u = 0; u < c.count; ++u) {
-                int inBox = 0;
-                for (int v = 0; v < c.count; ++v) {
-                    const int dx = list.m[v].x - list.m[u].x;
-                    const int dy = list.m[v].y - list.m[u].y;
-                    inBox += v != u && dx >= -30 && dx <= 29 && dy >= -30 && dy <= 29 ? 1 : 0;
+        UseWideKernels(wide);
+        SCOPED_TRACE(WideKernels() ? "AVX2" : "baseline");
+        std::mt19937 rng(5);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            for (int round = 0; round < 20; ++round) {
+                MinutiaList list{};
+                list.count = c.count;
+                for (int k = 0; k < c.count; ++k) {
+                    list.m[k].x = c.low + static_cast<int>(rng() % static_cast<unsigned>(c.high - c.low));
+                    list.m[k].y = c.low + static_cast<int>(rng() % static_cast<unsigned>(c.high - c.low));
+                    const int direction = static_cast<int>(rng() % static_cast<unsigned>(c.directions));
+                    list.m[k].direction =
+                        static_cast<std::uint8_t>(c.directions == 128 ? direction & ~1 : direction);
                 }
-                ASSERT_EQ(geometry->box[u], inBox) << u;
-                for (int v = 0; v < GeometryStride; ++v) {
-                    const std::int32_t g = geometry->g[u][v];
-                    if (v == u || v >= c.count) {
-                        EXPECT_EQ(GeometryLength(g), NoGeometryLength) << u << "," << v;
-                        continue;
+                auto geometry = std::make_unique<PairGeometry>();
+                geometry->Build(list);
+                for (int u = 0; u < c.count; ++u) {
+                    int inBox = 0;
+                    for (int v = 0; v < c.count; ++v) {
+                        const int dx = list.m[v].x - list.m[u].x;
+                        const int dy = list.m[v].y - list.m[u].y;
+                        inBox += v != u && dx >= -30 && dx <= 29 && dy >= -30 && dy <= 29 ? 1 : 0;
                     }
-                    const MatchMinutia& mu = list.m[u];
-                    const MatchMinutia& mv = list.m[v];
-                    const Polar p = PolarOffset(mu.x - mv.x, mu.y - mv.y, mu.direction);
-                    // Pairs 150 or more apart in x or y may be left to Exact.
-                    const bool far = std::abs(mu.x - mv.x) >= 150 || std::abs(mu.y - mv.y) >= 150;
-                    if (!far || GeometryLength(g) != NoGeometryLength) {
-                        ASSERT_EQ(g, geometry->Exact(list, u, v)) << u << "," << v;
+                    ASSERT_EQ(geometry->box[u], inBox) << u;
+                    for (int v = 0; v < GeometryStride; ++v) {
+                        const std::int32_t g = geometry->g[u][v];
+                        if (v == u || v >= c.count) {
+                            EXPECT_EQ(GeometryLength(g), NoGeometryLength) << u << "," << v;
+                            continue;
+                        }
+                        const MatchMinutia& mu = list.m[u];
+                        const MatchMinutia& mv = list.m[v];
+                        const Polar p = PolarOffset(mu.x - mv.x, mu.y - mv.y, mu.direction);
+                        // Pairs 150 or more apart in x or y may be left to Exact.
+                        const bool far = std::abs(mu.x - mv.x) >= 150 || std::abs(mu.y - mv.y) >= 150;
+                        if (!far || GeometryLength(g) != NoGeometryLength) {
+                            ASSERT_EQ(g, geometry->Exact(list, u, v)) << u << "," << v;
+                        }
+                        const std::int32_t exact = geometry->Exact(list, u, v);
+                        ASSERT_EQ(GeometryLength(exact), p.length) << u << "," << v;
+                        ASSERT_EQ(GeometryDirection(exact), p.direction) << u << "," << v;
+                        ASSERT_EQ(GeometryDifference(exact), Wrap(mu.direction - mv.direction))
+                            << u << "," << v;
+                        const bool near = ((geometry->near[u].word[v / 64] >> (v % 64)) & 1U) != 0;
+                        ASSERT_EQ(near, p.length < NearLength) << u << "," << v;
                     }
-                    const std::int32_t exact = geometry->Exact(list, u, v);
-                    ASSERT_EQ(GeometryLength(exact), p.length) << u << "," << v;
-                    ASSERT_EQ(GeometryDirection(exact), p.direction) << u << "," << v;
-                    ASSERT_EQ(GeometryDifference(exact), Wrap(mu.direction - mv.direction)) << u << "," << v;
-                    const bool near = ((geometry->near[u].word[v / 64] >> (v % 64)) & 1U) != 0;
-                    ASSERT_EQ(near, p.length < NearLength) << u << "," << v;
                 }
             }
         }
-    }
     }
     UseWideKernels(true);
 }
@@ -286,41 +287,41 @@ TEST(MatchNeighbourhoods, BuiltWithTheGeometryAsBuiltDirectly) {
         {"beyond the image", -100, 390, 2, 60},
     };
     for (const bool wide : {false, true}) {
-    UseWideKernels(wide);
-    SCOPED_TRACE(WideKernels() ? "AVX2" : "baseline");
-    std::mt19937 rng(11);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (int round = 0; round < 30; ++round) {
-            MinutiaList list;
-            std::memset(&list, 0xFF, sizeof list);
-            list.count = c.count;
-            const unsigned cells = static_cast<unsigned>((c.high - c.low) / c.step);
-            for (int k = 0; k < c.count; ++k) {
-                list.m[k].x = c.low + c.step * static_cast<int>(rng() % cells);
-                list.m[k].y = c.low + c.step * static_cast<int>(rng() % cells);
-                list.m[k].direction = static_cast<std::uint8_t>(2 * (rng() % 64));
-            }
-            std::stable_sort(list.m, list.m + c.count,
-                             [](const MatchMinutia& p, const MatchMinutia& q) { return p.x > q.x; });
-            MinutiaList direct = list;
-            std::int16_t index[XIndexSize];
-            PairScorer::BuildXIndex(direct, index);
-            PairScorer::BuildNeighbourhoods(direct, index);
-            auto geometry = std::make_unique<PairGeometry>();
-            ASSERT_TRUE(geometry->BuildWithNeighbourhoods(list));
-            for (int u = 0; u < c.count; ++u) {
-                for (int s = 0; s < SlotCount; ++s) {
-                    const NeighbourSlot& want = direct.m[u].slots[s];
-                    const NeighbourSlot& got = list.m[u].slots[s];
-                    ASSERT_EQ(got.neighbour, want.neighbour) << u << "/" << s;
-                    ASSERT_EQ(got.relativeDirection, want.relativeDirection) << u << "/" << s;
-                    ASSERT_EQ(got.distance, want.distance) << u << "/" << s;
-                    ASSERT_EQ(got.directionDifference, want.directionDifference) << u << "/" << s;
+        UseWideKernels(wide);
+        SCOPED_TRACE(WideKernels() ? "AVX2" : "baseline");
+        std::mt19937 rng(11);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            for (int round = 0; round < 30; ++round) {
+                MinutiaList list;
+                std::memset(&list, 0xFF, sizeof list);
+                list.count = c.count;
+                const unsigned cells = static_cast<unsigned>((c.high - c.low) / c.step);
+                for (int k = 0; k < c.count; ++k) {
+                    list.m[k].x = c.low + c.step * static_cast<int>(rng() % cells);
+                    list.m[k].y = c.low + c.step * static_cast<int>(rng() % cells);
+                    list.m[k].direction = static_cast<std::uint8_t>(2 * (rng() % 64));
+                }
+                std::stable_sort(list.m, list.m + c.count,
+                                 [](const MatchMinutia& p, const MatchMinutia& q) { return p.x > q.x; });
+                MinutiaList direct = list;
+                std::int16_t index[XIndexSize];
+                PairScorer::BuildXIndex(direct, index);
+                PairScorer::BuildNeighbourhoods(direct, index);
+                auto geometry = std::make_unique<PairGeometry>();
+                ASSERT_TRUE(geometry->BuildWithNeighbourhoods(list));
+                for (int u = 0; u < c.count; ++u) {
+                    for (int s = 0; s < SlotCount; ++s) {
+                        const NeighbourSlot& want = direct.m[u].slots[s];
+                        const NeighbourSlot& got = list.m[u].slots[s];
+                        ASSERT_EQ(got.neighbour, want.neighbour) << u << "/" << s;
+                        ASSERT_EQ(got.relativeDirection, want.relativeDirection) << u << "/" << s;
+                        ASSERT_EQ(got.distance, want.distance) << u << "/" << s;
+                        ASSERT_EQ(got.directionDifference, want.directionDifference) << u << "/" << s;
+                    }
                 }
             }
         }
-    }
     }
     UseWideKernels(true);
     // An unsorted list is left to the direct build.
