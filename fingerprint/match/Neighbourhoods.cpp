@@ -707,6 +707,21 @@ struct SlotFirsts {
     out.shared = AnyTwoEqual(keyed);
 }
 
+// The number of slots in a set of eight (without a population count instruction on every
+// x86-64 processor, a table).
+struct SlotCountTable {
+    std::uint8_t n[256];
+    constexpr SlotCountTable() : n{} {
+        for (int k = 1; k < 256; ++k)
+            n[k] = static_cast<std::uint8_t>(n[k >> 1] + (k & 1));
+    }
+};
+inline constexpr SlotCountTable SlotCounts{};
+
+[[gnu::always_inline]] inline std::int32_t SlotsIn(std::uint32_t slots) {
+    return SlotCounts.n[slots & 0xFFU];
+}
+
 // The comparison's result from the slots' first entries (count matched slots of sum `sum`):
 // each slot's score and B neighbour for RecordPair, and the acceptance: two matched slots or
 // more and a sum of 10 or more, and with two or three of them, two slots that agree.
@@ -744,7 +759,7 @@ struct SlotFirsts {
 NeighbourhoodMatch PairScorer::CompareSlotVectors(const SlotLanesA& view, const SlotBytesA& bytesA, int j,
                                                   const std::uint32_t (&pass)[3]) {
     const std::uint32_t nonEmpty = pass[0] | pass[1] | pass[2];
-    const std::int32_t count = __builtin_popcount(nonEmpty);
+    const std::int32_t count = SlotsIn(nonEmpty);
     SlotFirsts firsts;
     // The errors count only where two or three slots are matched.
     FirstEntries(view, bytesA, bLanes_[j], pass, count < 4, firsts);
