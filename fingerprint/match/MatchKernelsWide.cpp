@@ -329,6 +329,14 @@ __attribute__((target("avx2"))) void BuildGeometryRowsWide(PairGeometry& geometr
             nearU.word[at / 64] |= static_cast<std::uint64_t>(nearLanes) << (at % 64);
             if (slots == nullptr)
                 continue;
+            const __m256i close =
+                _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(c100, ax), _mm256_cmpgt_epi32(c100, ay)),
+                                 _mm256_cmpgt_epi32(c101, length));
+            const auto within = static_cast<std::uint32_t>(
+                _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(absent, close))));
+            if (within == 0)
+                continue;
+            offered.word[at / 64] |= static_cast<std::uint64_t>(within) << (at % 64);
             // Neighbours within 100: a later minutia offers the direction from u to it; an
             // earlier one the direction from it to u turned by half a circle.
             const __m256i xPositive =
@@ -342,12 +350,6 @@ __attribute__((target("avx2"))) void BuildGeometryRowsWide(PairGeometry& geometr
             const __m256i key = _mm256_or_si256(
                 _mm256_or_si256(_mm256_slli_epi32(length, 16), _mm256_slli_epi32(v, 8)), relative);
             _mm256_store_si256(reinterpret_cast<__m256i*>(offer + at), key);
-            const __m256i close =
-                _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(c100, ax), _mm256_cmpgt_epi32(c100, ay)),
-                                 _mm256_cmpgt_epi32(c101, length));
-            const auto within = static_cast<std::uint32_t>(
-                _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(absent, close))));
-            offered.word[at / 64] |= static_cast<std::uint64_t>(within) << (at % 64);
         }
         geometry.near[u] = nearU;
         alignas(32) std::int32_t boxCounts[8];
