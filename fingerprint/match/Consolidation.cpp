@@ -97,34 +97,28 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
         const MinutiaSet near{{around.word[0] & strongSet.word[0], around.word[1] & strongSet.word[1]}};
         const std::int32_t(&rowA)[GeometryStride] = geomA_->g[i];
         int places = 0;
-        ForEachMember(near, [&](int m) {
-            const std::int32_t ga = rowA[m];
-            const std::int32_t dA = GeometryLength(ga);
-            const std::int32_t limit = ToleranceAtMost(dA, 29); // the weight needs g < 30
-            const Quad partners = Load<Quad>(strongPartner[m]);
-            const Quad direction = one * GeometryDirection(ga);
-            const Quad difference = one * GeometryDifference(ga);
-            const Quad length = one * dA;
-            const Quad limits = one * limit;
+        auto place = [&](const Quad& partners, const Quad& direction, const Quad& difference,
+                         const Quad& length, const Quad& limit) {
             std::memcpy(comboPartner + places, &partners, sizeof partners);
             std::memcpy(comboDirection + places, &direction, sizeof direction);
             std::memcpy(comboDifference + places, &difference, sizeof difference);
             std::memcpy(comboLength + places, &length, sizeof length);
-            std::memcpy(comboLimit + places, &limits, sizeof limits);
+            std::memcpy(comboLimit + places, &limit, sizeof limit);
             places += MaxCandidates;
+        };
+        ForEachMember(near, [&](int m) {
+            const std::int32_t ga = rowA[m];
+            const std::int32_t dA = GeometryLength(ga);
+            // The weight needs g < 30.
+            place(Load<Quad>(strongPartner[m]), one * GeometryDirection(ga), one * GeometryDifference(ga),
+                  one * dA, one * ToleranceAtMost(dA, 29));
         });
         if (places == 0)
             continue;
         if (places % 8 != 0) {
             // An owner whose places never pass.
-            const Quad never = one * MaxMatchMinutiae;
             const Quad zero = {0, 0, 0, 0};
-            std::memcpy(comboPartner + places, &never, sizeof never);
-            std::memcpy(comboDirection + places, &zero, sizeof zero);
-            std::memcpy(comboDifference + places, &zero, sizeof zero);
-            std::memcpy(comboLength + places, &zero, sizeof zero);
-            std::memcpy(comboLimit + places, &zero, sizeof zero);
-            places += MaxCandidates;
+            place(one * MaxMatchMinutiae, zero, zero, zero, zero);
         }
         const SupportCombos combos{comboPartner, comboDirection, comboDifference,
                                    comboLength,  comboLimit,     places};

@@ -73,12 +73,13 @@ template <typename Test> [[gnu::always_inline]] inline MinutiaSet SelectMinutiae
     return set;
 }
 
-// Weight of an absolute angle error 0 to 13: 10, 9, 7, 5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1.
-[[gnu::always_inline]] inline Quad AngleWeightLanes(Quad y) {
-    Quad w = 11 - (y + y);
-    w = w < 0 ? Quad{} : w;
-    w = w > 10 ? Quad{} + 10 : w;
-    const Quad floor = 2 + (y > 6); // 1 from 7 on
+// Weight of an absolute angle error 0 to 13: 10, 9, 7, 5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1 (four
+// or eight lanes).
+template <typename V> [[gnu::always_inline]] inline V AngleWeightLanes(V y) {
+    V w = 11 - (y + y);
+    w = w < 0 ? V{} : w;
+    w = w > 10 ? V{} + 10 : w;
+    const V floor = 2 + (y > 6); // 1 from 7 on
     return w > floor ? w : floor;
 }
 
@@ -100,7 +101,7 @@ template <typename Test> [[gnu::always_inline]] inline MinutiaSet SelectMinutiae
     return d + ((d < -64) & 128) - ((d > 64) & 128);
 }
 
-[[gnu::always_inline]] inline Quad AbsoluteLanes(Quad v) {
+template <typename V> [[gnu::always_inline]] inline V AbsoluteLanes(V v) {
     return v < 0 ? -v : v;
 }
 

@@ -562,20 +562,6 @@ void PairScorer::ResolveSharedNeighbours(const SlotLanesA& view, const MatchMinu
 
 namespace {
 
-// Weights of errors for eight slots at once (absolute errors within the tolerances: angles 0
-// to 8, distances 0 to 29): 10, 9, 7, 5, 3, 2, 2, 1, 1 for angles; 10 - g / 3 for distances.
-[[gnu::always_inline]] inline Octet AngleWeight(Octet y) {
-    Octet w = 11 - (y + y);
-    w = w < 0 ? Octet{} : w;
-    w = w > 10 ? Octet{} + 10 : w;
-    const Octet floor = 2 + (y > 6); // 1 from 7 on
-    return w > floor ? w : floor;
-}
-
-[[gnu::always_inline]] inline Octet Absolute(Octet x) {
-    return x < 0 ? -x : x;
-}
-
 // Bytes 0 to 7 (or 8 to 15) of v as eight lanes of 16 bits without sign.
 [[gnu::always_inline]] inline Octet WidenLow(UnsignedBytes v) {
 #if defined(__SSE2__)
@@ -673,11 +659,11 @@ struct SlotFirsts {
         signedF[r] = WidenHigh(shifted) - tolerance;
         const Octet dB = r == 1 ? WidenHigh(distances[0]) : WidenLow(distances[r / 2]);
         signedG[r] = distanceA - dB;
-        const Octet e = Absolute(signedE[r]);
-        const Octet f = Absolute(signedF[r]);
-        const Octet g = Absolute(signedG[r]);
+        const Octet e = AbsoluteLanes(signedE[r]);
+        const Octet f = AbsoluteLanes(signedF[r]);
+        const Octet g = AbsoluteLanes(signedG[r]);
         const Octet passing = ((Octet{} + static_cast<std::int16_t>(pass[r])) & bit) != 0;
-        weight[r] = (AngleWeight(e) + AngleWeight(f) + (10 - ((g * 11) >> 5))) & passing;
+        weight[r] = (AngleWeightLanes(e) + AngleWeightLanes(f) + (10 - ((g * 11) >> 5))) & passing;
         neighbour[r] = r == 1 ? WidenHigh(neighbours[0]) : WidenLow(neighbours[r / 2]);
     }
     Octet best = weight[0] > weight[1] ? weight[0] : weight[1];
