@@ -87,7 +87,7 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
     alignas(16) std::int32_t comboDifference[MaxPlaces];
     alignas(16) std::int32_t comboLength[MaxPlaces];
     alignas(16) std::int32_t comboLimit[MaxPlaces];
-    const SupportSum supportOf = SupportSumKernel();
+    const SupportSums supportOf = SupportSumsKernel();
     for (int i = 0; i < countA; ++i) {
         if (strongCount[i] == 0)
             continue;
@@ -122,10 +122,13 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
         }
         const SupportCombos combos{comboPartner, comboDirection, comboDifference,
                                    comboLength,  comboLimit,     places};
-        for (int q = 0; q < strongCount[i]; ++q) {
-            PairCandidate& candidate = set.c[strong[i][q]];
-            candidate.secondary = supportOf(combos, geomB_->g[candidate.partner]);
-        }
+        const std::int32_t* rows[MaxCandidates];
+        for (int q = 0; q < strongCount[i]; ++q)
+            rows[q] = geomB_->g[set.c[strong[i][q]].partner];
+        std::int32_t sums[MaxCandidates];
+        supportOf(combos, rows, strongCount[i], sums);
+        for (int q = 0; q < strongCount[i]; ++q)
+            set.c[strong[i][q]].secondary = sums[q];
     }
     anchorI = -1;
     anchorK = -1;

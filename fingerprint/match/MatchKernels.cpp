@@ -73,29 +73,41 @@ int FindPartnersBaseline(const SlotBytesA& a, const PreparedTemplate& b, int x, 
     return found;
 }
 
-std::int32_t SupportSumBaseline(const SupportCombos& combos, const std::int32_t* rowB) {
-    Quad support = {0, 0, 0, 0};
+void SupportSumsBaseline(const SupportCombos& combos, const std::int32_t* const* rows, int count,
+                         std::int32_t* sums) {
+    Quad support[MaxCandidates] = {};
     for (int c = 0; c < combos.places; c += 4) {
         const std::int32_t* partner = combos.partner + c;
-        const Quad gb = {rowB[partner[0]], rowB[partner[1]], rowB[partner[2]], rowB[partner[3]]};
-        // The errors shifted into 0..16 and 0..18 when within the tolerances (the direction
-        // byte is the direction modulo 256: the tests are modulo 128).
-        const Quad e = (Load<Quad>(combos.difference + c) - (gb >> 24) + 8) & 127;
-        const Quad f = (Load<Quad>(combos.direction + c) - ((gb >> 16) & 0xFF) + 9) & 127;
-        Quad g = Load<Quad>(combos.length + c) - (gb & 0xFFFF);
-        g = g < 0 ? -g : g;
-        const Quad pass = (e <= 16) & (f <= 18) & (g <= Load<Quad>(combos.limit + c));
-        Quad w = (AngleWeightLanes(AbsoluteLanes(e - 8)) + AngleWeightLanes(AbsoluteLanes(f - 9)) +
-                  DistanceWeightLanes(g)) &
-                 pass;
-        // The owner's best of its four places.
-        const Quad swapped = __builtin_shufflevector(w, w, 2, 3, 0, 1);
-        w = w > swapped ? w : swapped;
-        const Quad turned = __builtin_shufflevector(w, w, 1, 0, 3, 2);
-        w = w > turned ? w : turned;
-        support += w;
+        const int p0 = partner[0];
+        const int p1 = partner[1];
+        const int p2 = partner[2];
+        const int p3 = partner[3];
+        const Quad difference = Load<Quad>(combos.difference + c);
+        const Quad direction = Load<Quad>(combos.direction + c);
+        const Quad length = Load<Quad>(combos.length + c);
+        const Quad limit = Load<Quad>(combos.limit + c);
+        for (int r = 0; r < count; ++r) {
+            const std::int32_t* rowB = rows[r];
+            const Quad gb = {rowB[p0], rowB[p1], rowB[p2], rowB[p3]};
+            // The errors shifted into 0..16 and 0..18 when within the tolerances (the direction
+            // byte is the direction modulo 256: the tests are modulo 128).
+            const Quad e = (difference - (gb >> 24) + 8) & 127;
+            const Quad f = (direction - ((gb >> 16) & 0xFF) + 9) & 127;
+            const Quad g = AbsoluteLanes(length - (gb & 0xFFFF));
+            const Quad pass = (e <= 16) & (f <= 18) & (g <= limit);
+            Quad w = (AngleWeightLanes(AbsoluteLanes(e - 8)) + AngleWeightLanes(AbsoluteLanes(f - 9)) +
+                      DistanceWeightLanes(g)) &
+                     pass;
+            // The owner's best of its four places.
+            const Quad swapped = __builtin_shufflevector(w, w, 2, 3, 0, 1);
+            w = w > swapped ? w : swapped;
+            const Quad turned = __builtin_shufflevector(w, w, 1, 0, 3, 2);
+            w = w > turned ? w : turned;
+            support[r] += w;
+        }
     }
-    return support[0];
+    for (int r = 0; r < count; ++r)
+        sums[r] = support[r][0];
 }
 
 namespace {
@@ -170,8 +182,8 @@ PartnerSearch PartnerSearchKernel() {
     return WideKernels() ? FindPartnersWide : FindPartnersBaseline;
 }
 
-SupportSum SupportSumKernel() {
-    return WideKernels() ? SupportSumWide : SupportSumBaseline;
+SupportSums SupportSumsKernel() {
+    return WideKernels() ? SupportSumsWide : SupportSumsBaseline;
 }
 
 } // namespace ridgelop::match

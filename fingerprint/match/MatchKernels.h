@@ -21,14 +21,18 @@ struct SupportCombos {
     int places;
 };
 
-// The support of i's candidate partner j (B's geometry row `rowB`): over the owners, the sum of
-// the best weight of errors (direction difference, relative direction, distance) among their
-// places within the tolerances (at most 8, 9 and the limit).
-using SupportSum = std::int32_t (*)(const SupportCombos& combos, const std::int32_t* rowB);
+// The supports of i's candidate partners j (`count` of them, at most four; B's geometry rows
+// `rows`): for each, over the owners, the sum of the best weight of errors (direction
+// difference, relative direction, distance) among their places within the tolerances (at most
+// 8, 9 and the limit).
+using SupportSums = void (*)(const SupportCombos& combos, const std::int32_t* const* rows, int count,
+                             std::int32_t* sums);
 
-std::int32_t SupportSumBaseline(const SupportCombos& combos, const std::int32_t* rowB);
-std::int32_t SupportSumWide(const SupportCombos& combos, const std::int32_t* rowB);
-SupportSum SupportSumKernel();
+void SupportSumsBaseline(const SupportCombos& combos, const std::int32_t* const* rows, int count,
+                         std::int32_t* sums);
+void SupportSumsWide(const SupportCombos& combos, const std::int32_t* const* rows, int count,
+                     std::int32_t* sums);
+SupportSums SupportSumsKernel();
 
 // A partner j of an A minutia with the (slot, sector offset) combinations within the
 // tolerances: bit s of pass[r] for A slot s and B sector s + r - 1.

@@ -13,8 +13,8 @@ namespace ridgelop::match {
 
 // Two owners at a time (B's geometry read lane by lane: gathers are slow on many processors);
 // the angle weights looked up by byte.
-__attribute__((target("avx2"))) std::int32_t SupportSumWide(const SupportCombos& combos,
-                                                            const std::int32_t* rowB) {
+__attribute__((target("avx2"))) void
+SupportSumsWide(const SupportCombos& combos, const std::int32_t* const* rows, int count, std::int32_t* sums) {
     const __m256i eight = _mm256_set1_epi32(8);
     const __m256i nine = _mm256_set1_epi32(9);
     const __m256i low7 = _mm256_set1_epi32(127);
@@ -28,41 +28,55 @@ __attribute__((target("avx2"))) std::int32_t SupportSumWide(const SupportCombos&
     const __m256i angleWeights = _mm256_setr_epi8(10, 9, 7, 5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1, 0, 0, 10, 9, 7,
                                                   5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1, 0, 0);
     const __m256i upperBytes = _mm256_set1_epi32(static_cast<int>(0x80808000U));
-    __m256i support = _mm256_setzero_si256();
+    __m256i support[MaxCandidates];
+    for (auto& s : support)
+        s = _mm256_setzero_si256();
     for (int c = 0; c < combos.places; c += 8) {
 #define load(p) _mm256_loadu_si256(reinterpret_cast<const __m256i*>((p) + c))
         const std::int32_t* partner = combos.partner + c;
-        const __m256i gb =
-            _mm256_setr_epi32(rowB[partner[0]], rowB[partner[1]], rowB[partner[2]], rowB[partner[3]],
-                              rowB[partner[4]], rowB[partner[5]], rowB[partner[6]], rowB[partner[7]]);
-        const __m256i e = _mm256_and_si256(
-            _mm256_add_epi32(_mm256_sub_epi32(load(combos.difference), _mm256_srai_epi32(gb, 24)), eight),
-            low7);
-        const __m256i f = _mm256_and_si256(
-            _mm256_add_epi32(
-                _mm256_sub_epi32(load(combos.direction), _mm256_and_si256(_mm256_srli_epi32(gb, 16), low8)),
-                nine),
-            low7);
-        const __m256i g =
-            _mm256_abs_epi32(_mm256_sub_epi32(load(combos.length), _mm256_and_si256(gb, low16)));
-        // e <= 16, f <= 18 and g <= limit.
-        const __m256i pass = _mm256_andnot_si256(
-            _mm256_cmpgt_epi32(g, load(combos.limit)),
-            _mm256_and_si256(_mm256_cmpgt_epi32(seventeen, e), _mm256_cmpgt_epi32(nineteen, f)));
+        const int p0 = partner[0];
+        const int p1 = partner[1];
+        const int p2 = partner[2];
+        const int p3 = partner[3];
+        const int p4 = partner[4];
+        const int p5 = partner[5];
+        const int p6 = partner[6];
+        const int p7 = partner[7];
+        const __m256i difference = load(combos.difference);
+        const __m256i direction = load(combos.direction);
+        const __m256i length = load(combos.length);
+        const __m256i limit = load(combos.limit);
 #undef load
-        const __m256i ae = _mm256_abs_epi32(_mm256_sub_epi32(e, eight));
-        const __m256i af = _mm256_abs_epi32(_mm256_sub_epi32(f, nine));
-        __m256i w = _mm256_add_epi32(
-            _mm256_add_epi32(_mm256_shuffle_epi8(angleWeights, _mm256_or_si256(ae, upperBytes)),
-                             _mm256_shuffle_epi8(angleWeights, _mm256_or_si256(af, upperBytes))),
-            _mm256_sub_epi32(ten, _mm256_srli_epi32(_mm256_mullo_epi16(g, eleven), 5)));
-        w = _mm256_and_si256(w, pass);
-        // Each owner's best of its four places (one owner a half).
-        w = _mm256_max_epi32(w, _mm256_shuffle_epi32(w, 0x4E));
-        w = _mm256_max_epi32(w, _mm256_shuffle_epi32(w, 0xB1));
-        support = _mm256_add_epi32(support, w);
+        for (int r = 0; r < count; ++r) {
+            const std::int32_t* rowB = rows[r];
+            const __m256i gb = _mm256_setr_epi32(rowB[p0], rowB[p1], rowB[p2], rowB[p3], rowB[p4], rowB[p5],
+                                                 rowB[p6], rowB[p7]);
+            const __m256i e = _mm256_and_si256(
+                _mm256_add_epi32(_mm256_sub_epi32(difference, _mm256_srai_epi32(gb, 24)), eight), low7);
+            const __m256i f = _mm256_and_si256(
+                _mm256_add_epi32(
+                    _mm256_sub_epi32(direction, _mm256_and_si256(_mm256_srli_epi32(gb, 16), low8)), nine),
+                low7);
+            const __m256i g = _mm256_abs_epi32(_mm256_sub_epi32(length, _mm256_and_si256(gb, low16)));
+            // e <= 16, f <= 18 and g <= limit.
+            const __m256i pass = _mm256_andnot_si256(
+                _mm256_cmpgt_epi32(g, limit),
+                _mm256_and_si256(_mm256_cmpgt_epi32(seventeen, e), _mm256_cmpgt_epi32(nineteen, f)));
+            const __m256i ae = _mm256_abs_epi32(_mm256_sub_epi32(e, eight));
+            const __m256i af = _mm256_abs_epi32(_mm256_sub_epi32(f, nine));
+            __m256i w = _mm256_add_epi32(
+                _mm256_add_epi32(_mm256_shuffle_epi8(angleWeights, _mm256_or_si256(ae, upperBytes)),
+                                 _mm256_shuffle_epi8(angleWeights, _mm256_or_si256(af, upperBytes))),
+                _mm256_sub_epi32(ten, _mm256_srli_epi32(_mm256_mullo_epi16(g, eleven), 5)));
+            w = _mm256_and_si256(w, pass);
+            // Each owner's best of its four places (one owner a half).
+            w = _mm256_max_epi32(w, _mm256_shuffle_epi32(w, 0x4E));
+            w = _mm256_max_epi32(w, _mm256_shuffle_epi32(w, 0xB1));
+            support[r] = _mm256_add_epi32(support[r], w);
+        }
     }
-    return _mm256_extract_epi32(support, 0) + _mm256_extract_epi32(support, 4);
+    for (int r = 0; r < count; ++r)
+        sums[r] = _mm256_extract_epi32(support[r], 0) + _mm256_extract_epi32(support[r], 4);
 }
 
 // Eight B minutiae at a time for the window; each partner's three sector offsets tested in one
@@ -366,8 +380,9 @@ __attribute__((target("avx2"))) void BuildGeometryRowsWide(PairGeometry& geometr
 
 #else
 
-std::int32_t SupportSumWide(const SupportCombos& combos, const std::int32_t* rowB) {
-    return SupportSumBaseline(combos, rowB);
+void SupportSumsWide(const SupportCombos& combos, const std::int32_t* const* rows, int count,
+                     std::int32_t* sums) {
+    SupportSumsBaseline(combos, rows, count, sums);
 }
 
 void BuildGeometryRowsWide(PairGeometry& geometry, const MinutiaList& list, MinutiaList* slots) {
