@@ -182,6 +182,10 @@ PartnerSearch PartnerSearchKernel() {
     return WideKernels() ? FindPartnersWide : FindPartnersBaseline;
 }
 
+FirstEntriesSearch FirstEntriesKernel() {
+    return WideKernels() ? FirstEntriesWide : FirstEntriesBaseline;
+}
+
 SupportSums SupportSumsKernel() {
     return WideKernels() ? SupportSumsWide : SupportSumsBaseline;
 }

@@ -90,6 +90,30 @@ struct ListLanes {
     }
 };
 
+// Each slot's best entry over the three sector offsets (the first of equal weights): its weight
+// (0 for none), its B neighbour and its offset.
+struct SlotFirsts {
+    alignas(16) std::int16_t score[SlotCount];
+    alignas(16) std::int16_t neighbour[SlotCount];
+    alignas(16) std::int16_t offset[SlotCount];
+    // The entries' errors (direction difference, relative direction, distance), when asked for.
+    alignas(16) std::int16_t directionError[SlotCount];
+    alignas(16) std::int16_t relativeError[SlotCount];
+    alignas(16) std::int16_t distanceError[SlotCount];
+    std::int32_t sum; // of the scores
+    bool shared;      // two slots' entries name one B neighbour
+};
+
+// Each slot's best entry for A slots `view`/`bytesA` against B minutia lanes `b`, given which
+// combinations pass the tolerances; the errors only when asked for.
+using FirstEntriesSearch = void (*)(const SlotLanesA& view, const SlotBytesA& bytesA, const SlotLanesB& b,
+                                    const std::uint32_t (&pass)[3], bool errors, SlotFirsts& out);
+void FirstEntriesBaseline(const SlotLanesA& view, const SlotBytesA& bytesA, const SlotLanesB& b,
+                          const std::uint32_t (&pass)[3], bool errors, SlotFirsts& out);
+void FirstEntriesWide(const SlotLanesA& view, const SlotBytesA& bytesA, const SlotLanesB& b,
+                      const std::uint32_t (&pass)[3], bool errors, SlotFirsts& out);
+FirstEntriesSearch FirstEntriesKernel();
+
 // PairGeometry::BuildRows in AVX2.
 void BuildGeometryRowsWide(PairGeometry& geometry, const MinutiaList& list, MinutiaList* slots);
 

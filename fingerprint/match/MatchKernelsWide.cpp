@@ -79,6 +79,106 @@ SupportSumsWide(const SupportCombos& combos, const std::int32_t* const* rows, in
         sums[r] = _mm256_extract_epi32(support[r], 0) + _mm256_extract_epi32(support[r], 4);
 }
 
+// Offsets 0 and 1 in the two halves of 256-bit vectors of sixteen 16-bit lanes, offset 2 in a
+// 128-bit one; angle weights looked up by byte.
+__attribute__((target("avx2"))) void FirstEntriesWide(const SlotLanesA& view, const SlotBytesA& bytesA,
+                                                      const SlotLanesB& b, const std::uint32_t (&pass)[3],
+                                                      bool errors, SlotFirsts& out) {
+    const __m128i tolerance = _mm_load_si128(reinterpret_cast<const __m128i*>(view.directionTolerance));
+    const __m128i distanceA = _mm_load_si128(reinterpret_cast<const __m128i*>(view.distance));
+    const __m128i anglesA = _mm_load_si128(reinterpret_cast<const __m128i*>(bytesA.angles));
+    const __m128i toleranceA = _mm_load_si128(reinterpret_cast<const __m128i*>(bytesA.tolerance));
+    const __m128i low7 = _mm_set1_epi8(127);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i angleWeights = _mm_setr_epi8(10, 9, 7, 5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1, 0, 0);
+    const __m128i upperByte = _mm_set1_epi16(static_cast<short>(0x8000));
+    // Errors shifted by the tolerance, as PassingSlots tests them; within the tolerance the shift
+    // taken off gives the wrapped error.
+    const __m256i shifted01 = _mm256_and_si256(
+        _mm256_add_epi8(_mm256_sub_epi8(_mm256_broadcastsi128_si256(anglesA),
+                                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b.angles[0]))),
+                        _mm256_broadcastsi128_si256(toleranceA)),
+        _mm256_broadcastsi128_si256(low7));
+    const __m256i tolerance01 = _mm256_broadcastsi128_si256(tolerance);
+    const __m256i signedE01 =
+        _mm256_sub_epi16(_mm256_unpacklo_epi8(shifted01, _mm256_setzero_si256()), tolerance01);
+    const __m256i signedF01 =
+        _mm256_sub_epi16(_mm256_unpackhi_epi8(shifted01, _mm256_setzero_si256()), tolerance01);
+    const __m256i signedG01 = _mm256_sub_epi16(
+        _mm256_broadcastsi128_si256(distanceA),
+        _mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(b.distance[0]))));
+    const __m256i weights = _mm256_broadcastsi128_si256(angleWeights);
+    const __m256i upper = _mm256_broadcastsi128_si256(upperByte);
+    const __m256i g01 = _mm256_abs_epi16(signedG01);
+    __m256i w01 = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_shuffle_epi8(weights, _mm256_or_si256(_mm256_abs_epi16(signedE01), upper)),
+                         _mm256_shuffle_epi8(weights, _mm256_or_si256(_mm256_abs_epi16(signedF01), upper))),
+        _mm256_sub_epi16(_mm256_set1_epi16(10),
+                         _mm256_srli_epi16(_mm256_mullo_epi16(g01, _mm256_set1_epi16(11)), 5)));
+    const __m256i bits16 = _mm256_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192,
+                                             16384, static_cast<short>(0x8000));
+    const __m256i passing01 = _mm256_cmpeq_epi16(
+        _mm256_and_si256(_mm256_set1_epi16(static_cast<short>(pass[0] | pass[1] << 8)), bits16), bits16);
+    w01 = _mm256_and_si256(w01, passing01);
+    const __m256i neighbour01 =
+        _mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(b.neighbour[0])));
+    // Offset 2.
+    const __m128i shifted2 = _mm_and_si128(
+        _mm_add_epi8(_mm_sub_epi8(anglesA, _mm_load_si128(reinterpret_cast<const __m128i*>(b.angles[2]))),
+                     toleranceA),
+        low7);
+    const __m128i signedE2 = _mm_sub_epi16(_mm_unpacklo_epi8(shifted2, zero), tolerance);
+    const __m128i signedF2 = _mm_sub_epi16(_mm_unpackhi_epi8(shifted2, zero), tolerance);
+    const __m128i signedG2 = _mm_sub_epi16(
+        distanceA, _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b.distance[1]))));
+    const __m128i g2 = _mm_abs_epi16(signedG2);
+    __m128i w2 = _mm_add_epi16(
+        _mm_add_epi16(_mm_shuffle_epi8(angleWeights, _mm_or_si128(_mm_abs_epi16(signedE2), upperByte)),
+                      _mm_shuffle_epi8(angleWeights, _mm_or_si128(_mm_abs_epi16(signedF2), upperByte))),
+        _mm_sub_epi16(_mm_set1_epi16(10), _mm_srli_epi16(_mm_mullo_epi16(g2, _mm_set1_epi16(11)), 5)));
+    const __m128i bits8 = _mm256_castsi256_si128(bits16);
+    w2 = _mm_and_si128(
+        w2, _mm_cmpeq_epi16(_mm_and_si128(_mm_set1_epi16(static_cast<short>(pass[2])), bits8), bits8));
+    const __m128i neighbour2 =
+        _mm_cvtepu8_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b.neighbour[1])));
+    // The best of the three, the first of equal ones.
+    const __m128i w0 = _mm256_castsi256_si128(w01);
+    const __m128i w1 = _mm256_extracti128_si256(w01, 1);
+    const __m128i best = _mm_max_epi16(_mm_max_epi16(w0, w1), w2);
+    const __m128i first = _mm_cmpeq_epi16(w0, best);
+    const __m128i second = _mm_andnot_si128(first, _mm_cmpeq_epi16(w1, best));
+    const __m128i third = _mm_andnot_si128(_mm_or_si128(first, second), _mm_set1_epi16(-1));
+    auto pick = [&](__m128i v0, __m128i v1, __m128i v2) __attribute__((target("avx2"))) {
+        return _mm_or_si128(_mm_or_si128(_mm_and_si128(v0, first), _mm_and_si128(v1, second)),
+                            _mm_and_si128(v2, third));
+    };
+    // An empty slot records neighbour 0.
+    const __m128i chosen = _mm_and_si128(
+        pick(_mm256_castsi256_si128(neighbour01), _mm256_extracti128_si256(neighbour01, 1), neighbour2),
+        _mm_cmpgt_epi16(best, zero));
+    const __m128i offset =
+        _mm_or_si128(_mm_and_si128(second, _mm_set1_epi16(1)), _mm_and_si128(third, _mm_set1_epi16(2)));
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.score), best);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.neighbour), chosen);
+    _mm_store_si128(reinterpret_cast<__m128i*>(out.offset), offset);
+    out.sum = LaneSum(Octet(best));
+    if (errors) {
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(out.directionError),
+            pick(_mm256_castsi256_si128(signedE01), _mm256_extracti128_si256(signedE01, 1), signedE2));
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(out.relativeError),
+            pick(_mm256_castsi256_si128(signedF01), _mm256_extracti128_si256(signedF01, 1), signedF2));
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(out.distanceError),
+            pick(_mm256_castsi256_si128(signedG01), _mm256_extracti128_si256(signedG01, 1), signedG2));
+    }
+    // Empty slots take values no neighbour has (256 + slot).
+    const __m128i keyed = _mm_blendv_epi8(_mm_setr_epi16(256, 257, 258, 259, 260, 261, 262, 263), chosen,
+                                          _mm_cmpgt_epi16(best, zero));
+    out.shared = AnyTwoEqual(Octet(keyed));
+}
+
 // Eight B minutiae at a time for the window; each partner's three sector offsets tested in one
 // 256-bit and one 128-bit step.
 __attribute__((target("avx2"))) int FindPartnersWide(const SlotBytesA& a, const PreparedTemplate& b, int x,

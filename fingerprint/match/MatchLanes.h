@@ -73,6 +73,42 @@ template <typename Test> [[gnu::always_inline]] inline MinutiaSet SelectMinutiae
     return set;
 }
 
+// Whether two lanes hold the same value; lane k compared with lanes k + 1 to k + 4 (mod 8)
+// covers every pair.
+[[gnu::always_inline]] inline bool AnyTwoEqual(Octet v) {
+#if defined(__SSE2__)
+    const __m128i x = __m128i(v);
+    __m128i same = _mm_setzero_si128();
+    same = _mm_or_si128(same, _mm_cmpeq_epi16(x, _mm_or_si128(_mm_srli_si128(x, 2), _mm_slli_si128(x, 14))));
+    same = _mm_or_si128(same, _mm_cmpeq_epi16(x, _mm_or_si128(_mm_srli_si128(x, 4), _mm_slli_si128(x, 12))));
+    same = _mm_or_si128(same, _mm_cmpeq_epi16(x, _mm_or_si128(_mm_srli_si128(x, 6), _mm_slli_si128(x, 10))));
+    same = _mm_or_si128(same, _mm_cmpeq_epi16(x, _mm_or_si128(_mm_srli_si128(x, 8), _mm_slli_si128(x, 8))));
+    return _mm_movemask_epi8(same) != 0;
+#else
+    for (int a = 0; a < 8; ++a) {
+        for (int b = a + 1; b < 8; ++b) {
+            if (v[a] == v[b])
+                return true;
+        }
+    }
+    return false;
+#endif
+}
+
+[[gnu::always_inline]] inline std::int32_t LaneSum(Octet v) {
+#if defined(__SSE2__)
+    __m128i pairs = _mm_madd_epi16(__m128i(v), _mm_set1_epi16(1));
+    pairs = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, 0x4E));
+    pairs = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, 0xB1));
+    return _mm_cvtsi128_si32(pairs);
+#else
+    std::int32_t sum = 0;
+    for (int k = 0; k < 8; ++k)
+        sum += v[k];
+    return sum;
+#endif
+}
+
 // Weight of an absolute angle error 0 to 13: 10, 9, 7, 5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1 (four
 // or eight lanes).
 template <typename V> [[gnu::always_inline]] inline V AngleWeightLanes(V y) {

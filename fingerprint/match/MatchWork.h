@@ -188,6 +188,8 @@ struct PreparedTemplate {
     std::int32_t BoxCountB(int j) const;
 };
 
+struct SlotFirsts;
+
 struct NeighbourhoodMatch {
     std::int32_t count;
     std::int32_t sum;
@@ -282,6 +284,9 @@ private:
     std::int32_t receivedCount_[MaxMatchMinutiae];
     std::int32_t ownCount_[MaxMatchMinutiae];
     std::int32_t standing_ = 0;
+    // The kernel for each slot's best entry (set by the candidate search).
+    void (*firstEntries_)(const SlotLanesA&, const SlotBytesA&, const SlotLanesB&, const std::uint32_t (&)[3],
+                          bool, SlotFirsts&) = nullptr;
 };
 
 // The score of step 13 from the standing pairs: P the sum of their support percentages,

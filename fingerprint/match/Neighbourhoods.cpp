@@ -584,59 +584,10 @@ namespace {
 #endif
 }
 
-// Each slot's best entry over the three sector offsets (the first of equal weights): its weight
-// (0 for none), its B neighbour and its offset.
-struct SlotFirsts {
-    alignas(16) std::int16_t score[SlotCount];
-    alignas(16) std::int16_t neighbour[SlotCount];
-    alignas(16) std::int16_t offset[SlotCount];
-    // The entries' errors (direction difference, relative direction, distance), when asked for.
-    alignas(16) std::int16_t directionError[SlotCount];
-    alignas(16) std::int16_t relativeError[SlotCount];
-    alignas(16) std::int16_t distanceError[SlotCount];
-    std::int32_t sum; // of the scores
-    bool shared;      // two slots' entries name one B neighbour
-};
+} // namespace
 
-// Whether two lanes hold the same value; lane k compared with lanes k + 1 to k + 4 (mod 8)
-// covers every pair.
-[[gnu::always_inline]] inline bool AnyTwoEqual(Octet v) {
-#if defined(__SSE2__)
-    const __m128i x = __m128i(v);
-    __m128i same = _mm_setzero_si128();
-    same = _mm_or_si128(same, _mm_cmpeq_epi16(x, _mm_or_si128(_mm_srli_si128(x, 2), _mm_slli_si128(x, 14))));
-    same = _mm_or_si128(same, _mm_cmpeq_epi16(x, _mm_or_si128(_mm_srli_si128(x, 4), _mm_slli_si128(x, 12))));
-    same = _mm_or_si128(same, _mm_cmpeq_epi16(x, _mm_or_si128(_mm_srli_si128(x, 6), _mm_slli_si128(x, 10))));
-    same = _mm_or_si128(same, _mm_cmpeq_epi16(x, _mm_or_si128(_mm_srli_si128(x, 8), _mm_slli_si128(x, 8))));
-    return _mm_movemask_epi8(same) != 0;
-#else
-    for (int a = 0; a < 8; ++a) {
-        for (int b = a + 1; b < 8; ++b) {
-            if (v[a] == v[b])
-                return true;
-        }
-    }
-    return false;
-#endif
-}
-
-[[gnu::always_inline]] inline std::int32_t LaneSum(Octet v) {
-#if defined(__SSE2__)
-    __m128i pairs = _mm_madd_epi16(__m128i(v), _mm_set1_epi16(1));
-    pairs = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, 0x4E));
-    pairs = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, 0xB1));
-    return _mm_cvtsi128_si32(pairs);
-#else
-    std::int32_t sum = 0;
-    for (int k = 0; k < 8; ++k)
-        sum += v[k];
-    return sum;
-#endif
-}
-
-[[gnu::always_inline]] inline void FirstEntries(const SlotLanesA& view, const SlotBytesA& bytesA,
-                                                const SlotLanesB& b, const std::uint32_t (&pass)[3],
-                                                bool errors, SlotFirsts& out) {
+void FirstEntriesBaseline(const SlotLanesA& view, const SlotBytesA& bytesA, const SlotLanesB& b,
+                          const std::uint32_t (&pass)[3], bool errors, SlotFirsts& out) {
     const Octet tolerance = Load<Octet>(view.directionTolerance);
     const Octet distanceA = Load<Octet>(view.distance);
     const Octet bit = {1, 2, 4, 8, 16, 32, 64, 128};
@@ -693,6 +644,8 @@ struct SlotFirsts {
     out.shared = AnyTwoEqual(keyed);
 }
 
+namespace {
+
 // The number of slots in a set of eight (without a population count instruction on every
 // x86-64 processor, a table).
 struct SlotCountTable {
@@ -748,7 +701,7 @@ NeighbourhoodMatch PairScorer::CompareSlotVectors(const SlotLanesA& view, const 
     const std::int32_t count = SlotsIn(nonEmpty);
     SlotFirsts firsts;
     // The errors count only where two or three slots are matched.
-    FirstEntries(view, bytesA, bLanes_[j], pass, count < 4, firsts);
+    firstEntries_(view, bytesA, bLanes_[j], pass, count < 4, firsts);
     if (firsts.shared)
         return CompareNeighbourhoods(view, j, pass);
     return Accept(firsts, nonEmpty, count, firsts.sum, slotScore_, slotNeighbour_);
@@ -805,6 +758,7 @@ void PairScorer::CollectCandidatePairs(const PreparedTemplate& b) {
     const MinutiaList& listB = *b_;
     preparedA_->PrepareSlotsA();
     const PartnerSearch findPartners = PartnerSearchKernel();
+    firstEntries_ = FirstEntriesKernel();
     for (int i = 0; i < listA.count; ++i) {
         cand_[i].count = 0;
         const MatchMinutia& mi = listA.m[i];
