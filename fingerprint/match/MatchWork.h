@@ -173,10 +173,10 @@ struct PreparedTemplate {
     // Pair geometry of the decoded minutiae (the sorted cut keeps the same first ones).
     PairGeometry geometry;
     // Other minutiae inside the 60 x 60 box around each one (of asA, and of asB); -1 when the
-    // box does not lie inside the image. Each is counted when first needed (BoxCountA, BoxCountB);
-    // NotCounted until then.
+    // box does not lie inside the image. Those of asA come with the geometry; those of a sorted
+    // cut are counted when first needed (BoxCountB), NotCounted until then.
     static constexpr std::int32_t NotCounted = -2;
-    mutable std::int32_t boxCountA[MaxMatchMinutiae];
+    std::int32_t boxCountA[MaxMatchMinutiae];
     mutable std::int32_t boxCountB[MaxMatchMinutiae];
     // The bytes this was prepared from.
     bool ready = false;

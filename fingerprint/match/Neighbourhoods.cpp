@@ -299,24 +299,20 @@ bool BoxInside(const MatchMinutia& m) {
     return m.x - 30 >= 0 && m.x + 30 < 289 && m.y - 30 >= 0 && m.y + 30 < 321;
 }
 
-// Other minutiae of the list inside the box around minutia c; -1 when the box does not lie
-// inside the image. In a sorted list (x never increasing) only the run of indices whose x lies
-// within the box's columns is visited.
-std::int32_t CountInBox(const MinutiaList& list, const std::int32_t* laneX, const std::int32_t* laneY, int c,
-                        bool sorted) {
+// Other minutiae of a sorted list (x never increasing) inside the box around minutia c; -1 when
+// the box does not lie inside the image. Only the run of indices whose x lies within the box's
+// columns is visited.
+std::int32_t CountInBox(const MinutiaList& list, const std::int32_t* laneX, const std::int32_t* laneY,
+                        int c) {
     const MatchMinutia& mc = list.m[c];
     if (!BoxInside(mc))
         return -1;
-    int from = 0;
-    int to = list.count;
-    if (sorted) {
-        const std::int32_t* end = laneX + list.count;
-        const std::int32_t* first =
-            std::partition_point(laneX, end, [&mc](std::int32_t x) { return x > mc.x + 29; });
-        from = static_cast<int>(first - laneX);
-        to = static_cast<int>(
-            std::partition_point(first, end, [&mc](std::int32_t x) { return x >= mc.x - 30; }) - laneX);
-    }
+    const std::int32_t* end = laneX + list.count;
+    const std::int32_t* first =
+        std::partition_point(laneX, end, [&mc](std::int32_t x) { return x > mc.x + 29; });
+    const int from = static_cast<int>(first - laneX);
+    const int to = static_cast<int>(
+        std::partition_point(first, end, [&mc](std::int32_t x) { return x >= mc.x - 30; }) - laneX);
     // Four at a time; lanes from the count on are outside every box. c itself is counted.
     const Quad x0 = Quad{1, 1, 1, 1} * (mc.x - 30);
     const Quad x1 = Quad{1, 1, 1, 1} * (mc.x + 29);
@@ -379,7 +375,7 @@ std::int32_t PreparedTemplate::BoxCountB(int j) const {
     if (asB == &asA)
         return BoxCountA(j);
     if (boxCountB[j] == NotCounted)
-        boxCountB[j] = CountInBox(*asB, laneX, laneY, j, true);
+        boxCountB[j] = CountInBox(*asB, laneX, laneY, j);
     return boxCountB[j];
 }
 
