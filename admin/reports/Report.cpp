@@ -1,0 +1,847 @@
+#include "Report.h"
+
+#include "Clock.h"
+#include "Helpers.h"
+
+#include <QLocale>
+#include <QSet>
+#include <QTime>
+#include <algorithm>
+#include <optional>
+#include <sqlite3.h>
+
+namespace brevola {
+namespace {
+
+// Page geometry, in points.
+constexpr double Margin = 36;
+constexpr double TitleHeight = 18;
+constexpr double HeaderLineHeight = 13;
+constexpr double HeadingHeight = 14;
+constexpr double FooterHeight = 14;
+constexpr double ReportHeaderLineHeight = 14;
+constexpr double GroupHeaderHeight = 18;
+constexpr double DetailHeight = 12;
+constexpr double GroupFooterHeight = 16;
+constexpr double ReportFooterHeight = 20;
+constexpr double CellPadding = 2;
+
+QSizeF PageSize(bool landscape) {
+    const QSizeF a4(595.28, 841.89);
+    return landscape ? a4.transposed() : a4;
+}
+
+// The values of one row, of the columns a pass needs (the others stay empty).
+struct StoredRow {
+    std::vector<QString> values;
+    std::vector<QString> keys; // group keys, one per level
+};
+
+// The query's rows, walked as often as needed; reset after each walk so no read stays open.
+class RowCursor {
+public:
+    RowCursor(Connection& connection, const QString& sql, const Params& params) {
+        sqlite3* db = nullptr;
+        try {
+            db = connection.Handle();
+        } catch (const DatabaseError& error) {
+            throw ReportError(ReportErrors::QueryFailed, error.Text());
+        }
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt_, nullptr) !=
+            SQLITE_OK) {
+            Fail(db);
+        }
+        if (sqlite3_bind_parameter_count(stmt_) != static_cast<int>(params.size())) {
+            sqlite3_finalize(stmt_);
+            stmt_ = nullptr;
+            throw ReportError(ReportErrors::QueryFailed,
+                              QStringLiteral("The report's query expects other values than it was given."));
+        }
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            Bind(static_cast<int>(i) + 1, params[i]);
+        }
+        for (int i = 0; i < sqlite3_column_count(stmt_); ++i) {
+            columns_ << QString::fromUtf8(sqlite3_column_name(stmt_, i));
+        }
+    }
+    ~RowCursor() { sqlite3_finalize(stmt_); }
+    RowCursor(const RowCursor&) = delete;
+    RowCursor& operator=(const RowCursor&) = delete;
+
+    const QStringList& Columns() const { return columns_; }
+
+    void Restart() { sqlite3_reset(stmt_); }
+    bool Step() {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) {
+            return true;
+        }
+        if (rc == SQLITE_DONE) {
+            sqlite3_reset(stmt_);
+            return false;
+        }
+        Fail(sqlite3_db_handle(stmt_));
+    }
+    void Read(StoredRow& row, const std::vector<int>& columns) const {
+        row.values.resize(static_cast<std::size_t>(columns_.size()));
+        for (int column : columns) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+            const int bytes = sqlite3_column_bytes(stmt_, column);
+            row.values[static_cast<std::size_t>(column)] =
+                text ? QString::fromUtf8(text, bytes).trimmed() : QString();
+        }
+    }
+
+private:
+    [[noreturn]] void Fail(sqlite3* db) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+        if (stmt_) {
+            sqlite3_reset(stmt_);
+        }
+        throw ReportError(ReportErrors::QueryFailed,
+                          QStringLiteral("The database refused the report's query: ") + text);
+    }
+
+    void Bind(int position, const QVariant& value) {
+        int rc = SQLITE_OK;
+        if (value.isNull()) {
+            rc = sqlite3_bind_null(stmt_, position);
+        } else {
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+                rc = sqlite3_bind_int64(stmt_, position, value.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt_, position, value.toDouble());
+                break;
+            case QMetaType::QDate:
+                rc = BindText(position, value.toDate().toString(Qt::ISODate));
+                break;
+            case QMetaType::QDateTime:
+                rc = BindText(position, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                break;
+            default:
+                rc = BindText(position, value.toString());
+                break;
+            }
+        }
+        if (rc != SQLITE_OK) {
+            Fail(sqlite3_db_handle(stmt_));
+        }
+    }
+    int BindText(int position, const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        return sqlite3_bind_text(stmt_, position, bytes.constData(), static_cast<int>(bytes.size()),
+                                 SQLITE_TRANSIENT);
+    }
+
+    sqlite3_stmt* stmt_ = nullptr;
+    QStringList columns_;
+};
+
+std::optional<int> MinutesOf(const QString& text) {
+    const QString value = text.trimmed();
+    if (value.isEmpty()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int colon = static_cast<int>(value.indexOf(QLatin1Char(':')));
+    if (colon < 0) {
+        const int number = value.toInt(&ok);
+        return ok ? std::optional<int>(number) : std::nullopt;
+    }
+    const int hours = value.left(colon).toInt(&ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    const int minutes = value.mid(colon + 1, 2).toInt(&ok);
+    return ok ? std::optional<int>(hours * 60 + minutes) : std::nullopt;
+}
+
+QDate StoredDate(const QString& text) {
+    return QDate::fromString(text.left(10), Qt::ISODate);
+}
+
+enum class BandKind { ReportHeader, GroupHeader, Detail, GroupFooter, ReportFooter };
+struct Band {
+    BandKind kind;
+    int level = 0;
+};
+
+// Where a page begins in the walk: the step (row index, or the row count for the end) and the
+// band within it, with the counts at that point.
+struct Snapshot {
+    qint64 row = 0;
+    int band = 0;
+    std::vector<qint64> counts;
+    qint64 total = 0;
+};
+
+} // namespace
+
+QString Report::FormatField(const ReportField& field, const QStringList& values, const QDate& printDate) {
+    const QString first = values.value(0);
+    switch (field.format) {
+    case ReportField::Format::Text:
+        return first;
+    case ReportField::Format::Date: {
+        const QDate date = StoredDate(first);
+        return date.isValid() ? QLocale::c().toString(date, field.pattern) : first;
+    }
+    case ReportField::Format::Time: {
+        const std::optional<int> minutes = MinutesOf(first);
+        if (!minutes || first.indexOf(QLatin1Char(':')) < 0) {
+            return first;
+        }
+        return PadTwo(*minutes / 60) + QLatin1Char(':') + PadTwo(*minutes % 60);
+    }
+    case ReportField::Format::HourMinute:
+        if (values.value(0).isEmpty() && values.value(1).isEmpty()) {
+            return {};
+        }
+        return PadTwoTrim(values.value(0).toInt()) + QLatin1Char(':') + PadTwoTrim(values.value(1).toInt());
+    case ReportField::Format::Join: {
+        QStringList parts;
+        for (const QString& value : values) {
+            if (!value.isEmpty()) {
+                parts << value;
+            }
+        }
+        return parts.join(field.pattern);
+    }
+    case ReportField::Format::YearsSince: {
+        const QDate date = StoredDate(first);
+        if (!date.isValid() || !printDate.isValid()) {
+            return {};
+        }
+        int years = printDate.year() - date.year();
+        if (printDate.month() < date.month() ||
+            (printDate.month() == date.month() && printDate.day() < date.day())) {
+            --years;
+        }
+        return QString::number(std::max(years, 0));
+    }
+    case ReportField::Format::Map: {
+        const auto found = field.values.constFind(first);
+        if (found != field.values.cend()) {
+            return *found;
+        }
+        return field.hasFallback ? field.fallback : first;
+    }
+    case ReportField::Format::Weekday: {
+        const QDate date = StoredDate(first);
+        return date.isValid() ? QLocale::c().dayName(date.dayOfWeek()) : QString();
+    }
+    case ReportField::Format::Number: {
+        if (first.isEmpty()) {
+            return {};
+        }
+        bool ok = false;
+        const double number = first.toDouble(&ok);
+        return ok ? QString::number(number, 'f', field.decimals) : first;
+    }
+    case ReportField::Format::Minutes: {
+        const std::optional<int> minutes = MinutesOf(first);
+        return minutes ? QString::number(*minutes) : QString();
+    }
+    case ReportField::Format::Difference: {
+        const std::optional<int> from = MinutesOf(values.value(0));
+        const std::optional<int> to = MinutesOf(values.value(1));
+        if (!from || !to || *to <= *from) {
+            return {};
+        }
+        const int span = *to - *from;
+        return PadTwo(span / 60) + QLatin1Char(':') + PadTwo(span % 60);
+    }
+    }
+    return first;
+}
+
+QStringList ReportPage::Texts() const {
+    std::vector<const PageItem*> texts;
+    for (const PageItem& item : items) {
+        if (item.kind == PageItem::Kind::Text && !item.text.isEmpty()) {
+            texts.push_back(&item);
+        }
+    }
+    std::stable_sort(texts.begin(), texts.end(), [](const PageItem* a, const PageItem* b) {
+        if (a->rect.top() != b->rect.top()) {
+            return a->rect.top() < b->rect.top();
+        }
+        return a->rect.left() < b->rect.left();
+    });
+    QStringList result;
+    for (const PageItem* item : texts) {
+        result << item->text;
+    }
+    return result;
+}
+
+QStringList ReportPage::LineOf(const QString& text) const {
+    const auto found = std::find_if(items.cbegin(), items.cend(), [&](const PageItem& item) {
+        return item.kind == PageItem::Kind::Text && item.text == text;
+    });
+    if (found == items.cend()) {
+        return {};
+    }
+    ReportPage line;
+    for (const PageItem& item : items) {
+        if (item.kind == PageItem::Kind::Text && qFuzzyCompare(item.rect.top() + 1, found->rect.top() + 1)) {
+            line.items.push_back(item);
+        }
+    }
+    return line.Texts();
+}
+
+class Report::Impl {
+public:
+    Impl(Connection& connection, ReportTemplate reportTemplate, const QString& sql, Params params,
+         QHash<QString, QString> captions)
+        : tmpl_(std::move(reportTemplate)), captions_(std::move(captions)) {
+        const QDateTime now = CurrentClock().Now();
+        printDate_ = now.date();
+        printTime_ = now.time();
+        captions_.insert(QStringLiteral("Title"), tmpl_.title);
+        captions_.insert(QStringLiteral("PrintDate"), ToDateText(printDate_));
+        captions_.insert(QStringLiteral("PrintTime"), ToTimeText(printTime_));
+        if (!captions_.contains(QStringLiteral("CompanyName"))) {
+            captions_.insert(QStringLiteral("CompanyName"), CompanyName(connection));
+        }
+        statement_ = SortedStatement(sql);
+        cursor_ = std::make_unique<RowCursor>(connection, statement_, params);
+        ResolveNames();
+        Geometry();
+        Paginate();
+    }
+
+    int PageCount() const { return static_cast<int>(pageStarts_.size()); }
+    qint64 RowCount() const { return rowCount_; }
+    const ReportTemplate& Template() const { return tmpl_; }
+    const QString& Statement() const { return statement_; }
+
+    ReportPage Page(int number) {
+        if (number < 1 || number > PageCount()) {
+            throw ReportError(ReportErrors::OutputFailed,
+                              QStringLiteral("The report has no page %1.").arg(number));
+        }
+        if (cached_ && cached_->number == number) {
+            return *cached_;
+        }
+        ReportPage result;
+        Walk(number, [&](ReportPage& page) {
+            result = std::move(page);
+            return false;
+        });
+        cached_ = result;
+        return result;
+    }
+
+    void ForEachPage(const std::function<bool(const ReportPage&)>& consumer) {
+        Walk(1, [&](ReportPage& page) { return consumer(page); });
+    }
+
+private:
+    static QString CompanyName(Connection& connection) {
+        try {
+            return connection.Scalar(QStringLiteral("SELECT CompanyName FROM GeneralInfo LIMIT 1"))
+                .toString()
+                .trimmed();
+        } catch (const DatabaseError&) {
+            return {};
+        }
+    }
+
+    QString SortedStatement(const QString& sql) const {
+        QString query = sql.trimmed();
+        while (query.endsWith(QLatin1Char(';'))) {
+            query.chop(1);
+        }
+        if (tmpl_.sort.empty()) {
+            return query;
+        }
+        QStringList keys;
+        for (const ReportSortKey& key : tmpl_.sort) {
+            const QString column = QLatin1Char('"') + key.column + QLatin1Char('"');
+            QString expression = column;
+            if (key.part == QLatin1String("year")) {
+                expression = QStringLiteral("substr(%1, 1, 4)").arg(column);
+            } else if (key.part == QLatin1String("month")) {
+                expression = QStringLiteral("substr(%1, 6, 2)").arg(column);
+            } else if (key.part == QLatin1String("day")) {
+                expression = QStringLiteral("substr(%1, 9, 2)").arg(column);
+            } else if (key.part == QLatin1String("monthDay")) {
+                expression = QStringLiteral("substr(%1, 6, 5)").arg(column);
+            }
+            keys << expression + (key.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC"));
+        }
+        return QStringLiteral("SELECT * FROM (%1) AS ReportRows ORDER BY %2")
+            .arg(query, keys.join(QStringLiteral(", ")));
+    }
+
+    // Every name the template reads must be a caption, a field or a column of the query.
+    void ResolveNames() {
+        const QStringList& columns = cursor_->Columns();
+        for (int i = 0; i < columns.size(); ++i) {
+            // The first of equal names wins, as a template cannot tell them apart.
+            if (!columnIndex_.contains(columns[i])) {
+                columnIndex_.insert(columns[i], i);
+            }
+        }
+        QSet<int> used;
+        for (const QString& name : tmpl_.RowNamesUsed()) {
+            if (IsBuiltIn(name)) {
+                continue;
+            }
+            const auto column = columnIndex_.constFind(name);
+            if (column == columnIndex_.cend()) {
+                throw ReportError(
+                    ReportErrors::TemplateInvalid,
+                    QStringLiteral("The report template %1.Rpt shows \"%2\", which its query does not "
+                                   "return.")
+                        .arg(tmpl_.name, name));
+            }
+            used.insert(*column);
+        }
+        usedColumns_.assign(used.cbegin(), used.cend());
+        std::sort(usedColumns_.begin(), usedColumns_.end());
+        QSet<int> keyColumns;
+        for (const ReportGroup& group : tmpl_.groups) {
+            for (const QString& name : ColumnsOf(group.key)) {
+                keyColumns.insert(columnIndex_.value(name));
+            }
+        }
+        keyColumns_.assign(keyColumns.cbegin(), keyColumns.cend());
+    }
+
+    bool IsBuiltIn(const QString& name) const {
+        static const QStringList pageNames{QStringLiteral("Page"), QStringLiteral("Pages"),
+                                           QStringLiteral("Count")};
+        return captions_.contains(name) || pageNames.contains(name);
+    }
+
+    QStringList ColumnsOf(const QString& name) const {
+        const auto field = tmpl_.fields.constFind(name);
+        if (field == tmpl_.fields.cend()) {
+            return IsBuiltIn(name) ? QStringList{} : QStringList{name};
+        }
+        QStringList result;
+        for (const QString& part : field->columns) {
+            result << ColumnsOf(part);
+        }
+        return result;
+    }
+
+    QString Value(const QString& name, const StoredRow& row) const {
+        const auto field = tmpl_.fields.constFind(name);
+        if (field != tmpl_.fields.cend()) {
+            QStringList values;
+            for (const QString& part : field->columns) {
+                values << Value(part, row);
+            }
+            return FormatField(*field, values, printDate_);
+        }
+        const auto column = columnIndex_.constFind(name);
+        if (column != columnIndex_.cend()) {
+            return row.values.at(static_cast<std::size_t>(*column));
+        }
+        return captions_.value(name);
+    }
+
+    QString Expand(const QString& text, const StoredRow* row, int page, qint64 count) const {
+        QString result;
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype open = text.indexOf(QLatin1Char('{'), from);
+            const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char('}'), open);
+            if (open < 0 || close < 0) {
+                result += text.mid(from);
+                return result;
+            }
+            result += text.mid(from, open - from);
+            const QString name = text.mid(open + 1, close - open - 1);
+            if (name == QLatin1String("Page")) {
+                result += QString::number(page);
+            } else if (name == QLatin1String("Pages")) {
+                result += QString::number(PageCount());
+            } else if (name == QLatin1String("Count")) {
+                result += QString::number(count);
+            } else if (row) {
+                result += Value(name, *row);
+            } else {
+                result += captions_.value(name);
+            }
+            from = close + 1;
+        }
+    }
+
+    void Geometry() {
+        size_ = PageSize(tmpl_.landscape);
+        const double width = size_.width() - 2 * Margin;
+        double total = 0;
+        for (const ReportColumn& column : tmpl_.columns) {
+            total += column.width;
+        }
+        double x = Margin;
+        for (const ReportColumn& column : tmpl_.columns) {
+            const double w = width * column.width / total;
+            columnX_.push_back({x, w});
+            x += w;
+        }
+        headerTop_ = Margin;
+        double y = Margin;
+        for (int i = 0; i < tmpl_.pageHeader.size(); ++i) {
+            y += i == 0 ? TitleHeight : HeaderLineHeight;
+        }
+        headingTop_ = y + 4;
+        bodyTop_ = headingTop_ + HeadingHeight + 4;
+        bodyBottom_ = size_.height() - Margin - FooterHeight - 4;
+    }
+
+    double Height(const Band& band) const {
+        switch (band.kind) {
+        case BandKind::ReportHeader:
+            return ReportHeaderLineHeight * static_cast<double>(tmpl_.reportHeader.size()) + 6;
+        case BandKind::GroupHeader:
+            return GroupHeaderHeight;
+        case BandKind::Detail:
+            return DetailHeight;
+        case BandKind::GroupFooter:
+            return GroupFooterHeight;
+        case BandKind::ReportFooter:
+            return ReportFooterHeight;
+        }
+        return DetailHeight;
+    }
+
+    // The bands of a step: row r (0 <= r < rows) or the end (r == rows, `current` null).
+    std::vector<Band> BandsFor(qint64 r, const StoredRow* current, const StoredRow* previous) const {
+        std::vector<Band> bands;
+        const int levels = static_cast<int>(tmpl_.groups.size());
+        if (r == 0 && !tmpl_.reportHeader.isEmpty()) {
+            bands.push_back({BandKind::ReportHeader, 0});
+        }
+        int changed = levels;
+        if (!current) {
+            changed = 0;
+        } else if (!previous) {
+            changed = 0;
+        } else {
+            for (int level = 0; level < levels; ++level) {
+                if (current->keys[static_cast<std::size_t>(level)] !=
+                    previous->keys[static_cast<std::size_t>(level)]) {
+                    changed = level;
+                    break;
+                }
+            }
+        }
+        if (previous) {
+            for (int level = levels - 1; level >= changed; --level) {
+                if (!tmpl_.groups[static_cast<std::size_t>(level)].footer.isEmpty()) {
+                    bands.push_back({BandKind::GroupFooter, level});
+                }
+            }
+        }
+        if (current) {
+            for (int level = changed; level < levels; ++level) {
+                bands.push_back({BandKind::GroupHeader, level});
+            }
+            bands.push_back({BandKind::Detail, 0});
+        } else if (!tmpl_.reportFooter.isEmpty()) {
+            bands.push_back({BandKind::ReportFooter, 0});
+        }
+        return bands;
+    }
+
+    void ComputeKeys(StoredRow& row) const {
+        row.keys.clear();
+        for (const ReportGroup& group : tmpl_.groups) {
+            row.keys.push_back(Value(group.key, row));
+        }
+    }
+
+    // Lays the pages out once, noting where each begins.
+    void Paginate() {
+        Snapshot start;
+        start.counts.assign(tmpl_.groups.size(), 0);
+        pageStarts_.clear();
+        rowCount_ = -1; // unknown until the walk reaches the end
+        Run(start, 1, nullptr);
+        if (rowCount_ == 0) {
+            throw ReportError(ReportErrors::DataNotFound, QStringLiteral("Data was not found"));
+        }
+    }
+
+    // Draws pages from `first` on, handing each to the consumer until it returns false.
+    void Walk(int first, const std::function<bool(ReportPage&)>& consumer) {
+        Run(pageStarts_[static_cast<std::size_t>(first - 1)], first, &consumer);
+    }
+
+    bool Fetch(StoredRow& row, bool full) {
+        if (!cursor_->Step()) {
+            return false;
+        }
+        cursor_->Read(row, full ? usedColumns_ : keyColumns_);
+        ComputeKeys(row);
+        return true;
+    }
+
+    // The walk: without a consumer it only measures (first pass); with one it draws.
+    void Run(const Snapshot& from, int firstPage, const std::function<bool(ReportPage&)>* consumer) {
+        struct Release {
+            RowCursor& cursor;
+            ~Release() { cursor.Restart(); }
+        } release{*cursor_};
+        const bool drawing = consumer != nullptr;
+        cursor_->Restart();
+        StoredRow previous;
+        StoredRow current;
+        bool havePrevious = false;
+        bool haveCurrent = false;
+        qint64 r = from.row;
+        if (r >= 1) {
+            for (qint64 i = 0; i < r - 1; ++i) {
+                if (!cursor_->Step()) {
+                    throw ReportError(ReportErrors::OutputFailed,
+                                      QStringLiteral("The report's rows changed."));
+                }
+            }
+            havePrevious = Fetch(previous, drawing);
+        }
+        if (rowCount_ < 0 || r < rowCount_) {
+            haveCurrent = Fetch(current, drawing);
+            if (!haveCurrent) {
+                if (rowCount_ >= 0) {
+                    throw ReportError(ReportErrors::OutputFailed,
+                                      QStringLiteral("The report's rows changed."));
+                }
+                rowCount_ = r;
+            }
+        }
+        std::vector<qint64> counts = from.counts;
+        qint64 total = from.total;
+        int band = from.band;
+        int pageNumber = firstPage;
+        double y = bodyTop_;
+        ReportPage page;
+        auto beginPage = [&](int number) {
+            if (!drawing) {
+                pageStarts_.push_back({r, band, counts, total});
+            }
+            page = ReportPage();
+            page.number = number;
+            page.size = size_;
+            y = bodyTop_;
+        };
+        auto endPage = [&]() -> bool {
+            if (!drawing) {
+                return true;
+            }
+            DrawFrame(page);
+            return (*consumer)(page);
+        };
+        beginPage(pageNumber);
+        while (true) {
+            const std::vector<Band> bands =
+                BandsFor(r, haveCurrent ? &current : nullptr, havePrevious ? &previous : nullptr);
+            for (; band < static_cast<int>(bands.size()); ++band) {
+                const Band& b = bands[static_cast<std::size_t>(band)];
+                double needed = Height(b);
+                if (b.kind == BandKind::GroupHeader) {
+                    needed += DetailHeight; // never alone at the foot of a page
+                }
+                const bool forced = b.kind == BandKind::GroupHeader &&
+                                    tmpl_.groups[static_cast<std::size_t>(b.level)].newPage && havePrevious &&
+                                    y > bodyTop_;
+                if ((y + needed > bodyBottom_ && y > bodyTop_) || forced) {
+                    if (!endPage()) {
+                        return;
+                    }
+                    beginPage(++pageNumber);
+                }
+                if (drawing) {
+                    Draw(page, b, y, haveCurrent ? &current : nullptr, havePrevious ? &previous : nullptr,
+                         pageNumber, counts, total);
+                }
+                switch (b.kind) {
+                case BandKind::GroupHeader:
+                    counts[static_cast<std::size_t>(b.level)] = 0;
+                    break;
+                case BandKind::Detail:
+                    for (qint64& count : counts) {
+                        ++count;
+                    }
+                    ++total;
+                    break;
+                default:
+                    break;
+                }
+                y += Height(b);
+            }
+            band = 0;
+            if (!haveCurrent) {
+                break;
+            }
+            std::swap(previous, current);
+            havePrevious = true;
+            ++r;
+            haveCurrent = (rowCount_ < 0 || r < rowCount_) && Fetch(current, drawing);
+            if (!haveCurrent && rowCount_ < 0) {
+                rowCount_ = r;
+            }
+        }
+        endPage();
+    }
+
+    void AddText(ReportPage& page, const QRectF& rect, const QString& text, double pointSize, bool bold,
+                 ReportAlign align = ReportAlign::Left) const {
+        PageItem item;
+        item.rect = rect;
+        item.text = text;
+        item.pointSize = pointSize;
+        item.bold = bold;
+        item.align = align;
+        page.items.push_back(std::move(item));
+    }
+    void AddLine(ReportPage& page, double y) const {
+        PageItem item;
+        item.kind = PageItem::Kind::Line;
+        item.rect = QRectF(Margin, y, size_.width() - 2 * Margin, 0);
+        page.items.push_back(std::move(item));
+    }
+
+    void Draw(ReportPage& page, const Band& band, double y, const StoredRow* current,
+              const StoredRow* previous, int pageNumber, const std::vector<qint64>& counts,
+              qint64 total) const {
+        const double width = size_.width() - 2 * Margin;
+        switch (band.kind) {
+        case BandKind::ReportHeader: {
+            double top = y;
+            for (const QString& line : tmpl_.reportHeader) {
+                AddText(page, QRectF(Margin, top, width, ReportHeaderLineHeight),
+                        Expand(line, current, pageNumber, total), 9, true);
+                top += ReportHeaderLineHeight;
+            }
+            break;
+        }
+        case BandKind::GroupHeader: {
+            const ReportGroup& group = tmpl_.groups[static_cast<std::size_t>(band.level)];
+            const double indent = 8.0 * band.level;
+            AddText(page, QRectF(Margin + indent, y + 4, width - indent, GroupHeaderHeight - 4),
+                    Expand(group.header.isEmpty() ? QStringLiteral("{") + group.key + QStringLiteral("}")
+                                                  : group.header,
+                           current, pageNumber, 0),
+                    9, true);
+            break;
+        }
+        case BandKind::Detail:
+            for (std::size_t i = 0; i < tmpl_.columns.size(); ++i) {
+                const ReportColumn& column = tmpl_.columns[i];
+                AddText(page,
+                        QRectF(columnX_[i].first + CellPadding, y, columnX_[i].second - 2 * CellPadding,
+                               DetailHeight),
+                        Value(column.value, *current), 8, false, column.align);
+            }
+            break;
+        case BandKind::GroupFooter: {
+            const ReportGroup& group = tmpl_.groups[static_cast<std::size_t>(band.level)];
+            const double indent = 8.0 * band.level;
+            PageItem line;
+            line.kind = PageItem::Kind::Line;
+            line.rect = QRectF(Margin + indent, y + 1, width - indent, 0);
+            page.items.push_back(line);
+            AddText(page, QRectF(Margin + indent, y + 2, width - indent, GroupFooterHeight - 4),
+                    Expand(group.footer, previous, pageNumber, counts[static_cast<std::size_t>(band.level)]),
+                    8, true);
+            break;
+        }
+        case BandKind::ReportFooter:
+            AddLine(page, y + 2);
+            AddText(page, QRectF(Margin, y + 5, width, ReportFooterHeight - 5),
+                    Expand(tmpl_.reportFooter, previous, pageNumber, total), 9, true);
+            break;
+        }
+    }
+
+    // The page's header, column headings and footer.
+    void DrawFrame(ReportPage& page) const {
+        page.count = PageCount();
+        const double width = size_.width() - 2 * Margin;
+        double y = headerTop_;
+        for (int i = 0; i < tmpl_.pageHeader.size(); ++i) {
+            const double height = i == 0 ? TitleHeight : HeaderLineHeight;
+            AddText(page, QRectF(Margin, y, width, height),
+                    Expand(tmpl_.pageHeader[i], nullptr, page.number, rowCount_), i == 0 ? 13 : 9, i == 0,
+                    ReportAlign::Center);
+            y += height;
+        }
+        for (std::size_t i = 0; i < tmpl_.columns.size(); ++i) {
+            const ReportColumn& column = tmpl_.columns[i];
+            AddText(page,
+                    QRectF(columnX_[i].first + CellPadding, headingTop_, columnX_[i].second - 2 * CellPadding,
+                           HeadingHeight),
+                    column.heading, 8, true, column.align);
+        }
+        AddLine(page, headingTop_ + HeadingHeight);
+        const double footerTop = size_.height() - Margin - FooterHeight;
+        AddLine(page, footerTop - 2);
+        AddText(page, QRectF(Margin, footerTop, width / 2, FooterHeight),
+                QStringLiteral("Printed ") + captions_.value(QStringLiteral("PrintDate")) + QLatin1Char(' ') +
+                    captions_.value(QStringLiteral("PrintTime")),
+                8, false);
+        AddText(page, QRectF(Margin + width / 2, footerTop, width / 2, FooterHeight),
+                Expand(tmpl_.pageFooter, nullptr, page.number, rowCount_), 8, false, ReportAlign::Right);
+    }
+
+    ReportTemplate tmpl_;
+    QHash<QString, QString> captions_;
+    QDate printDate_;
+    QTime printTime_;
+    QString statement_;
+    std::unique_ptr<RowCursor> cursor_;
+    QHash<QString, int> columnIndex_;
+    std::vector<int> usedColumns_;
+    std::vector<int> keyColumns_;
+    std::vector<std::pair<double, double>> columnX_;
+    QSizeF size_;
+    double headerTop_ = 0;
+    double headingTop_ = 0;
+    double bodyTop_ = 0;
+    double bodyBottom_ = 0;
+    std::vector<Snapshot> pageStarts_;
+    qint64 rowCount_ = 0;
+    std::optional<ReportPage> cached_;
+};
+
+Report::Report(Connection& connection, ReportTemplate reportTemplate, const QString& sql, Params params,
+               QHash<QString, QString> captions)
+    : impl_(std::make_unique<Impl>(connection, std::move(reportTemplate), sql, std::move(params),
+                                   std::move(captions))) {}
+Report::~Report() = default;
+int Report::PageCount() const {
+    return impl_->PageCount();
+}
+qint64 Report::RowCount() const {
+    return impl_->RowCount();
+}
+const ReportTemplate& Report::Template() const {
+    return impl_->Template();
+}
+QString Report::Statement() const {
+    return impl_->Statement();
+}
+ReportPage Report::Page(int number) {
+    return impl_->Page(number);
+}
+void Report::ForEachPage(const std::function<bool(const ReportPage&)>& consumer) {
+    impl_->ForEachPage(consumer);
+}
+
+} // namespace brevola

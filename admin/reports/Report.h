@@ -1,0 +1,73 @@
+#pragma once
+// A report laid out on pages: the rows of a query (bound values only) shown by a template.
+//
+// The rows are never all held: opening a report walks the query once to count its pages and
+// notes, for each page, where in the rows it begins; a page is drawn by walking the query again
+// from that point. So memory does not grow with the number of rows or pages.
+#include "Database.h"
+#include "ReportTemplate.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace brevola {
+
+// One thing drawn on a page; positions in points (1/72 inch) from the page's top left corner.
+struct PageItem {
+    enum class Kind { Text, Line };
+    Kind kind = Kind::Text;
+    QRectF rect;
+    QString text;
+    ReportAlign align = ReportAlign::Left;
+    double pointSize = 8;
+    bool bold = false;
+};
+
+struct ReportPage {
+    int number = 0;
+    int count = 0;
+    QSizeF size; // points
+    std::vector<PageItem> items;
+    // The page's texts, top to bottom and left to right.
+    QStringList Texts() const;
+    // The texts of the items whose top edge lies on the same line as the first item holding text.
+    QStringList LineOf(const QString& text) const;
+};
+
+class Report {
+public:
+    // Runs the query on the connection and lays the pages out. ReportError: QueryFailed when
+    // the database refuses the query, TemplateInvalid when the template names what the query
+    // does not return, DataNotFound when there are no rows.
+    Report(Connection& connection, ReportTemplate reportTemplate, const QString& sql, Params params,
+           QHash<QString, QString> captions = {});
+    ~Report();
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    int PageCount() const;
+    qint64 RowCount() const;
+    const ReportTemplate& Template() const;
+    // The statement the report runs (the query, sorted as the template says).
+    QString Statement() const;
+
+    // One page, 1-based.
+    ReportPage Page(int number);
+    // Every page in order, one at a time; the consumer returns false to stop.
+    void ForEachPage(const std::function<bool(const ReportPage&)>& consumer);
+
+    // The value of a template field or column for display (exposed for the template tests).
+    static QString FormatField(const ReportField& field, const QStringList& values, const QDate& printDate);
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace brevola

@@ -1,0 +1,439 @@
+// The report renderer: templates, formats, sorting, grouping, pages and output.
+#include "DatabaseTest.h"
+#include "Program.h"
+#include "Report.h"
+#include "ReportOutput.h"
+#include "ReportTemplate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace brevola::test {
+namespace {
+
+QString PdfText(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        return QStringLiteral("<pdftotext failed>");
+    }
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Template files
+
+struct BadTemplate {
+    const char* why;
+    const char* json;
+    const char* message; // part of the description
+};
+
+class TemplateErrorTest : public ::testing::TestWithParam<BadTemplate> {};
+
+TEST_P(TemplateErrorTest, IsRefusedWithItsReason) {
+    const BadTemplate& bad = GetParam();
+    try {
+        ReportTemplate::FromJson(QByteArray(bad.json), QStringLiteral("Sample"));
+        FAIL() << bad.why << ": accepted";
+    } catch (const ReportError& error) {
+        EXPECT_EQ(error.Number(), ReportErrors::TemplateInvalid) << bad.why;
+        EXPECT_TRUE(
+            error.Description().startsWith(QStringLiteral("The report template Sample.Rpt cannot be used")))
+            << error.Description().toStdString();
+        EXPECT_TRUE(error.Description().contains(QString::fromUtf8(bad.message)))
+            << error.Description().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Templates, TemplateErrorTest,
+    ::testing::Values(
+        BadTemplate{"not JSON", "{\"title\": ", "offset"},
+        BadTemplate{"a list", "[1, 2]", "does not hold an object"},
+        BadTemplate{"no columns", "{\"title\": \"x\"}", "names no columns"},
+        BadTemplate{"empty columns", "{\"columns\": []}", "names no columns"},
+        BadTemplate{"column without a value", "{\"columns\": [{\"heading\": \"A\"}]}",
+                    "a column needs a column name"},
+        BadTemplate{"column naming SQL", "{\"columns\": [{\"value\": \"a; DROP TABLE Shift\"}]}",
+                    "column name"},
+        BadTemplate{"zero width", "{\"columns\": [{\"value\": \"A\", \"width\": 0}]}", "has no width"},
+        BadTemplate{"alignment", "{\"columns\": [{\"value\": \"A\", \"align\": \"middle\"}]}",
+                    "unknown alignment"},
+        BadTemplate{"orientation", "{\"orientation\": \"sideways\", \"columns\": [{\"value\": \"A\"}]}",
+                    "unknown orientation"},
+        BadTemplate{"unknown format",
+                    "{\"fields\": {\"F\": {\"format\": \"roman\", \"column\": \"A\"}}, \"columns\": "
+                    "[{\"value\": \"F\"}]}",
+                    "unknown format \"roman\""},
+        BadTemplate{
+            "hour without minute",
+            "{\"fields\": {\"F\": {\"format\": \"hourMinute\", \"hour\": \"H\"}}, \"columns\": [{\"value\": "
+            "\"F\"}]}",
+            "field F needs a column name in \"minute\""},
+        BadTemplate{"join of nothing",
+                    "{\"fields\": {\"F\": {\"format\": \"join\", \"columns\": []}}, \"columns\": "
+                    "[{\"value\": \"F\"}]}",
+                    "joins no columns"},
+        BadTemplate{
+            "difference of a difference",
+            "{\"fields\": {\"D\": {\"format\": \"difference\", \"from\": \"A\", \"to\": \"B\"}, \"E\": "
+            "{\"format\": \"difference\", \"from\": \"D\", \"to\": \"B\"}}, \"columns\": [{\"value\": "
+            "\"E\"}]}",
+            "reads the difference D"},
+        BadTemplate{
+            "sort part",
+            "{\"columns\": [{\"value\": \"A\"}], \"sort\": [{\"column\": \"A\", \"part\": \"week\"}]}",
+            "unknown sort part"},
+        BadTemplate{"sort on an expression",
+                    "{\"columns\": [{\"value\": \"A\"}], \"sort\": [{\"column\": \"A DESC, (SELECT 1)\"}]}",
+                    "a sort key needs a column name"},
+        BadTemplate{"group without key",
+                    "{\"columns\": [{\"value\": \"A\"}], \"groups\": [{\"header\": \"x\"}]}",
+                    "a group needs a column name"}),
+    [](const ::testing::TestParamInfo<BadTemplate>& info) {
+        return QString::fromUtf8(info.param.why)
+            .replace(QRegularExpression(QStringLiteral("[^A-Za-z]")), QString())
+            .toStdString();
+    });
+
+class TemplateFileTest : public ProgramFolderTest {};
+
+TEST_F(TemplateFileTest, MissingOrBadlyNamedTemplateIsTheMissingTemplateError) {
+    for (const QString& name : {QStringLiteral("NoSuchReport"), QStringLiteral("../ZelkoTA"), QString()}) {
+        try {
+            ReportTemplate::Load(name);
+            FAIL() << name.toStdString();
+        } catch (const ReportError& error) {
+            EXPECT_EQ(error.Number(), ReportErrors::TemplateMissing) << name.toStdString();
+        }
+    }
+}
+
+TEST_F(TemplateFileTest, LoadsFromTheProgramFolderWithDefaults) {
+    QFile file(FolderFile(QStringLiteral("Small.Rpt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"title": "Small", "columns": [{"heading": "Code", "value": "ShiftCode"}]})");
+    file.close();
+    const ReportTemplate loaded = ReportTemplate::Load(QStringLiteral("Small"));
+    EXPECT_EQ(loaded.title, QStringLiteral("Small"));
+    EXPECT_EQ(loaded.pageHeader, QStringList{QStringLiteral("{Title}")});
+    EXPECT_EQ(loaded.pageFooter, QStringLiteral("Page {Page} of {Pages}"));
+    EXPECT_FALSE(loaded.landscape);
+    EXPECT_EQ(ReportTemplate::FilePath(QStringLiteral("Small")), FolderFile(QStringLiteral("Small.Rpt")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Formats
+
+struct FormatCase {
+    const char* why;
+    const char* field; // JSON of the field
+    QStringList values;
+    QString expected;
+};
+
+class FormatTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatTest, ShowsTheValue) {
+    const FormatCase& c = GetParam();
+    const QByteArray json =
+        QByteArray("{\"fields\": {\"F\": ") + c.field + "}, \"columns\": [{\"value\": \"F\"}]}";
+    const ReportTemplate parsed = ReportTemplate::FromJson(json);
+    EXPECT_EQ(Report::FormatField(parsed.fields.value(QStringLiteral("F")), c.values, QDate(2004, 3, 15)),
+              c.expected)
+        << c.why;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FormatTest,
+    ::testing::Values(
+        FormatCase{"date", R"({"format": "date", "column": "D"})", {"2004-03-05"}, "05-03-2004"},
+        FormatCase{
+            "date and time", R"({"format": "date", "column": "D"})", {"2004-03-05 10:11:12"}, "05-03-2004"},
+        FormatCase{"date pattern",
+                   R"({"format": "date", "column": "D", "pattern": "dd MMMM"})",
+                   {"2004-03-05"},
+                   "05 March"},
+        FormatCase{"no date", R"({"format": "date", "column": "D"})", {""}, ""},
+        FormatCase{"time", R"({"format": "time", "column": "T"})", {"7:05:59"}, "07:05"},
+        FormatCase{"time without colon stays", R"({"format": "time", "column": "T"})", {"late"}, "late"},
+        FormatCase{"hour and minute",
+                   R"({"format": "hourMinute", "hour": "H", "minute": "M"})",
+                   {"7", "5"},
+                   "07:05"},
+        FormatCase{"hour and minute missing",
+                   R"({"format": "hourMinute", "hour": "H", "minute": "M"})",
+                   {"", ""},
+                   ""},
+        FormatCase{"joined names skip empty parts",
+                   R"({"format": "join", "columns": ["A", "B", "C"]})",
+                   {"Ann", "", "Lee"},
+                   "Ann Lee"},
+        FormatCase{"joined with separator",
+                   R"({"format": "join", "columns": ["A", "B"], "separator": ", "})",
+                   {"Lee", "Ann"},
+                   "Lee, Ann"},
+        FormatCase{"years before the anniversary",
+                   R"({"format": "yearsSince", "column": "D"})",
+                   {"1990-03-16"},
+                   "13"},
+        FormatCase{
+            "years on the anniversary", R"({"format": "yearsSince", "column": "D"})", {"1990-03-15"}, "14"},
+        FormatCase{
+            "years of a future date", R"({"format": "yearsSince", "column": "D"})", {"2010-01-01"}, "0"},
+        FormatCase{"years without a date", R"({"format": "yearsSince", "column": "D"})", {""}, ""},
+        FormatCase{"map",
+                   R"({"format": "map", "column": "F", "values": {"1": "Device", "0": "NoDevice"}})",
+                   {"0"},
+                   "NoDevice"},
+        FormatCase{"map unknown keeps the value",
+                   R"({"format": "map", "column": "F", "values": {"1": "Device"}})",
+                   {"7"},
+                   "7"},
+        FormatCase{"map unknown with default",
+                   R"({"format": "map", "column": "F", "values": {}, "default": ""})",
+                   {"7"},
+                   ""},
+        FormatCase{"weekday", R"({"format": "weekday", "column": "D"})", {"2004-03-15"}, "Monday"},
+        FormatCase{"number", R"({"format": "number", "column": "N", "decimals": 2})", {"3.14159"}, "3.14"},
+        FormatCase{"minutes", R"({"format": "minutes", "column": "T"})", {"08:30"}, "510"},
+        FormatCase{
+            "late by", R"({"format": "difference", "from": "A", "to": "B"})", {"08:00", "09:05"}, "01:05"},
+        FormatCase{"not late", R"({"format": "difference", "from": "A", "to": "B"})", {"08:00", "08:00"}, ""},
+        FormatCase{"no arrival", R"({"format": "difference", "from": "A", "to": "B"})", {"08:00", ""}, ""}),
+    [](const ::testing::TestParamInfo<FormatCase>& info) {
+        return QString::fromUtf8(info.param.why)
+            .replace(QRegularExpression(QStringLiteral("[^A-Za-z]")), QString())
+            .toStdString();
+    });
+
+// ---------------------------------------------------------------------------------------------
+// Reports over a small database
+
+class ReportTest : public DatabaseTest {
+protected:
+    void AddShift(const QString& code, const QString& name, int beginHour, int beginMinute) {
+        db().Execute(
+            QStringLiteral("INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, "
+                           "ShiftEndHour, ShiftEndMinute) VALUES (?, ?, ?, ?, 17, 0)"),
+            {code, name, beginHour, beginMinute});
+    }
+    void AddEmployee(const QString& code, const QString& department, const QString& first,
+                     const QString& last) {
+        db().Execute(QStringLiteral("INSERT INTO Employee (EmployeeCode, DepartmentCode, EmployeeFirstName, "
+                                    "EmployeeLastName, EmployeePassword) VALUES (?, ?, ?, ?, 'secret')"),
+                     {code, department, first, last});
+    }
+    static ReportTemplate EmployeesByDepartment(bool newPage = false) {
+        return ReportTemplate::FromJson(QStringLiteral(R"({
+            "title": "Employees",
+            "fields": {"Name": {"format": "join", "columns": ["EmployeeFirstName", "EmployeeLastName"]}},
+            "columns": [{"heading": "Code", "value": "EmployeeCode", "width": 10},
+                        {"heading": "Name", "value": "Name", "width": 30}],
+            "sort": [{"column": "DepartmentCode"}, {"column": "EmployeeCode", "descending": true}],
+            "groups": [{"key": "DepartmentCode", "header": "Department {DepartmentCode}",
+                        "footer": "{DepartmentCode} has {Count}", "newPage": %1}],
+            "reportFooter": "All : {Count}"
+        })")
+                                            .arg(newPage ? QStringLiteral("true") : QStringLiteral("false"))
+                                            .toUtf8(),
+                                        QStringLiteral("Employees"));
+    }
+    static QString EmployeeQuery() {
+        return QStringLiteral(
+            "SELECT EmployeeCode, DepartmentCode, EmployeeFirstName, EmployeeLastName FROM Employee");
+    }
+    // Every text of every page, pages one after the other.
+    static QStringList AllTexts(Report& report) {
+        QStringList texts;
+        report.ForEachPage([&](const ReportPage& page) {
+            texts << page.Texts();
+            return true;
+        });
+        return texts;
+    }
+    static QStringList Matching(const QStringList& texts, const QString& pattern) {
+        return texts.filter(QRegularExpression(pattern));
+    }
+};
+
+TEST_F(ReportTest, SortsGroupsAndCounts) {
+    AddEmployee(QStringLiteral("E1"), QStringLiteral("B"), QStringLiteral("Ann"), QStringLiteral("Lee"));
+    AddEmployee(QStringLiteral("E2"), QStringLiteral("A"), QStringLiteral("Bob"), QString());
+    AddEmployee(QStringLiteral("E3"), QStringLiteral("B"), QStringLiteral("Cy"), QStringLiteral("Moe"));
+    Report report(db(), EmployeesByDepartment(), EmployeeQuery(), {});
+    ASSERT_EQ(report.PageCount(), 1);
+    EXPECT_EQ(report.RowCount(), 3);
+    const QStringList texts = report.Page(1).Texts();
+    const QStringList body = texts.mid(texts.indexOf(QStringLiteral("Department A")));
+    EXPECT_EQ(body,
+              (QStringList{"Department A", "E2", "Bob", "A has 1", "Department B", "E3", "Cy Moe", "E1",
+                           "Ann Lee", "B has 2", "All : 3", "Printed 15-03-2004 08:00", "Page 1 of 1"}));
+}
+
+TEST_F(ReportTest, PagesCarryHeadingsAndPageXOfY) {
+    for (int i = 0; i < 130; ++i) {
+        AddEmployee(QStringLiteral("E%1").arg(i, 3, 10, QLatin1Char('0')),
+                    i < 70 ? QStringLiteral("A") : QStringLiteral("B"), QStringLiteral("N%1").arg(i),
+                    QString());
+    }
+    Report report(db(), EmployeesByDepartment(), EmployeeQuery(), {});
+    ASSERT_GE(report.PageCount(), 3);
+    const int pages = report.PageCount();
+    QStringList codes;
+    int walked = 0;
+    report.ForEachPage([&](const ReportPage& page) {
+        ++walked;
+        EXPECT_EQ(page.number, walked);
+        EXPECT_EQ(page.count, pages);
+        const QStringList texts = page.Texts();
+        EXPECT_EQ(texts.first(), QStringLiteral("Employees"));
+        EXPECT_TRUE(texts.contains(QStringLiteral("Code")) && texts.contains(QStringLiteral("Name")));
+        EXPECT_EQ(texts.last(), QStringLiteral("Page %1 of %2").arg(walked).arg(pages));
+        codes << Matching(texts, QStringLiteral("^E\\d{3}$"));
+        // Nothing is drawn below the footer line or outside the page.
+        for (const PageItem& item : page.items) {
+            EXPECT_LE(item.rect.bottom(), page.size.height());
+            EXPECT_LE(item.rect.right(), page.size.width() + 0.01);
+        }
+        return true;
+    });
+    EXPECT_EQ(walked, pages);
+    ASSERT_EQ(codes.size(), 130);                     // every row once
+    EXPECT_EQ(codes.first(), QStringLiteral("E069")); // department A first, codes descending
+    EXPECT_EQ(codes.at(69), QStringLiteral("E000"));
+    EXPECT_EQ(codes.at(70), QStringLiteral("E129"));
+    const QStringList all = AllTexts(report);
+    EXPECT_EQ(Matching(all, QStringLiteral(" has ")), (QStringList{"A has 70", "B has 60"}));
+    EXPECT_EQ(Matching(all, QStringLiteral("^All")), QStringList{"All : 130"});
+}
+
+TEST_F(ReportTest, APageDrawnOnItsOwnEqualsTheSamePageDrawnInSequence) {
+    for (int i = 0; i < 200; ++i) {
+        AddEmployee(QStringLiteral("E%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("D%1").arg(i / 45),
+                    QStringLiteral("N%1").arg(i), QString());
+    }
+    Report report(db(), EmployeesByDepartment(), EmployeeQuery(), {});
+    std::vector<QStringList> inSequence;
+    report.ForEachPage([&](const ReportPage& page) {
+        inSequence.push_back(page.Texts());
+        return true;
+    });
+    ASSERT_EQ(static_cast<int>(inSequence.size()), report.PageCount());
+    // Backwards, so every page is found from its own starting point.
+    for (int number = report.PageCount(); number >= 1; --number) {
+        EXPECT_EQ(report.Page(number).Texts(), inSequence[static_cast<std::size_t>(number - 1)]) << number;
+    }
+}
+
+TEST_F(ReportTest, AGroupOnANewPageStartsAPage) {
+    for (int i = 0; i < 5; ++i) {
+        AddEmployee(QStringLiteral("E%1").arg(i), i < 2 ? QStringLiteral("A") : QStringLiteral("B"),
+                    QStringLiteral("N"), QString());
+    }
+    Report report(db(), EmployeesByDepartment(true), EmployeeQuery(), {});
+    ASSERT_EQ(report.PageCount(), 2);
+    EXPECT_TRUE(report.Page(1).Texts().contains(QStringLiteral("A has 2")));
+    EXPECT_FALSE(report.Page(1).Texts().contains(QStringLiteral("Department B")));
+    EXPECT_TRUE(report.Page(2).Texts().contains(QStringLiteral("Department B")));
+    EXPECT_TRUE(report.Page(2).Texts().contains(QStringLiteral("B has 3")));
+}
+
+TEST_F(ReportTest, BoundValuesSelectAnInclusivePeriod) {
+    db().Execute(QStringLiteral("INSERT INTO PersonalLog (EmployeeCode, DateLog, TimeLog) VALUES "
+                                "('E1', '2004-03-04', '08:00'), ('E1', '2004-03-05', '08:01'), "
+                                "('E1', '2004-03-13', '08:02'), ('E1', '2004-03-14', '08:03')"));
+    const ReportTemplate log = ReportTemplate::FromJson(R"({
+        "title": "Log", "reportHeader": ["Period : {Period}"],
+        "fields": {"Day": {"format": "date", "column": "DateLog"}},
+        "columns": [{"heading": "Date", "value": "Day"}, {"heading": "Time", "value": "TimeLog"}]})");
+    Report report(
+        db(), log,
+        QStringLiteral("SELECT DateLog, TimeLog FROM PersonalLog WHERE DateLog >= ? AND DateLog <= ? "
+                       "ORDER BY DateLog"),
+        {QDate(2004, 3, 5), QDate(2004, 3, 13)},
+        {{QStringLiteral("Period"), QStringLiteral("05-03-2004 - 13-03-2004")}});
+    const QStringList texts = report.Page(1).Texts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Period : 05-03-2004 - 13-03-2004")));
+    EXPECT_EQ(Matching(texts, QStringLiteral("^\\d\\d-03-2004$")), (QStringList{"05-03-2004", "13-03-2004"}));
+}
+
+TEST_F(ReportTest, FailuresCarryTheirNumbers) {
+    AddEmployee(QStringLiteral("E1"), QStringLiteral("A"), QStringLiteral("Ann"), QString());
+    struct Case {
+        const char* why;
+        QString sql;
+        Params params;
+        int number;
+        QString text;
+    };
+    const std::vector<Case> cases{
+        {"no rows",
+         EmployeeQuery() + QStringLiteral(" WHERE EmployeeCode = ?"),
+         {QStringLiteral("nobody")},
+         ReportErrors::DataNotFound,
+         QStringLiteral("Data was not found")},
+        {"query refused",
+         QStringLiteral("SELECT Missing FROM NoTable"),
+         {},
+         ReportErrors::QueryFailed,
+         QStringLiteral("no such table: NoTable")},
+        {"values missing",
+         EmployeeQuery() + QStringLiteral(" WHERE EmployeeCode = ?"),
+         {},
+         ReportErrors::QueryFailed,
+         QStringLiteral("expects other values")},
+        {"column the query lacks",
+         QStringLiteral("SELECT EmployeeCode, DepartmentCode FROM Employee"),
+         {},
+         ReportErrors::TemplateInvalid,
+         QStringLiteral("which its query does not return")},
+    };
+    for (const Case& c : cases) {
+        try {
+            Report report(db(), EmployeesByDepartment(), c.sql, c.params);
+            ADD_FAILURE() << c.why << ": no failure";
+        } catch (const ReportError& error) {
+            EXPECT_EQ(error.Number(), c.number) << c.why;
+            EXPECT_TRUE(error.Description().contains(c.text))
+                << c.why << ": " << error.Description().toStdString();
+        }
+    }
+}
+
+TEST_F(ReportTest, AReportLeavesNoReadOpenSoWritesGoOn) {
+    for (int i = 0; i < 100; ++i) {
+        AddEmployee(QStringLiteral("E%1").arg(i), QStringLiteral("A"), QStringLiteral("N"), QString());
+    }
+    Report report(db(), EmployeesByDepartment(), EmployeeQuery(), {});
+    report.Page(2);
+    Transaction transaction(db());
+    db().Execute(QStringLiteral("UPDATE Employee SET EmployeeTitle = 'x'"));
+    transaction.Commit();
+    SUCCEED();
+}
+
+TEST_F(ReportTest, WritesAPdfWithTheReportsText) {
+    AddEmployee(QStringLiteral("E1"), QStringLiteral("A"), QStringLiteral("Ann"), QStringLiteral("Lee"));
+    Report report(db(), EmployeesByDepartment(), EmployeeQuery(), {});
+    const QString path = FolderFile(QStringLiteral("out.pdf"));
+    ExportReportPdf(report, path);
+    const QString text = PdfText(path);
+    for (const char* expected : {"Employees", "Department A", "Ann Lee", "A has 1", "Page 1 of 1"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+
+    try {
+        ExportReportPdf(report, FolderFile(QStringLiteral("no/such/folder/out.pdf")));
+        FAIL() << "wrote into a missing folder";
+    } catch (const ReportError& error) {
+        EXPECT_EQ(error.Number(), ReportErrors::OutputFailed);
+    }
+}
+
+} // namespace
+} // namespace brevola::test
