@@ -1,0 +1,398 @@
+#include "YearArchive.h"
+
+#include "Admin.h"
+#include "Clock.h"
+#include "CompactAndRepair.h"
+#include "Database.h"
+#include "Program.h"
+#include "ProgramState.h"
+#include "Prompt.h"
+#include "RefreshAttendanceTimes.h"
+#include "WaitCursor.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+#include <cstdio>
+
+namespace brevola {
+namespace {
+
+const QString TemplateName = QStringLiteral("ZelkoTA_History.mdb");
+
+// A table that goes into the archive: its columns, and the date column that places a row in a
+// year (none: every row goes).
+struct ArchivedTable {
+    const char* name;
+    const char* columns;
+    const char* dateColumn;
+};
+
+const ArchivedTable CalendarHolidayTable{
+    "CalendarHoliday", "CalendarHolidayDate, CalendarHolidayStatus, CalendarHolidayStatusDescription",
+    "CalendarHolidayDate"};
+const ArchivedTable ShiftTable{
+    "Shift", "ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, ShiftEndHour, ShiftEndMinute", nullptr};
+const ArchivedTable DepartmentTable{
+    "Department", "DepartmentCode, ShiftCode, DepartmentName, DepartmentDescription, EmployeeAmount",
+    nullptr};
+const ArchivedTable PersonalCalendarTable{
+    "PersonalCalendar",
+    "PersonalCalendarId, EmployeeCode, PersonalCalendarDate, ShiftCode, "
+    "PersonalCalendarStatus, PersonalCalendarReason, TimeCome, TimeHome",
+    "PersonalCalendarDate"};
+const ArchivedTable PersonalLogTable{
+    "PersonalLog", "EmployeeCode, DateLog, TimeLog, FunctionKey, Edited, UserName, FlagAbsence, TerminalID",
+    "DateLog"};
+
+QString Iso(const QDate& date) {
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The year's rows of a table (all rows without a date column), as a condition and its values.
+struct YearRange {
+    QString where;
+    Params params;
+};
+
+YearRange RangeOf(const ArchivedTable& table, const QDate& from, const QDate& to) {
+    if (!table.dateColumn) {
+        return {QString(), {}};
+    }
+    const QString column = QLatin1String(table.dateColumn);
+    return {QStringLiteral(" WHERE %1 >= ? AND %1 < ?").arg(column), {Iso(from), Iso(to)}};
+}
+
+YearRange YearOf(const ArchivedTable& table, int year) {
+    return RangeOf(table, QDate(year, 1, 1), QDate(year + 1, 1, 1));
+}
+
+qint64 CountRows(Connection& connection, const QString& schema, const ArchivedTable& table,
+                 const YearRange& range) {
+    return connection
+        .Scalar(QStringLiteral("SELECT COUNT(*) FROM %1.%2%3")
+                    .arg(schema, QLatin1String(table.name), range.where),
+                range.params)
+        .toLongLong();
+}
+
+// Copies the year's rows of a table from one schema to another on one connection; large tables
+// go a month at a time so the bar moves. Refuses a copy whose row count differs from its source.
+void CopyTable(Connection& connection, const QString& from, const QString& to, const ArchivedTable& table,
+               int year, const QString& caption, ArchiveProgress& progress) {
+    progress.Phase(caption);
+    const qint64 expected = CountRows(connection, from, table, YearOf(table, year));
+    if (expected > 0) {
+        progress.SetMaximum(static_cast<double>(expected));
+    }
+    const QString columns = QLatin1String(table.columns);
+    const QString insert = QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM %4.%2")
+                               .arg(to, QLatin1String(table.name), columns, from);
+    qint64 copied = 0;
+    if (table.dateColumn) {
+        for (int month = 1; month <= 12; ++month) {
+            const QDate start(year, month, 1);
+            const YearRange range = RangeOf(table, start, start.addMonths(1));
+            copied += connection.Execute(insert + range.where, range.params);
+            progress.SetValue(static_cast<double>(copied));
+        }
+    } else {
+        copied = connection.Execute(insert);
+        progress.SetValue(static_cast<double>(copied));
+    }
+    const qint64 landed = CountRows(connection, to, table, YearOf(table, year));
+    if (copied != expected || landed != expected) {
+        throw DatabaseError(DbErrors::BadValue,
+                            QStringLiteral("The copy of %1 holds %2 rows where its source holds %3.")
+                                .arg(QLatin1String(table.name))
+                                .arg(landed)
+                                .arg(expected));
+    }
+}
+
+void DeleteYear(Connection& connection, const ArchivedTable& table, int year) {
+    const YearRange range = YearOf(table, year);
+    connection.Execute(QStringLiteral("DELETE FROM main.%1%2").arg(QLatin1String(table.name), range.where),
+                       range.params);
+}
+
+QString ReadOnlyUri(const QString& path) {
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
+           QStringLiteral("?mode=ro");
+}
+
+void RemoveFiles(const QString& path) {
+    for (const QString& file : {path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal"),
+                                path + QStringLiteral("-shm")}) {
+        QFile::remove(file);
+    }
+}
+
+void Rename(const QString& from, const QString& to) {
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        throw DatabaseError(DbErrors::FileMissing, QStringLiteral("Cannot rename %1 to %2.").arg(from, to));
+    }
+}
+
+class NoProgress final : public ArchiveProgress {
+public:
+    void Phase(const QString&) override {}
+    void SetMaximum(double) override {}
+    void SetValue(double) override {}
+};
+
+// The loaded lists follow the database again.
+void ReloadAfterArchive() {
+    if (!AdminObjectExists()) {
+        return;
+    }
+    Admin& admin = AdminObject();
+    admin.LoadCalendarHoliday();
+    admin.LoadYearHoliday();
+    admin.LoadDepartment();
+    admin.LoadShift();
+    for (const auto& employee : admin.Employees()) {
+        employee->SetCalendarLoaded(false);
+    }
+}
+
+void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress) {
+    const QString templatePath = ArchiveTemplatePath();
+    if (!QFileInfo(templatePath).isFile()) {
+        throw DatabaseError(DbErrors::FileMissing,
+                            QStringLiteral("The archive template %1 does not exist.").arg(templatePath));
+    }
+    const QString partPath = archivePath + QStringLiteral(".part");
+    const QString oldPath = archivePath + QStringLiteral(".old");
+    RemoveFiles(partPath);
+    if (!QFile::copy(templatePath, partPath)) {
+        RemoveFiles(partPath);
+        throw DatabaseError(DbErrors::FileMissing,
+                            QStringLiteral("Cannot write the new archive %1.").arg(partPath));
+    }
+    QFile::setPermissions(partPath, QFile::ReadOwner | QFile::WriteOwner);
+
+    Connection& db = MainConnection();
+    bool archiveInPlace = false;
+    bool hadOld = false;
+    try {
+        // Holds the database's write lock from the first copy to the deletion, so what is
+        // deleted is exactly what was archived.
+        Transaction mainTx(db);
+        {
+            Connection archive(QStringLiteral("ArchiveConnection"));
+            archive.Open(partPath);
+            archive.Execute(QStringLiteral("ATTACH DATABASE ? AS MainFile"), {ReadOnlyUri(db.Path())});
+            {
+                Transaction archiveTx(archive);
+                const QString from = QStringLiteral("MainFile");
+                const QString to = QStringLiteral("main");
+                CopyTable(archive, from, to, CalendarHolidayTable, year,
+                          QStringLiteral("Backup CalendarHolidaay Table"), progress);
+                CopyTable(archive, from, to, ShiftTable, year, QStringLiteral("Backup Shift Table"),
+                          progress);
+                CopyTable(archive, from, to, DepartmentTable, year, QStringLiteral("Backup Department Table"),
+                          progress);
+                CopyTable(archive, from, to, PersonalCalendarTable, year,
+                          QStringLiteral("Backup PersonalCalendar Table"), progress);
+                CopyTable(archive, from, to, PersonalLogTable, year,
+                          QStringLiteral("Backup PersonalLog Table"), progress);
+                archiveTx.Commit();
+            }
+            archive.Execute(QStringLiteral("DETACH DATABASE MainFile"));
+            // A single self-contained file, readable without its journal files.
+            archive.Scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+            archive.Close();
+        }
+        hadOld = QFileInfo::exists(archivePath);
+        if (hadOld) {
+            RemoveFiles(oldPath);
+            Rename(archivePath, oldPath);
+        }
+        Rename(partPath, archivePath);
+        archiveInPlace = true;
+
+        progress.SetMaximum(3);
+        progress.SetValue(1);
+        DeleteYear(db, CalendarHolidayTable, year);
+        DeleteYear(db, PersonalCalendarTable, year);
+        progress.SetValue(2);
+        DeleteYear(db, PersonalLogTable, year);
+        progress.SetValue(3);
+        mainTx.Commit();
+    } catch (...) {
+        RemoveFiles(partPath);
+        if (archiveInPlace) {
+            RemoveFiles(archivePath);
+        }
+        if (hadOld) {
+            std::rename(QFile::encodeName(oldPath).constData(), QFile::encodeName(archivePath).constData());
+        }
+        throw;
+    }
+    RemoveFiles(oldPath);
+}
+
+void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress) {
+    if (!QFileInfo(archivePath).isFile()) {
+        throw DatabaseError(DbErrors::FileMissing,
+                            QStringLiteral("The archive %1 does not exist.").arg(archivePath));
+    }
+    Connection& db = MainConnection();
+    db.Execute(QStringLiteral("ATTACH DATABASE ? AS Archive"), {ReadOnlyUri(archivePath)});
+    struct Detach {
+        Connection& db;
+        ~Detach() {
+            try {
+                db.Execute(QStringLiteral("DETACH DATABASE Archive"));
+            } catch (const DatabaseError&) {
+                // Gone with the connection at the latest.
+            }
+        }
+    } detach{db};
+
+    Transaction tx(db);
+    progress.Phase(QStringLiteral("Deleted Record"));
+    progress.SetMaximum(3);
+    DeleteYear(db, CalendarHolidayTable, year);
+    progress.SetValue(1);
+    DeleteYear(db, PersonalCalendarTable, year);
+    progress.SetValue(2);
+    DeleteYear(db, PersonalLogTable, year);
+    progress.SetValue(3);
+
+    const QString from = QStringLiteral("Archive");
+    const QString to = QStringLiteral("main");
+    CopyTable(db, from, to, CalendarHolidayTable, year, QStringLiteral("Restore CalendarHoliday Table"),
+              progress);
+    CopyTable(db, from, to, PersonalCalendarTable, year, QStringLiteral("Restore PersonalCalendar Table"),
+              progress);
+    CopyTable(db, from, to, PersonalLogTable, year, QStringLiteral("Restore PersonalLog Table"), progress);
+
+    // Shifts and departments the database does not know come back; known ones keep their values.
+    struct Keyed {
+        const ArchivedTable* table;
+        const char* key;
+        const char* caption;
+    };
+    for (const Keyed& keyed : {Keyed{&DepartmentTable, "DepartmentCode", "Restore Department Table"},
+                               Keyed{&ShiftTable, "ShiftCode", "Restore Shift Table"}}) {
+        progress.Phase(QLatin1String(keyed.caption));
+        const QString name = QLatin1String(keyed.table->name);
+        const QString columns = QLatin1String(keyed.table->columns);
+        const QString key = QLatin1String(keyed.key);
+        const QString missing = QStringLiteral("FROM Archive.%1 a WHERE NOT EXISTS "
+                                               "(SELECT 1 FROM main.%1 m WHERE m.%2 = a.%2)")
+                                    .arg(name, key);
+        const qint64 count = db.Scalar(QStringLiteral("SELECT COUNT(*) ") + missing).toLongLong();
+        if (count > 0) {
+            progress.SetMaximum(static_cast<double>(count));
+        }
+        const int added =
+            db.Execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 ")
+                           .arg(name, columns,
+                                QStringLiteral("a.") +
+                                    columns.split(QStringLiteral(", ")).join(QStringLiteral(", a."))) +
+                       missing);
+        progress.SetValue(added);
+    }
+
+    progress.Phase(QStringLiteral("Refresh Personal Log Data"));
+    if (AdminObjectExists()) {
+        const Employees& employees = AdminObject().Employees();
+        if (employees.Count() > 0) {
+            progress.SetMaximum(employees.Count());
+        }
+        const QString first = QStringLiteral("01-01-%1").arg(year, 4, 10, QLatin1Char('0'));
+        const QString last = QStringLiteral("31-12-%1").arg(year, 4, 10, QLatin1Char('0'));
+        for (int position = 1; position <= employees.Count(); ++position) {
+            RefreshAttendanceTimes(false, employees.Item(position)->EmployeeCode(), first, last);
+            progress.SetValue(position);
+        }
+    }
+    tx.Commit();
+}
+
+} // namespace
+
+QString ArchiveTemplatePath() {
+    return ProgramFile(TemplateName);
+}
+
+QString ArchiveFilePath(const QString& yearText) {
+    return ProgramFile(QStringLiteral("ZelkoTA_History%1.mdb").arg(yearText));
+}
+
+std::optional<int> ArchiveYear(const QString& yearText) {
+    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
+    const QString trimmed = yearText.trimmed();
+    if (!fourDigits.match(trimmed).hasMatch()) {
+        return std::nullopt;
+    }
+    const int year = trimmed.toInt();
+    if (year <= 0 || year >= CurrentClock().Today().year()) {
+        return std::nullopt;
+    }
+    return year;
+}
+
+qint64 YearRowsInDatabase(int year) {
+    Connection& db = MainConnection();
+    qint64 rows = 0;
+    for (const ArchivedTable* table : {&CalendarHolidayTable, &PersonalCalendarTable, &PersonalLogTable}) {
+        rows += CountRows(db, QStringLiteral("main"), *table, YearOf(*table, year));
+    }
+    return rows;
+}
+
+bool BackupDatabase(int year, const QString& archivePath, ArchiveProgress* progress) {
+    WaitCursor cursor;
+    if (year <= 0) {
+        return false;
+    }
+    NoProgress none;
+    try {
+        CopyYearOut(year, archivePath, progress ? *progress : none);
+        ReloadAfterArchive();
+    } catch (const DatabaseError& error) {
+        cursor.Restore();
+        ShowMessage(QStringLiteral("%1 - Backup ZelkoTA.mdb Database was Failed ...!! \n\n%2")
+                        .arg(error.Number())
+                        .arg(error.Text()),
+                    PromptIcon::Exclamation);
+        return false;
+    }
+    CompactAndRepair(QStringLiteral("BackupDatabase"));
+    cursor.Restore();
+    ShowMessage(QStringLiteral("Backup ZelkoTA_History%1 Database succeeded ...!!").arg(year),
+                PromptIcon::Information);
+    return true;
+}
+
+bool RestoreDatabase(int year, const QString& archivePath, ArchiveProgress* progress) {
+    WaitCursor cursor;
+    if (year <= 0) {
+        return false;
+    }
+    NoProgress none;
+    try {
+        CopyYearIn(year, archivePath, progress ? *progress : none);
+        ReloadAfterArchive();
+    } catch (const DatabaseError& error) {
+        cursor.Restore();
+        ShowMessage(QStringLiteral("%1 - Restore ZelkoTA_History%2 Database was Failed ...!! \n\n%3")
+                        .arg(error.Number())
+                        .arg(year)
+                        .arg(error.Text()),
+                    PromptIcon::Exclamation);
+        return false;
+    }
+    CompactAndRepair(QStringLiteral("RestoreDatabase"));
+    cursor.Restore();
+    ShowMessage(QStringLiteral("Restore ZelkoTA_History%1 Database succeeded ...!!").arg(year),
+                PromptIcon::Information);
+    return true;
+}
+
+} // namespace brevola

@@ -1,0 +1,111 @@
+// Compaction of the database with its "before" copy.
+#include "CompactAndRepair.h"
+#include "LogToolsFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace brevola;
+using brevola::test::LogToolsTest;
+
+namespace {
+
+class Compaction : public LogToolsTest {
+protected:
+    void FillWorkTables() {
+        db().Execute(QStringLiteral("INSERT INTO EmployeeRekapitulasi (EmployeeCode) VALUES ('E01')"));
+        db().Execute(QStringLiteral("INSERT INTO EmployeeStatistic (EmployeeCode) VALUES ('E01')"));
+        db().Execute(QStringLiteral("INSERT INTO RekapitulasiDescription (RekapitulasiId) VALUES (1)"));
+        db().Execute(QStringLiteral("INSERT INTO tmpTimeLog (EmployeeCode) VALUES ('E01')"));
+    }
+    qint64 WorkRows() {
+        qint64 rows = 0;
+        for (const char* table : CompactWorkTables) {
+            rows += Count(QLatin1String(table));
+        }
+        return rows;
+    }
+    qint64 CountIn(const QString& path, const QString& table) {
+        Connection other(QStringLiteral("CompactCheck"));
+        other.Open(path);
+        return other.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+    }
+    QString Main() const { return FolderFile(QStringLiteral("ZelkoTA.mdb")); }
+    QString Before() const { return FolderFile(QStringLiteral("ZelkoTABackup.mdb")); }
+    QString Leftover() const { return FolderFile(QStringLiteral("ZelkoTACompact.mdb")); }
+};
+
+TEST_F(Compaction, ShrinksTheFileKeepsTheCopyBeforeAndEmptiesTheWorkTables) {
+    for (int i = 0; i < 20000; ++i) {
+        Punch(QStringLiteral("E%1").arg(i % 50), QStringLiteral("2003-03-10"), QStringLiteral("08:00"), 0);
+    }
+    FillWorkTables();
+    db().Execute(QStringLiteral("DELETE FROM PersonalLog WHERE EmployeeCode <> 'E1'"));
+    db().Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    const qint64 sizeBefore = QFileInfo(Main()).size();
+    WriteFile(Leftover(), "left by a run that stopped");
+
+    EXPECT_TRUE(CompactAndRepair(QString()));
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Compact and Repair Database was successed")});
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Information);
+    EXPECT_LT(QFileInfo(Main()).size(), sizeBefore / 2);
+    EXPECT_EQ(WorkRows(), 0);
+    EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 400);
+    EXPECT_FALSE(QFile::exists(Leftover()));
+    EXPECT_EQ(CountIn(Before(), QStringLiteral("PersonalLog")), 400);
+    EXPECT_EQ(QFileInfo(Before()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+
+    // The second run's copy holds what the first run left.
+    Punch(QStringLiteral("E1"), QStringLiteral("2003-03-11"), QStringLiteral("08:00"), 0);
+    EXPECT_TRUE(CompactAndRepair(QStringLiteral("RestoreDatabase")));
+    EXPECT_EQ(CountIn(Before(), QStringLiteral("PersonalLog")), 401);
+}
+
+TEST_F(Compaction, ADatabaseInUseIsReportedOnlyToTheMenu) {
+    struct Case {
+        QString caller;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {QString(),
+         {QStringLiteral("The Zelko Database have already opened \n\nPlease close the Zelko Database..!!")}},
+        {QStringLiteral("BackupDatabase"), {}},
+        {QStringLiteral("RestoreDatabase"), {}},
+    };
+    WriteFile(Before(), "the copy of an earlier run");
+    Punch(QStringLiteral("E01"), QStringLiteral("2003-03-10"), QStringLiteral("08:00"), 0);
+    FillWorkTables();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caller.toStdString());
+        prompt.Clear();
+        {
+            // The terminal in the middle of writing a punch.
+            Connection terminal(QStringLiteral("Terminal"));
+            terminal.Open(Main());
+            Transaction writing(terminal);
+            terminal.Execute(QStringLiteral("INSERT INTO PersonalLog (EmployeeCode) VALUES ('T')"));
+            EXPECT_FALSE(CompactAndRepair(c.caller));
+        }
+        EXPECT_EQ(prompt.Texts(), c.messages);
+        EXPECT_EQ(ReadFile(Before()), QByteArray("the copy of an earlier run"));
+        EXPECT_FALSE(QFile::exists(Leftover()));
+        EXPECT_EQ(WorkRows(), 4); // nothing changed
+        // The connection works afterwards.
+        EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 1);
+        db().Execute(QStringLiteral("INSERT INTO tmpTimeLog (EmployeeCode) VALUES ('X')"));
+        db().Execute(QStringLiteral("DELETE FROM tmpTimeLog WHERE EmployeeCode = 'X'"));
+    }
+}
+
+TEST_F(Compaction, OtherFailuresShowNumberAndText) {
+    // A folder where the copy must go.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("ZelkoTACompact.mdb")));
+    EXPECT_FALSE(CompactAndRepair(QStringLiteral("BackupDatabase")));
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_TRUE(prompt.Last().text.contains(QStringLiteral(" - "))) << prompt.Last().text.toStdString();
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
+    EXPECT_EQ(Count(QStringLiteral("FunctionKey")), 10);
+}
+
+} // namespace

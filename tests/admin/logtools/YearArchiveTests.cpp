@@ -1,0 +1,305 @@
+// The yearly archive: backup of a past year into its archive file and its restore.
+#include "LogToolsFixture.h"
+#include "RefreshAttendanceTimes.h"
+#include "YearArchive.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace brevola;
+using brevola::test::LogToolsTest;
+
+namespace {
+
+class RecordingProgress final : public ArchiveProgress {
+public:
+    void Phase(const QString& caption) override {
+        captions << caption;
+        value = 0;
+    }
+    void SetMaximum(double m) override { maximum = m; }
+    void SetValue(double v) override {
+        value = v;
+        EXPECT_LE(v, maximum) << captions.back().toStdString();
+    }
+    QStringList captions;
+    double maximum = 100;
+    double value = 0;
+};
+
+class YearArchive : public LogToolsTest {
+protected:
+    // 2003 (a past year: the clock stands in March 2004) and 2004, two employees with punches,
+    // lunch breaks and day times as the recomputation makes them.
+    void SetUp() override {
+        LogToolsTest::SetUp();
+        db().Execute(
+            QStringLiteral("INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, "
+                           "ShiftEndHour, ShiftEndMinute) VALUES ('S1', 'Day', 8, 0, 17, 0)"));
+        db().Execute(QStringLiteral("INSERT INTO Department (DepartmentCode, ShiftCode, DepartmentName) "
+                                    "VALUES ('D1', 'S1', 'Office')"));
+        AdminObject().LoadShift();
+        AdminObject().LoadDepartment();
+        Employee(QStringLiteral("E01"));
+        Employee(QStringLiteral("E02"));
+        AdminObject().CreateYearCalendar(2003);
+        AdminObject().CreateYearCalendar(2004);
+        AdminObject().LoadYearHoliday();
+        for (const char* code : {"E01", "E02"}) {
+            const QString c = QLatin1String(code);
+            for (QDate d(2003, 1, 1); d.year() == 2003; d = d.addDays(3)) {
+                const QString iso = d.toString(QStringLiteral("yyyy-MM-dd"));
+                Punch(c, iso, QStringLiteral("07:5%1").arg(d.day() % 10), 0);
+                Punch(c, iso, QStringLiteral("17:0%1").arg(d.month() % 10), 0,
+                      QStringLiteral("2003-12-01 10:00:00"), QStringLiteral("ADMIN"),
+                      QStringLiteral("NoDevice"));
+                Punch(c, iso, QStringLiteral("12:00"), 1);
+                Punch(c, iso, QStringLiteral("12:45"), 2);
+                db().Execute(
+                    QStringLiteral("INSERT INTO BreakTime (PersonalCalendarId, BreakDate, BreakOut, BreakIn) "
+                                   "VALUES (?, ?, '12:00', '12:45')"),
+                    {Id(c, iso), iso});
+            }
+            Punch(c, QStringLiteral("2004-01-05"), QStringLiteral("08:00"), 0);
+        }
+        db().Execute(QStringLiteral("UPDATE PersonalLog SET TerminalID = 'T1' WHERE FunctionKey = 1"));
+        RefreshAttendanceTimes(true, QString(), QStringLiteral("01-01-2003"), QStringLiteral("31-12-2004"));
+    }
+
+    QString Archive() const { return FolderFile(QStringLiteral("ZelkoTA_History2003.mdb")); }
+
+    // Every row of the year's three tables, in a fixed order, as text.
+    QStringList YearRows(Connection& connection) {
+        QStringList rows;
+        const char* queries[] = {"SELECT CalendarHolidayDate, CalendarHolidayStatus, "
+                                 "CalendarHolidayStatusDescription FROM CalendarHoliday "
+                                 "WHERE CalendarHolidayDate LIKE '2003%' ORDER BY 1",
+                                 "SELECT PersonalCalendarId, EmployeeCode, PersonalCalendarDate, ShiftCode, "
+                                 "PersonalCalendarStatus, "
+                                 "PersonalCalendarReason, TimeCome, TimeHome FROM PersonalCalendar WHERE "
+                                 "PersonalCalendarDate LIKE '2003%' "
+                                 "ORDER BY 1",
+                                 "SELECT EmployeeCode, DateLog, TimeLog, FunctionKey, Edited, UserName, "
+                                 "FlagAbsence, TerminalID FROM "
+                                 "PersonalLog WHERE DateLog LIKE '2003%' ORDER BY 1, 2, 3, 4"};
+        for (const char* sql : queries) {
+            QSqlQuery q = connection.Db().exec(QLatin1String(sql));
+            const int columns = q.record().count();
+            while (q.next()) {
+                QStringList values;
+                for (int i = 0; i < columns; ++i) {
+                    values << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+                }
+                rows << values.join(QLatin1Char('|'));
+            }
+        }
+        return rows;
+    }
+    qint64 UnlinkedBreaks() {
+        return db()
+            .Scalar(QStringLiteral(
+                "SELECT COUNT(*) FROM BreakTime b WHERE NOT EXISTS (SELECT 1 FROM PersonalCalendar p "
+                "WHERE p.PersonalCalendarId = b.PersonalCalendarId AND p.PersonalCalendarDate = "
+                "b.BreakDate)"))
+            .toLongLong();
+    }
+    qint64 ArchiveCount(const QString& path, const QString& table) {
+        Connection archive(QStringLiteral("ArchiveCheck"));
+        archive.Open(path);
+        return archive.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
+    }
+    QStringList MainState() {
+        QStringList state = YearRows(db());
+        state << QString::number(Count(QStringLiteral("CalendarHoliday")))
+              << QString::number(Count(QStringLiteral("PersonalCalendar")))
+              << QString::number(Count(QStringLiteral("PersonalLog")));
+        return state;
+    }
+    void BreakTemplate(const QString& sql) {
+        Connection archive(QStringLiteral("TemplateEdit"));
+        archive.Open(FolderFile(QStringLiteral("ZelkoTA_History.mdb")));
+        archive.Execute(sql);
+        archive.Scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
+};
+
+TEST_F(YearArchive, BackupThenRestoreGivesBackTheYear) {
+    const QStringList before = YearRows(db());
+    ASSERT_GT(before.size(), 1000);
+    ASSERT_EQ(UnlinkedBreaks(), 0);
+    AdminObject().Employees().Item(QStringLiteral("E01"))->LoadPersonalCalendar();
+
+    RecordingProgress progress;
+    EXPECT_TRUE(BackupDatabase(2003, Archive(), &progress));
+    EXPECT_EQ(prompt.Texts(),
+              (QStringList{QStringLiteral("Compact and Repair Database was successed"),
+                           QStringLiteral("Backup ZelkoTA_History2003 Database succeeded ...!!")}));
+    EXPECT_EQ(progress.captions,
+              (QStringList{QStringLiteral("Backup CalendarHolidaay Table"),
+                           QStringLiteral("Backup Shift Table"), QStringLiteral("Backup Department Table"),
+                           QStringLiteral("Backup PersonalCalendar Table"),
+                           QStringLiteral("Backup PersonalLog Table")}));
+    EXPECT_EQ(YearRowsInDatabase(2003), 0);
+    EXPECT_EQ(Times(QStringLiteral("E01"), QStringLiteral("2004-01-05")).first, QStringLiteral("08:00"));
+    EXPECT_FALSE(AdminObject().YearHolidays().Item(QStringLiteral("2003")));
+    EXPECT_FALSE(AdminObject().CalendarHolidays().Item(QStringLiteral("01-06-2003")));
+    EXPECT_FALSE(AdminObject().Employees().Item(QStringLiteral("E01"))->CalendarLoaded());
+    {
+        Connection archive(QStringLiteral("ArchiveRows"));
+        archive.Open(Archive());
+        EXPECT_EQ(YearRows(archive), before);
+    }
+    EXPECT_EQ(ArchiveCount(Archive(), QStringLiteral("Shift")), 1);
+    EXPECT_EQ(ArchiveCount(Archive(), QStringLiteral("Department")), 1);
+    EXPECT_FALSE(QFile::exists(Archive() + QStringLiteral(".part")));
+    EXPECT_TRUE(QFile::exists(FolderFile(QStringLiteral("ZelkoTABackup.mdb"))));
+
+    prompt.Clear();
+    progress.captions.clear();
+    EXPECT_TRUE(RestoreDatabase(2003, Archive(), &progress));
+    EXPECT_EQ(prompt.Texts(),
+              (QStringList{QStringLiteral("Compact and Repair Database was successed"),
+                           QStringLiteral("Restore ZelkoTA_History2003 Database succeeded ...!!")}));
+    EXPECT_EQ(progress.captions.front(), QStringLiteral("Deleted Record"));
+    EXPECT_EQ(progress.captions.back(), QStringLiteral("Refresh Personal Log Data"));
+    EXPECT_EQ(YearRows(db()), before);
+    EXPECT_EQ(UnlinkedBreaks(), 0);
+    EXPECT_TRUE(AdminObject().YearHolidays().Item(QStringLiteral("2003")));
+    EXPECT_TRUE(AdminObject().CalendarHolidays().Item(QStringLiteral("01-06-2003")));
+}
+
+TEST_F(YearArchive, FailuresLeaveTheDatabaseAndTheOlderArchive) {
+    struct Case {
+        const char* name;
+        std::function<void()> inject;
+    };
+    const Case cases[] = {
+        {"the archive misses a column",
+         [this] { BreakTemplate(QStringLiteral("ALTER TABLE PersonalLog DROP COLUMN Edited")); }},
+        {"the new archive cannot be written",
+         [this] { ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("ZelkoTA_History2003.mdb.part"))); }},
+        {"a failure in the middle of the copy",
+         [this] {
+             BreakTemplate(
+                 QStringLiteral("CREATE TRIGGER StopCopy BEFORE INSERT ON PersonalLog WHEN NEW.DateLog >= "
+                                "'2003-07-01' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+         }},
+        {"a failure while deleting the year",
+         [this] {
+             db().Execute(QStringLiteral("CREATE TEMP TRIGGER NoDelete BEFORE DELETE ON main.PersonalLog "
+                                         "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END"));
+         }},
+    };
+    const QByteArray older = "an archive of 2003 made last year";
+    const QStringList state = MainState();
+    const QString templateFile = FolderFile(QStringLiteral("ZelkoTA_History.mdb"));
+    const QByteArray pristineTemplate = ReadFile(templateFile);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(Archive(), older);
+        c.inject();
+        prompt.Clear();
+        EXPECT_FALSE(BackupDatabase(2003, Archive(), nullptr));
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_TRUE(prompt.Last().text.contains(
+            QStringLiteral(" - Backup ZelkoTA.mdb Database was Failed ...!! \n\n")))
+            << prompt.Last().text.toStdString();
+        EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
+        EXPECT_EQ(MainState(), state);
+        EXPECT_EQ(ReadFile(Archive()), older);
+        EXPECT_TRUE(AdminObject().YearHolidays().Item(QStringLiteral("2003")));
+        EXPECT_EQ(db().TransactionDepth(), 0);
+        // Undo the injection for the next case.
+        QDir(folder.path()).rmdir(QStringLiteral("ZelkoTA_History2003.mdb.part"));
+        QFile::remove(templateFile);
+        WriteFile(templateFile, pristineTemplate);
+        db().Execute(QStringLiteral("DROP TRIGGER IF EXISTS temp.NoDelete"));
+    }
+    EXPECT_TRUE(BackupDatabase(2003, Archive(), nullptr)); // replaces the older archive
+    EXPECT_EQ(ArchiveCount(Archive(), QStringLiteral("CalendarHoliday")), 365);
+    EXPECT_FALSE(QFile::exists(Archive() + QStringLiteral(".old")));
+}
+
+TEST_F(YearArchive, RestoreReplacesTheYearStillInTheDatabase) {
+    ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
+    // Meanwhile the year was created again and a shift and a department changed or came.
+    AdminObject().CreateYearCalendar(2003);
+    Punch(QStringLiteral("E01"), QStringLiteral("2003-02-02"), QStringLiteral("09:00"), 0);
+    db().Execute(QStringLiteral("UPDATE Shift SET ShiftName = 'Changed' WHERE ShiftCode = 'S1'"));
+    db().Execute(QStringLiteral("DELETE FROM Department"));
+    AdminObject().LoadShift();
+    AdminObject().LoadDepartment();
+    EXPECT_EQ(YearRowsInDatabase(2003), 365 + 2 * 365 + 1);
+
+    prompt.Clear();
+    ASSERT_TRUE(RestoreDatabase(2003, Archive(), nullptr));
+    EXPECT_EQ(
+        db().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalLog WHERE DateLog = '2003-02-02'")).toInt(),
+        0);
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT ShiftName FROM Shift WHERE ShiftCode = 'S1'")).toString(),
+              QStringLiteral("Changed"));
+    EXPECT_TRUE(AdminObject().Departments().Item(QStringLiteral("D1")));
+    EXPECT_EQ(UnlinkedBreaks(), 0);
+    EXPECT_EQ(Count(QStringLiteral("PersonalCalendar")), 2 * (365 + 366));
+}
+
+TEST_F(YearArchive, AFailedRestoreChangesNothing) {
+    ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
+    const QStringList state = MainState();
+    struct Case {
+        const char* name;
+        QString path;
+    };
+    const QString broken = FolderFile(QStringLiteral("ZelkoTA_History2002.mdb"));
+    QFile::copy(Archive(), broken);
+    {
+        Connection archive(QStringLiteral("Break"));
+        archive.Open(broken);
+        archive.Execute(QStringLiteral("ALTER TABLE PersonalLog DROP COLUMN FlagAbsence"));
+        archive.Scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
+    const Case cases[] = {{"missing archive", FolderFile(QStringLiteral("ZelkoTA_History1999.mdb"))},
+                          {"archive missing a column", broken}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Clear();
+        EXPECT_FALSE(RestoreDatabase(2003, c.path, nullptr));
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_TRUE(prompt.Last().text.contains(
+            QStringLiteral(" - Restore ZelkoTA_History2003 Database was Failed")));
+        EXPECT_EQ(MainState(), state);
+    }
+}
+
+TEST_F(YearArchive, YearZeroOrLessDoesNothing) {
+    const QStringList state = MainState();
+    EXPECT_FALSE(BackupDatabase(0, Archive(), nullptr));
+    EXPECT_FALSE(RestoreDatabase(-1, Archive(), nullptr));
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_EQ(MainState(), state);
+    EXPECT_FALSE(QFile::exists(Archive()));
+}
+
+TEST(ArchiveYearTest, OnlyFourDigitsOfAPastYear) {
+    FixedClock clock(QDateTime(QDate(2004, 3, 15), QTime(8, 0)));
+    SetClock(&clock);
+    struct Case {
+        const char* text;
+        std::optional<int> year;
+    };
+    const Case cases[] = {{"2003", 2003},         {" 2003 ", 2003},        {"1999", 1999},
+                          {"20O3", std::nullopt}, {"20031", std::nullopt}, {"203", std::nullopt},
+                          {"", std::nullopt},     {"    ", std::nullopt},  {"2004", std::nullopt},
+                          {"2005", std::nullopt}, {"0000", std::nullopt},  {"-200", std::nullopt},
+                          {"2 03", std::nullopt}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(ArchiveYear(QLatin1String(c.text)), c.year) << c.text;
+    }
+    SetClock(nullptr);
+}
+
+} // namespace
