@@ -1,0 +1,258 @@
+// The log tools on a company of 200 employees: recomputing a year's day times, exporting a
+// year's punches, archiving and restoring a year, and compacting a 100 MB database.
+#include "Admin.h"
+#include "Clock.h"
+#include "CompactAndRepair.h"
+#include "Database.h"
+#include "LogExport.h"
+#include "Program.h"
+#include "ProgramState.h"
+#include "RefreshAttendanceTimes.h"
+#include "YearArchive.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace brevola;
+
+namespace {
+
+constexpr int EmployeeCount = 200;
+constexpr int ArchivedYear = 2023;
+const FixedClock benchClock{QDateTime(QDate(ArchivedYear + 1, 3, 15), QTime(8, 0))};
+
+class BenchFolder {
+public:
+    BenchFolder() {
+        SetProgramFolder(dir_.path());
+        SetClock(&benchClock);
+        QFile::copy(QStringLiteral(BREVOLA_PRISTINE_DATA_DIR "/ZelkoTA_History.mdb"),
+                    File(QStringLiteral("ZelkoTA_History.mdb")));
+    }
+    ~BenchFolder() {
+        ResetProgramObjects();
+        MainConnection().Close();
+        SetProgramFolder(QString());
+        SetClock(nullptr);
+    }
+    QString File(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+    void Fresh(const QString& source = QString()) {
+        ResetProgramObjects();
+        MainConnection().Close();
+        const QString path = File(QStringLiteral("ZelkoTA.mdb"));
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            QFile::remove(path + QLatin1String(suffix));
+        }
+        QFile::copy(source.isEmpty() ? QStringLiteral(BREVOLA_PRISTINE_DATA_DIR "/ZelkoTA.mdb") : source,
+                    path);
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        MainConnection().Open(path);
+        CreateAdminObjects();
+        AdminObject().LoadEmployee();
+        AdminObject().LoadShift();
+        AdminObject().LoadDepartment();
+        AdminObject().LoadCalendarHoliday();
+        AdminObject().LoadYearHoliday();
+    }
+    QString Keep(const QString& name) {
+        MainConnection().Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        ResetProgramObjects();
+        MainConnection().Close();
+        const QString target = File(name);
+        QFile::remove(target);
+        QFile::copy(File(QStringLiteral("ZelkoTA.mdb")), target);
+        return target;
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// 200 employees with the calendars of the archived year and the current one, and in the
+// archived year an arrival, a lunch out and back and a departure on about three days of four
+// (about 200,000 punches).
+QString CompanyWithAYearOfPunches(BenchFolder& folder) {
+    static QString kept;
+    if (!kept.isEmpty()) {
+        return kept;
+    }
+    folder.Fresh();
+    Connection& db = MainConnection();
+    {
+        Transaction tx(db);
+        db.Execute(QStringLiteral("INSERT INTO Shift VALUES ('S1', 'Day', 8, 0, 17, 0)"));
+        db.Execute(QStringLiteral("INSERT INTO Department (DepartmentCode, ShiftCode, DepartmentName) "
+                                  "VALUES ('D1', 'S1', 'Office')"));
+        Statement employee(db, QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, "
+                                              "EmployeeFirstName, DepartmentCode, EmployeeStatus) "
+                                              "VALUES (?, ?, 'S1', 'First', 'D1', 0)"));
+        for (int e = 0; e < EmployeeCount; ++e) {
+            employee.Bind(1, QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0')))
+                .Bind(2, qint64{e + 1})
+                .Run();
+        }
+        tx.Commit();
+    }
+    AdminObject().LoadEmployee();
+    AdminObject().CreateYearCalendar(ArchivedYear);
+    AdminObject().CreateYearCalendar(ArchivedYear + 1);
+    {
+        Transaction tx(db);
+        Statement punch(
+            db, QStringLiteral("INSERT INTO PersonalLog (EmployeeCode, DateLog, TimeLog, FunctionKey, "
+                               "FlagAbsence) VALUES (?, ?, ?, ?, 'Device')"));
+        for (int e = 0; e < EmployeeCount; ++e) {
+            const QString code = QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0'));
+            int n = e;
+            for (QDate d(ArchivedYear, 1, 1); d.year() == ArchivedYear; d = d.addDays(1)) {
+                if (++n % 4 == 0) {
+                    continue;
+                }
+                const struct {
+                    const char* time;
+                    int key;
+                } day[] = {{"07:5%1", 0}, {"12:0%1", 1}, {"12:4%1", 2}, {"17:0%1", 0}};
+                for (const auto& p : day) {
+                    punch.Bind(1, code)
+                        .Bind(2, d)
+                        .Bind(3, QString::fromLatin1(p.time).arg(n % 10))
+                        .Bind(4, qint64{p.key});
+                    punch.Run();
+                }
+            }
+        }
+        tx.Commit();
+    }
+    // Kept beyond this folder's life for the other benchmarks.
+    static QTemporaryDir shared;
+    kept = QDir(shared.path()).filePath(QStringLiteral("company.mdb"));
+    QFile::copy(folder.Keep(QStringLiteral("company.mdb")), kept);
+    return kept;
+}
+
+qint64 PunchCount() {
+    return MainConnection().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalLog")).toLongLong();
+}
+
+void BM_RefreshYear(benchmark::State& state) {
+    BenchFolder folder;
+    const QString start = CompanyWithAYearOfPunches(folder);
+    folder.Fresh(start);
+    const QString first = QStringLiteral("01-01-%1").arg(ArchivedYear);
+    const QString last = QStringLiteral("31-12-%1").arg(ArchivedYear);
+    for (auto _ : state) {
+        RefreshAttendanceTimes(true, QString(), first, last);
+    }
+    state.counters["punches"] = static_cast<double>(PunchCount());
+}
+BENCHMARK(BM_RefreshYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ExportYear(benchmark::State& state) {
+    BenchFolder folder;
+    const QString start = CompanyWithAYearOfPunches(folder);
+    folder.Fresh(start);
+    const QString target = folder.File(QStringLiteral("File Log.txt"));
+    for (auto _ : state) {
+        const LogExportOutcome outcome =
+            ExportPersonalLog(target, QStringLiteral("01-01-%1").arg(ArchivedYear),
+                              QStringLiteral("31-12-%1").arg(ArchivedYear), true, QString());
+        if (outcome.result != LogExportResult::Done) {
+            state.SkipWithError("the export failed");
+        }
+    }
+    state.counters["lines"] = static_cast<double>(QFile(target).size() / (LogExportLineLength + 2));
+}
+BENCHMARK(BM_ExportYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Counts what would reach the progress window.
+class CountingProgress final : public ArchiveProgress {
+public:
+    void Phase(const QString&) override { ++updates; }
+    void SetMaximum(double) override {}
+    void SetValue(double) override { ++updates; }
+    int updates = 0;
+};
+
+void BM_BackupYear(benchmark::State& state) {
+    BenchFolder folder;
+    const QString start = CompanyWithAYearOfPunches(folder);
+    const QString archive = ArchiveFilePath(QString::number(ArchivedYear));
+    int updates = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        folder.Fresh(start);
+        CountingProgress progress;
+        state.ResumeTiming();
+        if (!BackupDatabase(ArchivedYear, archive, &progress)) {
+            state.SkipWithError("the backup failed");
+        }
+        updates = progress.updates;
+    }
+    state.counters["progress_updates"] = updates;
+}
+BENCHMARK(BM_BackupYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RestoreYear(benchmark::State& state) {
+    BenchFolder folder;
+    const QString start = CompanyWithAYearOfPunches(folder);
+    const QString archive = ArchiveFilePath(QString::number(ArchivedYear));
+    folder.Fresh(start);
+    BackupDatabase(ArchivedYear, archive, nullptr);
+    const QString archived = folder.Keep(QStringLiteral("archived.mdb"));
+    int updates = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        folder.Fresh(archived);
+        CountingProgress progress;
+        state.ResumeTiming();
+        if (!RestoreDatabase(ArchivedYear, archive, &progress)) {
+            state.SkipWithError("the restore failed");
+        }
+        updates = progress.updates;
+    }
+    state.counters["progress_updates"] = updates;
+}
+BENCHMARK(BM_RestoreYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A database of about 100 MB: a million punches with long administrator names.
+QString HundredMegabytes(BenchFolder& folder) {
+    folder.Fresh();
+    MainConnection().Execute(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000000) "
+        "INSERT INTO PersonalLog (EmployeeCode, DateLog, TimeLog, FunctionKey, FlagAbsence, UserName) "
+        "SELECT 'E' || (i % 200), date('2020-01-01', '+' || (i % 1500) || ' days'), '08:00', 0, 'Device', "
+        "hex(randomblob(24)) FROM n"));
+    return folder.Keep(QStringLiteral("large.mdb"));
+}
+
+void BM_Vacuum(benchmark::State& state) {
+    BenchFolder folder;
+    const QString large = HundredMegabytes(folder);
+    folder.Fresh(large);
+    const bool into = state.range(0) != 0;
+    const QString copy = folder.File(QStringLiteral("copy.mdb"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(copy);
+        state.ResumeTiming();
+        if (into) {
+            MainConnection().Execute(QStringLiteral("VACUUM INTO ?"), {copy});
+        } else {
+            MainConnection().Execute(QStringLiteral("VACUUM"));
+        }
+    }
+    state.counters["MB"] = static_cast<double>(QFile(large).size()) / 1e6;
+}
+BENCHMARK(BM_Vacuum)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
