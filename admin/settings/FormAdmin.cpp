@@ -2,10 +2,12 @@
 
 #include "AdminState.h"
 #include "Database.h"
+#include "ErrorDisplay.h"
 #include "FingerprintLibrary.h"
 #include "FormListAdmin.h"
-#include "FormSupport.h"
+#include "GridNote.h"
 #include "Helpers.h"
+#include "LimitTextBox.h"
 #include "ProgramState.h"
 #include "Prompt.h"
 #include "ShellState.h"
@@ -26,7 +28,6 @@ namespace brevola {
 
 namespace {
 
-const QString MessageTitle = QStringLiteral("Zelko Time Attendace");
 const QString OpenCaption = QStringLiteral("Open Finger Print");
 const QString CloseCaption = QStringLiteral("Close Finger Print");
 const QString StartCaption = QStringLiteral("Start Scan");
@@ -99,7 +100,7 @@ FormAdmin::FormAdmin(QWidget* parent) : QWidget(parent) {
     chkAbsenceApplied_->setObjectName(QStringLiteral("chkAbsenceApplied"));
     chkAbsenceApplied_->setGeometry(Twips(1800), Twips(2160), Twips(3600), Twips(315));
 
-    gridNote_ = MakeGridNote(this, true);
+    gridNote_ = MakeGridNote(this, GridNoteEntries::EditAndAdd);
     gridNote_->move(Twips(240), Twips(2640));
     cmdAdd_ = MakeButton(this, QStringLiteral("CmdAdd"), QStringLiteral("Add New Admin"), 2520, 2640, 1560);
     cmdSave_ = MakeButton(this, QStringLiteral("CmdSave"), QStringLiteral("Save"), 4200, 2640, 1560);
@@ -143,7 +144,7 @@ FormAdmin::FormAdmin(QWidget* parent) : QWidget(parent) {
     connect(btnScan_, &QPushButton::clicked, this, [this] { StartStopScan(); });
     connect(btnSave_, &QPushButton::clicked, this, [this] { SaveFingerPrint(); });
     for (QLineEdit* box : {txtUserName_, txtOldPassword_, txtPassword_, txtPassword2_}) {
-        ConnectTextLimit(box, TextLimit);
+        LimitTextBox::Attach(box, TextLimit);
     }
 
     // Loading: the designed add-mode look.
@@ -189,7 +190,7 @@ void FormAdmin::Unload() {
 }
 
 void FormAdmin::FillGridNote() {
-    brevola::FillGridNote(gridNote_, true);
+    brevola::FillGridNote(gridNote_, GridNoteEntries::EditAndAdd);
 }
 
 void FormAdmin::PaintOldPasswordBox(bool enabled) {
@@ -333,19 +334,16 @@ bool FormAdmin::CheckAdminInput(int mode) {
     return true;
 }
 
-void FormAdmin::ChooseAdministrator() {
-    const int remembered = IndexAdministrator;
-    {
-        FormListAdmin list(this);
-        list.TempFormAdministrator = this;
-        list.exec();
+void FormAdmin::SetPickedIndex(PickKind kind, int position) {
+    if (kind == PickKind::Administrator) {
+        IndexAdministrator = position;
     }
-    if (IndexAdministrator != remembered && IndexAdministrator != 0) {
-        try {
-            SetMode(false);
-        } catch (const DatabaseError& error) {
-            ShowMessage(error.Text(), PromptIcon::Critical);
-        }
+}
+
+void FormAdmin::ChooseAdministrator() {
+    FormListAdmin list(this);
+    if (ShowPickList(list, *this, IndexAdministrator)) {
+        Guarded([this] { SetMode(false); });
     }
 }
 
@@ -382,7 +380,7 @@ void FormAdmin::SaveAdministrator() {
         IndexAdministrator = admin.Administrators().Count();
         SetMode(false);
     } catch (const DatabaseError& error) {
-        ShowMessage(error.Text(), PromptIcon::Critical);
+        ShowDatabaseError(error);
     }
 }
 
@@ -395,7 +393,7 @@ void FormAdmin::DeleteAdministrator() {
         AdminObject().DeleteAdministrator(txtUserName_->text());
         SetMode(true);
     } catch (const DatabaseError& error) {
-        ShowMessage(error.Text(), PromptIcon::Critical);
+        ShowDatabaseError(error);
     }
 }
 
@@ -521,7 +519,7 @@ void FormAdmin::SaveFingerPrint() {
             return;
         }
     } catch (const DatabaseError& error) {
-        ShowMessage(error.Text());
+        ShowDatabaseError(error);
         return;
     }
     cmdOpenFingerPrint_->setText(OpenCaption);

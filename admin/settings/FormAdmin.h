@@ -1,6 +1,8 @@
 #pragma once
 // Administrator accounts: add, change the password and the absence flag, delete one's own
 // account, and enroll one's own fingers for the fingerprint login.
+#include "PickList.h"
+
 #include <QByteArray>
 #include <QWidget>
 #include <array>
@@ -10,12 +12,13 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
 class QTimer;
 
 namespace brevola {
 
-class FormAdmin : public QWidget {
+class ListGrid;
+
+class FormAdmin : public QWidget, public PickListCaller {
     Q_OBJECT
 public:
     static constexpr int TextLimit = 15;
@@ -29,6 +32,7 @@ public:
     // 1-based position in AdminObject().Administrators() of the account shown; 0 = none.
     // The pick-list writes it.
     int IndexAdministrator = 0;
+    void SetPickedIndex(PickKind kind, int position) override;
     // 0 = add mode, 1 = edit mode.
     int SaveType() const { return saveType_; }
 
@@ -80,7 +84,7 @@ private:
     QPushButton* cmdSave_ = nullptr;
     QPushButton* cmdDelete_ = nullptr;
     QPushButton* cmdOpenFingerPrint_ = nullptr;
-    QTableWidget* gridNote_ = nullptr;
+    ListGrid* gridNote_ = nullptr;
 
     QWidget* fingerPanel_ = nullptr;
     QPushButton* btnScan_ = nullptr;

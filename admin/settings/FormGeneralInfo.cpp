@@ -1,8 +1,10 @@
 #include "FormGeneralInfo.h"
 
 #include "Database.h"
-#include "FormSupport.h"
+#include "ErrorDisplay.h"
+#include "GridNote.h"
 #include "Helpers.h"
+#include "LimitTextBox.h"
 #include "ProgramState.h"
 #include "Prompt.h"
 #include "ShellState.h"
@@ -15,10 +17,7 @@
 
 namespace brevola {
 
-namespace {
-const QString MessageTitle = QStringLiteral("Zelko Time Attendace");
-
-} // namespace
+namespace {} // namespace
 
 FormGeneralInfo::FormGeneralInfo(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FormGeneralInfo"));
@@ -58,7 +57,7 @@ FormGeneralInfo::FormGeneralInfo(QWidget* parent) : QWidget(parent) {
     CenterForm(this);
     FormOpenFlags()[FormFlag::FormGeneralInfo] = 1;
     LoadGeneralInfo();
-    ConnectTextLimit(txtCompanyName_, CompanyNameLimit);
+    LimitTextBox::Attach(txtCompanyName_, CompanyNameLimit);
 }
 
 FormGeneralInfo::~FormGeneralInfo() {
@@ -92,7 +91,7 @@ void FormGeneralInfo::LoadGeneralInfo() {
                                                "WHERE EmployeeOutDate IS NULL OR EmployeeOutDate = ''"))
                         .toLongLong();
     } catch (const DatabaseError& error) {
-        ShowMessage(error.Text(), PromptIcon::Critical);
+        ShowDatabaseError(error);
     }
     if (NonWorkingDayList().isEmpty()) {
         SetNonWorkingDayList(QStringLiteral(",1,7,"));
@@ -154,7 +153,7 @@ bool FormGeneralInfo::Save() {
         }
         transaction.Commit();
     } catch (const DatabaseError& error) {
-        ShowMessage(error.Text(), PromptIcon::Critical);
+        ShowDatabaseError(error);
         return false;
     }
     SetNonWorkingDayList(list);

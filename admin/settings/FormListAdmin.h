@@ -1,49 +1,30 @@
 #pragma once
 // The pick-list of administrator accounts: writes the chosen account's position into the
 // calling window's IndexAdministrator.
-#include <QDialog>
-#include <QPointer>
-
-class QPushButton;
-class QTableWidget;
+#include "ListGrid.h"
+#include "PickList.h"
 
 namespace brevola {
 
-class FormAdmin;
-
-class FormListAdmin : public QDialog {
+class FormListAdmin : public PickListForm {
     Q_OBJECT
 public:
     explicit FormListAdmin(QWidget* parent = nullptr);
 
     // The calling window; emptied when the list closes.
-    QPointer<FormAdmin> TempFormAdministrator;
+    PickListCaller*& TempFormAdministrator = CallerRef();
 
     // Header "User Name", one row per account in collection order, one empty row last.
     void FillAdminList();
     // "Choose Administrator".
-    void ChooseAdministrator();
+    void ChooseAdministrator() { CmdPilih(); }
 
-    QTableWidget* GridAdministrator() const { return gridAdministrator_; }
-    // The current row as the grid counts it (0 = header, 1 = first account).
-    int CurrentRow() const;
-    int RowCount() const;
-    void SetCurrentRow(int row);
-    int HighlightedRow() const { return highlightedRow_; }
-
-    // Closing without choosing writes nothing.
-    void reject() override;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void HighlightGridRow();
-
-    QTableWidget* gridAdministrator_ = nullptr;
-    QPushButton* cmdPilih_ = nullptr;
-    bool gridPainting_ = false;
-    int highlightedRow_ = 0;
+    ListGrid* GridAdministrator() const { return Grid(); }
+    // Rows as the grid counts them (0 = header, 1 = first account).
+    int CurrentRow() const { return Grid()->Row(); }
+    int RowCount() const { return Grid()->Rows(); }
+    void SetCurrentRow(int row) { Grid()->SetCurrent(row); }
+    int HighlightedRow() const { return Grid()->HighlightedRow(); }
 };
 
 } // namespace brevola

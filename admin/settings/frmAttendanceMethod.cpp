@@ -2,7 +2,9 @@
 
 #include "AdminState.h"
 #include "Database.h"
-#include "FormSupport.h"
+#include "ErrorDisplay.h"
+#include "GridNote.h"
+#include "LimitTextBox.h"
 #include "Prompt.h"
 #include "SystemInfoSetting.h"
 
@@ -42,7 +44,7 @@ frmAttendanceMethod::frmAttendanceMethod(QWidget* parent) : QWidget(parent) {
     cmdAttendanceMethod_->setGeometry(Twips(2640), Twips(1920), Twips(1200), Twips(375));
     connect(cmdAttendanceMethod_, &QPushButton::clicked, this, [this] { Save(); });
 
-    gridNote_ = MakeGridNote(this, false);
+    gridNote_ = MakeGridNote(this, GridNoteEntries::EditOnly);
     gridNote_->move(Twips(240), Twips(1920));
 
     CenterForm(this);
@@ -55,7 +57,7 @@ frmAttendanceMethod::frmAttendanceMethod(QWidget* parent) : QWidget(parent) {
             optAttendanceMethod_[*method - 1]->setChecked(true);
         }
     } catch (const DatabaseError& error) {
-        ShowMessage(error.Text(), PromptIcon::Critical);
+        ShowDatabaseError(error);
     }
 }
 
@@ -74,7 +76,7 @@ void frmAttendanceMethod::Save() {
         WriteSystemInfo(AttendanceMethod, Method());
     } catch (const DatabaseError& error) {
         QGuiApplication::restoreOverrideCursor();
-        ShowMessage(error.Text(), PromptIcon::Critical);
+        ShowDatabaseError(error);
         return;
     }
     QGuiApplication::restoreOverrideCursor();

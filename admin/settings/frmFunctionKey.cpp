@@ -2,7 +2,9 @@
 
 #include "AdminState.h"
 #include "Database.h"
-#include "FormSupport.h"
+#include "ErrorDisplay.h"
+#include "GridNote.h"
+#include "LimitTextBox.h"
 #include "Prompt.h"
 
 #include <QCheckBox>
@@ -13,9 +15,7 @@
 
 namespace brevola {
 
-namespace {
-const QString MessageTitle = QStringLiteral("Zelko Time Attendace");
-} // namespace
+namespace {} // namespace
 
 frmFunctionKey::frmFunctionKey(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmFunctionKey"));
@@ -55,13 +55,13 @@ frmFunctionKey::frmFunctionKey(QWidget* parent) : QWidget(parent) {
     cmdUpdate_->setGeometry(Twips(3600), Twips(5520), Twips(2100), Twips(375));
     connect(cmdUpdate_, &QPushButton::clicked, this, [this] { UpdateKeys(); });
 
-    gridNote_ = MakeGridNote(this, false);
+    gridNote_ = MakeGridNote(this, GridNoteEntries::EditOnly);
     gridNote_->move(Twips(240), Twips(5520));
 
     CenterForm(this);
     LoadKeys();
     for (int key = 3; key <= 7; ++key) {
-        ConnectTextLimit(txtFunctionKey_[key], DescriptionLimit);
+        LimitTextBox::Attach(txtFunctionKey_[key], DescriptionLimit);
     }
 }
 
@@ -78,7 +78,7 @@ void frmFunctionKey::LoadKeys() {
             chkFunctionKeyStatus_[key]->setChecked(rows.Int(2) != 0);
         }
     } catch (const DatabaseError& error) {
-        ShowMessage(error.Text(), PromptIcon::Critical);
+        ShowDatabaseError(error);
     }
 }
 
@@ -118,7 +118,7 @@ void frmFunctionKey::UpdateKeys() {
         }
         transaction.Commit();
     } catch (const DatabaseError& error) {
-        ShowMessage(error.Text(), PromptIcon::Critical);
+        ShowDatabaseError(error);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "AdminState.h"
 #include "Database.h"
-#include "FormSupport.h"
+#include "ErrorDisplay.h"
+#include "GridNote.h"
+#include "LimitTextBox.h"
 #include "Prompt.h"
 #include "SystemInfoSetting.h"
 
@@ -46,7 +48,7 @@ frmSecurityLevel::frmSecurityLevel(QWidget* parent) : QWidget(parent) {
     cmdSave_->setGeometry(Twips(2640), Twips(1920), Twips(1200), Twips(375));
     connect(cmdSave_, &QPushButton::clicked, this, [this] { Save(); });
 
-    gridNote_ = MakeGridNote(this, false);
+    gridNote_ = MakeGridNote(this, GridNoteEntries::EditOnly);
     gridNote_->move(Twips(240), Twips(1920));
 
     CenterForm(this);
@@ -56,7 +58,7 @@ frmSecurityLevel::frmSecurityLevel(QWidget* parent) : QWidget(parent) {
             optSecurityLevel_[*level - 1]->setChecked(true);
         }
     } catch (const DatabaseError& error) {
-        ShowMessage(error.Text(), PromptIcon::Critical);
+        ShowDatabaseError(error);
     }
 }
 
@@ -64,7 +66,7 @@ void frmSecurityLevel::Save() {
     try {
         WriteSystemInfo(SecurityLevel, chosenLevel_);
     } catch (const DatabaseError& error) {
-        ShowMessage(error.Text(), PromptIcon::Critical);
+        ShowDatabaseError(error);
     }
 }
 

@@ -4,11 +4,11 @@
 #include "FakeFingerprint.h"
 #include "FormAdmin.h"
 #include "FormListAdmin.h"
-#include "FormSupport.h"
 #include "Helpers.h"
 #include "Password.h"
 #include "ProgramState.h"
 #include "ShellState.h"
+#include "WindowHelpers.h"
 #include "ZelkoMain.h"
 
 #include <QAction>
@@ -342,8 +342,9 @@ TEST_F(FormAdminTest, PickListWithoutAccountsHasOneEmptyRowAndChoosesNothing) {
         EXPECT_EQ(list.GridAdministrator()->horizontalHeaderItem(0)->text(), QStringLiteral("User Name"));
         EXPECT_EQ(list.CurrentRow(), 1);
         const QPoint screenCentre = list.screen()->availableGeometry().center();
-        EXPECT_LE((list.frameGeometry().center() - screenCentre).manhattanLength(), 16)
-            << "centred on the screen";
+        const QPoint offCentre = list.frameGeometry().center() - screenCentre;
+        EXPECT_LE(std::abs(offCentre.x()), 3) << "centred across the screen";
+        EXPECT_NEAR(offCentre.y(), -Twips(300), 3) << "300 twips above the middle";
         list.findChild<QPushButton*>(QStringLiteral("CmdPilih"))->click();
         EXPECT_TRUE(list.isVisible()) << "the list stays open";
         EXPECT_NE(list.TempFormAdministrator, nullptr);

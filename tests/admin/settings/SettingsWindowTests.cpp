@@ -2,10 +2,10 @@
 #include "AdminState.h"
 #include "DatabaseTest.h"
 #include "FormGeneralInfo.h"
-#include "FormSupport.h"
 #include "Helpers.h"
 #include "ProgramState.h"
 #include "ShellState.h"
+#include "WindowHelpers.h"
 #include "frmAttendanceMethod.h"
 #include "frmFunctionKey.h"
 #include "frmSecurityLevel.h"
@@ -61,30 +61,6 @@ TEST_F(SettingsWindowTest, WindowsColourValuesAreBlueGreenRed) {
     EXPECT_EQ(WindowsColor(65535), QColor(255, 255, 0));
     EXPECT_EQ(WindowsColor(0xC0FFC0), QColor(0xC0, 0xFF, 0xC0));
     EXPECT_EQ(WindowsColor(0xFF0000), QColor(0, 0, 255));
-}
-
-TEST_F(SettingsWindowTest, GridNoteHasOneOrTwoEntries) {
-    QWidget host;
-    QTableWidget* one = MakeGridNote(&host, false);
-    EXPECT_EQ(one->objectName(), QStringLiteral("GridNote"));
-    EXPECT_EQ(one->rowCount(), 2);
-    EXPECT_EQ(one->columnCount(), 4);
-    EXPECT_EQ(one->item(1, 3)->text(), QStringLiteral("Edit Mode"));
-    EXPECT_EQ(one->item(1, 1)->background().color(), QColor(255, 0, 0));
-    EXPECT_EQ(one->rowHeight(0), Twips(75));
-    EXPECT_EQ(one->width(), Twips(2050));
-    EXPECT_EQ(one->height(), Twips(400));
-
-    QTableWidget* two = MakeGridNote(&host, true);
-    EXPECT_EQ(two->rowCount(), 5);
-    EXPECT_EQ(two->item(1, 3)->text(), QStringLiteral("Edit Mode"));
-    EXPECT_EQ(two->item(3, 3)->text(), QStringLiteral("Add Mode"));
-    EXPECT_EQ(two->item(3, 1)->background().color(), QColor(255, 255, 0));
-    for (int row : {0, 2, 4}) {
-        EXPECT_EQ(two->rowHeight(row), Twips(75));
-        EXPECT_EQ(two->item(row, 3), nullptr);
-    }
-    EXPECT_NEAR(two->height(), Twips(745), 1);
 }
 
 // ---- Function keys

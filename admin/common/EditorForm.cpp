@@ -1,0 +1,117 @@
+#include "EditorForm.h"
+
+#include "AdminState.h"
+#include "GridNote.h"
+#include "ProgramState.h"
+#include "ShellState.h"
+#include "WindowHelpers.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+
+namespace brevola {
+
+QString KeyOf(const QString& key) {
+    return key.trimmed().toUpper();
+}
+
+bool SameKey(const QString& a, const QString& b) {
+    return KeyOf(a) == KeyOf(b);
+}
+
+void PaintMode(QWidget* window, bool addMode) {
+    SetBackground(window, WindowsColor(addMode ? AddModeColor() : EditModeColor()));
+}
+
+EditorForm::EditorForm(QWidget* parent) : QWidget(parent) {}
+
+EditorForm::~EditorForm() {
+    EditorForm::Unload();
+}
+
+void EditorForm::LoadEditor(int formFlag, int widthTwips, int heightTwips, QWidget* keyBox,
+                            QPushButton* cmdDelete, int noteLeftTwips, int noteTopTwips) {
+    keyBox_ = keyBox;
+    cmdDelete_ = cmdDelete;
+    SetFormSize(this, widthTwips, heightTwips);
+    CenterForm(this);
+    if (LinkObjectExists()) {
+        linking_ = &LinkObject();
+    }
+    openFlag_.emplace(formFlag);
+    gridNote_ = MakeGridNote(this, GridNoteEntries::EditAndAdd);
+    gridNote_->move(Twips(noteLeftTwips), Twips(noteTopTwips));
+    saveType_ = 0;
+    // The designed look: add mode, key box open, no delete.
+    PaintMode(this, true);
+    if (keyBox_) {
+        keyBox_->setEnabled(true);
+    }
+    if (cmdDelete_) {
+        cmdDelete_->hide();
+    }
+}
+
+void EditorForm::SetMode(int addMode) {
+    if (addMode != 0) {
+        PaintMode(this, true);
+        ClearFields();
+        if (keyBox_) {
+            keyBox_->setEnabled(true);
+            keyBox_->setFocus();
+        }
+        saveType_ = 0;
+        if (cmdDelete_) {
+            cmdDelete_->hide();
+        }
+        ModeChanged(true);
+        return;
+    }
+    ShowRecord();
+    PaintMode(this, false);
+    saveType_ = 1;
+    if (keyBox_) {
+        keyBox_->setEnabled(false);
+    }
+    if (cmdDelete_) {
+        cmdDelete_->show();
+    }
+    ModeChanged(false);
+}
+
+void EditorForm::ModeChanged(bool) {}
+
+void EditorForm::Notify(quint8 typeNotify, const QString& valueChange) {
+    if (linking_) {
+        linking_->DoNotify(typeNotify, valueChange);
+    }
+}
+
+void EditorForm::ListenToLinking() {
+    if (linking_) {
+        connect(linking_, &LinkClass::Notify, this, [this](quint8 typeNotify, const QString& valueChange) {
+            Linking_Notify(typeNotify, valueChange);
+        });
+    }
+}
+
+void EditorForm::Linking_Notify(quint8, const QString&) {}
+
+void EditorForm::Unload() {
+    if (unloaded_) {
+        return;
+    }
+    unloaded_ = true;
+    openFlag_.reset();
+    if (linking_) {
+        disconnect(linking_, nullptr, this, nullptr);
+    }
+    linking_ = nullptr;
+}
+
+void EditorForm::closeEvent(QCloseEvent* event) {
+    Unload();
+    event->accept();
+}
+
+} // namespace brevola

@@ -1,0 +1,95 @@
+#include "PickList.h"
+
+#include "ListGrid.h"
+#include "WindowHelpers.h"
+
+#include <QCloseEvent>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
+
+namespace brevola {
+
+PickListForm::PickListForm(PickKind kind, QWidget* parent) : QDialog(parent), kind_(kind) {
+    setModal(true);
+    SetBackground(this, WindowsColor(PickListBackColor));
+}
+
+void PickListForm::SetUpList(const QString& caption, const QString& title, const QString& gridName,
+                             int gridLeft, int gridTop, int gridWidth, int gridHeight,
+                             const QString& chooseCaption, int chooseLeft, int chooseTop, int chooseWidth,
+                             int chooseHeight) {
+    setWindowTitle(caption);
+    auto* label = new QLabel(title, this);
+    label->setObjectName(QStringLiteral("Label1"));
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("color: purple;"));
+    label->setGeometry(Twips(gridLeft), Twips(120), Twips(gridWidth), Twips(315));
+
+    if (!grid_) {
+        grid_ = new ListGrid(this);
+        grid_->SetBackColor(WindowsColor(PickListBackColor));
+    }
+    grid_->setObjectName(gridName);
+    grid_->setGeometry(Twips(gridLeft), Twips(gridTop), Twips(gridWidth), Twips(gridHeight));
+
+    cmdPilih_ = new QPushButton(chooseCaption, this);
+    cmdPilih_->setObjectName(QStringLiteral("CmdPilih"));
+    cmdPilih_->setGeometry(Twips(chooseLeft), Twips(chooseTop), Twips(chooseWidth), Twips(chooseHeight));
+    cmdPilih_->setAutoDefault(false);
+    connect(cmdPilih_, &QPushButton::clicked, this, [this] { CmdPilih(); });
+
+    const int right = std::max(gridLeft + gridWidth, chooseLeft + chooseWidth);
+    const int bottom = std::max(gridTop + gridHeight, chooseTop + chooseHeight);
+    setFixedSize(Twips(right + gridLeft), Twips(bottom + 240));
+    CenterForm(this);
+}
+
+std::optional<int> PickListForm::ChosenPosition() const {
+    const int row = grid_->Row();
+    const int rows = grid_->Rows();
+    if (row >= rows - 1) {
+        return std::nullopt; // the empty last row
+    }
+    return (row >= 1 && rows >= 2) ? row : 0;
+}
+
+void PickListForm::CmdPilih() {
+    const std::optional<int> position = ChosenPosition();
+    if (!position) {
+        return;
+    }
+    if (caller_) {
+        caller_->SetPickedIndex(kind_, *position);
+    }
+    Unload();
+    accept();
+}
+
+void PickListForm::Unload() {
+    caller_ = nullptr;
+}
+
+void PickListForm::reject() {
+    Unload();
+    QDialog::reject();
+}
+
+void PickListForm::closeEvent(QCloseEvent* event) {
+    Unload();
+    QDialog::closeEvent(event);
+}
+
+bool ShowPickList(PickListForm& list, PickListCaller& caller, const int& indexMember) {
+    const int remembered = indexMember;
+    list.SetCaller(&caller);
+    list.exec();
+    list.SetCaller(nullptr);
+    return indexMember != remembered && indexMember != 0;
+}
+
+} // namespace brevola

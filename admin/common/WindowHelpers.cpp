@@ -1,0 +1,60 @@
+#include "WindowHelpers.h"
+
+#include <QGuiApplication>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QWidget>
+#include <algorithm>
+
+namespace brevola {
+
+namespace {
+constexpr int AboveMiddleTwips = 300;
+constexpr const char* HeightProperty = "brevolaHeightTwips";
+} // namespace
+
+void CenterForm(QWidget* window) {
+    if (window->isWindow()) {
+        const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        if (!screen) {
+            return;
+        }
+        const QRect area = screen->availableGeometry();
+        const QRect frame = window->frameGeometry();
+        const int left = area.x() + (area.width() - frame.width()) / 2;
+        const int top = area.y() + (area.height() - frame.height()) / 2 - Twips(AboveMiddleTwips);
+        window->move(std::max(area.x(), left), std::max(area.y(), top));
+        return;
+    }
+    QWidget* frame = window;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        frame = sub;
+    }
+    QWidget* host = frame->parentWidget();
+    if (!host) {
+        return;
+    }
+    const QRect area = host->rect();
+    frame->move(std::max(0, (area.width() - frame->width()) / 2),
+                std::max(0, (area.height() - frame->height()) / 2));
+}
+
+void SetFormHeight(QWidget* window, int twips) {
+    window->setProperty(HeightProperty, twips);
+    window->setFixedHeight(Twips(twips));
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        sub->adjustSize();
+    }
+}
+
+void SetFormSize(QWidget* window, int widthTwips, int heightTwips) {
+    window->setFixedWidth(Twips(widthTwips));
+    SetFormHeight(window, heightTwips);
+}
+
+int FormHeight(const QWidget* window) {
+    const QVariant twips = window->property(HeightProperty);
+    return twips.isValid() ? twips.toInt() : window->height() * 15;
+}
+
+} // namespace brevola

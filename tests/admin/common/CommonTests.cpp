@@ -1,0 +1,319 @@
+// The shared window pieces: legend, text limits, key rules, the list grid, the error display and
+// the editor modes.
+#include "AdminState.h"
+#include "Database.h"
+#include "DatabaseTest.h"
+#include "EditorForm.h"
+#include "ErrorDisplay.h"
+#include "GridNote.h"
+#include "LimitTextBox.h"
+#include "ListGrid.h"
+#include "ProgramState.h"
+#include "ShellState.h"
+#include "WindowHelpers.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace brevola {
+namespace {
+
+const QString ApostropheText = QStringLiteral("The Apostrophe ('), Quote ('') can not be used");
+const QColor Yellow(255, 255, 0);
+const QColor Red(255, 0, 0);
+
+class CommonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetModeColors();
+        ResetFormOpenFlags();
+    }
+    test::ScriptedPrompt prompt;
+};
+
+// ---- Legend
+
+TEST_F(CommonTest, GridNoteHasOneOrTwoEntries) {
+    QWidget host;
+    ListGrid* one = MakeGridNote(&host, GridNoteEntries::EditOnly);
+    EXPECT_EQ(one->objectName(), QStringLiteral("GridNote"));
+    EXPECT_EQ(one->Rows(), 2);
+    EXPECT_EQ(one->Cols(), 4);
+    EXPECT_EQ(one->Text(1, 3), QStringLiteral("Edit Mode"));
+    EXPECT_TRUE(one->CellBold(1, 3));
+    EXPECT_EQ(one->CellAlignment(1, 3), Qt::AlignCenter);
+    EXPECT_EQ(one->CellBackColor(1, 1), Red);
+    EXPECT_EQ(one->rowHeight(0), Twips(75));
+    EXPECT_EQ(one->width(), Twips(2050));
+    EXPECT_EQ(one->height(), Twips(400));
+
+    ListGrid* two = MakeGridNote(&host, GridNoteEntries::EditAndAdd);
+    EXPECT_EQ(two->Rows(), 5);
+    EXPECT_EQ(two->Text(1, 3), QStringLiteral("Edit Mode"));
+    EXPECT_EQ(two->Text(3, 3), QStringLiteral("Add Mode"));
+    EXPECT_EQ(two->CellBackColor(3, 1), Yellow);
+    EXPECT_EQ(two->CellBackColor(1, 1), Red);
+    for (int row : {0, 2, 4}) {
+        EXPECT_EQ(two->rowHeight(row), Twips(75));
+        EXPECT_TRUE(two->Text(row, 3).isEmpty());
+    }
+    EXPECT_NEAR(two->height(), Twips(745), 1);
+}
+
+// ---- Text limits
+
+TEST_F(CommonTest, LimitTextBoxCutsLongTextAndRefusesQuotes) {
+    struct Case {
+        const char* name;
+        QString text;
+        int limit;
+        QString kept;
+        bool message;
+    };
+    const Case cases[] = {
+        {"eleventh character", "ABCDEFGHIJK", 10, "ABCDEFGHIJ", false},
+        {"ten characters", "ABCDEFGHIJ", 10, "ABCDEFGHIJ", false},
+        {"leading blanks do not count", "   ABCDEFGHIJ", 10, "   ABCDEFGHIJ", false},
+        {"trailing blanks do not count", "ABCDEFGHIJ  ", 10, "ABCDEFGHIJ  ", false},
+        {"leading blanks and one too many", "   ABCDEFGHIJK", 10, "   ABCDEFG", false},
+        {"pasted apostrophe", "O'Brien", 30, "", true},
+        {"double quote", "say \"hi\"", 30, "", true},
+        {"apostrophe cut away", "ABCDEFGHIJ'", 10, "ABCDEFGHIJ", false},
+        {"apostrophe kept by the cut", "ABC'DEFGHIJK", 10, "", true},
+        {"empty", "", 10, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Clear();
+        QLineEdit box;
+        LimitTextBox::Attach(&box, c.limit);
+        box.setText(c.text); // the program's own change goes through the rule too
+        EXPECT_EQ(box.text(), c.kept);
+        ASSERT_EQ(prompt.messages.size(), c.message ? 1u : 0u);
+        if (c.message) {
+            EXPECT_EQ(prompt.Last().text, ApostropheText);
+            EXPECT_EQ(prompt.Last().title, QStringLiteral("The Apostrophe Message"));
+            EXPECT_EQ(prompt.Last().icon, PromptIcon::Information);
+        }
+    }
+}
+
+TEST_F(CommonTest, LimitTextBoxActsOnTypingAndOnSeveralLines) {
+    QLineEdit box;
+    LimitTextBox::Attach(&box, 3);
+    box.insert(QStringLiteral("AB"));
+    box.insert(QStringLiteral("C"));
+    box.insert(QStringLiteral("D")); // typed one at a time
+    EXPECT_EQ(box.text(), QStringLiteral("ABC"));
+
+    QPlainTextEdit description;
+    LimitTextBox::Attach(&description, 5);
+    description.setPlainText(QStringLiteral("ab\ncdefgh"));
+    EXPECT_EQ(description.toPlainText(), QStringLiteral("ab\ncd"));
+    description.setPlainText(QStringLiteral("it's"));
+    EXPECT_TRUE(description.toPlainText().isEmpty());
+    EXPECT_EQ(prompt.messages.size(), 1u);
+}
+
+// ---- Key rules
+
+TEST_F(CommonTest, KeyTakenIgnoresCaseAndOuterBlanksButNotInnerOnes) {
+    struct Item {
+        QString key;
+    };
+    std::vector<std::shared_ptr<Item>> items{std::make_shared<Item>(Item{"DAY"}),
+                                             std::make_shared<Item>(Item{"Night 2"})};
+    const auto keyOf = [](const Item& item) { return item.key; };
+    struct Case {
+        QString typed;
+        bool taken;
+    };
+    const Case cases[] = {{"DAY", true},     {"day", true},     {" Day ", true}, {"DA Y", false},
+                          {"night 2", true}, {"NIGHT2", false}, {"DAYS", false}, {"", false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(KeyTaken(c.typed, items, keyOf), c.taken) << c.typed.toStdString();
+    }
+    EXPECT_TRUE(IsBlank(QStringLiteral("   ")));
+    EXPECT_FALSE(IsBlank(QStringLiteral(" x ")));
+}
+
+// ---- The list grid
+
+TEST_F(CommonTest, ListGridCountsTheHeaderAsRowZeroAndEndsWithAnEmptyRow) {
+    ListGrid grid;
+    grid.ResetList({{"Code", 1250}, {"Name", 3500, Qt::AlignRight | Qt::AlignVCenter}, {"Key", 0}});
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.Text(0, 0), QStringLiteral("Code"));
+    EXPECT_TRUE(grid.CellBold(0, 1));
+    EXPECT_EQ(grid.CellAlignment(0, 1), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_EQ(grid.ColWidth(2), 0) << "a width of 0 hides the column";
+    EXPECT_FALSE(grid.Redraw()) << "drawing is off while filling";
+    EXPECT_EQ(grid.AppendRow({"A", "Alpha", "3"}), 1);
+    EXPECT_EQ(grid.AppendRow({"B", "Beta", "1"}), 2);
+    grid.FinishFill();
+    EXPECT_TRUE(grid.Redraw());
+    EXPECT_EQ(grid.Rows(), 4);
+    EXPECT_EQ(grid.Text(2, 1), QStringLiteral("Beta"));
+    EXPECT_TRUE(grid.Text(3, 0).isEmpty());
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_EQ(grid.HighlightedRow(), 1);
+    EXPECT_EQ(grid.CellBackColor(1, 2), Yellow);
+
+    // A hidden row keeps its number.
+    grid.SetRowHeight(1, 0);
+    EXPECT_EQ(grid.RowHeight(1), 0);
+    EXPECT_EQ(grid.Text(2, 0), QStringLiteral("B"));
+    grid.SetRowHeight(1, 240);
+    EXPECT_EQ(grid.RowHeight(1), 240);
+}
+
+TEST_F(CommonTest, HighlightFollowsTheCurrentRowAndSurvivesARefillWithFewerRows) {
+    ListGrid grid;
+    grid.SetBackColor(QColor(192, 255, 255));
+    grid.ResetList({{"Code", 1250}, {"Name", 2000}});
+    for (const char* code : {"A", "B", "C", "D"}) {
+        grid.AppendRow({code, code});
+    }
+    grid.FinishFill();
+    grid.SetCurrent(4, 1);
+    EXPECT_EQ(grid.HighlightedRow(), 4);
+    EXPECT_EQ(grid.Col(), 1) << "the column stays";
+    EXPECT_EQ(grid.CellBackColor(4, 0), Yellow);
+    EXPECT_EQ(grid.CellBackColor(1, 0), QColor(192, 255, 255)) << "the grid's own background back";
+    {
+        ListGrid::Suppress quiet(grid);
+        grid.SetCurrent(2);
+    }
+    EXPECT_EQ(grid.HighlightedRow(), 4) << "a suppressed move paints nothing";
+
+    // Refilled with fewer rows than the row last painted.
+    grid.ResetList({{"Code", 1250}, {"Name", 2000}});
+    grid.AppendRow({"X", "X"});
+    grid.FinishFill();
+    EXPECT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(grid.HighlightedRow(), 1);
+    EXPECT_EQ(grid.CellBackColor(1, 0), Yellow);
+
+    // An empty list: the trailing row is current and painted.
+    grid.ResetList({{"Code", 1250}});
+    grid.FinishFill();
+    EXPECT_EQ(grid.Rows(), 2);
+    EXPECT_EQ(grid.Row(), 1);
+}
+
+TEST_F(CommonTest, SortNumericOrdersDataRowsByTheKeyColumn) {
+    ListGrid grid;
+    grid.ResetList({{"Date", 1250}, {"Name", 2000}, {"Key", 0}});
+    grid.AppendRow({"31-01", "late", "120061"});
+    grid.AppendRow({"05-01", "early", "120035"});
+    grid.AppendRow({"01-02", "same key", "120061"});
+    grid.FinishFill();
+    grid.SetCellBold(1, 0, true);
+    grid.SetRowHeight(1, 0);
+    grid.SortNumeric(2);
+    // The empty row (key 0) comes first; equal keys keep their order; cells keep their look.
+    const QStringList order{"", "05-01", "31-01", "01-02"};
+    for (int row = 1; row <= 4; ++row) {
+        EXPECT_EQ(grid.Text(row, 0), order[row - 1]) << row;
+    }
+    EXPECT_TRUE(grid.CellBold(3, 0));
+    EXPECT_EQ(grid.RowHeight(1), 0) << "heights stay with their row numbers";
+}
+
+TEST_F(CommonTest, GridWithoutHeaderCountsFromRowZero) {
+    ListGrid grid(nullptr, 0);
+    grid.SetRows(3);
+    grid.SetCols(2);
+    grid.SetText(0, 1, QStringLiteral("first"));
+    EXPECT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(grid.item(0, 1)->text(), QStringLiteral("first"));
+    EXPECT_TRUE(grid.horizontalHeader()->isHidden());
+}
+
+// ---- Error display
+
+TEST_F(CommonTest, RefusalsAndDatabaseFailuresAreShownEachInItsOwnWay) {
+    ShowRefusal(QStringLiteral("Shift Code can not be empty"));
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Information);
+    EXPECT_EQ(prompt.Last().title, QStringLiteral("Zelko Time Attendace"));
+    ShowPlainRefusal(QStringLiteral("Shift Code can not contain '-' character"));
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::None);
+    EXPECT_TRUE(prompt.Last().title.isEmpty());
+
+    bool after = false;
+    EXPECT_FALSE(Guarded([&] {
+        throw DatabaseError(19, QStringLiteral("UNIQUE constraint failed"));
+        after = true;
+    }));
+    EXPECT_FALSE(after);
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("Error number: 19\r\nUNIQUE constraint failed"));
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Critical);
+    EXPECT_EQ(prompt.messages.size(), 3u);
+    EXPECT_TRUE(Guarded([] {}));
+    EXPECT_EQ(prompt.messages.size(), 3u);
+}
+
+// ---- Editor modes
+
+class SampleEditor : public EditorForm {
+public:
+    SampleEditor() {
+        key = new QLineEdit(this);
+        cmdDelete = new QPushButton(this);
+        LoadEditor(FormFlag::FormShift, 6945, 3750, key, cmdDelete, 240, 2280);
+        ListenToLinking();
+    }
+    ~SampleEditor() override { Unload(); }
+    void ClearFields() override { key->clear(); }
+    void ShowRecord() override { key->setText(QStringLiteral("LOADED")); }
+    void Linking_Notify(quint8 code, const QString& text) override {
+        heard.append(QStringLiteral("%1:%2").arg(code).arg(text));
+    }
+    using EditorForm::Notify;
+    QLineEdit* key;
+    QPushButton* cmdDelete;
+    QStringList heard;
+};
+
+TEST_F(CommonTest, EditorOpensInAddModeAndSwitchesModesWithTheirColours) {
+    CreateAdminObjects();
+    {
+        SampleEditor editor;
+        EXPECT_EQ(FormOpenFlags()[FormFlag::FormShift], 1);
+        EXPECT_EQ(editor.SaveType(), 0);
+        EXPECT_EQ(Background(&editor), Yellow);
+        EXPECT_TRUE(editor.key->isEnabled());
+        EXPECT_TRUE(editor.cmdDelete->isHidden());
+        EXPECT_EQ(editor.height(), Twips(3750));
+        EXPECT_EQ(editor.GridNote()->Rows(), 5);
+
+        editor.SetMode(0);
+        EXPECT_EQ(editor.SaveType(), 1);
+        EXPECT_EQ(Background(&editor), Red);
+        EXPECT_FALSE(editor.key->isEnabled());
+        EXPECT_FALSE(editor.cmdDelete->isHidden());
+        EXPECT_EQ(editor.key->text(), QStringLiteral("LOADED"));
+
+        editor.SetMode(1);
+        EXPECT_EQ(editor.SaveType(), 0);
+        EXPECT_EQ(Background(&editor), Yellow);
+        EXPECT_TRUE(editor.key->text().isEmpty());
+        EXPECT_TRUE(editor.cmdDelete->isHidden());
+
+        editor.Notify(NotifyShiftEdited, QStringLiteral("3"));
+        EXPECT_EQ(editor.heard, QStringList{QStringLiteral("0:3")});
+        editor.close();
+        EXPECT_EQ(FormOpenFlags()[FormFlag::FormShift], 0) << "closing unloads";
+        LinkObject().DoNotify(NotifyShiftDeleted, QStringLiteral("X"));
+        EXPECT_EQ(editor.heard.size(), 1) << "an unloaded window hears nothing";
+    }
+    EXPECT_EQ(FormOpenFlags()[FormFlag::FormShift], 0);
+    ResetProgramObjects();
+}
+
+} // namespace
+} // namespace brevola
