@@ -1,0 +1,90 @@
+#pragma once
+// The check box drawn as a picture button that the calendar and status windows use for day
+// cells, palette entries and status buttons: a caption and a picture, drawn pressed while its
+// value is 1, with its own pressed and disabled pictures. It can be dragged (it then carries
+// itself, shown by its drag icon) and can take a drop of another control of its window.
+#include <QAbstractButton>
+#include <QColor>
+#include <QPixmap>
+#include <functional>
+#include <optional>
+
+class QMimeData;
+
+namespace brevola {
+
+// Starts a drag of `source` with `icon` as the drag picture; a drop target of the same window
+// receives `source` itself. Returns when the drag ends.
+void StartControlDrag(QWidget* source, const QPixmap& icon);
+// The control a drag of StartControlDrag carries when it comes from `target`'s window, else nullptr.
+QWidget* DraggedControl(const QWidget* target, const QMimeData* mime, QObject* source);
+
+class PictureButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit PictureButton(QWidget* parent = nullptr);
+
+    // 0 or 1 (drawn pressed).
+    int Value() const { return isChecked() ? 1 : 0; }
+    void SetValue(int value) { setChecked(value != 0); }
+
+    void SetPicture(const QPixmap& picture);
+    QPixmap Picture() const { return picture_; }
+    void SetPressedPicture(const QPixmap& picture);
+    QPixmap PressedPicture() const { return pressedPicture_; }
+    void SetDisabledPicture(const QPixmap& picture);
+    QPixmap DisabledPicture() const { return disabledPicture_; }
+    // Removes all three pictures.
+    void ClearPictures();
+    // The picture drawn in the button's present state (none: a null pixmap).
+    QPixmap ShownPicture() const;
+
+    // Caption colour; the system's button-text colour until one is set.
+    void SetCaptionColor(const QColor& color);
+    void ResetCaptionColor();
+    QColor CaptionColor() const;
+
+    // A button with a drag icon starts a drag as soon as the mouse is pressed on it (it then
+    // takes no click); a null icon makes it an ordinary button again.
+    void SetDragIcon(const QPixmap& icon);
+    QPixmap DragIcon() const { return dragIcon_; }
+
+    // A button with a drop handler takes drops of other controls of its window.
+    using DropHandler = std::function<void(QWidget* source)>;
+    void SetDropHandler(DropHandler handler);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    QPixmap picture_;
+    QPixmap pressedPicture_;
+    QPixmap disabledPicture_;
+    QPixmap dragIcon_;
+    std::optional<QColor> captionColor_;
+    DropHandler dropHandler_;
+};
+
+// An image that starts a drag of itself, with its own picture as drag icon, when pressed.
+class DragImage : public QWidget {
+    Q_OBJECT
+public:
+    explicit DragImage(QWidget* parent = nullptr);
+    void SetPicture(const QPixmap& picture);
+    QPixmap Picture() const { return picture_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QPixmap picture_;
+};
+
+} // namespace brevola

@@ -1,0 +1,80 @@
+#pragma once
+// A fresh database with the program's root objects, and short-hands for the calendar tests.
+#include "Admin.h"
+#include "DatabaseTest.h"
+#include "ProgramState.h"
+#include "ShellState.h"
+
+#include <QCoreApplication>
+
+namespace brevola::test {
+
+class CalendarTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        ResetFormOpenFlags();
+        CreateAdminObjects();
+    }
+    void TearDown() override {
+        ResetProgramObjects();
+        ResetFormOpenFlags();
+        DatabaseTest::TearDown();
+    }
+    static Admin& admin() { return AdminObject(); }
+
+    void AddEmployee(const QString& code, const QString& shift = QStringLiteral("S1"), int status = 0,
+                     const QString& department = QStringLiteral("D1")) {
+        admin().AddEmployee(code, static_cast<qint32>(admin().Employees().Count() + 1), shift,
+                            QStringLiteral("First"), QString(), QStringLiteral("Last"), QString(), department,
+                            QString(), QStringLiteral("Male"), QStringLiteral("05-12-1970"),
+                            QStringLiteral("01-02-2000"), QString(), QString(), QString(), QString(),
+                            QString(), QString(), QString(), QString(), QString(), status, QString());
+    }
+
+    // A personal day's values as stored.
+    struct PersonalDay {
+        int status = 0;
+        QString reason;
+        QString timeCome;
+        QString timeHome;
+        QString shift;
+    };
+    PersonalDay Personal(const QString& code, const QString& isoDate) {
+        Recordset rs = db().Query(QStringLiteral("SELECT * FROM PersonalCalendar WHERE EmployeeCode = ? AND "
+                                                 "PersonalCalendarDate = ?"),
+                                  {code, isoDate});
+        PersonalDay day;
+        if (rs.Next()) {
+            day.status = static_cast<int>(rs.Int(QStringLiteral("PersonalCalendarStatus")));
+            day.reason = rs.Text(QStringLiteral("PersonalCalendarReason"));
+            day.timeCome = rs.Text(QStringLiteral("TimeCome"));
+            day.timeHome = rs.Text(QStringLiteral("TimeHome"));
+            day.shift = rs.Text(QStringLiteral("ShiftCode"));
+        }
+        return day;
+    }
+    void SetPersonal(const QString& code, const QString& isoDate, int status, const QString& reason,
+                     const QString& come, const QString& home) {
+        db().Execute(
+            QStringLiteral(
+                "UPDATE PersonalCalendar SET PersonalCalendarStatus = ?, PersonalCalendarReason = ?, "
+                "TimeCome = ?, TimeHome = ? WHERE EmployeeCode = ? AND PersonalCalendarDate = ?"),
+            {status, reason, come, home, code, isoDate});
+    }
+    QString HolidayName(const QString& isoDate) {
+        return db()
+            .Scalar(QStringLiteral("SELECT CalendarHolidayStatusDescription FROM CalendarHoliday "
+                                   "WHERE CalendarHolidayDate = ?"),
+                    {isoDate})
+            .toString();
+    }
+    void SetHolidayName(const QString& isoDate, const QString& name) {
+        db().Execute(QStringLiteral("UPDATE CalendarHoliday SET CalendarHolidayStatusDescription = ? "
+                                    "WHERE CalendarHolidayDate = ?"),
+                     {name, isoDate});
+    }
+    static void ProcessEvents() { QCoreApplication::processEvents(); }
+};
+
+} // namespace brevola::test
