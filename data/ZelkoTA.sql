@@ -79,6 +79,8 @@ CREATE TABLE PersonalCalendar (
   TimeHome TEXT,
   UNIQUE (EmployeeCode, PersonalCalendarDate)
 );
+-- Holiday saves and year moves change one date for every employee.
+CREATE INDEX PersonalCalendarByDate ON PersonalCalendar (PersonalCalendarDate);
 
 CREATE TABLE PersonalLog (
   EmployeeCode TEXT COLLATE NOCASE,
