@@ -1,0 +1,18 @@
+#include "StatusPictures.h"
+
+#include <QFileInfo>
+
+namespace brevola {
+
+QPixmap LoadStatusPicture(const QString& path) {
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        return QPixmap();
+    }
+    return QPixmap(path);
+}
+
+QString ChooseStatusPictureFile() {
+    return QString();
+}
+
+} // namespace brevola
