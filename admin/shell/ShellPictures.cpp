@@ -3,6 +3,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
+// Resources of a static library are registered by hand, outside any namespace.
+static void InitShellPictures() {
+    Q_INIT_RESOURCE(ShellPictures);
+}
+
 namespace brevola {
 namespace {
 
@@ -53,34 +58,22 @@ QIcon ProgramIcon() {
     return icon;
 }
 
+// The three small pictures are drawings of our own kept as resources.
+QPixmap ResourcePicture(const QString& name) {
+    InitShellPictures();
+    return QPixmap(QStringLiteral(":/shell/") + name);
+}
+
 QPixmap ShiftPicture() {
-    QPixmap pixmap = Blank(16);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(0, 0, 128), 1.5));
-    p.setBrush(QColor(200, 220, 255));
-    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
-    p.drawLine(QPointF(8, 8), QPointF(8, 3.5));
-    p.drawLine(QPointF(8, 8), QPointF(11.5, 9.5));
-    return pixmap;
+    return ResourcePicture(QStringLiteral("PicShift.png"));
 }
 
 QPixmap AddHolidayPicture() {
-    QPixmap pixmap = Blank(16);
-    QPainter p(&pixmap);
-    p.fillRect(QRect(6, 2, 4, 12), QColor(0, 140, 0));
-    p.fillRect(QRect(2, 6, 12, 4), QColor(0, 140, 0));
-    return pixmap;
+    return ResourcePicture(QStringLiteral("PicAddHoliday.png"));
 }
 
 QPixmap DelHolidayPicture() {
-    QPixmap pixmap = Blank(16);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(200, 0, 0), 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
-    p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
-    return pixmap;
+    return ResourcePicture(QStringLiteral("PicDelHoliday.png"));
 }
 
 } // namespace brevola

@@ -4,6 +4,7 @@
 #include "FormStatus.h"
 #include "LinkClass.h"
 #include "PictureButton.h"
+#include "ShellPictures.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -226,6 +227,19 @@ TEST_F(StatusWindow, TheNameIsCutToFifteenCharacters) {
     Open();
     form->StatusNameBox()->setText(QStringLiteral("ABCDEFGHIJKLMNOP"));
     EXPECT_EQ(form->StatusNameBox()->text(), QStringLiteral("ABCDEFGHIJKLMNO"));
+}
+
+} // namespace
+} // namespace brevola::test
+
+namespace brevola::test {
+namespace {
+
+TEST(MainWindowPictures, TheCalendarPicturesAreDrawnFromResources) {
+    for (const QPixmap& picture : {ShiftPicture(), AddHolidayPicture(), DelHolidayPicture()}) {
+        EXPECT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), QSize(32, 32));
+    }
 }
 
 } // namespace
