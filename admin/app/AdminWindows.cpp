@@ -1,6 +1,7 @@
 // The windows of the program's other parts, connected to the main window's menus. A menu item
 // whose window is not connected here stays disabled.
 #include "AdminStartup.h"
+#include "CalendarWindows.h"
 #include "FormAdmin.h"
 #include "FormGeneralInfo.h"
 #include "ZelkoMain.h"
@@ -45,6 +46,7 @@ void RegisterAdminWindows(ZelkoMain& main) {
                               [window] { OpenSingleInstance<FormAdmin>(*window); });
     main.RegisterWindowOpener(QStringLiteral("MNGeneralInfo"),
                               [window] { OpenSingleInstance<FormGeneralInfo>(*window); });
+    RegisterCalendarWindows(main);
 }
 
 } // namespace brevola

@@ -1,10 +1,16 @@
 // The work status window: button layout and window heights by the number of statuses, the
 // save and delete rules with their messages, and the notifications.
 #include "CalendarFixture.h"
+#include "CalendarWindows.h"
 #include "FormStatus.h"
 #include "LinkClass.h"
 #include "PictureButton.h"
 #include "ShellPictures.h"
+#include "ZelkoMain.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -240,6 +246,30 @@ TEST(MainWindowPictures, TheCalendarPicturesAreDrawnFromResources) {
         EXPECT_FALSE(picture.isNull());
         EXPECT_EQ(picture.size(), QSize(32, 32));
     }
+}
+
+} // namespace
+} // namespace brevola::test
+
+namespace brevola::test {
+namespace {
+
+TEST_F(StatusWindow, TheMenuItemOpensOneWindow) {
+    ZelkoMain main;
+    RegisterCalendarWindows(main);
+    main.show();
+    ASSERT_TRUE(main.IsMenuItemEnabled(QStringLiteral("MNStatusSetting")));
+    main.MenuItem(QStringLiteral("MNStatusSetting"))->trigger();
+    main.MenuItem(QStringLiteral("MNStatusSetting"))->trigger();
+    int windows = 0;
+    for (QMdiSubWindow* sub : main.MdiArea()->subWindowList()) {
+        windows += sub->widget() && sub->widget()->objectName() == QLatin1String("FormStatus") ? 1 : 0;
+    }
+    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(FormOpenFlags()[FormFlag::FormStatus], 1);
+    main.MdiArea()->closeAllSubWindows();
+    ProcessEvents();
+    EXPECT_EQ(FormOpenFlags()[FormFlag::FormStatus], 0);
 }
 
 } // namespace

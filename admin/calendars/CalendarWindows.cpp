@@ -1,0 +1,15 @@
+#include "CalendarWindows.h"
+
+#include "FormStatus.h"
+#include "ZelkoMain.h"
+
+namespace brevola {
+
+void RegisterCalendarWindows(ZelkoMain& main) {
+    ZelkoMain* window = &main;
+    // Single-instance windows: the main window runs these only while their entry is 0.
+    main.RegisterWindowOpener(QStringLiteral("MNStatusSetting"),
+                              [window] { window->ShowChildWindow(new FormStatus); });
+}
+
+} // namespace brevola
