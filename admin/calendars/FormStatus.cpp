@@ -2,7 +2,7 @@
 
 #include "Admin.h"
 #include "Database.h"
-#include "FormSupport.h"
+#include "ErrorDisplay.h"
 #include "Helpers.h"
 #include "LinkClass.h"
 #include "PictureButton.h"
@@ -10,6 +10,7 @@
 #include "Prompt.h"
 #include "ShellLayout.h"
 #include "ShellState.h"
+#include "WindowHelpers.h"
 #include "StatusPictures.h"
 
 #include <QCloseEvent>
@@ -20,19 +21,17 @@
 namespace brevola {
 namespace {
 
-const QString MessageTitle = QStringLiteral("Zelko Time Attendace");
 constexpr int FormWidth = 7065;
 constexpr int TallHeight = 6270;
 constexpr int ShortHeight = 4395;
 constexpr QSize ButtonTwips(1215, 975);
 
 void Refuse(const QString& text) {
-    ShowMessage(text, PromptIcon::Information, MessageTitle);
+    ShowRefusal(text);
 }
 
 void ShowFailure(const DatabaseError& error) {
-    ShowMessage(QStringLiteral("%1 (%2)").arg(error.Text()).arg(error.Number()), PromptIcon::Exclamation,
-                MessageTitle);
+    ShowDatabaseError(error);
 }
 
 } // namespace
