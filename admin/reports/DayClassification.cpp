@@ -1,0 +1,159 @@
+#include "DayClassification.h"
+
+#include "Helpers.h"
+
+namespace brevola {
+
+int DayCounts::StatusDays(int position) const {
+    if (position < 1 || position > static_cast<int>(StatusDayCount.size())) {
+        return 0;
+    }
+    return StatusDayCount[static_cast<std::size_t>(position - 1)];
+}
+
+QString ShiftTimeText(int hour, int minute) {
+    return PadTwo(hour) + QLatin1Char(':') + PadTwo(minute);
+}
+
+std::vector<int> ParseWeekdayList(const QString& list) {
+    std::vector<int> weekdays;
+    for (const QString& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const int day = part.trimmed().toInt(&ok);
+        if (ok && day >= 1 && day <= 7) {
+            weekdays.push_back(day);
+        }
+    }
+    return weekdays;
+}
+
+std::array<bool, 8> NonWorkingWeekdays(const QString& list) {
+    std::array<bool, 8> result{};
+    for (const int day : ParseWeekdayList(list)) {
+        result[static_cast<std::size_t>(day)] = true;
+    }
+    return result;
+}
+
+int StatusPositionIn(const std::vector<int>& statusIds, int statusId) {
+    for (std::size_t i = 0; i < statusIds.size(); ++i) {
+        if (statusIds[i] == statusId) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
+
+namespace {
+
+bool NonWorking(const CompanySnapshot& company, int weekday) {
+    return weekday >= 1 && weekday <= 7 && company.nonWorkingWeekday[static_cast<std::size_t>(weekday)];
+}
+
+// Arrival and departure against the day's shift. Without a shift only the missing times count.
+void CheckTimes(const PersonalDay& day, const ShiftTimes* shift, DayCounts& counts) {
+    if (day.timeCome.isEmpty()) {
+        ++counts.MissingArrivalCount;
+    } else if (shift && day.timeCome > shift->begin) {
+        ++counts.LateArrivalCount;
+    }
+    if (day.timeHome.isEmpty()) {
+        ++counts.MissingDepartureCount;
+        return;
+    }
+    if (!shift) {
+        return;
+    }
+    if (day.timeHome > shift->end) {
+        ++counts.OvertimeCount;
+    }
+    if (day.timeHome < shift->end && day.timeHome > shift->begin) {
+        ++counts.EarlyDepartureCount;
+    }
+}
+
+} // namespace
+
+DayCounts ClassifyDays(const CompanySnapshot& company, const EmployeeSnapshot& employee, const QDate& first,
+                       const QDate& last, CountingVariant variant) {
+    DayCounts counts;
+    counts.StatusDayCount.assign(company.statusIds.size(), 0);
+    if (!first.isValid() || !last.isValid()) {
+        return counts;
+    }
+    const bool recap = variant == CountingVariant::Recapitulation;
+    for (QDate date = first; date <= last; date = date.addDays(1)) {
+        const auto companyDay = company.days.constFind(date);
+        if (companyDay == company.days.cend()) {
+            continue;
+        }
+        const auto personalDay = employee.days.constFind(date);
+        if (personalDay == employee.days.cend()) {
+            continue;
+        }
+        const PersonalDay& day = personalDay.value();
+        const bool beforeHire = employee.hireDate.isValid() && date < employee.hireDate;
+        const bool past = date <= company.today;
+        bool timed = false;
+
+        if (day.status != 0 && day.status != -1) {
+            const int k = StatusPositionIn(company.statusIds, day.status);
+            if (recap) {
+                if (beforeHire || NonWorking(company, companyDay->weekday)) {
+                    continue;
+                }
+                ++counts.WorkingDayCount;
+            }
+            if (k > 0) {
+                ++counts.StatusDayCount[static_cast<std::size_t>(k - 1)];
+            }
+            continue;
+        }
+        if (day.status == -1) {
+            if (beforeHire) {
+                continue;
+            }
+            if (past) {
+                ++counts.PastWorkingDayCount;
+                ++counts.PastHolidayWorkCount;
+                timed = true;
+            } else {
+                ++counts.OutstandingDayCount;
+                ++counts.OutstandingHolidayWorkCount;
+            }
+        } else {
+            if (!companyDay->holidayName.trimmed().isEmpty()) {
+                ++counts.HolidayCount;
+                continue;
+            }
+            if (NonWorking(company, companyDay->weekday) || beforeHire) {
+                continue;
+            }
+            if (!past) {
+                ++counts.OutstandingDayCount;
+                if (recap) {
+                    ++counts.WorkingDayCount;
+                }
+            } else {
+                if (recap) {
+                    ++counts.WorkingDayCount;
+                    if (day.timeCome.isEmpty() && day.timeHome.isEmpty()) {
+                        ++counts.AbsenceCount;
+                    } else {
+                        ++counts.AttendanceCount;
+                    }
+                } else {
+                    ++counts.PastWorkingDayCount;
+                }
+                timed = true;
+            }
+        }
+        if (timed) {
+            const auto shift = company.shifts.constFind(day.shiftCode.toCaseFolded());
+            CheckTimes(day, shift == company.shifts.cend() ? nullptr : &shift.value(), counts);
+        }
+    }
+    return counts;
+}
+
+} // namespace brevola

@@ -1,0 +1,87 @@
+#pragma once
+// What kind of day each day of a span was for one employee, counted. Pure: it reads only the
+// snapshot it is given (company days, the employee's days, shifts, statuses, weekdays, hire day
+// and today), never the database, so every rule can be checked from a table of cases.
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <array>
+#include <vector>
+
+namespace brevola {
+
+// The recapitulation and the yearly statistics count the same days in two ways.
+enum class CountingVariant { Recapitulation, Statistics };
+
+struct CompanyDay {
+    int weekday = 0;     // 1 = Sunday to 7 = Saturday
+    QString holidayName; // blank = no holiday
+};
+
+struct PersonalDay {
+    int status = 0;    // 0 ordinary, -1 work on a non-working day, else a StatusId
+    QString shiftCode; // the day's own shift
+    QString timeCome;  // "HH:MM" or ""
+    QString timeHome;
+};
+
+// A shift's begin and end as "HH:MM" texts, compared character by character.
+struct ShiftTimes {
+    QString begin;
+    QString end;
+};
+
+// The company side of a computation, taken once per print and shared by its employees.
+struct CompanySnapshot {
+    QHash<QDate, CompanyDay> days;
+    QHash<QString, ShiftTimes> shifts;       // by case-folded ShiftCode
+    std::vector<int> statusIds;              // in StatusWorks order: position k holds statusIds[k - 1]
+    std::array<bool, 8> nonWorkingWeekday{}; // index 1 to 7
+    QDate today;
+};
+
+// One employee's side.
+struct EmployeeSnapshot {
+    QDate hireDate; // invalid = no hire day is known: no day lies before it
+    QHash<QDate, PersonalDay> days;
+};
+
+struct DayCounts {
+    std::vector<int> StatusDayCount; // position k at index k - 1, one per status of the snapshot
+    int WorkingDayCount = 0;
+    int AttendanceCount = 0;
+    int AbsenceCount = 0;
+    int PastWorkingDayCount = 0;
+    int PastHolidayWorkCount = 0;
+    int OutstandingDayCount = 0;
+    int OutstandingHolidayWorkCount = 0;
+    int HolidayCount = 0;
+    int MissingArrivalCount = 0;
+    int MissingDepartureCount = 0;
+    int LateArrivalCount = 0;
+    int EarlyDepartureCount = 0;
+    int OvertimeCount = 0;
+    int EditedArrivalCount = 0;
+    int EditedNightDepartureCount = 0;
+
+    // The count of status position k (1-based); 0 for a position no status holds.
+    int StatusDays(int position) const;
+};
+
+// "HH:MM" from an hour and a minute.
+QString ShiftTimeText(int hour, int minute);
+
+// The weekday numbers 1 to 7 of a ",1,7," list; anything else in it is ignored.
+std::vector<int> ParseWeekdayList(const QString& list);
+std::array<bool, 8> NonWorkingWeekdays(const QString& list);
+
+// 1-based position of a status id in the snapshot's statuses, 0 when none has it.
+int StatusPositionIn(const std::vector<int>& statusIds, int statusId);
+
+// Classifies every day from first to last, both included, whatever years they span; a last
+// day before the first walks nothing. Days without a company or personal day are skipped.
+// The edited-punch counts are not touched (they come from the punches, not the calendars).
+DayCounts ClassifyDays(const CompanySnapshot& company, const EmployeeSnapshot& employee, const QDate& first,
+                       const QDate& last, CountingVariant variant);
+
+} // namespace brevola
