@@ -58,6 +58,15 @@ QString Summary(const DayCounts& c) {
     return parts.join(QLatin1Char(' '));
 }
 
+// A test name from a case's description.
+template <typename Case> std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+    std::string name;
+    for (const char* p = info.param.name; *p; ++p) {
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    }
+    return name;
+}
+
 struct DayCase {
     const char* name;
     QDate date;
@@ -153,14 +162,7 @@ TEST_P(DayCaseTest, CountsTheDayAsEachVariantDoes) {
               QString::fromLatin1(c.statistics));
 }
 
-INSTANTIATE_TEST_SUITE_P(Days, DayCaseTest, ::testing::ValuesIn(DayCases),
-                         [](const ::testing::TestParamInfo<DayCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p) {
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Days, DayCaseTest, ::testing::ValuesIn(DayCases), CaseName<DayCase>);
 
 TEST(DayClassification, DaysWithoutCompanyOrPersonalDayAreSkipped) {
     CompanySnapshot company = Company();
@@ -216,14 +218,7 @@ TEST_P(SpanCaseTest, WalksFromTheFirstToTheLastDayBothIncluded) {
     EXPECT_EQ(counts.AttendanceCount, c.days);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spans, SpanCaseTest, ::testing::ValuesIn(SpanCases),
-                         [](const ::testing::TestParamInfo<SpanCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p) {
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Spans, SpanCaseTest, ::testing::ValuesIn(SpanCases), CaseName<SpanCase>);
 
 TEST(DayClassification, StatusesBeyondThirteenKeepTheirOwnCounts) {
     CompanySnapshot company = Company();
