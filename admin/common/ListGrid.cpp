@@ -78,7 +78,9 @@ void ListGrid::SetRowHeight(int row, int twips) {
         setRowHidden(tableRow, true);
         return;
     }
-    setRowHidden(tableRow, false);
+    if (isRowHidden(tableRow)) {
+        setRowHidden(tableRow, false);
+    }
     const int pixels = twips < StandardRowTwips    ? std::max(1, Twips(twips))
                        : twips == StandardRowTwips ? defaultRowHeight_
                                                    : std::max(Twips(twips), defaultRowHeight_);

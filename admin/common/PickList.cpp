@@ -37,16 +37,21 @@ void PickListForm::SetUpList(const QString& caption, const QString& title, const
     grid_->setObjectName(gridName);
     grid_->setGeometry(Twips(gridLeft), Twips(gridTop), Twips(gridWidth), Twips(gridHeight));
 
-    cmdPilih_ = new QPushButton(chooseCaption, this);
-    cmdPilih_->setObjectName(QStringLiteral("CmdPilih"));
-    cmdPilih_->setGeometry(Twips(chooseLeft), Twips(chooseTop), Twips(chooseWidth), Twips(chooseHeight));
-    cmdPilih_->setAutoDefault(false);
-    connect(cmdPilih_, &QPushButton::clicked, this, [this] { CmdPilih(); });
+    auto* choose = new QPushButton(chooseCaption, this);
+    choose->setGeometry(Twips(chooseLeft), Twips(chooseTop), Twips(chooseWidth), Twips(chooseHeight));
+    SetChooseButton(choose);
 
     const int right = std::max(gridLeft + gridWidth, chooseLeft + chooseWidth);
     const int bottom = std::max(gridTop + gridHeight, chooseTop + chooseHeight);
     setFixedSize(Twips(right + gridLeft), Twips(bottom + 240));
     CenterForm(this);
+}
+
+void PickListForm::SetChooseButton(QPushButton* button) {
+    cmdPilih_ = button;
+    cmdPilih_->setObjectName(QStringLiteral("CmdPilih"));
+    cmdPilih_->setAutoDefault(false);
+    connect(cmdPilih_, &QPushButton::clicked, this, [this] { CmdPilih(); });
 }
 
 std::optional<int> PickListForm::ChosenPosition() const {

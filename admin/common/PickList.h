@@ -63,6 +63,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // A list that brings its own grid (the employee panel's) hands it over before SetUpList.
     void SetGrid(ListGrid* grid) { grid_ = grid; }
+    // A list with its own layout hands over its choose button ("CmdPilih").
+    void SetChooseButton(QPushButton* button);
     // The caller reference under the list's own name (TempFormShift ...).
     PickListCaller*& CallerRef() { return caller_; }
 
