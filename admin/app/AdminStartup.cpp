@@ -1,6 +1,7 @@
 #include "AdminStartup.h"
 
 #include "Prompt.h"
+#include "QtDialogs.h"
 #include "QtPrompt.h"
 #include "ShellPictures.h"
 #include "ShellStartup.h"
@@ -14,6 +15,8 @@ namespace brevola {
 int RunAdmin() {
     static QtPrompt prompt;
     SetPrompt(&prompt);
+    static QtDialogs dialogs;
+    SetDialogService(&dialogs);
     QApplication::setWindowIcon(ProgramIcon());
     ShellStartupWindows windows(RegisterAdminWindows);
     if (!Main(windows)) {

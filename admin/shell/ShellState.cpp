@@ -1,7 +1,5 @@
 #include "ShellState.h"
 
-#include <QPrinter>
-
 namespace brevola {
 namespace {
 
@@ -32,12 +30,6 @@ QString LoginUserName() {
 
 void SetLoginUserName(const QString& userName) {
     loginUserName = userName.trimmed();
-}
-
-QPrinter& ProgramPrinter() {
-    // Lives until the process ends: a printer must not outlive the application object's teardown.
-    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
-    return *printer;
 }
 
 } // namespace brevola

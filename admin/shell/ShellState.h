@@ -1,11 +1,9 @@
 #pragma once
 // Program-wide state of the administration program's windows: which single-instance window is
-// open, who logged in, and the one printer.
+// open and who logged in. The one printer is ProgramPrinter() of the dialog interface.
 #include <QString>
 #include <array>
 #include <cstdint>
-
-class QPrinter;
 
 namespace brevola {
 
@@ -47,8 +45,5 @@ private:
 // The user name (without surrounding blanks, case as typed) of the administrator who logged in.
 QString LoginUserName();
 void SetLoginUserName(const QString& userName);
-
-// The program's one printer: printer set-up changes it, every window that prints uses it.
-QPrinter& ProgramPrinter();
 
 } // namespace brevola

@@ -1,6 +1,7 @@
 #include "ZelkoMain.h"
 
 #include "Database.h"
+#include "Dialogs.h"
 #include "Program.h"
 #include "Prompt.h"
 #include "ShellPictures.h"
@@ -14,8 +15,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QStatusBar>
 #include <QUrl>
 #include <algorithm>
@@ -402,9 +401,7 @@ void ZelkoMain::closeEvent(QCloseEvent* event) {
 }
 
 void ZelkoMain::PrintSetup() {
-    QPrintDialog dialog(&ProgramPrinter(), this);
-    dialog.setWindowTitle(QStringLiteral("Print Setup"));
-    dialog.exec(); // cancelling changes nothing
+    DialogService().PrinterSetup(QStringLiteral("Print Setup")); // cancelling changes nothing
 }
 
 QString ZelkoMain::UserManualFile() {

@@ -1,11 +1,15 @@
-// Test programs run with a QApplication (offscreen), so widgets and timers work.
+// Test programs run with a QApplication (offscreen), so widgets and timers work; a modal window
+// left open fails its test instead of hanging the program.
+#include "ModalWatchdog.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    brevola::test::StartModalWatchdog();
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 // The main window: menu tree, enabling rules, single instances, exit question, arrangement.
 #include "Database.h"
 #include "DatabaseTest.h"
+#include "ScriptedDialogs.h"
 #include "ShellState.h"
 #include "ZelkoMain.h"
 #include "frmHelpAbout.h"
@@ -15,7 +16,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -391,18 +391,13 @@ TEST_F(ZelkoMainTest, UserManualOpensTheHtmlFileOfTheProgramFolder) {
     EXPECT_TRUE(prompt.messages.empty()); // a missing manual is not reported
 }
 
-TEST_F(ZelkoMainTest, PrintSetupShowsThePrinterDialogOnTheProgramsOnePrinter) {
-    bool shown = false;
-    QTimer::singleShot(0, [&shown] {
-        auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(dialog, nullptr);
-        shown = true;
-        EXPECT_EQ(dialog->printer(), &ProgramPrinter());
-        dialog->reject(); // cancelling changes nothing and reports nothing
-    });
+TEST_F(ZelkoMainTest, PrintSetupAsksForThePrinterSetUp) {
+    ScriptedDialogs dialogs;
     Item("MNPrint")->trigger();
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(prompt.messages.empty());
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.Last().kind, DialogKind::PrinterSetup);
+    EXPECT_EQ(dialogs.Last().title, "Print Setup");
+    EXPECT_TRUE(prompt.messages.empty()); // cancelling changes nothing and reports nothing
 }
 
 TEST(UserManual, IsShippedBesideTheProgram) {

@@ -1,0 +1,39 @@
+#include "Dialogs.h"
+
+#include <QPrinter>
+
+namespace brevola {
+namespace {
+
+class SilentDialogs final : public Dialogs {
+public:
+    std::optional<QString> OpenFile(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> SaveFile(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    bool PrinterSetup(const QString&) override { return false; }
+    void PrintPreview(const QString&, const PaintCallback&) override {}
+};
+
+SilentDialogs silentDialogs;
+Dialogs* currentDialogs = &silentDialogs;
+
+} // namespace
+
+Dialogs& DialogService() {
+    return *currentDialogs;
+}
+
+void SetDialogService(Dialogs* dialogs) {
+    currentDialogs = dialogs ? dialogs : &silentDialogs;
+}
+
+QPrinter& ProgramPrinter() {
+    // Lives until the process ends: a printer must not outlive the application object's teardown.
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
+}
+
+} // namespace brevola

@@ -1,0 +1,17 @@
+#pragma once
+#include "Dialogs.h"
+
+namespace brevola {
+
+// The real dialogs: QFileDialog, QPrintDialog and QPrintPreviewDialog.
+class QtDialogs final : public Dialogs {
+public:
+    std::optional<QString> OpenFile(const QString& title, const QString& folder,
+                                    const QString& filter) override;
+    std::optional<QString> SaveFile(const QString& title, const QString& presetPath,
+                                    const QString& filter) override;
+    bool PrinterSetup(const QString& title) override;
+    void PrintPreview(const QString& title, const PaintCallback& paint) override;
+};
+
+} // namespace brevola
