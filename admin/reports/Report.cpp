@@ -577,6 +577,9 @@ private:
         if (rowCount_ == 0) {
             throw ReportError(ReportErrors::DataNotFound, QStringLiteral("Data was not found"));
         }
+        DrawFrame(firstPage_);
+        cached_ = std::move(firstPage_);
+        firstPage_ = ReportPage();
     }
 
     // Draws pages from `first` on, handing each to the consumer until it returns false.
@@ -593,13 +596,15 @@ private:
         return true;
     }
 
-    // The walk: without a consumer it only measures (first pass); with one it draws.
+    // The walk: without a consumer it measures (first pass) and keeps the first page drawn, so
+    // the report can be shown without walking the rows twice; with one it draws.
     void Run(const Snapshot& from, int firstPage, const std::function<bool(ReportPage&)>* consumer) {
         struct Release {
             RowCursor& cursor;
             ~Release() { cursor.Restart(); }
         } release{*cursor_};
-        const bool drawing = consumer != nullptr;
+        const bool measuring = consumer == nullptr;
+        bool drawing = !measuring || firstPage == 1;
         cursor_->Restart();
         StoredRow previous;
         StoredRow current;
@@ -632,7 +637,7 @@ private:
         double y = bodyTop_;
         ReportPage page;
         auto beginPage = [&](int number) {
-            if (!drawing) {
+            if (measuring) {
                 pageStarts_.push_back({r, band, counts, total});
             }
             page = ReportPage();
@@ -641,7 +646,11 @@ private:
             y = bodyTop_;
         };
         auto endPage = [&]() -> bool {
-            if (!drawing) {
+            if (measuring) {
+                if (drawing) {
+                    firstPage_ = std::move(page); // its frame needs the page count
+                    drawing = false;
+                }
                 return true;
             }
             DrawFrame(page);
@@ -818,6 +827,7 @@ private:
     std::vector<Snapshot> pageStarts_;
     qint64 rowCount_ = 0;
     std::optional<ReportPage> cached_;
+    ReportPage firstPage_;
 };
 
 Report::Report(Connection& connection, ReportTemplate reportTemplate, const QString& sql, Params params,

@@ -2,25 +2,147 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
+#include <cmath>
+#include <malloc.h>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace brevola {
 namespace {
 
-Qt::Alignment AlignmentOf(ReportAlign align) {
-    switch (align) {
-    case ReportAlign::Right:
-        return Qt::AlignRight | Qt::AlignVCenter;
-    case ReportAlign::Center:
-        return Qt::AlignHCenter | Qt::AlignVCenter;
-    case ReportAlign::Left:
-        break;
+// Draws pages; keeps the fonts and the laid-out glyphs of the texts met so far, since a report
+// repeats the same texts (dates, times, names) on every page and shaping them again is the
+// costliest part of drawing.
+class ReportPagePainter {
+public:
+    void Paint(QPainter& painter, const ReportPage& page) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        QPen pen(Qt::black);
+        pen.setWidthF(0.5);
+        painter.setPen(pen);
+        // The texts of one line in one font go out as one glyph run: far fewer text objects.
+        int lineFace = -1;
+        double lineBaseline = 0;
+        QList<quint32> lineGlyphs;
+        QList<QPointF> linePositions;
+        auto flush = [&] {
+            if (lineFace >= 0 && !lineGlyphs.isEmpty()) {
+                QGlyphRun run;
+                run.setRawFont(faces_[static_cast<std::size_t>(lineFace)].raw);
+                run.setGlyphIndexes(lineGlyphs);
+                run.setPositions(linePositions);
+                painter.drawGlyphRun(QPointF(0, lineBaseline), run);
+            }
+            lineFace = -1;
+            lineGlyphs.clear();
+            linePositions.clear();
+        };
+        for (const PageItem& item : page.items) {
+            if (item.kind == PageItem::Kind::Line) {
+                painter.drawLine(item.rect.topLeft(), QPointF(item.rect.right(), item.rect.top()));
+                continue;
+            }
+            if (item.text.isEmpty()) {
+                continue;
+            }
+            const int face = FaceOf(item.pointSize, item.bold);
+            const Run* run = RunOf(face, item.text);
+            if (run->width > item.rect.width()) {
+                run = RunOf(face, faces_[static_cast<std::size_t>(face)].metrics.elidedText(
+                                      item.text, Qt::ElideRight, item.rect.width()));
+            }
+            double x = item.rect.left();
+            if (item.align == ReportAlign::Right) {
+                x = item.rect.right() - run->width;
+            } else if (item.align == ReportAlign::Center) {
+                x = item.rect.left() + (item.rect.width() - run->width) / 2;
+            }
+            const Face& f = faces_[static_cast<std::size_t>(face)];
+            const double baseline =
+                item.rect.top() + (item.rect.height() + f.raw.ascent() - f.raw.descent()) / 2;
+            if (face != lineFace || baseline != lineBaseline) {
+                flush();
+                lineFace = face;
+                lineBaseline = baseline;
+            }
+            lineGlyphs += run->glyphs.glyphIndexes();
+            for (const QPointF& position : run->glyphs.positions()) {
+                linePositions.push_back(QPointF(position.x() + x, 0));
+            }
+        }
+        flush();
+        painter.restore();
     }
-    return Qt::AlignLeft | Qt::AlignVCenter;
-}
+
+private:
+    struct Face {
+        int pixelSize;
+        bool bold;
+        QFont font;
+        QRawFont raw;
+        QFontMetricsF metrics;
+    };
+    struct Run {
+        QGlyphRun glyphs;
+        double width = 0;
+    };
+
+    // Sizes are page points and the painter draws in points, so a point is one pixel here.
+    int FaceOf(double pointSize, bool bold) {
+        const int pixels = std::max(1, static_cast<int>(std::lround(pointSize)));
+        for (std::size_t i = 0; i < faces_.size(); ++i) {
+            if (faces_[i].pixelSize == pixels && faces_[i].bold == bold) {
+                return static_cast<int>(i);
+            }
+        }
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(pixels);
+        font.setBold(bold);
+        faces_.push_back({pixels, bold, font, QRawFont::fromFont(font), QFontMetricsF(font)});
+        return static_cast<int>(faces_.size()) - 1;
+    }
+
+    const Run* RunOf(int face, const QString& text) {
+        const QString key = QString::number(face) + QLatin1Char('|') + text;
+        const auto found = runs_.constFind(key);
+        if (found != runs_.cend()) {
+            return &*found;
+        }
+        if (runs_.size() > 20000) {
+            runs_.clear();
+        }
+        const QRawFont& raw = faces_[static_cast<std::size_t>(face)].raw;
+        Run run;
+        const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+        QList<QPointF> positions;
+        positions.reserve(advances.size());
+        QPointF at(0, 0);
+        for (const QPointF& advance : advances) {
+            positions.push_back(at);
+            at += advance;
+        }
+        run.glyphs.setRawFont(raw);
+        run.glyphs.setGlyphIndexes(glyphs);
+        run.glyphs.setPositions(positions);
+        run.width = at.x();
+        return &*runs_.insert(key, run);
+    }
+
+    std::vector<Face> faces_;
+    QHash<QString, Run> runs_;
+};
 
 QPageLayout LayoutOf(const Report& report) {
     return QPageLayout(QPageSize(QPageSize::A4),
@@ -29,13 +151,26 @@ QPageLayout LayoutOf(const Report& report) {
 }
 
 // Streams the pages onto a paged device: each page is drawn and forgotten before the next.
+// The PDF engine takes two fresh 10 MB buffers for every page it compresses. With the C
+// library's default limits they come from and go back to the system page by page, which costs
+// more than drawing the page; keeping up to 64 MB of freed memory lets the buffers be reused.
+void KeepBuffersForPageOutput() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+}
+
 void PaintAll(Report& report, QPagedPaintDevice& device, int fromPage, int toPage) {
+    KeepBuffersForPageOutput();
     QPainter painter;
     if (!painter.begin(&device)) {
         throw ReportError(ReportErrors::OutputFailed,
                           QStringLiteral("The report cannot be drawn on its output."));
     }
     const double scale = device.logicalDpiX() / 72.0;
+    ReportPagePainter pagePainter;
     bool first = true;
     report.ForEachPage([&](const ReportPage& page) {
         if (page.number < fromPage) {
@@ -50,7 +185,7 @@ void PaintAll(Report& report, QPagedPaintDevice& device, int fromPage, int toPag
         first = false;
         painter.save();
         painter.scale(scale, scale);
-        PaintReportPage(painter, page);
+        pagePainter.Paint(painter, page);
         painter.restore();
         return true;
     });
@@ -60,29 +195,8 @@ void PaintAll(Report& report, QPagedPaintDevice& device, int fromPage, int toPag
 } // namespace
 
 void PaintReportPage(QPainter& painter, const ReportPage& page) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
-    QPen pen(Qt::black);
-    pen.setWidthF(0.5);
-    painter.setPen(pen);
-    // Sizes are page points: the caller's transform maps a point to device pixels, so the font is
-    // sized as if a point were one device pixel.
-    const double dpi = painter.device() ? painter.device()->logicalDpiY() : 72.0;
-    for (const PageItem& item : page.items) {
-        if (item.kind == PageItem::Kind::Line) {
-            painter.drawLine(item.rect.topLeft(), QPointF(item.rect.right(), item.rect.top()));
-            continue;
-        }
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(item.pointSize * 72.0 / dpi);
-        font.setBold(item.bold);
-        painter.setFont(font);
-        const QFontMetricsF metrics(font, painter.device());
-        const QString text = metrics.elidedText(item.text, Qt::ElideRight, item.rect.width());
-        painter.drawText(item.rect, static_cast<int>(AlignmentOf(item.align)) | Qt::TextSingleLine, text);
-    }
-    painter.restore();
+    ReportPagePainter pagePainter;
+    pagePainter.Paint(painter, page);
 }
 
 void ExportReportPdf(Report& report, const QString& path) {

@@ -15,9 +15,10 @@ inline const QString AllDepartments = QStringLiteral(
     "FROM Department LEFT JOIN Shift ON Department.ShiftCode = Shift.ShiftCode");
 inline const QString EachDepartment = AllDepartments + QStringLiteral(" WHERE Department.DepartmentCode = ?");
 
-inline const QString AllShifts = QStringLiteral(
-    "SELECT Shift.ShiftCode, Shift.ShiftName, Shift.ShiftBeginHour, Shift.ShiftBeginMinute, Shift.ShiftEndHour, "
-    "Shift.ShiftEndMinute FROM Shift");
+inline const QString AllShifts =
+    QStringLiteral("SELECT Shift.ShiftCode, Shift.ShiftName, Shift.ShiftBeginHour, Shift.ShiftBeginMinute, "
+                   "Shift.ShiftEndHour, "
+                   "Shift.ShiftEndMinute FROM Shift");
 inline const QString EachShift = AllShifts + QStringLiteral(" WHERE Shift.ShiftCode = ?");
 
 // The named company holidays between two dates (bind the first and the last day).
@@ -29,7 +30,8 @@ inline const QString CompanyHolidays = QStringLiteral(
 
 // Employees with their department (empty department cells when it is missing); every status.
 inline const QString AllEmployeesWithDepartment = QStringLiteral(
-    "SELECT Employee.EmployeeCode, Employee.EmployeeID, Employee.EmployeeFirstName, Employee.EmployeeMiddleName, "
+    "SELECT Employee.EmployeeCode, Employee.EmployeeID, Employee.EmployeeFirstName, "
+    "Employee.EmployeeMiddleName, "
     "Employee.EmployeeLastName, Employee.EmployeeTitle, Employee.EmployeeGender, Employee.EmployeeBirthDate, "
     "Employee.EmployeeHireDate, Employee.EmployeeOutDate, Employee.EmployeeStatus, "
     "Employee.DepartmentCode AS EmployeeDepartmentCode, Department.DepartmentCode AS DepartmentCode, "
@@ -43,19 +45,21 @@ inline const QString DepartmentEmployeesWithDepartment =
 inline const QString EmployeeLogHead = QStringLiteral(
     "SELECT PersonalLog.DateLog, PersonalLog.TimeLog, PersonalLog.FunctionKey, PersonalLog.Edited, "
     "PersonalLog.UserName, PersonalLog.FlagAbsence, Employee.EmployeeCode, Employee.EmployeeFirstName, "
-    "Employee.EmployeeMiddleName, Employee.EmployeeLastName, Employee.EmployeeTitle, Employee.EmployeeHireDate, "
+    "Employee.EmployeeMiddleName, Employee.EmployeeLastName, Employee.EmployeeTitle, "
+    "Employee.EmployeeHireDate, "
     "FunctionKey.Description AS FunctionKeyDescription, Department.DepartmentName "
     "FROM PersonalLog "
     "INNER JOIN FunctionKey ON PersonalLog.FunctionKey = FunctionKey.FunctionKey "
     "INNER JOIN Employee ON PersonalLog.EmployeeCode = Employee.EmployeeCode "
     "INNER JOIN Department ON Employee.DepartmentCode = Department.DepartmentCode ");
-inline const QString EmployeeLogOrder = QStringLiteral(
-    " ORDER BY Employee.EmployeeCode ASC, PersonalLog.DateLog ASC, PersonalLog.TimeLog ASC, "
-    "PersonalLog.FunctionKey ASC, PersonalLog.Edited ASC");
+inline const QString EmployeeLogOrder =
+    QStringLiteral(" ORDER BY Employee.EmployeeCode ASC, PersonalLog.DateLog ASC, PersonalLog.TimeLog ASC, "
+                   "PersonalLog.FunctionKey ASC, PersonalLog.Edited ASC");
 // Bind: the employee code, the first day, the last day.
 inline const QString EmployeeLogOfEmployee =
     EmployeeLogHead +
-    QStringLiteral("WHERE Employee.EmployeeCode = ? AND PersonalLog.DateLog >= ? AND PersonalLog.DateLog <= ?") +
+    QStringLiteral(
+        "WHERE Employee.EmployeeCode = ? AND PersonalLog.DateLog >= ? AND PersonalLog.DateLog <= ?") +
     EmployeeLogOrder;
 // Bind: the first day, the last day.
 inline const QString EmployeeLogOfAll =

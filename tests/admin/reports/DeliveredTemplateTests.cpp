@@ -6,9 +6,9 @@
 #include "ReportQueries.h"
 #include "ReportTemplate.h"
 
-#include <QSqlQuery>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace brevola::test {
@@ -23,7 +23,9 @@ struct DeliveredCase {
     QStringList hides;
 };
 
-void PrintTo(const DeliveredCase& c, std::ostream* out) { *out << c.templateName; }
+void PrintTo(const DeliveredCase& c, std::ostream* out) {
+    *out << c.templateName;
+}
 
 class DeliveredTemplateTest : public ReportFixture, public ::testing::WithParamInterface<DeliveredCase> {};
 
@@ -35,11 +37,13 @@ TEST_P(DeliveredTemplateTest, RendersToPdfWithItsRows) {
     ExportReportPdf(report, path);
     const QString text = PdfText(path);
     for (const QString& expected : c.shows) {
-        EXPECT_TRUE(text.contains(expected)) << name.toStdString() << " lacks \"" << expected.toStdString() << "\"\n"
-                                             << text.toStdString();
+        EXPECT_TRUE(text.contains(expected))
+            << name.toStdString() << " lacks \"" << expected.toStdString() << "\"\n"
+            << text.toStdString();
     }
     for (const QString& absent : c.hides) {
-        EXPECT_FALSE(text.contains(absent)) << name.toStdString() << " shows \"" << absent.toStdString() << "\"";
+        EXPECT_FALSE(text.contains(absent))
+            << name.toStdString() << " shows \"" << absent.toStdString() << "\"";
     }
     EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1"))) << name.toStdString();
 }
@@ -62,28 +66,35 @@ INSTANTIATE_TEST_SUITE_P(
                       {},
                       {"Finance", "Plant", "Night", "22:00", "06:30", "Lost", "Departments : 3"},
                       {}},
-        DeliveredCase{"EachShift", ReportQueries::EachShift, {QStringLiteral("S2")}, {}, {"Shift Report", "Night", "22:00", "06:30"}, {"Morning"}},
-        DeliveredCase{"AllShift", ReportQueries::AllShifts, {}, {}, {"Morning", "07:05", "Night", "Shifts : 2"}, {}},
+        DeliveredCase{"EachShift",
+                      ReportQueries::EachShift,
+                      {QStringLiteral("S2")},
+                      {},
+                      {"Shift Report", "Night", "22:00", "06:30"},
+                      {"Morning"}},
+        DeliveredCase{
+            "AllShift", ReportQueries::AllShifts, {}, {}, {"Morning", "07:05", "Night", "Shifts : 2"}, {}},
         DeliveredCase{"CompanyHoliday",
                       ReportQueries::CompanyHolidays,
                       {QDate(2004, 1, 1), QDate(2004, 12, 31)},
                       {{QStringLiteral("Year"), QStringLiteral("2004")}},
-                      {"Company Holiday Report", "Year : 2004", "01-01-2004", "Thursday", "New Year", "17-08-2004",
-                       "Independence Day", "Holidays : 2"},
+                      {"Company Holiday Report", "Year : 2004", "01-01-2004", "Thursday", "New Year",
+                       "17-08-2004", "Independence Day", "Holidays : 2"},
                       {"Christmas", "02-01-2004", "2005"}},
         DeliveredCase{"EmployeeBirthDate",
                       ReportQueries::AllEmployeesWithDepartment,
                       {},
                       {},
-                      {"Employee Birth Date Report", "Department : Finance", "Ann B Lee", "20-03-1970", "20 March",
-                       "Cy Moe", "Department : Plant", "Bob Ray", "Dee Orphan", "All employees : 4"},
+                      {"Employee Birth Date Report", "Department : Finance", "Ann B Lee", "20-03-1970",
+                       "20 March", "Cy Moe", "Department : Plant", "Bob Ray", "Dee Orphan",
+                       "All employees : 4"},
                       {"hashA", "1;2;3;"}},
         DeliveredCase{"Anniversary",
                       ReportQueries::DepartmentEmployeesWithDepartment,
                       {QStringLiteral("D1")},
                       {},
-                      {"Employee Anniversary Report", "Ann B Lee", "01-03-1995", "01 March", "Cy Moe", "31-12-2003",
-                       "Employees : 2"},
+                      {"Employee Anniversary Report", "Ann B Lee", "01-03-1995", "01 March", "Cy Moe",
+                       "31-12-2003", "Employees : 2"},
                       {"Bob"}},
         DeliveredCase{"AllAnniversary",
                       ReportQueries::AllEmployeesWithDepartment,
@@ -106,9 +117,9 @@ TEST_F(ReportFixture, YearsOfServiceCountToThePrintDate) {
     Report report(db(), ReportTemplate::Load(QStringLiteral("AllAnniversary")),
                   ReportQueries::AllEmployeesWithDepartment, {});
     const ReportPage page = report.Page(1);
-    EXPECT_EQ(page.LineOf(QStringLiteral("Ann B Lee")).value(5), QStringLiteral("9"));  // hired 01-03-1995
-    EXPECT_EQ(page.LineOf(QStringLiteral("Cy Moe")).value(5), QStringLiteral("13"));    // hired 16-03-1990
-    EXPECT_EQ(page.LineOf(QStringLiteral("Bob Ray")).value(5), QStringLiteral("3"));    // hired 15-06-2000
+    EXPECT_EQ(page.LineOf(QStringLiteral("Ann B Lee")).value(5), QStringLiteral("9")); // hired 01-03-1995
+    EXPECT_EQ(page.LineOf(QStringLiteral("Cy Moe")).value(5), QStringLiteral("13"));   // hired 16-03-1990
+    EXPECT_EQ(page.LineOf(QStringLiteral("Bob Ray")).value(5), QStringLiteral("3"));   // hired 15-06-2000
 }
 
 // Birthdays are listed by month and day within each department.
@@ -117,7 +128,8 @@ TEST_F(ReportFixture, BirthdaysFollowTheCalendarWithinADepartment) {
         "('E5', 'D1', 'Eve', '1999-01-15')");
     Report report(db(), ReportTemplate::Load(QStringLiteral("EmployeeBirthDate")),
                   ReportQueries::DepartmentEmployeesWithDepartment, {QStringLiteral("D1")});
-    const QStringList names = report.Page(1).Texts().filter(QRegularExpression(QStringLiteral("^(Eve|Ann B Lee|Cy Moe)$")));
+    const QStringList names =
+        report.Page(1).Texts().filter(QRegularExpression(QStringLiteral("^(Eve|Ann B Lee|Cy Moe)$")));
     EXPECT_EQ(names, (QStringList{"Eve", "Ann B Lee", "Cy Moe"}));
 }
 
@@ -149,8 +161,10 @@ TEST_F(ReportFixture, StatementsSelectNoSecretAndNoRepeatedColumn) {
         const QSqlRecord record = query.record();
         QSet<QString> seen;
         for (int i = 0; i < record.count(); ++i) {
-            EXPECT_FALSE(secret.match(record.fieldName(i)).hasMatch()) << name << ": " << record.fieldName(i).toStdString();
-            EXPECT_FALSE(seen.contains(record.fieldName(i))) << name << " repeats " << record.fieldName(i).toStdString();
+            EXPECT_FALSE(secret.match(record.fieldName(i)).hasMatch())
+                << name << ": " << record.fieldName(i).toStdString();
+            EXPECT_FALSE(seen.contains(record.fieldName(i)))
+                << name << " repeats " << record.fieldName(i).toStdString();
             seen.insert(record.fieldName(i));
         }
     }
