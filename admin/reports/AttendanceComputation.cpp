@@ -277,7 +277,10 @@ void StatisticPrint::Write() const {
 
 QString StatisticPrint::ReportQuery(bool allFigures, int chosenNames) {
     QString query = QStringLiteral(
-        "SELECT Employee.*, Department.DepartmentName, EmployeeStatistic.StatisticName, "
+        "SELECT Employee.EmployeeCode, Employee.EmployeeFirstName, Employee.EmployeeMiddleName, "
+        "Employee.EmployeeLastName, Employee.EmployeeTitle, Employee.EmployeeHireDate, "
+        "Employee.DepartmentCode, "
+        "Department.DepartmentName, EmployeeStatistic.StatisticName, "
         "EmployeeStatistic.StatisticValue, EmployeeStatistic.DisplaySequence, "
         "EmployeeStatistic.StatisticYear "
         "FROM (Employee LEFT JOIN Department ON Employee.DepartmentCode = Department.DepartmentCode) "
