@@ -1,5 +1,6 @@
 #include "CalendarWindows.h"
 
+#include "FormHoliday.h"
 #include "FormStatus.h"
 #include "ZelkoMain.h"
 
@@ -10,6 +11,8 @@ void RegisterCalendarWindows(ZelkoMain& main) {
     // Single-instance windows: the main window runs these only while their entry is 0.
     main.RegisterWindowOpener(QStringLiteral("MNStatusSetting"),
                               [window] { window->ShowChildWindow(new FormStatus); });
+    main.RegisterWindowOpener(QStringLiteral("MNHolidayInformation"),
+                              [window] { window->ShowChildWindow(new FormHoliday); });
 }
 
 } // namespace brevola

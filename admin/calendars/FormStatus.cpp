@@ -10,8 +10,8 @@
 #include "Prompt.h"
 #include "ShellLayout.h"
 #include "ShellState.h"
-#include "WindowHelpers.h"
 #include "StatusPictures.h"
+#include "WindowHelpers.h"
 
 #include <QCloseEvent>
 #include <QLabel>

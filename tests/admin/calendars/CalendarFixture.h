@@ -74,6 +74,13 @@ protected:
                                     "WHERE CalendarHolidayDate = ?"),
                      {name, isoDate});
     }
+    qint64 CompanyDays(int year) {
+        return db()
+            .Scalar(QStringLiteral(
+                        "SELECT COUNT(*) FROM CalendarHoliday WHERE substr(CalendarHolidayDate, 1, 4) = ?"),
+                    {QString::number(year)})
+            .toLongLong();
+    }
     static void ProcessEvents() { QCoreApplication::processEvents(); }
 };
 

@@ -254,22 +254,31 @@ TEST(MainWindowPictures, TheCalendarPicturesAreDrawnFromResources) {
 namespace brevola::test {
 namespace {
 
-TEST_F(StatusWindow, TheMenuItemOpensOneWindow) {
+TEST_F(StatusWindow, TheMenuItemsOpenOneWindowEach) {
     ZelkoMain main;
     RegisterCalendarWindows(main);
     main.show();
-    ASSERT_TRUE(main.IsMenuItemEnabled(QStringLiteral("MNStatusSetting")));
-    main.MenuItem(QStringLiteral("MNStatusSetting"))->trigger();
-    main.MenuItem(QStringLiteral("MNStatusSetting"))->trigger();
-    int windows = 0;
-    for (QMdiSubWindow* sub : main.MdiArea()->subWindowList()) {
-        windows += sub->widget() && sub->widget()->objectName() == QLatin1String("FormStatus") ? 1 : 0;
+    const struct {
+        const char* item;
+        const char* form;
+        int flag;
+    } cases[] = {{"MNStatusSetting", "FormStatus", FormFlag::FormStatus},
+                 {"MNHolidayInformation", "FormHoliday", FormFlag::FormHoliday}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        ASSERT_TRUE(main.IsMenuItemEnabled(QString::fromLatin1(c.item)));
+        main.MenuItem(QString::fromLatin1(c.item))->trigger();
+        main.MenuItem(QString::fromLatin1(c.item))->trigger();
+        int windows = 0;
+        for (QMdiSubWindow* sub : main.MdiArea()->subWindowList()) {
+            windows += sub->widget() && sub->widget()->objectName() == QLatin1String(c.form) ? 1 : 0;
+        }
+        EXPECT_EQ(windows, 1);
+        EXPECT_EQ(FormOpenFlags()[c.flag], 1);
+        main.MdiArea()->closeAllSubWindows();
+        ProcessEvents();
+        EXPECT_EQ(FormOpenFlags()[c.flag], 0);
     }
-    EXPECT_EQ(windows, 1);
-    EXPECT_EQ(FormOpenFlags()[FormFlag::FormStatus], 1);
-    main.MdiArea()->closeAllSubWindows();
-    ProcessEvents();
-    EXPECT_EQ(FormOpenFlags()[FormFlag::FormStatus], 0);
 }
 
 } // namespace
