@@ -112,17 +112,18 @@ FormAbsence::FormAbsence(QWidget* parent) : QWidget(parent), recorder_(&Terminal
     layout->addWidget(picture1_);
     layout->addStretch();
 
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(1000);
+    // A failed capture is a tick without a finger: the terminal keeps polling.
+    scanCycle_ =
+        new FingerScanCycle(this, QStringLiteral("Timer1"), 1000, FingerScanCycle::CaptureFailure::Ignore);
+    scanCycle_->SetTick([this] { Timer1Tick(); });
+    QTimer* const timer1 = scanCycle_->Timer();
     timer2_ = new QTimer(this);
     timer2_->setObjectName(QStringLiteral("Timer2"));
     timer2_->setInterval(1000);
-    connect(timer1_, &QTimer::timeout, this, &FormAbsence::Timer1Tick);
     connect(timer2_, &QTimer::timeout, this, &FormAbsence::Timer2Tick);
     connect(btnLogin_, &QPushButton::clicked, this, &FormAbsence::BtnLoginClick);
     // Polling stops while an ID is typed; Enter resumes it.
-    connect(txtVerificationCode_, &QLineEdit::textChanged, timer1_, &QTimer::stop);
+    connect(txtVerificationCode_, &QLineEdit::textChanged, timer1, &QTimer::stop);
     txtVerificationCode_->installEventFilter(this);
     exitLoginRunner_ = [](FormAbsence& owner) {
         FormLoginAbsence login(&owner, &owner);
@@ -140,10 +141,10 @@ void FormAbsence::RefreshClock() {
 }
 
 void FormAbsence::LoadWindow() {
-    readerMode_ = ReaderSession::Open() > 0;
+    readerMode_ = scanCycle_->OpenReader(false) != ReaderCheck::NoDevice;
     const int height = readerMode_ ? ReaderModeHeight : PasswordModeHeight;
     if (readerMode_) {
-        timer1_->start();
+        scanCycle_->Start();
         timer2_->stop();
         picture1_->hide();
         label3_->hide();
@@ -151,7 +152,7 @@ void FormAbsence::LoadWindow() {
     } else {
         lblInfoFunctionKey_->setText(QStringLiteral("Attendance For Coming Time Or Time Home"));
         lblMessage_->setText(QStringLiteral("Can not open qel Fingerprint Device"));
-        timer1_->stop();
+        scanCycle_->Stop();
         timer2_->start();
         picture1_->show();
         label3_->show();
@@ -221,15 +222,14 @@ void FormAbsence::ShowOutcome(const PunchResult& result) {
 
 void FormAbsence::Timer1Tick() {
     RefreshClock();
-    const std::int32_t handle = ReaderSession::DeviceHandle();
-    if (handle <= 0) {
+    if (!FingerScanCycle::ReaderOpen()) {
         return;
     }
-    std::vector<std::uint8_t> image(FingerImageBufferBytes, 255);
-    QByteArray fingerTemplate(FingerTemplateBufferBytes, '\0');
-    const std::int32_t captured = Fingerprint().QFPGetFinger(
-        handle, image.data(), reinterpret_cast<std::uint8_t*>(fingerTemplate.data()), 1);
-    const std::int32_t key = Fingerprint().ZFPGetKeyButtonState(handle);
+    const FingerCapture capture = scanCycle_->Capture();
+    const std::int32_t captured = capture.result;
+    const QByteArray fingerTemplate(reinterpret_cast<const char*>(capture.fingerTemplate.data()),
+                                    FingerTemplateBufferBytes);
+    const std::int32_t key = Fingerprint().ZFPGetKeyButtonState(ReaderSession::DeviceHandle());
     lblMessage_->clear();
     lblEmpName_->clear();
     employeePicture_->clear();
@@ -240,16 +240,16 @@ void FormAbsence::Timer1Tick() {
         lblMessage_->setText(AttendanceRecorder::NotRecordedText(
             QStringLiteral("database error %1 (%2)").arg(error.Number()).arg(error.Text())));
         if (captured > 0) {
-            timer1_->stop();
+            scanCycle_->Stop();
             BeepFailure();
-            timer1_->start();
+            scanCycle_->Start();
         }
         return;
     }
     if (captured <= 0) {
         return;
     }
-    timer1_->stop();
+    scanCycle_->Stop();
     const PunchResult result =
         recorder_.RecordFingerAttendance(fingerTemplate, txtVerificationCode_->text(), currentFunctionKey_);
     ShowOutcome(result);
@@ -259,7 +259,7 @@ void FormAbsence::Timer1Tick() {
     // Tones before polling resumes: their waits handle events, and no second punch may start.
     PlaySound(result.Sound);
     if (result.ResumePolling) {
-        timer1_->start();
+        scanCycle_->Start();
     } else {
         txtVerificationCode_->setFocus();
     }
@@ -298,7 +298,7 @@ bool FormAbsence::eventFilter(QObject* watched, QEvent* event) {
             }
         }
         if (readerMode_) {
-            timer1_->start();
+            scanCycle_->Start();
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -316,11 +316,11 @@ bool FormAbsence::UnloadWindow() {
     if (!needsLogin) {
         CloseTerminal();
     }
-    timer1_->stop();
+    scanCycle_->Stop();
     intCancel = 0;
     exitLoginRunner_(*this);
     if (intCancel == 1) {
-        timer1_->start();
+        scanCycle_->Start();
         LoadWindow();
         return false;
     }

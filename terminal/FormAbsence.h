@@ -2,6 +2,7 @@
 // The clock-in window: clock, function keys from the reader's buttons, the punch by ID and
 // finger, or by employee code and password when no reader can be opened.
 #include "AttendanceRecorder.h"
+#include "FingerScanCycle.h"
 
 #include <QWidget>
 #include <functional>
@@ -28,7 +29,7 @@ public:
 
     bool ReaderMode() const { return readerMode_; }
     int CurrentFunctionKey() const { return currentFunctionKey_; }
-    QTimer* Timer1() const { return timer1_; }
+    QTimer* Timer1() const { return scanCycle_->Timer(); }
     QTimer* Timer2() const { return timer2_; }
 
     // Written by the exit login: 1 = keep the terminal running.
@@ -74,7 +75,7 @@ private:
     QLineEdit* txtPassword_;
     QPushButton* btnLogin_;
     QLabel* label3_;
-    QTimer* timer1_;
+    FingerScanCycle* scanCycle_; // its timer is Timer1, the reader's polling
     QTimer* timer2_;
 };
 

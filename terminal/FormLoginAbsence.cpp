@@ -41,8 +41,7 @@ void FormLoginAbsence::ResetFailedPasswordCount() {
     failedPasswords = 0;
 }
 
-FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent)
-    : QDialog(parent), owner_(owner), live_(FingerTemplateBufferBytes, '\0') {
+FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent) : QDialog(parent), owner_(owner) {
     setObjectName(QStringLiteral("FormLoginAbsence"));
     setWindowTitle(QStringLiteral("User Login"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -86,10 +85,9 @@ FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent)
     layout->addWidget(lblScan_, 0, Qt::AlignHCenter);
     layout->addStretch();
 
-    myTimer_ = new QTimer(this);
-    myTimer_->setObjectName(QStringLiteral("MyTimer"));
-    myTimer_->setInterval(500);
-    connect(myTimer_, &QTimer::timeout, this, &FormLoginAbsence::MyTimerTick);
+    scanCycle_ = new FingerScanCycle(this, QStringLiteral("MyTimer"));
+    scanCycle_->SetDrawWindow([this] { return static_cast<std::int32_t>(picScan_->winId()); });
+    scanCycle_->SetTick([this] { MyTimerTick(); });
     connect(cmdOK_, &QPushButton::clicked, this, &FormLoginAbsence::CheckExitPassword);
     connect(cmdExit_, &QPushButton::clicked, this, &FormLoginAbsence::CmdExitClick);
     connect(btnScan_, &QPushButton::clicked, this, &FormLoginAbsence::BtnScanClick);
@@ -114,7 +112,7 @@ FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent)
 }
 
 FormLoginAbsence::~FormLoginAbsence() {
-    ReaderSession::Close();
+    scanCycle_->CloseAnyReader();
 }
 
 void FormLoginAbsence::ShowDatabaseError(const DatabaseError& error) {
@@ -123,11 +121,11 @@ void FormLoginAbsence::ShowDatabaseError(const DatabaseError& error) {
 }
 
 void FormLoginAbsence::ClearBuffers() {
-    for (QByteArray& buffer : stored_) {
-        buffer = QByteArray(FingerTemplateBufferBytes, '\0');
+    for (FingerTemplateBuffer& buffer : stored_) {
+        buffer.fill(0);
     }
     present_ = {};
-    live_.fill('\0');
+    live_.fill(0);
 }
 
 void FormLoginAbsence::showEvent(QShowEvent* event) {
@@ -151,15 +149,8 @@ void FormLoginAbsence::MethodChanged(int index) {
 }
 
 void FormLoginAbsence::OpenReader() {
-    if (ReaderSession::Open() < 1) {
-        ShowMessage(QStringLiteral("Can not open qel Fingerprint Device"), PromptIcon::Exclamation,
-                    MessageTitle);
-        setFixedSize(WindowWidth, PasswordHeight);
-        comboMethod_->setCurrentIndex(0);
-        return;
-    }
-    if (ReaderSession::VersionText() != ExpectedReaderVersion) {
-        ShowMessage(QStringLiteral("Sorry, Incorrect Device Version"), PromptIcon::Exclamation, MessageTitle);
+    // A reader of a wrong version stays open; the window's unload closes it.
+    if (scanCycle_->OpenReader() != ReaderCheck::Ready) {
         setFixedSize(WindowWidth, PasswordHeight);
         comboMethod_->setCurrentIndex(0);
     }
@@ -211,7 +202,7 @@ void FormLoginAbsence::BtnScanClick() {
     }
     if (btnScan_->text() != QLatin1String("Start Scan")) {
         btnScan_->setText(QStringLiteral("Start Scan"));
-        myTimer_->stop();
+        scanCycle_->Stop();
         return;
     }
     try {
@@ -248,7 +239,7 @@ void FormLoginAbsence::BtnScanClick() {
                             PromptIcon::Exclamation, MessageTitle);
                 return;
             }
-            stored_[k] = *bytes;
+            std::copy(bytes->cbegin(), bytes->cbegin() + FingerTemplateBufferBytes, stored_[k].begin());
             present_[k] = true;
         }
     } catch (const DatabaseError& error) {
@@ -259,40 +250,27 @@ void FormLoginAbsence::BtnScanClick() {
     btnScan_->setText(QStringLiteral("Stop Scan"));
     tickCount_ = 0;
     scanUser_ = user;
-    myTimer_->start();
+    scanCycle_->Start();
 }
 
 void FormLoginAbsence::MyTimerTick() {
-    const std::int32_t handle = ReaderSession::DeviceHandle();
-    if (handle <= 0) {
+    if (!FingerScanCycle::ReaderOpen()) {
         return;
     }
-    std::vector<std::uint8_t> image(FingerImageBufferBytes, 255);
-    QByteArray fingerTemplate(FingerTemplateBufferBytes, '\0');
-    const std::int32_t captured = Fingerprint().QFPGetFinger(
-        handle, image.data(), reinterpret_cast<std::uint8_t*>(fingerTemplate.data()), 1);
-    if (captured < 0) {
-        ShowMessage(QStringLiteral("Can not get Fingerprint"), PromptIcon::None, QString());
-        ReaderSession::Close();
-    } else {
-        Fingerprint().QFPDrawRawImage(static_cast<std::int32_t>(picScan_->winId()), 1, 1, 107, 107,
-                                      image.data());
-    }
-    live_ = fingerTemplate;
+    live_ = scanCycle_->Capture().fingerTemplate;
     CheckExitFinger();
 }
 
 void FormLoginAbsence::CheckExitFinger() {
-    bool matched = false;
-    for (int k = 0; k < 3 && !matched; ++k) {
-        // Only a stored template can match; an empty buffer is never compared.
-        matched = present_[k] && Fingerprint().QFPMatchFinger(
-                                     reinterpret_cast<const std::uint8_t*>(live_.constData()),
-                                     reinterpret_cast<const std::uint8_t*>(stored_[k].constData()), 1) > 0;
+    // Only a stored template can match; an empty buffer is never compared.
+    std::vector<const FingerTemplateBuffer*> stored;
+    for (std::size_t k = 0; k < stored_.size(); ++k) {
+        stored.push_back(present_[k] ? &stored_[k] : nullptr);
     }
+    const bool matched = FingerScanCycle::FirstMatch(live_, stored, 1) >= 0;
     if (matched) {
         btnScan_->setText(QStringLiteral("Start Scan"));
-        myTimer_->stop();
+        scanCycle_->Stop();
         try {
             AddAttendanceLog(scanUser_);
         } catch (const DatabaseError& error) {
@@ -306,7 +284,7 @@ void FormLoginAbsence::CheckExitFinger() {
         ++tickCount_;
         return;
     }
-    myTimer_->stop();
+    scanCycle_->Stop();
     ShowMessage(QStringLiteral("Sorry You can not to close Brevola Absence"), PromptIcon::Critical,
                 QStringLiteral("Login Failed"));
     ClearBuffers();
@@ -325,9 +303,8 @@ void FormLoginAbsence::Leave() {
 }
 
 void FormLoginAbsence::done(int result) {
-    myTimer_->stop();
     // No reader stays open behind the closed login; the clock-in window opens it again.
-    ReaderSession::Close();
+    scanCycle_->CloseAnyReader();
     if (result == QDialog::Rejected && owner_) {
         owner_->intCancel = 1;
     }

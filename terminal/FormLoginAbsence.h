@@ -1,5 +1,6 @@
 #pragma once
 // The exit login: an administrator closes the terminal by password, by finger, or by both.
+#include "FingerScanCycle.h"
 #include "SecMain.h"
 
 #include <QByteArray>
@@ -10,7 +11,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 namespace brevola {
 
@@ -51,9 +51,9 @@ private:
     SecMain credentials_;
     int tickCount_ = 0;
     QString scanUser_;
-    std::array<QByteArray, 3> stored_;
+    std::array<FingerTemplateBuffer, 3> stored_{};
     std::array<bool, 3> present_{};
-    QByteArray live_;
+    FingerTemplateBuffer live_{};
 
     QComboBox* comboMethod_;
     QLineEdit* textUser_;
@@ -63,7 +63,7 @@ private:
     QPushButton* btnScan_;
     QLabel* picScan_;
     QLabel* lblScan_;
-    QTimer* myTimer_;
+    FingerScanCycle* scanCycle_;
 };
 
 } // namespace brevola

@@ -61,8 +61,7 @@ std::unique_ptr<FormAbsence> TerminalMain(const QLocale& locale) {
 }
 
 void CheckReaderVersion(FormAbsence& window) {
-    const QString version = ReaderSession::VersionText();
-    if (window.ReaderMode() && version != ExpectedReaderVersion) {
+    if (window.ReaderMode() && CheckReaderDevice(ReaderSession::DeviceHandle()) != ReaderCheck::Ready) {
         window.Timer1()->stop();
         ShowMessage(QStringLiteral("Sorry, the device incorrect version"), PromptIcon::Exclamation,
                     QStringLiteral("Zelko Time Attendace"));

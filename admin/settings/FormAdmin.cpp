@@ -128,10 +128,10 @@ FormAdmin::FormAdmin(QWidget* parent) : QWidget(parent) {
     lblScan_->setObjectName(QStringLiteral("lblScan"));
     lblScan_->setGeometry(Twips(240), Twips(2400), Twips(5400), Twips(375));
 
-    myTimer_ = new QTimer(this);
-    myTimer_->setObjectName(QStringLiteral("MyTimer"));
-    myTimer_->setInterval(500);
-    connect(myTimer_, &QTimer::timeout, this, [this] { ScanTick(); });
+    scanCycle_ = new FingerScanCycle(this, QStringLiteral("MyTimer"));
+    scanCycle_->SetDrawWindow(
+        [this] { return static_cast<std::int32_t>(picScan_[scanCount_ % 3]->winId()); });
+    scanCycle_->SetTick([this] { ScanTick(); });
 
     connect(cmdAdminCode_, &QPushButton::clicked, this, [this] { ChooseAdministrator(); });
     connect(cmdAdd_, &QPushButton::clicked, this, [this] {
@@ -178,12 +178,9 @@ void FormAdmin::Unload() {
         return;
     }
     unloaded_ = true;
-    myTimer_->stop();
     FormOpenFlags()[FormFlag::FormAdmin] = 0;
-    if (ownsReader_) {
-        ReaderSession::Close();
-        ownsReader_ = false;
-    }
+    // A reader the registration window opened stays with it.
+    scanCycle_->CloseReader();
     if (ZelkoMain* main = MainWindow()) {
         main->FormAdminUnloaded();
     }
@@ -212,7 +209,7 @@ bool FormAdmin::PanelOpen() const {
 }
 
 bool FormAdmin::Scanning() const {
-    return myTimer_->isActive();
+    return scanCycle_->IsRunning();
 }
 
 QByteArray FormAdmin::TemplateBuffer(int finger, int capture) const {
@@ -415,25 +412,15 @@ void FormAdmin::OpenFingerPrint() {
 }
 
 void FormAdmin::OpenReader() {
-    // One reader at a time: an open one is used, not opened again.
-    if (ReaderSession::DeviceHandle() <= 0) {
-        ownsReader_ = ReaderSession::Open() > 0;
-    }
-    if (ReaderSession::DeviceHandle() <= 0) {
-        ShowMessage(QStringLiteral("Can not open qel Fingerprint Device"), PromptIcon::Exclamation,
-                    MessageTitle);
-        return;
-    }
-    if (ReaderSession::VersionText() != ExpectedReaderVersion) {
-        ReaderSession::Close();
-        ownsReader_ = false;
-        ShowMessage(QStringLiteral("Sorry, Incorrect Device Version"), PromptIcon::Exclamation, MessageTitle);
+    // No scan runs on a reader of another version: it is closed at once.
+    if (scanCycle_->OpenReader() == ReaderCheck::WrongVersion) {
+        scanCycle_->CloseReader();
     }
 }
 
 void FormAdmin::StartStopScan() {
     if (btnScan_->text() == StartCaption) {
-        myTimer_->start();
+        scanCycle_->Start();
         awaitFirstCapture_ = true;
         scanSucceeded_ = false;
         lblScan_->setText(ScanPrompt(scanCount_ % 3));
@@ -441,34 +428,22 @@ void FormAdmin::StartStopScan() {
         failedPairs_ = 0;
     } else {
         btnScan_->setText(StartCaption);
-        myTimer_->stop();
+        scanCycle_->Stop();
     }
 }
 
 void FormAdmin::StopScan() {
-    myTimer_->stop();
+    scanCycle_->Stop();
     btnScan_->setText(StartCaption);
 }
 
 void FormAdmin::ScanTick() {
-    const std::int32_t handle = ReaderSession::DeviceHandle();
-    if (handle <= 0) {
+    if (!FingerScanCycle::ReaderOpen()) {
         return;
     }
-    std::vector<std::uint8_t> image(FingerImageBufferBytes, 0);
-    std::array<std::uint8_t, 257> captured{};
     const int finger = scanCount_ % 3;
-    FingerprintLibrary& library = Fingerprint();
-    if (library.QFPGetFinger(handle, image.data(), captured.data(), 1) < 0) {
-        // Closed before the message, so no tick reaches the reader while the box is open.
-        ReaderSession::Close();
-        ownsReader_ = false;
-        captured.fill(0);
-        ShowMessage(QStringLiteral("Can not get Fingerprint"));
-    } else {
-        library.QFPDrawRawImage(static_cast<std::int32_t>(picScan_[finger]->winId()), 1, 1, 107, 107,
-                                image.data());
-    }
+    // A failed capture closes the reader and leaves an empty template.
+    const FingerTemplateBuffer captured = scanCycle_->Capture().fingerTemplate;
     auto& first = templates_[static_cast<std::size_t>(finger * 2)];
     auto& second = templates_[static_cast<std::size_t>(finger * 2 + 1)];
     if (awaitFirstCapture_) {
@@ -477,7 +452,7 @@ void FormAdmin::ScanTick() {
         return;
     }
     second = captured;
-    if (library.QFPMatchFinger(first.data(), second.data(), 1) > 0) {
+    if (FingerScanCycle::Matches(first, second, 1)) {
         lblScan_->setText(QStringLiteral("Scan success"));
         scanSucceeded_ = true;
         StopScan();

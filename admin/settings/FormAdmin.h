@@ -1,6 +1,7 @@
 #pragma once
 // Administrator accounts: add, change the password and the absence flag, delete one's own
 // account, and enroll one's own fingers for the fingerprint login.
+#include "FingerScanCycle.h"
 #include "PickList.h"
 
 #include <QByteArray>
@@ -12,7 +13,6 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 namespace brevola {
 
@@ -91,7 +91,7 @@ private:
     QPushButton* btnSave_ = nullptr;
     std::array<QLabel*, 3> picScan_{};
     QLabel* lblScan_ = nullptr;
-    QTimer* myTimer_ = nullptr;
+    FingerScanCycle* scanCycle_ = nullptr;
 
     int saveType_ = 0;
     // Scan state and template buffers belong to this window alone and start empty with it.
@@ -99,9 +99,8 @@ private:
     int failedPairs_ = 0;
     bool scanSucceeded_ = false;
     bool awaitFirstCapture_ = true;
-    std::array<std::array<std::uint8_t, 257>, 6> templates_{};
+    std::array<FingerTemplateBuffer, 6> templates_{};
     // Whether this window opened the reader (and so closes it).
-    bool ownsReader_ = false;
     bool unloaded_ = false;
 };
 

@@ -46,10 +46,6 @@ void Inform(const QString& text, const QString& title = ProgramTitle) {
     ShowMessage(text, PromptIcon::Information, title);
 }
 
-void Warn(const QString& text) {
-    ShowMessage(text, PromptIcon::Exclamation, ProgramTitle);
-}
-
 void ShowDatabaseError(const DatabaseError& error) {
     ShowMessage(QStringLiteral("Error number: %1\r\n%2").arg(error.Number()).arg(error.Text()),
                 PromptIcon::Critical);
@@ -121,14 +117,13 @@ FormLogin::FormLogin(QWidget* parent)
         button->setDefault(false);
     }
 
-    myTimer_ = new QTimer(this);
-    myTimer_->setObjectName(QStringLiteral("MyTimer"));
-    myTimer_->setInterval(500);
+    scanCycle_ = new FingerScanCycle(this, QStringLiteral("MyTimer"));
+    scanCycle_->SetDrawWindow([this] { return static_cast<std::int32_t>(picScan_->winId()); });
+    scanCycle_->SetTick([this] { ScanTick(); });
 
     connect(cmdOk_, &QPushButton::clicked, this, [this] { CheckLoginPassword(); });
     connect(cmdExit_, &QPushButton::clicked, this, [] { CloseApplication(); });
     connect(btnScan_, &QPushButton::clicked, this, [this] { ScanClicked(); });
-    connect(myTimer_, &QTimer::timeout, this, [this] { ScanTick(); });
     for (QLineEdit* box : {textUser_, textPassword_}) {
         connect(box, &QLineEdit::returnPressed, this, [this] {
             QCoreApplication::processEvents();
@@ -150,8 +145,7 @@ FormLogin::FormLogin(QWidget* parent)
 }
 
 FormLogin::~FormLogin() {
-    myTimer_->stop();
-    ReaderSession::Close();
+    scanCycle_->CloseReader();
 }
 
 void FormLogin::ShowFirstAdministratorLayout() {
@@ -249,16 +243,8 @@ void FormLogin::MethodChanged(int index) {
 }
 
 void FormLogin::OpenReader() {
-    // A reader that is already open is used again rather than opened a second time.
-    if (ReaderSession::Open() < 1) {
-        Warn(QStringLiteral("Can not open qel Fingerprint Device"));
-        SetFullHeight(false);
-        comboMethod_->setCurrentIndex(PasswordOnly);
-        return;
-    }
-    if (ReaderSession::VersionText() != ExpectedReaderVersion) {
-        // The reader stays open; it is closed when the window unloads.
-        Warn(QStringLiteral("Sorry, Incorrect Device Version"));
+    // A reader of a wrong version stays open; it is closed when the window unloads.
+    if (scanCycle_->OpenReader() != ReaderCheck::Ready) {
         SetFullHeight(false);
         comboMethod_->setCurrentIndex(PasswordOnly);
     }
@@ -294,8 +280,7 @@ void FormLogin::CountFailedPassword() {
     }
     ShowMessage(QStringLiteral("Sorry You Must Leave This Program"), PromptIcon::Critical,
                 QStringLiteral("Login Failed"));
-    myTimer_->stop();
-    ReaderSession::Close();
+    scanCycle_->CloseReader();
     ExitProgram(0);
 }
 
@@ -312,7 +297,7 @@ void FormLogin::ScanClicked() {
     }
     if (btnScan_->text() != StartScan) {
         btnScan_->setText(StartScan);
-        myTimer_->stop();
+        scanCycle_->Stop();
         return;
     }
     std::array<QString, 3> texts;
@@ -360,45 +345,25 @@ void FormLogin::ScanClicked() {
     btnScan_->setText(StopScan);
     tickCount_ = 0;
     scanUser_ = userName;
-    myTimer_->start();
+    scanCycle_->Start();
 }
 
 void FormLogin::ScanTick() {
-    // A tick that falls due while another one shows a message is skipped.
-    if (inTick_) {
+    if (!FingerScanCycle::ReaderOpen()) {
         return;
     }
-    inTick_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{inTick_};
-
-    const std::int32_t handle = ReaderSession::DeviceHandle();
-    if (handle <= 0) {
-        return;
-    }
-    std::vector<std::uint8_t> image(FingerImageBufferBytes, 0);
-    TemplateBuffer capture{};
-    const std::int32_t result = Fingerprint().QFPGetFinger(handle, image.data(), capture.data(), 1);
-    if (result < 0) {
-        ShowMessage(QStringLiteral("Can not get Fingerprint"));
-        ReaderSession::Close();
-    } else {
-        Fingerprint().QFPDrawRawImage(static_cast<std::int32_t>(picScan_->winId()), 1, 1, 107, 107,
-                                      image.data());
-    }
-    live_ = capture;
+    // A failed capture leaves an empty template: a tick without a match.
+    live_ = scanCycle_->Capture().fingerTemplate;
     CheckLoginFinger();
 }
 
 void FormLogin::CheckLoginFinger() {
-    bool matched = false;
-    for (std::size_t k = 0; k < stored_.size() && !matched; ++k) {
-        matched = loaded_[k] && Fingerprint().QFPMatchFinger(live_.data(), stored_[k].data(), 1) > 0;
+    std::vector<const TemplateBuffer*> stored;
+    for (std::size_t k = 0; k < stored_.size(); ++k) {
+        stored.push_back(loaded_[k] ? &stored_[k] : nullptr);
     }
-    if (matched) {
-        myTimer_->stop();
+    if (FingerScanCycle::FirstMatch(live_, stored, 1) >= 0) {
+        scanCycle_->Stop();
         btnScan_->setText(StartScan);
         Succeed(scanUser_);
         return;
@@ -407,7 +372,7 @@ void FormLogin::CheckLoginFinger() {
         ++tickCount_;
         return;
     }
-    myTimer_->stop();
+    scanCycle_->Stop();
     btnScan_->setText(StartScan);
     Inform(QStringLiteral("Verification Failed"));
     ClearTemplates();
@@ -483,8 +448,7 @@ void FormLogin::reject() {}
 
 void FormLogin::done(int result) {
     // Unloading closes the reader that a finger method opened.
-    myTimer_->stop();
-    ReaderSession::Close();
+    scanCycle_->CloseReader();
     QDialog::done(result);
 }
 

@@ -2,6 +2,7 @@
 // The administrator login: password, finger, or both. It ends only by a successful login, by
 // "&Cancel" (the program ends), or by the third failed password (the program ends).
 // With no administrator account at all it creates the first one instead.
+#include "FingerScanCycle.h"
 #include "SecMain.h"
 
 #include <QDialog>
@@ -12,7 +13,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTimer;
 
 namespace brevola {
 
@@ -47,7 +47,7 @@ protected:
     void done(int result) override;
 
 private:
-    using TemplateBuffer = std::array<std::uint8_t, 257>;
+    using TemplateBuffer = FingerTemplateBuffer;
 
     void MethodChanged(int index);
     void OpenReader();
@@ -70,13 +70,12 @@ private:
     QPushButton* btnScan_ = nullptr;
     QLabel* picScan_ = nullptr;
     QLabel* lblScan_ = nullptr;
-    QTimer* myTimer_ = nullptr;
+    FingerScanCycle* scanCycle_ = nullptr;
 
     SecMain credentials_;
     bool firstAdministrator_ = false;
     std::uint8_t failedPasswords_ = 0;
     std::uint8_t tickCount_ = 0;
-    bool inTick_ = false;
     QString scanUser_;
     std::array<TemplateBuffer, 3> stored_{};
     std::array<bool, 3> loaded_{};

@@ -8,6 +8,12 @@ QByteArray FakeFingerprint::Template(std::uint8_t seed) {
     return QByteArray(FingerTemplateBufferBytes, static_cast<char>(seed));
 }
 
+QByteArray FakeFingerprint::Template(std::uint8_t seed, std::uint8_t variant) {
+    QByteArray bytes(FingerTemplateBufferBytes, static_cast<char>(variant));
+    bytes[0] = static_cast<char>(seed);
+    return bytes;
+}
+
 std::int32_t FakeFingerprint::QFPInitDevice(std::int32_t) {
     if (initResult > 0) {
         openedHandles.push_back(initResult);
@@ -23,8 +29,8 @@ std::int32_t FakeFingerprint::QFPCloseDevice(std::int32_t handle) {
     return 0;
 }
 
-std::int32_t FakeFingerprint::QFPGetFinger(std::int32_t handle, std::uint8_t* image, std::uint8_t* fingerTemplate,
-                                           std::int32_t) {
+std::int32_t FakeFingerprint::QFPGetFinger(std::int32_t handle, std::uint8_t* image,
+                                           std::uint8_t* fingerTemplate, std::int32_t) {
     ++captureCalls;
     if (handle <= 0) {
         return -202;
@@ -49,8 +55,8 @@ std::int32_t FakeFingerprint::QFPGetFinger(std::int32_t handle, std::uint8_t* im
     return next.isEmpty() ? 0 : 1;
 }
 
-std::int32_t FakeFingerprint::QFPDrawRawImage(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                                              const std::uint8_t* image) {
+std::int32_t FakeFingerprint::QFPDrawRawImage(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                                              std::int32_t, const std::uint8_t* image) {
     ++drawCalls;
     return image ? 0 : -5;
 }
@@ -81,6 +87,8 @@ std::int32_t FakeFingerprint::QFPGetVersionInfo(std::int32_t handle, std::uint8_
     return 0;
 }
 
-std::int32_t FakeFingerprint::ZFPGetKeyButtonState(std::int32_t handle) { return handle <= 0 ? -202 : keyState; }
+std::int32_t FakeFingerprint::ZFPGetKeyButtonState(std::int32_t handle) {
+    return handle <= 0 ? -202 : keyState;
+}
 
 } // namespace brevola::test

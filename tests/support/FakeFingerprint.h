@@ -17,16 +17,19 @@ public:
     // A template whose bytes all equal `seed` (257 bytes); by default two templates match
     // when their first bytes are equal and not 0.
     static QByteArray Template(std::uint8_t seed);
+    // A template that matches Template(seed) but differs from it after the first byte: the
+    // captures of one pair are told apart, so keeping the wrong one shows.
+    static QByteArray Template(std::uint8_t seed, std::uint8_t variant);
 
     // Script.
-    std::int32_t initResult = 1;              // handle or error of QFPInitDevice
-    QByteArray version = "2.5.2.0";           // text QFPGetVersionInfo writes
+    std::int32_t initResult = 1;    // handle or error of QFPInitDevice
+    QByteArray version = "2.5.2.0"; // text QFPGetVersionInfo writes
     std::int32_t versionResult = 0;
-    std::int32_t keyState = 0;                // ZFPGetKeyButtonState
+    std::int32_t keyState = 0; // ZFPGetKeyButtonState
     // Captures in order: a template (finger present) or an empty array (no finger).
     // When the queue is empty, every capture finds no finger.
     std::deque<QByteArray> captures;
-    std::int32_t captureError = 0;            // when not 0, QFPGetFinger returns it
+    std::int32_t captureError = 0; // when not 0, QFPGetFinger returns it
     std::function<bool(const std::uint8_t*, const std::uint8_t*, std::int32_t)> matches;
 
     // Record.
@@ -43,7 +46,8 @@ public:
                               std::int32_t reserved) override;
     std::int32_t QFPDrawRawImage(std::int32_t window, std::int32_t left, std::int32_t top, std::int32_t right,
                                  std::int32_t bottom, const std::uint8_t* image) override;
-    std::int32_t QFPMatchFinger(const std::uint8_t* first, const std::uint8_t* second, std::int32_t level) override;
+    std::int32_t QFPMatchFinger(const std::uint8_t* first, const std::uint8_t* second,
+                                std::int32_t level) override;
     std::int32_t QFPGetVersionInfo(std::int32_t handle, std::uint8_t* text) override;
     std::int32_t ZFPGetKeyButtonState(std::int32_t handle) override;
 };

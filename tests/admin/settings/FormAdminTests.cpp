@@ -428,14 +428,15 @@ protected:
     static QString ScanText(FormAdmin& window) {
         return Child<QLabel>(window, QStringLiteral("lblScan"))->text();
     }
-    // One scan that ends in a matched pair after `failedPairs` failed ones.
+    // One scan that ends in a matched pair after `failedPairs` failed ones. The two captures of
+    // the matched pair differ (second byte 1 and 2), as two touches of one finger do.
     void ScanFinger(FormAdmin& window, std::uint8_t seed, int failedPairs = 0) {
         for (int i = 0; i < failedPairs; ++i) {
             fake.captures.push_back(test::FakeFingerprint::Template(seed));
             fake.captures.push_back(test::FakeFingerprint::Template(static_cast<std::uint8_t>(seed + 100)));
         }
-        fake.captures.push_back(test::FakeFingerprint::Template(seed));
-        fake.captures.push_back(test::FakeFingerprint::Template(seed));
+        fake.captures.push_back(test::FakeFingerprint::Template(seed, 1));
+        fake.captures.push_back(test::FakeFingerprint::Template(seed, 2));
         Click(window, QStringLiteral("btnScan"));
         for (int tick = 0; tick < 2 * (failedPairs + 1) && window.Scanning(); ++tick) {
             window.ScanTick();
@@ -623,10 +624,16 @@ TEST_F(EnrollmentTest, SavingFingersNeedsTwoScansAndTheVerifiedPassword) {
     EXPECT_EQ(Minutiae(1), BytesToMinutiaeText(window.TemplateBuffer(0, 0)));
     EXPECT_EQ(Minutiae(2), BytesToMinutiaeText(window.TemplateBuffer(0, 1)));
     EXPECT_EQ(Minutiae(3), BytesToMinutiaeText(window.TemplateBuffer(1, 0)));
-    const auto stored = MinutiaeTextToBytes(Minutiae(3));
-    ASSERT_TRUE(stored.has_value());
-    EXPECT_EQ(static_cast<std::uint8_t>((*stored)[0]), 22);
-    EXPECT_EQ(static_cast<std::uint8_t>((*stored)[256]), 0);
+    // First finger's first and second capture, then the second finger's first capture.
+    const std::pair<int, std::pair<std::uint8_t, std::uint8_t>> expected[] = {
+        {1, {11, 1}}, {2, {11, 2}}, {3, {22, 1}}};
+    for (const auto& [column, bytes] : expected) {
+        const auto stored = MinutiaeTextToBytes(Minutiae(column));
+        ASSERT_TRUE(stored.has_value()) << column;
+        EXPECT_EQ(static_cast<std::uint8_t>((*stored)[0]), bytes.first) << column;
+        EXPECT_EQ(static_cast<std::uint8_t>((*stored)[1]), bytes.second) << column;
+        EXPECT_EQ(static_cast<std::uint8_t>((*stored)[256]), 0) << column;
+    }
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT MinutiaeFP1 FROM Admin WHERE UserName = 'Bob'")).toString(),
               QString());
     EXPECT_FALSE(window.PanelOpen());

@@ -1,0 +1,140 @@
+#include "FingerScanCycle.h"
+
+#include "Helpers.h"
+#include "Prompt.h"
+
+#include <QTimer>
+
+namespace brevola {
+namespace {
+
+const QString ReaderMessageTitle = QStringLiteral("Zelko Time Attendace");
+
+} // namespace
+
+ReaderCheck CheckReaderDevice(std::int32_t handle) {
+    if (handle <= 0) {
+        return ReaderCheck::NoDevice;
+    }
+    std::uint8_t text[VersionTextBufferBytes] = {};
+    Fingerprint().QFPGetVersionInfo(handle, text);
+    return BytesToText(text, 6, VersionTextBufferBytes) == ExpectedReaderVersion ? ReaderCheck::Ready
+                                                                                 : ReaderCheck::WrongVersion;
+}
+
+void WarnReaderCheck(ReaderCheck check) {
+    switch (check) {
+    case ReaderCheck::Ready:
+        break;
+    case ReaderCheck::NoDevice:
+        ShowMessage(QStringLiteral("Can not open qel Fingerprint Device"), PromptIcon::Exclamation,
+                    ReaderMessageTitle);
+        break;
+    case ReaderCheck::WrongVersion:
+        ShowMessage(QStringLiteral("Sorry, Incorrect Device Version"), PromptIcon::Exclamation,
+                    ReaderMessageTitle);
+        break;
+    }
+}
+
+FingerScanCycle::FingerScanCycle(QObject* parent, const QString& timerName, int intervalMs,
+                                 CaptureFailure failure)
+    : QObject(parent), timer_(new QTimer(this)), failure_(failure) {
+    timer_->setObjectName(timerName);
+    timer_->setInterval(intervalMs);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        if (inTick_ || !tick_) {
+            return;
+        }
+        inTick_ = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{inTick_};
+        tick_();
+    });
+}
+
+FingerScanCycle::~FingerScanCycle() {
+    timer_->stop();
+}
+
+ReaderCheck FingerScanCycle::OpenReader(bool warn) {
+    if (ReaderSession::DeviceHandle() <= 0) {
+        ownsReader_ = ReaderSession::Open() > 0;
+    }
+    const ReaderCheck check = CheckReaderDevice(ReaderSession::DeviceHandle());
+    if (warn) {
+        WarnReaderCheck(check);
+    }
+    return check;
+}
+
+void FingerScanCycle::CloseReader() {
+    timer_->stop();
+    if (ownsReader_) {
+        ReaderSession::Close();
+        ownsReader_ = false;
+    }
+}
+
+void FingerScanCycle::CloseAnyReader() {
+    timer_->stop();
+    ReaderSession::Close();
+    ownsReader_ = false;
+}
+
+void FingerScanCycle::Start() {
+    timer_->start();
+}
+
+void FingerScanCycle::Stop() {
+    timer_->stop();
+}
+
+bool FingerScanCycle::IsRunning() const {
+    return timer_->isActive();
+}
+
+FingerCapture FingerScanCycle::Capture() {
+    FingerCapture capture;
+    const std::int32_t handle = ReaderSession::DeviceHandle();
+    if (handle <= 0) {
+        return capture;
+    }
+    std::vector<std::uint8_t> image(FingerImageBufferBytes, 255);
+    capture.result = Fingerprint().QFPGetFinger(handle, image.data(), capture.fingerTemplate.data(), 1);
+    if (capture.result < 0) {
+        capture.fingerTemplate.fill(0);
+        if (failure_ == CaptureFailure::ReportAndClose) {
+            // Closed before the message, so no tick reaches the reader while the box is open.
+            ReaderSession::Close();
+            ownsReader_ = false;
+            ShowMessage(QStringLiteral("Can not get Fingerprint"));
+        }
+        return capture;
+    }
+    if (drawWindow_) {
+        if (const std::int32_t window = drawWindow_(); window != 0) {
+            Fingerprint().QFPDrawRawImage(window, 1, 1, 107, 107, image.data());
+        }
+    }
+    return capture;
+}
+
+bool FingerScanCycle::Matches(const FingerTemplateBuffer& live, const FingerTemplateBuffer& stored,
+                              int level) {
+    return Fingerprint().QFPMatchFinger(live.data(), stored.data(), level) > 0;
+}
+
+int FingerScanCycle::FirstMatch(const FingerTemplateBuffer& live,
+                                const std::vector<const FingerTemplateBuffer*>& stored, int level) {
+    for (std::size_t k = 0; k < stored.size(); ++k) {
+        if (stored[k] && Matches(live, *stored[k], level)) {
+            return static_cast<int>(k);
+        }
+    }
+    return -1;
+}
+
+} // namespace brevola

@@ -1,0 +1,193 @@
+// The finger scan cycle every scanning window uses: reader check, one owner of the reader,
+// captures, drawing, failed captures and comparisons.
+#include "FakeFingerprint.h"
+#include "FingerScanCycle.h"
+#include "ScriptedPrompt.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace brevola::test {
+namespace {
+
+class FingerScanCycleTest : public ::testing::Test {
+protected:
+    void TearDown() override { ReaderSession::Close(); }
+    FakeFingerprint fake;
+    ScriptedPrompt prompt;
+    QObject owner;
+};
+
+FingerTemplateBuffer Buffer(const QByteArray& bytes) {
+    FingerTemplateBuffer buffer{};
+    std::copy(bytes.cbegin(), bytes.cbegin() + std::min<qsizetype>(bytes.size(), buffer.size()),
+              buffer.begin());
+    return buffer;
+}
+
+TEST_F(FingerScanCycleTest, OpeningChecksTheReaderAndWarnsAsTheWindowsDo) {
+    struct Case {
+        std::int32_t initResult;
+        QByteArray version;
+        ReaderCheck expected;
+        QString warning;
+    };
+    const Case cases[] = {
+        {1, "2.5.2.0", ReaderCheck::Ready, {}},
+        {-202, "2.5.2.0", ReaderCheck::NoDevice, "Can not open qel Fingerprint Device"},
+        {1, "2.5.2.1", ReaderCheck::WrongVersion, "Sorry, Incorrect Device Version"},
+        {1, "2.5.2.0.9", ReaderCheck::Ready, {}}, // only the first seven characters count
+        {1, "2.5.2", ReaderCheck::WrongVersion, "Sorry, Incorrect Device Version"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version.toStdString() + " " + std::to_string(c.initResult));
+        prompt.Clear();
+        fake.initResult = c.initResult;
+        fake.version = c.version;
+        FingerScanCycle cycle(&owner, QStringLiteral("MyTimer"));
+        EXPECT_EQ(cycle.OpenReader(), c.expected);
+        if (c.warning.isEmpty()) {
+            EXPECT_TRUE(prompt.messages.empty());
+        } else {
+            ASSERT_EQ(prompt.messages.size(), 1u);
+            EXPECT_EQ(prompt.Last().text, c.warning);
+            EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
+            EXPECT_EQ(prompt.Last().title, "Zelko Time Attendace");
+        }
+        // A reader of a wrong version stays open until its owner closes it.
+        EXPECT_EQ(ReaderSession::DeviceHandle() > 0, c.initResult > 0);
+        cycle.CloseReader();
+        EXPECT_EQ(ReaderSession::DeviceHandle(), 0);
+        EXPECT_EQ(fake.OpenCount(), 0);
+    }
+}
+
+TEST_F(FingerScanCycleTest, AReaderIsOpenedOnceAndClosedOnlyByTheCycleThatOpenedIt) {
+    FingerScanCycle first(&owner, QStringLiteral("MyTimer"));
+    FingerScanCycle second(&owner, QStringLiteral("MyTimer"));
+    EXPECT_EQ(first.OpenReader(), ReaderCheck::Ready);
+    EXPECT_EQ(second.OpenReader(), ReaderCheck::Ready);
+    EXPECT_EQ(fake.openedHandles.size(), 1u);
+    EXPECT_TRUE(first.OwnsReader());
+    EXPECT_FALSE(second.OwnsReader());
+
+    second.CloseReader(); // not its reader
+    EXPECT_EQ(ReaderSession::DeviceHandle(), 1);
+    first.CloseReader();
+    EXPECT_EQ(ReaderSession::DeviceHandle(), 0);
+    EXPECT_EQ(fake.closedHandles.size(), 1u);
+
+    // CloseAnyReader closes whoever opened it.
+    first.OpenReader();
+    second.CloseAnyReader();
+    EXPECT_EQ(ReaderSession::DeviceHandle(), 0);
+    EXPECT_EQ(fake.OpenCount(), 0);
+}
+
+TEST_F(FingerScanCycleTest, CaptureDrawsIntoTheWindowAndHandsTheTemplateOn) {
+    FingerScanCycle cycle(&owner, QStringLiteral("MyTimer"));
+    EXPECT_EQ(cycle.Capture().result, 0) << "no reader: nothing is captured";
+    EXPECT_EQ(fake.captureCalls, 0);
+
+    cycle.OpenReader();
+    fake.captures = {FakeFingerprint::Template(7, 3), QByteArray()};
+    cycle.Capture(); // no window to draw into
+    EXPECT_EQ(fake.drawCalls, 0);
+    cycle.SetDrawWindow([] { return 42; });
+    const FingerCapture empty = cycle.Capture();
+    EXPECT_EQ(empty.result, 0);
+    EXPECT_FALSE(empty.HasFinger());
+    EXPECT_EQ(fake.drawCalls, 1) << "an image without a finger is drawn too";
+
+    fake.captures = {FakeFingerprint::Template(7, 3)};
+    const FingerCapture finger = cycle.Capture();
+    EXPECT_TRUE(finger.HasFinger());
+    EXPECT_EQ(finger.fingerTemplate[0], 7);
+    EXPECT_EQ(finger.fingerTemplate[1], 3);
+}
+
+TEST_F(FingerScanCycleTest, AFailedCaptureIsReportedAndClosesTheReaderOrIsIgnored) {
+    struct Case {
+        FingerScanCycle::CaptureFailure failure;
+        bool reported;
+    };
+    for (const Case c : {Case{FingerScanCycle::CaptureFailure::ReportAndClose, true},
+                         Case{FingerScanCycle::CaptureFailure::Ignore, false}}) {
+        prompt.Clear();
+        fake.captureError = 0;
+        fake.drawCalls = 0;
+        FingerScanCycle cycle(&owner, QStringLiteral("Timer1"), 1000, c.failure);
+        cycle.SetDrawWindow([] { return 42; });
+        cycle.OpenReader();
+        fake.captureError = -206;
+        const FingerCapture capture = cycle.Capture();
+        EXPECT_LT(capture.result, 0);
+        EXPECT_EQ(capture.fingerTemplate, FingerTemplateBuffer{});
+        EXPECT_EQ(fake.drawCalls, 0);
+        if (c.reported) {
+            ASSERT_EQ(prompt.messages.size(), 1u);
+            EXPECT_EQ(prompt.Last().text, "Can not get Fingerprint");
+            EXPECT_EQ(prompt.Last().icon, PromptIcon::None);
+            EXPECT_EQ(ReaderSession::DeviceHandle(), 0);
+            // Later captures do nothing until the reader is opened again.
+            cycle.Capture();
+            EXPECT_EQ(prompt.messages.size(), 1u);
+        } else {
+            EXPECT_TRUE(prompt.messages.empty());
+            EXPECT_EQ(ReaderSession::DeviceHandle(), 1);
+        }
+        cycle.CloseAnyReader();
+    }
+}
+
+TEST_F(FingerScanCycleTest, FirstMatchSkipsAbsentTemplatesAndUsesTheLevel) {
+    const FingerTemplateBuffer live = Buffer(FakeFingerprint::Template(5, 1));
+    const FingerTemplateBuffer other = Buffer(FakeFingerprint::Template(6));
+    const FingerTemplateBuffer same = Buffer(FakeFingerprint::Template(5, 2));
+    struct Case {
+        std::vector<const FingerTemplateBuffer*> stored;
+        int expected;
+    };
+    const Case cases[] = {
+        {{&other, &same, &same}, 1},       {{nullptr, &other, &same}, 2},  {{&same, nullptr, nullptr}, 0},
+        {{nullptr, nullptr, nullptr}, -1}, {{&other, &other, &other}, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FingerScanCycle::FirstMatch(live, c.stored, 3), c.expected);
+    }
+    for (std::int32_t level : fake.matchLevels) {
+        EXPECT_EQ(level, 3);
+    }
+    // An empty live template never matches (an empty capture is a tick without a match).
+    EXPECT_FALSE(FingerScanCycle::Matches(FingerTemplateBuffer{}, FingerTemplateBuffer{}, 1));
+}
+
+TEST_F(FingerScanCycleTest, TicksRunOnTheNamedTimerAndATickIsNeverEnteredTwice) {
+    FingerScanCycle cycle(&owner, QStringLiteral("MyTimer"), 1);
+    EXPECT_EQ(owner.findChild<QTimer*>(QStringLiteral("MyTimer")), cycle.Timer());
+    int entered = 0;
+    int nested = 0;
+    cycle.SetTick([&] {
+        ++entered;
+        if (entered == 1) {
+            // A message box open in the tick lets further timer events run.
+            QEventLoop loop;
+            QTimer::singleShot(30, &loop, &QEventLoop::quit);
+            loop.exec();
+            nested = entered;
+            cycle.Stop();
+        }
+    });
+    cycle.Start();
+    EXPECT_TRUE(cycle.IsRunning());
+    QEventLoop wait;
+    QTimer::singleShot(100, &wait, &QEventLoop::quit);
+    wait.exec();
+    EXPECT_EQ(nested, 1);
+    EXPECT_EQ(entered, 1);
+    EXPECT_FALSE(cycle.IsRunning());
+}
+
+} // namespace
+} // namespace brevola::test
