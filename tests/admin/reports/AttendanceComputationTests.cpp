@@ -1,37 +1,18 @@
 // The recapitulation and statistic computations on a real database: what they read, what
 // they write to the work tables, and that a failed write keeps the previous print.
-#include "AdminFixture.h"
+#include "AttendanceCompany.h"
 #include "AttendanceComputation.h"
 #include "Helpers.h"
 
 #include <gtest/gtest.h>
 
 using namespace brevola;
-using brevola::test::AdminTest;
 
 namespace {
 
-// 2004, the clock at Monday 15 March 2004; Saturday and Sunday off; shift S1 08:00 to 17:00;
-// the statuses given by name (ids in insertion order); employees E1 and E2 of department D1.
-class Computation : public AdminTest {
+// The company of AttendanceCompanyTest; its statuses given by name.
+class Computation : public brevola::test::AttendanceCompanyTest {
 protected:
-    void SetUp() override {
-        AdminTest::SetUp();
-        SetNonWorkingDayList(QStringLiteral(",1,7,"));
-        admin.AddShift(QStringLiteral("S1"), QStringLiteral("Day"), 8, 0, 17, 0);
-        admin.AddDepartment(QStringLiteral("D1"), QStringLiteral("S1"), QStringLiteral("Sales"), QString());
-        admin.CreateYearCalendar(2004);
-        AddEmployee(admin, QStringLiteral("E1"));
-        AddEmployee(admin, QStringLiteral("E2"));
-        admin.LoadEmployee();
-    }
-    void Statuses(const QStringList& names) {
-        for (const QString& name : names) {
-            db().Execute(QStringLiteral("INSERT INTO StatusWork (StatusName) VALUES (?)"), {name});
-        }
-        admin.LoadStatusWork();
-    }
-    int StatusId(const QString& name) { return admin.StatusWorks().Item(name)->StatusId(); }
     void SetDay(const QString& code, const QString& isoDate, int status, const QString& come = QString(),
                 const QString& home = QString(), const QString& shift = QStringLiteral("S1")) {
         ASSERT_EQ(db().Execute(
@@ -53,8 +34,6 @@ protected:
     QString TextValue(const QString& sql, const Params& params = {}) {
         return db().Scalar(sql, params).toString();
     }
-
-    Admin admin;
 };
 
 TEST_F(Computation, EditedPunchesCountOnlyAdministratorEntriesOfKeysZeroAndNine) {
@@ -105,13 +84,14 @@ TEST_F(Computation, RecapitulationRowsAndDescriptionsReplaceThePreviousPrint) {
     SetDay(QStringLiteral("E1"), QStringLiteral("2004-03-09"), 0, QStringLiteral("08:10"),
            QStringLiteral("17:30"));
     SetDay(QStringLiteral("E1"), QStringLiteral("2004-03-11"), StatusId(QStringLiteral("Sick")));
-    admin.CalendarHolidays()
+    admin()
+        .CalendarHolidays()
         .Item(QStringLiteral("12-03-2004"))
         ->SetCalendarHolidayStatusDescription(QStringLiteral("Feast"));
     Punch(QStringLiteral("E1"), QStringLiteral("2004-03-09"), 0, QStringLiteral("NoDevice"), QString(),
           QStringLiteral("2004-03-09 12:00:00"));
 
-    RecapitulationPrint print(admin, QStringLiteral(" 08-03-2004"), QStringLiteral("15-03-2004 "));
+    RecapitulationPrint print(admin(), QStringLiteral(" 08-03-2004"), QStringLiteral("15-03-2004 "));
     print.ComputeRecapitulation(QStringLiteral("E1"), 1);
     print.ComputeRecapitulation(QStringLiteral("E2"), 1);
     print.Write();
@@ -143,7 +123,7 @@ TEST_F(Computation, RecapitulationRowsAndDescriptionsReplaceThePreviousPrint) {
     EXPECT_EQ(TextValue(QStringLiteral("SELECT RekapitulasiDescription13 FROM RekapitulasiDescription")),
               QStringLiteral("None"));
 
-    RecapitulationPrint again(admin, QStringLiteral("08-03-2004"), QStringLiteral("08-03-2004"));
+    RecapitulationPrint again(admin(), QStringLiteral("08-03-2004"), QStringLiteral("08-03-2004"));
     again.ComputeRecapitulation(QStringLiteral("E2"), 1);
     again.Write();
     EXPECT_EQ(Count(QStringLiteral("EmployeeRekapitulasi")), 1);
@@ -152,9 +132,9 @@ TEST_F(Computation, RecapitulationRowsAndDescriptionsReplaceThePreviousPrint) {
 }
 
 TEST_F(Computation, EachPrintReadsTheCalendarAfresh) {
-    admin.Employees().Item(QStringLiteral("E1"))->LoadPersonalCalendar(); // loaded earlier in the run
+    admin().Employees().Item(QStringLiteral("E1"))->LoadPersonalCalendar(); // loaded earlier in the run
     const auto absences = [&] {
-        RecapitulationPrint print(admin, QStringLiteral("08-03-2004"), QStringLiteral("08-03-2004"));
+        RecapitulationPrint print(admin(), QStringLiteral("08-03-2004"), QStringLiteral("08-03-2004"));
         print.ComputeRecapitulation(QStringLiteral("E1"), 1);
         return print.Rows().front().counts.AbsenceCount;
     };
@@ -166,7 +146,7 @@ TEST_F(Computation, EachPrintReadsTheCalendarAfresh) {
 
 TEST_F(Computation, EndBeforeBeginStillWritesARowOfZeros) {
     Statuses({QStringLiteral("Leave")});
-    RecapitulationPrint print(admin, QStringLiteral("15-03-2004"), QStringLiteral("01-03-2004"));
+    RecapitulationPrint print(admin(), QStringLiteral("15-03-2004"), QStringLiteral("01-03-2004"));
     print.ComputeRecapitulation(QStringLiteral("E1"), 1);
     print.Write();
     EXPECT_EQ(
@@ -177,31 +157,31 @@ TEST_F(Computation, EndBeforeBeginStillWritesARowOfZeros) {
 }
 
 TEST_F(Computation, PeriodAcrossYearsIsWalkedToItsEnd) {
-    admin.CreateYearCalendar(2005);
-    admin.CreateYearCalendar(2006);
-    admin.LoadEmployee();
+    admin().CreateYearCalendar(2005);
+    admin().CreateYearCalendar(2006);
+    admin().LoadEmployee();
     clock.Set(QDateTime(QDate(2010, 1, 1), QTime(8, 0)));
     SetNonWorkingDayList(QString());
-    RecapitulationPrint print(admin, QStringLiteral("30-12-2004"), QStringLiteral("02-02-2006"));
+    RecapitulationPrint print(admin(), QStringLiteral("30-12-2004"), QStringLiteral("02-02-2006"));
     print.ComputeRecapitulation(QStringLiteral("E1"), 1);
     EXPECT_EQ(print.Rows().front().counts.WorkingDayCount, 2 + 365 + 33);
 }
 
 TEST_F(Computation, BadPeriodOrYearTextsAreRefused) {
-    EXPECT_THROW(RecapitulationPrint(admin, QString(), QStringLiteral("01-03-2004")), DatabaseError);
-    EXPECT_THROW(RecapitulationPrint(admin, QStringLiteral("01-03-2004"), QStringLiteral("31-02-2004")),
+    EXPECT_THROW(RecapitulationPrint(admin(), QString(), QStringLiteral("01-03-2004")), DatabaseError);
+    EXPECT_THROW(RecapitulationPrint(admin(), QStringLiteral("01-03-2004"), QStringLiteral("31-02-2004")),
                  DatabaseError);
-    EXPECT_THROW(StatisticPrint(admin, QString()), DatabaseError);
-    EXPECT_THROW(StatisticPrint(admin, QStringLiteral("04")), DatabaseError);
+    EXPECT_THROW(StatisticPrint(admin(), QString()), DatabaseError);
+    EXPECT_THROW(StatisticPrint(admin(), QStringLiteral("04")), DatabaseError);
 }
 
 TEST_F(Computation, FailedWriteKeepsThePreviousPrint) {
-    RecapitulationPrint first(admin, QStringLiteral("08-03-2004"), QStringLiteral("08-03-2004"));
+    RecapitulationPrint first(admin(), QStringLiteral("08-03-2004"), QStringLiteral("08-03-2004"));
     first.ComputeRecapitulation(QStringLiteral("E1"), 1);
     first.Write();
     db().Execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON EmployeeRekapitulasi "
                                 "WHEN NEW.EmployeeCode = 'E2' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    RecapitulationPrint second(admin, QStringLiteral("08-03-2004"), QStringLiteral("09-03-2004"));
+    RecapitulationPrint second(admin(), QStringLiteral("08-03-2004"), QStringLiteral("09-03-2004"));
     second.ComputeRecapitulation(QStringLiteral("E1"), 1);
     second.ComputeRecapitulation(QStringLiteral("E2"), 1);
     EXPECT_THROW(second.Write(), DatabaseError);
@@ -209,12 +189,12 @@ TEST_F(Computation, FailedWriteKeepsThePreviousPrint) {
     EXPECT_EQ(Value(QStringLiteral("SELECT WorkingDay FROM EmployeeRekapitulasi")), 1);
     EXPECT_EQ(Count(QStringLiteral("RekapitulasiDescription")), 1);
 
-    StatisticPrint stats(admin, QStringLiteral("2004"));
+    StatisticPrint stats(admin(), QStringLiteral("2004"));
     stats.ComputeYearStatistics(QStringLiteral("E1"), false);
     stats.Write();
     db().Execute(QStringLiteral("CREATE TEMP TRIGGER refuseStat BEFORE INSERT ON EmployeeStatistic "
                                 "WHEN NEW.EmployeeCode = 'E2' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-    StatisticPrint failing(admin, QStringLiteral("2004"));
+    StatisticPrint failing(admin(), QStringLiteral("2004"));
     failing.ComputeYearStatistics(QStringLiteral("E2"), false);
     EXPECT_THROW(failing.Write(), DatabaseError);
     EXPECT_EQ(Count(QStringLiteral("EmployeeStatistic")), 10);
@@ -228,7 +208,7 @@ TEST_F(Computation, ThirteenStatusesAreNamedAndFurtherOnesOnlyCountAsWorkingDays
     Statuses(names);
     SetDay(QStringLiteral("E1"), QStringLiteral("2004-03-08"), StatusId(QStringLiteral("S13")));
     SetDay(QStringLiteral("E1"), QStringLiteral("2004-03-09"), StatusId(QStringLiteral("S14")));
-    RecapitulationPrint print(admin, QStringLiteral("08-03-2004"), QStringLiteral("09-03-2004"));
+    RecapitulationPrint print(admin(), QStringLiteral("08-03-2004"), QStringLiteral("09-03-2004"));
     print.ComputeRecapitulation(QStringLiteral("E1"), 1);
     print.Write();
     EXPECT_EQ(Value(QStringLiteral("SELECT RekapitulasiName13 FROM EmployeeRekapitulasi")), 1);
@@ -240,7 +220,7 @@ TEST_F(Computation, ThirteenStatusesAreNamedAndFurtherOnesOnlyCountAsWorkingDays
 TEST_F(Computation, StatisticRowsFollowTheStatusesThenTheTenFigures) {
     Statuses({QStringLiteral("Leave"), QStringLiteral("Sick"), QStringLiteral("Trip")});
     SetDay(QStringLiteral("E1"), QStringLiteral("2004-03-07"), StatusId(QStringLiteral("Trip"))); // a Sunday
-    StatisticPrint print(admin, QStringLiteral("2004"));
+    StatisticPrint print(admin(), QStringLiteral("2004"));
     print.ComputeYearStatistics(QStringLiteral("E1"), false);
     const auto& rows = print.Rows();
     ASSERT_EQ(rows.size(), 13u);
@@ -263,7 +243,7 @@ TEST_F(Computation, StatisticRowsFollowTheStatusesThenTheTenFigures) {
 
 TEST_F(Computation, StatisticKeepsOnlyTheChosenFiguresAndTheQueryShowsThem) {
     Statuses({QStringLiteral("Leave"), QStringLiteral("Holiday")});
-    const QStringList entries = StatisticListEntries(admin);
+    const QStringList entries = StatisticListEntries(admin());
     ASSERT_EQ(entries.size(), 1 + 2 + 10);
     EXPECT_EQ(entries[0], QStringLiteral("All Condition"));
     EXPECT_EQ(entries[1], QStringLiteral("Holiday")); // statuses in name order
@@ -286,7 +266,7 @@ TEST_F(Computation, StatisticKeepsOnlyTheChosenFiguresAndTheQueryShowsThem) {
         for (const int i : c.chosen) {
             selected[static_cast<std::size_t>(i)] = true;
         }
-        StatisticPrint print(admin, QStringLiteral("2004"));
+        StatisticPrint print(admin(), QStringLiteral("2004"));
         print.ComputeYearStatistics(QStringLiteral("E1"), true, [&](const QString& name) {
             return IsStatisticSelected(entries, selected, name);
         });
@@ -303,7 +283,7 @@ TEST_F(Computation, StatisticKeepsOnlyTheChosenFiguresAndTheQueryShowsThem) {
     EXPECT_FALSE(IsStatisticSelected(entries, {true}, QStringLiteral("Unknown")));
 
     // Print one writes every figure; the query keeps the chosen names.
-    StatisticPrint one(admin, QStringLiteral("2004"));
+    StatisticPrint one(admin(), QStringLiteral("2004"));
     one.ComputeYearStatistics(QStringLiteral("E1"), false);
     one.Write();
     const auto rowsOf = [&](const QString& query, const Params& names) {
@@ -323,7 +303,7 @@ TEST_F(Computation, StatisticKeepsOnlyTheChosenFiguresAndTheQueryShowsThem) {
 }
 
 TEST_F(Computation, EmployeeOfAVanishedDepartmentStaysInTheRecapitulationReport) {
-    RecapitulationPrint print(admin, QStringLiteral("08-03-2004"), QStringLiteral("08-03-2004"));
+    RecapitulationPrint print(admin(), QStringLiteral("08-03-2004"), QStringLiteral("08-03-2004"));
     print.ComputeRecapitulation(QStringLiteral("E1"), 1);
     print.ComputeRecapitulation(QStringLiteral("E2"), 1);
     print.Write();
@@ -341,12 +321,13 @@ TEST_F(Computation, StatisticOfAnEmployeeHiredMidYear) {
     Statuses({QStringLiteral("Leave")});
     db().Execute(
         QStringLiteral("UPDATE Employee SET EmployeeHireDate = '2004-03-01' WHERE EmployeeCode = 'E1'"));
-    admin.LoadEmployee();
+    admin().LoadEmployee();
     SetDay(QStringLiteral("E1"), QStringLiteral("2004-02-10"), StatusId(QStringLiteral("Leave")));
-    admin.CalendarHolidays()
+    admin()
+        .CalendarHolidays()
         .Item(QStringLiteral("01-01-2004"))
         ->SetCalendarHolidayStatusDescription(QStringLiteral("New Year"));
-    StatisticPrint print(admin, QStringLiteral("2004"));
+    StatisticPrint print(admin(), QStringLiteral("2004"));
     print.ComputeYearStatistics(QStringLiteral("E1"), false);
     const auto& rows = print.Rows();
     EXPECT_EQ(rows[0].StatisticValue, 1);  // the status before the hire day counts

@@ -1,6 +1,6 @@
 // Every template of the recapitulation, statistic, break-time, employee and terminal-closing
 // reports lays its query out and renders to PDF.
-#include "AdminFixture.h"
+#include "AttendanceCompany.h"
 #include "AttendanceComputation.h"
 #include "DayClassification.h"
 #include "EmployeeReportStatements.h"
@@ -13,27 +13,15 @@
 #include <gtest/gtest.h>
 
 using namespace brevola;
-using brevola::test::AdminTest;
 
 namespace {
 
-class Templates : public AdminTest {
+class Templates : public brevola::test::AttendanceCompanyTest {
 protected:
     void SetUp() override {
-        AdminTest::SetUp();
-        const QDir bin(QStringLiteral(BREVOLA_TEST_BIN_DIR));
-        for (const QString& name : bin.entryList({QStringLiteral("*.Rpt")}, QDir::Files)) {
-            QFile::copy(bin.filePath(name), FolderFile(name));
-        }
-        SetNonWorkingDayList(QStringLiteral(",1,7,"));
-        db().Execute(QStringLiteral("INSERT INTO StatusWork (StatusName) VALUES ('Sick'), ('Leave')"));
-        admin.LoadStatusWork();
-        admin.AddShift(QStringLiteral("S1"), QStringLiteral("Day"), 8, 0, 17, 0);
-        admin.AddDepartment(QStringLiteral("D1"), QStringLiteral("S1"), QStringLiteral("Sales"), QString());
-        admin.CreateYearCalendar(2004);
-        AddEmployee(admin, QStringLiteral("E1"));
-        AddEmployee(admin, QStringLiteral("E2"));
-        admin.LoadEmployee();
+        AttendanceCompanyTest::SetUp();
+        CopyTemplates();
+        Statuses({QStringLiteral("Sick"), QStringLiteral("Leave")});
         db().Execute(
             QStringLiteral("UPDATE PersonalCalendar SET TimeCome = '08:05', TimeHome = '17:00' WHERE "
                            "PersonalCalendarDate = '2004-03-09'"));
@@ -43,7 +31,6 @@ protected:
                            "PersonalCalendar WHERE PersonalCalendarDate = '2004-03-09'"));
         db().Execute(QStringLiteral("INSERT INTO AttendanceLog VALUES ('boss', '2004-03-09', '18:30')"));
     }
-    Admin admin;
 };
 
 struct TemplateCase {
@@ -106,7 +93,7 @@ TEST_F(Templates, EachLaysOutItsQueryAndRendersToPdf) {
     };
     for (const TemplateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const ReportStatement statement = c.prepare(admin);
+        const ReportStatement statement = c.prepare(admin());
         Report report(db(), ReportTemplate::Load(statement.templateName), statement.sql, statement.params);
         ASSERT_GE(report.PageCount(), 1);
         const QString texts = report.Page(1).Texts().join(QLatin1Char('|'));
