@@ -80,7 +80,8 @@ TEST_F(Templates, EachLaysOutItsQueryAndRendersToPdf) {
              return BreakTimeStatement({}, QDate(2004, 3, 8), QDate(2004, 3, 12),
                                        ParseWeekdayList(NonWorkingDayList()));
          },
-         {QStringLiteral("09-03-2004"), QStringLiteral("12:40"), QStringLiteral("Day")}},
+         {QStringLiteral("09-03-2004"), QStringLiteral("12:40"), QStringLiteral("Day"),
+          QStringLiteral("Period : 08-03-2004  s/d  12-03-2004")}},
         {"each employee",
          [](Admin&) { return EachEmployeeStatement(QStringLiteral("E1")); },
          {QStringLiteral("Sales"), QStringLiteral("01-02-2000")}},
@@ -94,7 +95,8 @@ TEST_F(Templates, EachLaysOutItsQueryAndRendersToPdf) {
     for (const TemplateCase& c : cases) {
         SCOPED_TRACE(c.name);
         const ReportStatement statement = c.prepare(admin());
-        Report report(db(), ReportTemplate::Load(statement.templateName), statement.sql, statement.params);
+        Report report(db(), ReportTemplate::Load(statement.templateName), statement.sql, statement.params,
+                      {{QStringLiteral("Period"), QStringLiteral("08-03-2004  s/d  12-03-2004")}});
         ASSERT_GE(report.PageCount(), 1);
         const QString texts = report.Page(1).Texts().join(QLatin1Char('|'));
         for (const QString& expected : c.expected) {
