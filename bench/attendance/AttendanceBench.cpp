@@ -1,15 +1,17 @@
 // The recapitulation and the yearly statistic of 200 employees and of one employee over a year
-// of calendars and clock records: computation, work tables and the report's rows.
+// of calendars and clock records: from the print button's work (computation, work tables) to
+// the report's first page laid out.
 #include "Admin.h"
 #include "AttendanceComputation.h"
 #include "Clock.h"
 #include "Database.h"
 #include "Helpers.h"
 #include "Program.h"
+#include "Report.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -34,6 +36,10 @@ public:
         QFile::copy(QStringLiteral(BREVOLA_PRISTINE_DATA_DIR "/ZelkoTA.mdb"), path);
         QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         MainConnection().Open(path);
+        const QDir bin(QStringLiteral(BREVOLA_BIN_DIR_PATH));
+        for (const QString& name : bin.entryList({QStringLiteral("*.Rpt")}, QDir::Files)) {
+            QFile::copy(bin.filePath(name), QDir(dir_.path()).filePath(name));
+        }
         Fill();
     }
     ~Company() {
@@ -123,14 +129,12 @@ Company& TheCompany() {
     return company;
 }
 
-// Reads every row of the report's query, as the report does before its first page.
-qint64 ReadReport(const QString& query, const Params& params = {}) {
-    Recordset rs = MainConnection().Query(query, params);
-    qint64 rows = 0;
-    while (rs.Next()) {
-        ++rows;
-    }
-    return rows;
+// Lays the report out and draws its first page, as the preview does before it shows.
+qint64 FirstPage(const QString& templateName, const QString& query, const Params& params = {}) {
+    Report report(MainConnection(), ReportTemplate::Load(templateName), query, params);
+    const ReportPage page = report.Page(1);
+    benchmark::DoNotOptimize(page.items.size());
+    return report.RowCount();
 }
 
 void BM_Recapitulation(benchmark::State& state) {
@@ -142,7 +146,9 @@ void BM_Recapitulation(benchmark::State& state) {
             print.ComputeRecapitulation(company.admin.Employees().Item(e)->EmployeeCode(), 1);
         }
         print.Write();
-        if (ReadReport(RecapitulationPrint::ReportQuery()) != employees) {
+        const QString name = employees == 1 ? QStringLiteral("EmployeeRekapitulasi")
+                                            : QStringLiteral("AllEmployeeRekapitulasi");
+        if (FirstPage(name, RecapitulationPrint::ReportQuery()) != employees) {
             state.SkipWithError("wrong number of report rows");
         }
     }
@@ -158,7 +164,9 @@ void BM_Statistic(benchmark::State& state) {
             print.ComputeYearStatistics(company.admin.Employees().Item(e)->EmployeeCode(), false);
         }
         print.Write();
-        if (ReadReport(StatisticPrint::ReportQuery(true, 0)) != employees * 15) {
+        const QString name =
+            employees == 1 ? QStringLiteral("EmployeeStatistic") : QStringLiteral("AllEmployeeStatistic");
+        if (FirstPage(name, StatisticPrint::ReportQuery(true, 0)) != employees * 15) {
             state.SkipWithError("wrong number of report rows");
         }
     }
@@ -168,7 +176,10 @@ BENCHMARK(BM_Statistic)->Arg(1)->Arg(EmployeeCount)->Unit(benchmark::kMillisecon
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
