@@ -1,6 +1,7 @@
 #include "CalendarWindows.h"
 
 #include "FormHoliday.h"
+#include "FormPersonalCalendar.h"
 #include "FormStatus.h"
 #include "ZelkoMain.h"
 
@@ -13,6 +14,8 @@ void RegisterCalendarWindows(ZelkoMain& main) {
                               [window] { window->ShowChildWindow(new FormStatus); });
     main.RegisterWindowOpener(QStringLiteral("MNHolidayInformation"),
                               [window] { window->ShowChildWindow(new FormHoliday); });
+    main.RegisterWindowOpener(QStringLiteral("MNMonthCalendar"),
+                              [window] { window->ShowChildWindow(new FormPersonalCalendar); });
 }
 
 } // namespace brevola

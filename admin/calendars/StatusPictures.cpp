@@ -1,5 +1,8 @@
 #include "StatusPictures.h"
 
+#include "Dialogs.h"
+#include "Program.h"
+
 #include <QFileInfo>
 
 namespace brevola {
@@ -12,7 +15,9 @@ QPixmap LoadStatusPicture(const QString& path) {
 }
 
 QString ChooseStatusPictureFile() {
-    return QString();
+    return DialogService()
+        .OpenFile(QStringLiteral("Open"), ProgramFolder(), QStringLiteral("(*.ico) (*.ico)"))
+        .value_or(QString());
 }
 
 } // namespace brevola

@@ -2,9 +2,15 @@
 #include "Admin.h"
 #include "Clock.h"
 #include "Database.h"
+#include "FormPersonalCalendar.h"
 #include "HolidayYear.h"
+#include "ListGrid.h"
+#include "ZelkoMain.h"
+
 #include "Program.h"
 #include "ProgramState.h"
+#include <QComboBox>
+#include <QListWidget>
 
 #include <QApplication>
 #include <QDir>
@@ -91,6 +97,48 @@ void BM_SaveHolidayChanges(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SaveHolidayChanges)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Showing one employee's month when the calendar holds five years.
+void BM_ShowMonth(benchmark::State& state) {
+    BenchCompany company({CurrentYear - 4, CurrentYear - 3, CurrentYear - 2, CurrentYear - 1, CurrentYear});
+    ZelkoMain main;
+    FormPersonalCalendar form;
+    int month = 0;
+    for (auto _ : state) {
+        form.ComboMonth()->setCurrentIndex(month);
+        month = (month + 1) % 12;
+    }
+    if (form.Grid()->Rows() < 29) {
+        state.SkipWithError("no month was drawn");
+    }
+}
+BENCHMARK(BM_ShowMonth)->Unit(benchmark::kMillisecond)->Iterations(24);
+
+// One drop with its write and redraw ("Erase OverTime" on a worked non-working day).
+void BM_DropOnDay(benchmark::State& state) {
+    BenchCompany company({CurrentYear - 4, CurrentYear - 3, CurrentYear - 2, CurrentYear - 1, CurrentYear});
+    ZelkoMain main;
+    FormPersonalCalendar form;
+    const QString code = form.ShownEmployeeCode();
+    auto employee = AdminObject().Employees().Item(code);
+    QWidget* erase = form.PaletteEntry(form.PaletteCount() - 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto day = employee->CalendarPersonals().Item(QStringLiteral("06-03-2024"));
+        day->SetPersonalCalendarStatus(-1);
+        state.ResumeTiming();
+        form.DropOnDay(erase, 5);
+    }
+    if (MainConnection()
+            .Scalar(
+                QStringLiteral("SELECT PersonalCalendarStatus FROM PersonalCalendar WHERE EmployeeCode = ? "
+                               "AND PersonalCalendarDate = '2024-03-06'"),
+                {code})
+            .toInt() != 0) {
+        state.SkipWithError("the drop wrote nothing");
+    }
+}
+BENCHMARK(BM_DropOnDay)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "FormStatus.h"
 #include "LinkClass.h"
 #include "PictureButton.h"
+#include "ScriptedDialogs.h"
 #include "ShellPictures.h"
 #include "ZelkoMain.h"
 
@@ -255,15 +256,19 @@ namespace brevola::test {
 namespace {
 
 TEST_F(StatusWindow, TheMenuItemsOpenOneWindowEach) {
+    admin().AddYearHoliday(2004);
+    AddEmployee(QStringLiteral("E1"));
     ZelkoMain main;
     RegisterCalendarWindows(main);
+    main.SetCalendarMenusEnabled(true);
     main.show();
     const struct {
         const char* item;
         const char* form;
         int flag;
     } cases[] = {{"MNStatusSetting", "FormStatus", FormFlag::FormStatus},
-                 {"MNHolidayInformation", "FormHoliday", FormFlag::FormHoliday}};
+                 {"MNHolidayInformation", "FormHoliday", FormFlag::FormHoliday},
+                 {"MNMonthCalendar", "FormPersonalCalendar", FormFlag::FormPersonalCalendar}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.item);
         ASSERT_TRUE(main.IsMenuItemEnabled(QString::fromLatin1(c.item)));
@@ -279,6 +284,50 @@ TEST_F(StatusWindow, TheMenuItemsOpenOneWindowEach) {
         ProcessEvents();
         EXPECT_EQ(FormOpenFlags()[c.flag], 0);
     }
+}
+
+} // namespace
+} // namespace brevola::test
+
+namespace brevola::test {
+namespace {
+
+TEST_F(StatusWindow, AddingAStatusWithItsTwoPicturesChosenInTheFileDialog) {
+    ScriptedDialogs dialogs;
+    QPixmap other(16, 16);
+    other.fill(Qt::blue);
+    ASSERT_TRUE(other.save(FolderFile(QStringLiteral("drag.png")), "PNG"));
+    AddStatus(QStringLiteral("Sick"));
+    Open();
+    form->StatusNameBox()->setText(QStringLiteral(" Leave "));
+    dialogs.AnswerFile(FolderFile(QStringLiteral("icon.png")));
+    form->ActiveChooser()->click();
+    EXPECT_FALSE(form->ActiveChooser()->isChecked());
+    EXPECT_EQ(form->ChosenActivePicture(), FolderFile(QStringLiteral("icon.png")));
+    form->Save();
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("You must select picture for unselected icon"));
+
+    dialogs.AnswerFile(FolderFile(QStringLiteral("drag.png")));
+    form->DragChooser()->click();
+    dialogs.AnswerFile(std::nullopt); // a cancelled dialog keeps the choice
+    form->DragChooser()->click();
+    EXPECT_EQ(form->ChosenDragPicture(), FolderFile(QStringLiteral("drag.png")));
+    ASSERT_FALSE(dialogs.calls.empty());
+    EXPECT_EQ(dialogs.calls.back().kind, DialogKind::OpenFile);
+
+    prompt.Clear();
+    form->Save();
+    EXPECT_TRUE(prompt.messages.empty());
+    ASSERT_EQ(admin().StatusWorks().Count(), 2);
+    EXPECT_EQ(admin().StatusWorks().Item(2)->StatusName(), QStringLiteral("Leave"));
+    EXPECT_EQ(admin().StatusWorks().Item(QStringLiteral("leave")), admin().StatusWorks().Item(2));
+    EXPECT_TRUE(form->StatusButton(1)->isVisible());
+    EXPECT_EQ(form->StatusButton(1)->text(), QStringLiteral("Leave"));
+    EXPECT_FALSE(form->StatusButton(1)->Picture().isNull());
+    EXPECT_TRUE(form->StatusNameBox()->text().isEmpty());
+    EXPECT_TRUE(form->ChosenActivePicture().isEmpty());
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], std::make_pair(int(NotifyStatusChanged), QStringLiteral("Tambah")));
 }
 
 } // namespace

@@ -1,0 +1,786 @@
+#include "FormPersonalCalendar.h"
+
+#include "Admin.h"
+#include "AdminState.h"
+#include "Clock.h"
+#include "DateSetting.h"
+#include "ErrorDisplay.h"
+#include "Helpers.h"
+#include "LinkClass.h"
+#include "ListGrid.h"
+#include "ProgramState.h"
+#include "ShellState.h"
+#include "StatusPictures.h"
+#include "WindowHelpers.h"
+#include "ZelkoMain.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimer>
+
+namespace brevola {
+namespace {
+
+const QColor Red = WindowsColor(255);
+const QColor Grey = WindowsColor(0xE0E0E0);
+const QStringList MonthNames = {
+    QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+    QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
+    QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
+    QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
+constexpr QSize PaletteTwips(510, 510);
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                  int height) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+    return label;
+}
+
+QPixmap MainPicture(QPixmap (ZelkoMain::*picture)() const) {
+    ZelkoMain* main = MainWindow();
+    return main ? (main->*picture)() : QPixmap();
+}
+
+} // namespace
+
+FormPersonalCalendar::FormPersonalCalendar(QWidget* parent)
+    : QWidget(parent), cells_(this, QStringLiteral("CheckCalendar"), QPoint(5040, 1320), QSize(615, 495)) {
+    setObjectName(QStringLiteral("FormPersonalCalendar"));
+    setWindowTitle(QStringLiteral("Employee Personal Calendar"));
+
+    MakeLabel(this, "Label2", QStringLiteral("Department"), 240, 240, 990, 195);
+    comboDepartment_ = new QComboBox(this);
+    comboDepartment_->setObjectName(QStringLiteral("ComboDepartment"));
+    comboDepartment_->setGeometry(Twips(1440), Twips(240), Twips(2895), Twips(315));
+    connect(comboDepartment_, &QComboBox::currentIndexChanged, this, [this] { DepartmentChoice(); });
+
+    listEmployee_ = new QListWidget(this);
+    listEmployee_->setObjectName(QStringLiteral("ListEmployee"));
+    listEmployee_->setGeometry(Twips(240), Twips(840), Twips(4095), Twips(3180));
+    connect(listEmployee_, &QListWidget::currentRowChanged, this, [this] {
+        if (!suppressClick_) {
+            DrawMonth();
+        }
+    });
+
+    MakeLabel(this, "Label1", QStringLiteral("Month"), 5040, 240, 540, 195);
+    comboMonth_ = new QComboBox(this);
+    comboMonth_->setObjectName(QStringLiteral("ComboMonth"));
+    comboMonth_->setGeometry(Twips(5760), Twips(240), Twips(1455), Twips(315));
+    MakeLabel(this, "Label10", QStringLiteral("Year"), 7440, 270, 405, 195);
+    comboYear_ = new QComboBox(this);
+    comboYear_->setObjectName(QStringLiteral("ComboYear"));
+    comboYear_->setGeometry(Twips(7920), Twips(240), Twips(1455), Twips(315));
+    for (QComboBox* box : {comboMonth_, comboYear_}) {
+        connect(box, &QComboBox::currentIndexChanged, this, [this] {
+            if (!suppressClick_) {
+                DrawMonth();
+            }
+        });
+    }
+
+    const QString heads[] = {QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"),
+                             QStringLiteral("Wed"), QStringLiteral("Thu"), QStringLiteral("Fri"),
+                             QStringLiteral("Sat")};
+    for (int w = 1; w <= 7; ++w) {
+        QLabel* head = MakeLabel(this, QStringLiteral("Label%1").arg(w + 2).toLatin1().constData(),
+                                 heads[w - 1], 5160 + 600 * (w - 1), 840, 495, 255);
+        dayHeaders_[static_cast<std::size_t>(w - 1)] = head;
+    }
+    for (int w : {1, 7}) {
+        QPalette red = DayHeader(w)->palette();
+        red.setColor(QPalette::WindowText, Red);
+        DayHeader(w)->setPalette(red);
+    }
+
+    cells_.SetOnCreate([this](PictureButton* cell, int index) {
+        connect(cell, &PictureButton::clicked, this, [this, index] { DaySelected(index); });
+        cell->SetDropHandler([this, index](QWidget* source) { DropOnDay(source, index); });
+    });
+    cells_.Ensure(0);
+
+    grid_ = new ListGrid(this);
+    grid_->setObjectName(QStringLiteral("Grid"));
+    grid_->setGeometry(Twips(240), Twips(5160), Twips(9135), Twips(2655));
+    grid_->SetAutoHighlight(false);
+
+    EnsurePaletteEntry(0)->hide();
+
+    // Loading.
+    if (LinkObjectExists()) {
+        linking_ = &LinkObject();
+        connect(linking_, &LinkClass::Notify, this, [this](quint8 typeNotify, const QString& valueChange) {
+            Linking_Notify(typeNotify, valueChange);
+        });
+    }
+    SetFormSize(this, FormWidth, FormHeight);
+    CenterForm(this);
+    calendarLeft_ = 5040;
+    calendarTop_ = 1100;
+    FormOpenFlags()[FormFlag::FormPersonalCalendar] = 1;
+    ClearGrid();
+    SetupGrid();
+    FillMonthCombo();
+    FillYearCombo();
+    BuildStatusPalette();
+    FillDepartmentCombo();
+    DepartmentChoice();
+    QPalette saturday = DayHeader(7)->palette();
+    saturday.setColor(QPalette::WindowText, IsNonWorkingDay(7) ? Red : palette().color(QPalette::ButtonText));
+    DayHeader(7)->setPalette(saturday);
+}
+
+FormPersonalCalendar::~FormPersonalCalendar() {
+    Unload();
+}
+
+void FormPersonalCalendar::closeEvent(QCloseEvent* event) {
+    Unload();
+    event->accept();
+}
+
+void FormPersonalCalendar::Unload() {
+    if (unloaded_) {
+        return;
+    }
+    unloaded_ = true;
+    FormOpenFlags()[FormFlag::FormPersonalCalendar] = 0;
+    if (linking_) {
+        disconnect(linking_, nullptr, this, nullptr);
+    }
+    linking_ = nullptr;
+}
+
+bool FormPersonalCalendar::CheckOnActivate() {
+    if (CheckDateSetting()) {
+        return true;
+    }
+    QTimer::singleShot(0, this, [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            sub->close();
+        } else {
+            close();
+        }
+    });
+    return false;
+}
+
+bool FormPersonalCalendar::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && isWindow()) {
+        CheckOnActivate();
+    }
+    return QWidget::event(event);
+}
+
+void FormPersonalCalendar::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!activationHooked_) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            activationHooked_ = true;
+            connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { CheckOnActivate(); });
+        }
+    }
+}
+
+// ---- Lists
+
+PictureButton* FormPersonalCalendar::PaletteEntry(int k) const {
+    return k >= 0 && k < PaletteCount() ? palette_[static_cast<std::size_t>(k)] : nullptr;
+}
+
+QLabel* FormPersonalCalendar::PaletteLabel(int k) const {
+    return k >= 0 && k < PaletteCount() ? paletteLabels_[static_cast<std::size_t>(k)] : nullptr;
+}
+
+QString FormPersonalCalendar::CodeFromEntry(const QString& entry) {
+    const int dash = entry.indexOf(QLatin1Char('-'));
+    return dash < 0 ? entry : entry.left(dash);
+}
+
+void FormPersonalCalendar::ClearGrid() {
+    grid_->SetRows(1);
+}
+
+void FormPersonalCalendar::SetupGrid() {
+    grid_->SetCols(3);
+    const std::pair<const char*, int> columns[] = {{"Date", 1500}, {"Status", 3390}, {"Description", 4000}};
+    for (int col = 0; col < 3; ++col) {
+        grid_->SetText(0, col, QString::fromLatin1(columns[col].first));
+        grid_->SetCellBold(0, col, true);
+        grid_->SetColWidth(col, columns[col].second);
+    }
+}
+
+void FormPersonalCalendar::FillDepartmentCombo() {
+    const QSignalBlocker quiet(comboDepartment_);
+    comboDepartment_->clear();
+    comboDepartment_->addItem(QStringLiteral("All Departments"));
+    for (const auto& department : AdminObject().Departments()) {
+        comboDepartment_->addItem(department->DepartmentName());
+    }
+    comboDepartment_->setCurrentIndex(0);
+}
+
+void FormPersonalCalendar::FillEmployeeList() {
+    const QSignalBlocker quiet(listEmployee_);
+    listEmployee_->clear();
+    const int index = comboDepartment_->currentIndex();
+    const auto department = index > 0 ? AdminObject().Departments().Item(index) : nullptr;
+    for (const auto& employee : AdminObject().Employees()) {
+        if (employee->EmployeeStatus() != 0) {
+            continue;
+        }
+        if (index > 0 && (!department || employee->DepartmentCode() != department->DepartmentCode())) {
+            continue;
+        }
+        listEmployee_->addItem(employee->EmployeeCode() + QLatin1Char('-') + employee->EmployeeName());
+    }
+}
+
+void FormPersonalCalendar::FillMonthCombo() {
+    suppressClick_ = true;
+    comboMonth_->clear();
+    comboMonth_->addItems(MonthNames);
+    comboMonth_->setCurrentIndex(CurrentClock().Today().month() - 1);
+    suppressClick_ = false;
+}
+
+void FormPersonalCalendar::FillYearCombo() {
+    suppressClick_ = true;
+    comboYear_->clear();
+    for (const auto& year : AdminObject().YearHolidays()) {
+        comboYear_->addItem(QString::number(year->Year()));
+    }
+    const int current = comboYear_->findText(QString::number(CurrentClock().Today().year()));
+    // A year that is not listed (the program ran past the year's end): the last year present.
+    comboYear_->setCurrentIndex(current >= 0 ? current : comboYear_->count() - 1);
+    suppressClick_ = false;
+}
+
+PictureButton* FormPersonalCalendar::EnsurePaletteEntry(int k) {
+    while (PaletteCount() <= k) {
+        const int i = PaletteCount();
+        auto* entry = new PictureButton(this);
+        entry->setObjectName(QStringLiteral("StatusPicture(%1)").arg(i));
+        auto* label = new QLabel(this);
+        label->setObjectName(QStringLiteral("LabelStatus(%1)").arg(i));
+        label->hide();
+        if (i == 0) {
+            entry->setGeometry(Twips(240), Twips(4320), Twips(PaletteTwips.width()),
+                               Twips(PaletteTwips.height()));
+        } else {
+            const PictureButton* before = palette_.back();
+            entry->setGeometry(before->x() + before->width() + Twips(105), before->y(), before->width(),
+                               before->height());
+        }
+        label->setGeometry(entry->x(), entry->y() + entry->height() + 1, Twips(735), Twips(615));
+        connect(entry, &PictureButton::clicked, entry, [entry] { entry->SetValue(0); });
+        palette_.push_back(entry);
+        paletteLabels_.push_back(label);
+        paletteStatusIds_.push_back(0);
+    }
+    return palette_[static_cast<std::size_t>(k)];
+}
+
+void FormPersonalCalendar::RemovePalette() {
+    while (PaletteCount() > 1) {
+        delete palette_.back();
+        palette_.pop_back();
+        delete paletteLabels_.back();
+        paletteLabels_.pop_back();
+        paletteStatusIds_.pop_back();
+    }
+}
+
+void FormPersonalCalendar::BuildStatusPalette() {
+    const StatusWorks& statuses = AdminObject().StatusWorks();
+    const auto setUp = [this](int k, const QString& text, const QPixmap& picture, const QPixmap& pressed,
+                              int id) {
+        PictureButton* entry = EnsurePaletteEntry(k);
+        entry->SetPicture(picture);
+        entry->SetPressedPicture(pressed);
+        entry->SetDisabledPicture(picture);
+        entry->SetDragIcon(picture);
+        entry->setToolTip(text);
+        entry->show();
+        QLabel* label = paletteLabels_[static_cast<std::size_t>(k)];
+        label->setText(text);
+        label->hide();
+        paletteStatusIds_[static_cast<std::size_t>(k)] = id;
+    };
+    int k = 0;
+    for (const auto& status : statuses) {
+        setUp(k++, status->StatusName(), LoadStatusPicture(status->StatusPictureActive()),
+              LoadStatusPicture(status->StatusPicture()), status->StatusId());
+    }
+    const QPixmap shift = MainPicture(&ZelkoMain::PicShift);
+    setUp(k++, QStringLiteral("Shift Hour"), shift, shift, 0);
+    const QPixmap erase = MainPicture(&ZelkoMain::PicDelHoliday);
+    setUp(k, QStringLiteral("Erase OverTime"), erase, erase, 0);
+    EnableChoices(listEmployee_->count() > 0);
+}
+
+void FormPersonalCalendar::EnableChoices(bool enabled) {
+    comboMonth_->setEnabled(enabled);
+    comboYear_->setEnabled(enabled);
+    for (PictureButton* entry : palette_) {
+        entry->setEnabled(enabled);
+    }
+}
+
+void FormPersonalCalendar::DepartmentChoice() {
+    FillEmployeeList();
+    cells_.HideAll();
+    if (listEmployee_->count() > 0) {
+        EnableChoices(true);
+        if (listEmployee_->currentRow() == 0) {
+            if (!suppressClick_) {
+                DrawMonth();
+            }
+        } else {
+            listEmployee_->setCurrentRow(0);
+        }
+        SetFormSize(this, FormWidth, FormHeight);
+    } else {
+        ClearGrid();
+        EnableChoices(false);
+        shownEmployee_.clear();
+    }
+}
+
+// ---- The month
+
+QString FormPersonalCalendar::DateOfDay(int day) const {
+    return PadTwoTrim(day) + QLatin1Char('-') + PadTwoTrim(comboMonth_->currentIndex() + 1) +
+           QLatin1Char('-') + comboYear_->currentText();
+}
+
+std::shared_ptr<Employee> FormPersonalCalendar::ShownEmployee() const {
+    return shownEmployee_.isEmpty() ? nullptr : AdminObject().Employees().Item(shownEmployee_);
+}
+
+int FormPersonalCalendar::FindDayRow(const QString& dateText) const {
+    for (int row = 1; row < grid_->Rows(); ++row) {
+        if (grid_->Text(row, 0) == dateText) {
+            return row;
+        }
+    }
+    return 0;
+}
+
+void FormPersonalCalendar::ShowDay(PictureButton* cell, int row, const DayLook& look) {
+    cell->setText(look.caption);
+    switch (look.picture) {
+    case DayLook::Picture::None:
+        cell->ClearPictures();
+        break;
+    case DayLook::Picture::Holiday:
+        cell->ClearPictures();
+        cell->SetPicture(MainPicture(&ZelkoMain::PicAddHoliday));
+        break;
+    case DayLook::Picture::Status:
+        cell->ClearPictures();
+        if (PictureButton* entry = PaletteEntry(look.statusPosition - 1)) {
+            cell->SetPicture(entry->Picture());
+        }
+        break;
+    }
+    if (look.redCaption) {
+        cell->SetCaptionColor(Red);
+    } else {
+        cell->ResetCaptionColor();
+    }
+    if (row <= 0) {
+        return;
+    }
+    grid_->SetText(row, 1, look.statusText);
+    grid_->SetText(row, 2, look.description);
+    for (int col = 0; col < 3; ++col) {
+        if (look.row == DayLook::RowColour::Grey) {
+            grid_->SetCellBackColor(row, col, Grey);
+        } else {
+            grid_->ClearCellBackColor(row, col);
+        }
+        grid_->SetCellForeColor(row, col,
+                                look.row == DayLook::RowColour::Red ? Red : palette().color(QPalette::Text));
+    }
+}
+
+void FormPersonalCalendar::DrawMonth() {
+    grid_->SetRedraw(false);
+    ClearGrid();
+    const int month = comboMonth_->currentIndex() + 1;
+    const int days = DaysInMonth(month, comboYear_->currentText().toInt()).value_or(0);
+    cells_.HideFrom(days);
+    const QListWidgetItem* selected = listEmployee_->currentItem();
+    const auto employee = selected ? AdminObject().Employees().Item(CodeFromEntry(selected->text()))
+                                   : std::shared_ptr<Employee>();
+    if (!employee) {
+        shownEmployee_.clear();
+        cells_.HideAll();
+        grid_->SetRedraw(true);
+        return;
+    }
+    shownEmployee_ = employee->EmployeeCode();
+    // Read again at every drawing: the terminal may have recorded punches meanwhile.
+    employee->LoadPersonalCalendar();
+    const Admin& admin = AdminObject();
+    int weekRow = 0;
+    for (int d = 1; d <= days; ++d) {
+        const QString dateText = DateOfDay(d);
+        const auto company = AdminObject().CalendarHolidays().Item(dateText);
+        if (!company) {
+            continue;
+        }
+        const auto personal = employee->CalendarPersonals().Item(dateText);
+        if (!personal) {
+            continue;
+        }
+        const int weekday = company->CalendarHolidayStatus();
+        PictureButton* cell = cells_.Place(d - 1, weekday, weekRow, QPoint(calendarLeft_, calendarTop_));
+        const int row = grid_->Rows();
+        grid_->SetRows(row + 1);
+        grid_->SetText(row, 0, dateText);
+        grid_->SetCellAlignment(row, 0, Qt::AlignLeft | Qt::AlignTop);
+        ShowDay(cell, row,
+                RenderDay(d, *company, *personal, const_cast<Admin&>(admin).StatusWorks(),
+                          const_cast<Admin&>(admin).Shifts()));
+        cell->show();
+        if (weekday == 7) {
+            ++weekRow;
+        }
+    }
+    grid_->SetRedraw(true);
+}
+
+void FormPersonalCalendar::DaySelected(int index) {
+    PictureButton* cell = cells_.Element(index);
+    if (suppressClick_ || !cell || cell->Value() != 1) {
+        return;
+    }
+    const int row = FindDayRow(DateOfDay(index + 1));
+    if (row > 0) {
+        grid_->SetCurrent(row, 0);
+        grid_->setRangeSelected(QTableWidgetSelectionRange(row - 1, 0, row - 1, 2), true);
+        grid_->scrollToItem(grid_->item(row - 1, 0), QAbstractItemView::PositionAtTop);
+    }
+    suppressClick_ = true;
+    cell->SetValue(0);
+    suppressClick_ = false;
+}
+
+// ---- Changing a day
+
+void FormPersonalCalendar::RedrawDay(int index, const CalendarHoliday& company,
+                                     const CalendarPersonal& personal) {
+    PictureButton* cell = cells_.Element(index);
+    if (!cell) {
+        return;
+    }
+    const int row = FindDayRow(personal.PersonalCalendarDate());
+    ShowDay(cell, row,
+            RenderDay(index + 1, company, personal, AdminObject().StatusWorks(), AdminObject().Shifts()));
+    if (row > 0) {
+        for (int col = 0; col < 3; ++col) {
+            if (grid_->CellBackColor(row, col) != Grey) {
+                grid_->ClearCellBackColor(row, col);
+            }
+        }
+        grid_->SetCurrent(row, 0);
+        grid_->setRangeSelected(QTableWidgetSelectionRange(row - 1, 0, row - 1, 2), true);
+    }
+}
+
+void FormPersonalCalendar::DropOnDay(QWidget* source, int index) {
+    int k = -1;
+    for (int i = 0; i < PaletteCount(); ++i) {
+        if (palette_[static_cast<std::size_t>(i)] == source) {
+            k = i;
+        }
+    }
+    const auto employee = ShownEmployee();
+    if (k < 0 || !employee || !cells_.Element(index)) {
+        return;
+    }
+    const int n = PaletteCount();
+    const QString dateText = DateOfDay(index + 1);
+    const auto personal = employee->CalendarPersonals().Item(dateText);
+    const auto company = AdminObject().CalendarHolidays().Item(dateText);
+    if (!personal || !company) {
+        return; // a day the month does not show
+    }
+    const QString entryText = listEmployee_->currentItem() ? listEmployee_->currentItem()->text() : QString();
+    const auto notify = [this, &entryText] {
+        if (linking_) {
+            linking_->DoNotify(NotifyPersonalCalendarChanged, entryText);
+        }
+    };
+    const bool holidayOrOff = !company->CalendarHolidayStatusDescription().trimmed().isEmpty() ||
+                              IsNonWorkingDay(company->CalendarHolidayStatus());
+    ResultWindow.clear();
+
+    if (k == n - 1) { // "Erase OverTime"
+        if (personal->PersonalCalendarStatus() == -1) {
+            const bool written = Guarded([&] {
+                personal->EditPersonalCalendar(dateText, 0, employee->EmployeeCode(), personal->ShiftCode(),
+                                               QString());
+            });
+            if (!written) {
+                return;
+            }
+            RedrawDay(index, *company, *personal);
+        }
+        notify();
+        return;
+    }
+    const bool shiftHour = k == n - 2;
+    if (!shiftHour && holidayOrOff) {
+        ShowRefusal(StatusOnHoliday);
+        return;
+    }
+    {
+        FormEditPersonal editor(this);
+        editor.ArrangePosition(shiftHour ? 1 : 0);
+        editor.TempForm = this;
+        editor.exec();
+    }
+    if (ResultWindow.isEmpty()) {
+        notify();
+        return;
+    }
+    if (!CheckDateSetting()) {
+        return;
+    }
+    const bool written = Guarded([&] {
+        if (shiftHour) {
+            personal->EditPersonalCalendar(dateText, holidayOrOff ? -1 : 0, employee->EmployeeCode(),
+                                           ResultWindow, QString());
+        } else {
+            personal->EditPersonalCalendar(dateText, paletteStatusIds_[static_cast<std::size_t>(k)],
+                                           employee->EmployeeCode(), employee->ShiftCode(), ResultWindow);
+        }
+    });
+    if (!written) {
+        return;
+    }
+    RedrawDay(index, *company, *personal);
+    notify();
+}
+
+// ---- Notifications
+
+void FormPersonalCalendar::SelectEmployeeQuietly(int row) {
+    suppressClick_ = true;
+    listEmployee_->setCurrentRow(row);
+    suppressClick_ = false;
+}
+
+void FormPersonalCalendar::ReselectShownEmployee() {
+    const QString code = shownEmployee_;
+    for (int row = 0; row < listEmployee_->count(); ++row) {
+        if (!code.isEmpty() &&
+            CodeFromEntry(listEmployee_->item(row)->text()).compare(code, Qt::CaseInsensitive) == 0) {
+            SelectEmployeeQuietly(row);
+            return;
+        }
+    }
+    // The shown employee is no longer listed: show the one now selected, or nothing.
+    if (listEmployee_->count() > 0) {
+        EnableChoices(true);
+        SelectEmployeeQuietly(0);
+        DrawMonth();
+    } else {
+        ClearGrid();
+        cells_.HideAll();
+        EnableChoices(false);
+        shownEmployee_.clear();
+    }
+}
+
+void FormPersonalCalendar::Linking_Notify(quint8 typeNotify, const QString& valueChange) {
+    switch (typeNotify) {
+    case NotifyDepartmentEdited:
+    case NotifyDepartmentDeleted:
+    case NotifyDepartmentAdded: {
+        const int position = comboDepartment_->currentIndex();
+        const QString text = comboDepartment_->currentText();
+        suppressClick_ = true;
+        FillDepartmentCombo();
+        int again = typeNotify == NotifyDepartmentEdited ? position : comboDepartment_->findText(text);
+        if (again < 0 || again >= comboDepartment_->count()) {
+            again = 0;
+        }
+        {
+            const QSignalBlocker quiet(comboDepartment_);
+            comboDepartment_->setCurrentIndex(again);
+        }
+        FillEmployeeList();
+        suppressClick_ = false;
+        ReselectShownEmployee();
+        break;
+    }
+    case NotifyEmployeeEdited:
+    case NotifyEmployeeDeleted:
+    case NotifyEmployeeAdded:
+        suppressClick_ = true;
+        FillEmployeeList();
+        suppressClick_ = false;
+        ReselectShownEmployee();
+        break;
+    case NotifyStatusChanged:
+        RemovePalette();
+        BuildStatusPalette();
+        DrawMonth();
+        break;
+    case NotifyYearAdded: {
+        suppressClick_ = true;
+        const QString kept = comboYear_->currentText();
+        if (comboYear_->findText(valueChange) < 0) {
+            comboYear_->addItem(valueChange);
+        }
+        comboYear_->setCurrentIndex(comboYear_->findText(kept));
+        suppressClick_ = false;
+        break;
+    }
+    case NotifyHolidaysEdited:
+        DrawMonth();
+        break;
+    case NotifyYearArchived: {
+        const QString kept = comboYear_->currentText();
+        FillYearCombo();
+        if (valueChange != kept) {
+            suppressClick_ = true;
+            comboYear_->setCurrentIndex(comboYear_->findText(kept));
+            suppressClick_ = false;
+        }
+        DrawMonth();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- The day editor
+
+FormEditPersonal::FormEditPersonal(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("FormEditPersonal"));
+    setWindowTitle(QStringLiteral("Personal Calendar"));
+    setModal(true);
+    setFixedSize(Twips(4575), Twips(3735));
+
+    pictureReason_ = new QWidget(this);
+    pictureReason_->setObjectName(QStringLiteral("PictureReason"));
+    pictureReason_->setGeometry(Twips(240), Twips(240), Twips(4095), Twips(2415));
+    MakeLabel(pictureReason_, "LabelReason", QStringLiteral("Reason"), 240, 120, 1500, 255);
+    txtReason_ = new QPlainTextEdit(pictureReason_);
+    txtReason_->setObjectName(QStringLiteral("TxtReason"));
+    txtReason_->setGeometry(Twips(240), Twips(480), Twips(3615), Twips(1695));
+
+    pictureShift_ = new QWidget(this);
+    pictureShift_->setObjectName(QStringLiteral("PictureShift"));
+    pictureShift_->setGeometry(Twips(240), Twips(240), Twips(4095), Twips(2295));
+    MakeLabel(pictureShift_, "LabelShiftCode", QStringLiteral("Shift Code"), 240, 240, 1500, 255);
+    comboShift_ = new QComboBox(pictureShift_);
+    comboShift_->setObjectName(QStringLiteral("ComboShift"));
+    comboShift_->setGeometry(Twips(1800), Twips(240), Twips(2055), Twips(315));
+    connect(comboShift_, &QComboBox::currentIndexChanged, this, [this] { ShiftChosen(); });
+    const std::pair<const char*, int> boxes[] = {
+        {"Shift Name", 720}, {"Shift Begin", 1320}, {"Shift End", 1920}};
+    QLineEdit** targets[] = {&txtShiftName_, &txtShiftBegin_, &txtShiftEnd_};
+    const char* names[] = {"TxtShiftName", "TxtShiftBegin", "TxtShiftEnd"};
+    for (int i = 0; i < 3; ++i) {
+        MakeLabel(pictureShift_, names[i], QString::fromLatin1(boxes[i].first), 240, boxes[i].second, 1500,
+                  255);
+        auto* box = new QLineEdit(pictureShift_);
+        box->setObjectName(QString::fromLatin1(names[i]));
+        box->setReadOnly(true);
+        box->setGeometry(Twips(1800), Twips(boxes[i].second), Twips(2055), Twips(315));
+        *targets[i] = box;
+    }
+
+    cmdOK_ = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK_->setObjectName(QStringLiteral("CmdOK"));
+    cmdOK_->setGeometry(Twips(1320), Twips(2880), Twips(2055), Twips(375));
+    cmdOK_->setAutoDefault(false);
+    connect(cmdOK_, &QPushButton::clicked, this, [this] { OK(); });
+    CenterForm(this);
+    ArrangePosition(0);
+}
+
+void FormEditPersonal::ArrangePosition(int mode) {
+    mode_ = mode;
+    pictureReason_->setVisible(mode == 0);
+    pictureShift_->setVisible(mode == 1);
+    if (mode != 1) {
+        return;
+    }
+    filling_ = true;
+    comboShift_->clear();
+    for (const auto& shift : AdminObject().Shifts()) {
+        comboShift_->addItem(shift->ShiftCode());
+    }
+    filling_ = false;
+    if (comboShift_->count() > 0) {
+        comboShift_->setCurrentIndex(0);
+        ShiftChosen();
+    }
+}
+
+void FormEditPersonal::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (pictureReason_->isVisible()) {
+        txtReason_->setFocus();
+    }
+}
+
+void FormEditPersonal::ShiftChosen() {
+    if (filling_) {
+        return;
+    }
+    const auto shift = AdminObject().Shifts().Item(comboShift_->currentText());
+    if (!shift) {
+        return;
+    }
+    txtShiftName_->setText(shift->ShiftName());
+    txtShiftBegin_->setText(PadTwoTrim(shift->ShiftBeginHour()) + QLatin1Char(':') +
+                            PadTwoTrim(shift->ShiftBeginMinute()));
+    txtShiftEnd_->setText(PadTwoTrim(shift->ShiftEndHour()) + QLatin1Char(':') +
+                          PadTwoTrim(shift->ShiftEndMinute()));
+}
+
+void FormEditPersonal::OK() {
+    if (mode_ == 0) {
+        const QString reason = txtReason_->toPlainText().trimmed();
+        if (reason.isEmpty()) {
+            ShowRefusal(ReasonEmpty);
+            return;
+        }
+        if (!CheckApostrophe(reason)) {
+            return;
+        }
+        if (TempForm) {
+            TempForm->ResultWindow = reason;
+        }
+        accept();
+        return;
+    }
+    if (comboShift_->count() == 0) {
+        return;
+    }
+    if (TempForm) {
+        TempForm->ResultWindow = comboShift_->currentText();
+    }
+    accept();
+}
+
+} // namespace brevola

@@ -1,0 +1,156 @@
+#pragma once
+// One employee's personal calendar, a month at a time: the days as cells and as grid rows, and
+// a palette of the work statuses, "Shift Hour" and "Erase OverTime" whose entries are dragged
+// onto a day to change it (with the day editor FormEditPersonal asking for a reason or a shift).
+#include "DayCells.h"
+#include "DayRender.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+namespace brevola {
+
+class LinkClass;
+class ListGrid;
+
+class FormPersonalCalendar : public QWidget {
+    Q_OBJECT
+public:
+    static inline const QString StatusOnHoliday =
+        QStringLiteral("You can not assign other status in Holiday day");
+    static constexpr int FormWidth = 9705;
+    static constexpr int FormHeight = 8430;
+
+    explicit FormPersonalCalendar(QWidget* parent = nullptr);
+    ~FormPersonalCalendar() override;
+
+    // The day editor's answer: a reason or a shift code; "" = none.
+    QString ResultWindow;
+
+    QComboBox* ComboDepartment() const { return comboDepartment_; }
+    QListWidget* ListEmployee() const { return listEmployee_; }
+    QComboBox* ComboMonth() const { return comboMonth_; }
+    QComboBox* ComboYear() const { return comboYear_; }
+    ListGrid* Grid() const { return grid_; }
+    const DayCells& CheckCalendar() const { return cells_; }
+    int PaletteCount() const { return static_cast<int>(palette_.size()); }
+    PictureButton* PaletteEntry(int k) const;
+    QLabel* PaletteLabel(int k) const;
+    QLabel* DayHeader(int weekday) const { return dayHeaders_[static_cast<std::size_t>(weekday - 1)]; }
+    // The code of the employee whose month is shown; "" when none is.
+    QString ShownEmployeeCode() const { return shownEmployee_; }
+
+    // The employee code of a list entry "CODE-Name".
+    static QString CodeFromEntry(const QString& entry);
+
+    void DrawMonth();
+    // A palette entry dropped on day cell `index` (day index + 1 of the shown month).
+    void DropOnDay(QWidget* entry, int index);
+    // The grid row of a "DD-MM-YYYY" day, 0 when the grid has none.
+    int FindDayRow(const QString& dateText) const;
+    void Linking_Notify(quint8 typeNotify, const QString& valueChange);
+    bool CheckOnActivate();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ClearGrid();
+    void SetupGrid();
+    void FillDepartmentCombo();
+    void FillEmployeeList();
+    void FillMonthCombo();
+    void FillYearCombo();
+    void BuildStatusPalette();
+    void RemovePalette();
+    PictureButton* EnsurePaletteEntry(int k);
+    void DepartmentChoice();
+    void EnableChoices(bool enabled);
+    void DaySelected(int index);
+    QString DateOfDay(int day) const;
+    // Shows a day's look in its cell and its grid row.
+    void ShowDay(PictureButton* cell, int row, const DayLook& look);
+    void RedrawDay(int index, const CalendarHoliday& company, const CalendarPersonal& personal);
+    std::shared_ptr<Employee> ShownEmployee() const;
+    // After a list was filled again: the shown employee selected again by code, or the month of
+    // the employee now selected drawn.
+    void ReselectShownEmployee();
+    void SelectEmployeeQuietly(int row);
+    void Unload();
+
+    QPointer<LinkClass> linking_;
+    QComboBox* comboDepartment_ = nullptr;
+    QListWidget* listEmployee_ = nullptr;
+    QComboBox* comboMonth_ = nullptr;
+    QComboBox* comboYear_ = nullptr;
+    std::array<QLabel*, 7> dayHeaders_{};
+    DayCells cells_;
+    std::vector<PictureButton*> palette_;
+    std::vector<QLabel*> paletteLabels_;
+    std::vector<int> paletteStatusIds_; // 0 for "Shift Hour" and "Erase OverTime"
+    ListGrid* grid_ = nullptr;
+
+    int calendarLeft_ = 5040;
+    int calendarTop_ = 1100;
+    bool suppressClick_ = false;
+    QString shownEmployee_;
+    bool activationHooked_ = false;
+    bool unloaded_ = false;
+};
+
+// The day editor: a reason (mode 0) or a shift (mode 1) for the personal calendar window.
+class FormEditPersonal : public QDialog {
+    Q_OBJECT
+public:
+    static inline const QString ReasonEmpty = QStringLiteral("Reason must not empty");
+
+    explicit FormEditPersonal(QWidget* parent = nullptr);
+
+    // The window that receives the answer in its ResultWindow.
+    FormPersonalCalendar* TempForm = nullptr;
+    void ArrangePosition(int mode);
+    int Mode() const { return mode_; }
+
+    QWidget* PictureReason() const { return pictureReason_; }
+    QWidget* PictureShift() const { return pictureShift_; }
+    QPlainTextEdit* TxtReason() const { return txtReason_; }
+    QComboBox* ComboShift() const { return comboShift_; }
+    QLineEdit* TxtShiftName() const { return txtShiftName_; }
+    QLineEdit* TxtShiftBegin() const { return txtShiftBegin_; }
+    QLineEdit* TxtShiftEnd() const { return txtShiftEnd_; }
+    QPushButton* CmdOK() const { return cmdOK_; }
+    void OK();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ShiftChosen();
+
+    QWidget* pictureReason_ = nullptr;
+    QWidget* pictureShift_ = nullptr;
+    QPlainTextEdit* txtReason_ = nullptr;
+    QComboBox* comboShift_ = nullptr;
+    QLineEdit* txtShiftName_ = nullptr;
+    QLineEdit* txtShiftBegin_ = nullptr;
+    QLineEdit* txtShiftEnd_ = nullptr;
+    QPushButton* cmdOK_ = nullptr;
+    int mode_ = 0;
+    bool filling_ = false;
+};
+
+} // namespace brevola

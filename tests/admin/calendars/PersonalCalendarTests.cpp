@@ -1,0 +1,386 @@
+// The personal calendar: the one day renderer, the palette, the month drawing, drops with the
+// day editor and their database values, and the reactions to the other windows' notifications.
+#include "CalendarFixture.h"
+#include "DayRender.h"
+#include "FormPersonalCalendar.h"
+#include "Helpers.h"
+#include "LinkClass.h"
+#include "ListGrid.h"
+#include "ModalWatchdog.h"
+#include "ShellLayout.h"
+#include "ZelkoMain.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <memory>
+
+namespace brevola::test {
+namespace {
+
+class DayLooks : public CalendarTest {
+protected:
+    void SetUp() override {
+        CalendarTest::SetUp();
+        SetNonWorkingDayList(QStringLiteral(",1,7,"));
+        admin().AddShift(QStringLiteral("S1"), QStringLiteral("Day"), 8, 0, 17, 0);
+        QPixmap picture(8, 8);
+        picture.fill(Qt::green);
+        picture.save(FolderFile(QStringLiteral("i.png")), "PNG");
+        admin().AddStatusWork(QStringLiteral("Sick"), FolderFile(QStringLiteral("i.png")),
+                              FolderFile(QStringLiteral("i.png")));
+    }
+    void TearDown() override {
+        SetNonWorkingDayList(QString());
+        CalendarTest::TearDown();
+    }
+};
+
+TEST_F(DayLooks, EachKindOfDay) {
+    const int sick = admin().StatusWorks().Item(1)->StatusId();
+    struct Case {
+        const char* what;
+        int weekday;
+        const char* holiday;
+        int status;
+        DayLook look;
+    } cases[] = {
+        {"working day",
+         2,
+         "",
+         0,
+         {QStringLiteral("9"), DayLook::Picture::None, 0, false, QStringLiteral("Working Day"),
+          QStringLiteral("S1(08:00 - 17:00)"), DayLook::RowColour::Plain}},
+        {"non-working day",
+         7,
+         "",
+         0,
+         {QStringLiteral("9"), DayLook::Picture::None, 0, true, QStringLiteral("Non Working Day"), QString(),
+          DayLook::RowColour::Red}},
+        {"holiday on a non-working weekday",
+         1,
+         "Feast",
+         0,
+         {QString(), DayLook::Picture::Holiday, 0, true, QStringLiteral("Holiday"), QStringLiteral("Feast"),
+          DayLook::RowColour::Grey}},
+        {"overtime on a non-working day",
+         7,
+         "",
+         -1,
+         {QStringLiteral("9"), DayLook::Picture::None, 0, false, QStringLiteral("Working Day (Over Time)"),
+          QStringLiteral("S1(08:00 - 17:00)"), DayLook::RowColour::Plain}},
+        {"a status, also on a holiday",
+         3,
+         "Feast",
+         sick,
+         {QString(), DayLook::Picture::Status, 1, false, QStringLiteral("Sick"), QStringLiteral("flu"),
+          DayLook::RowColour::Plain}},
+        {"a status that no longer exists",
+         3,
+         "",
+         999,
+         {QStringLiteral("9"), DayLook::Picture::None, 0, false, QString(), QStringLiteral("flu"),
+          DayLook::RowColour::Plain}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CalendarHoliday company;
+        company.SetCalendarHolidayStatus(c.weekday);
+        company.SetCalendarHolidayStatusDescription(QString::fromLatin1(c.holiday));
+        CalendarPersonal personal;
+        personal.SetPersonalCalendarStatus(c.status);
+        personal.SetShiftCode(QStringLiteral("S1"));
+        personal.SetPersonalCalendarReason(QStringLiteral("flu"));
+        EXPECT_EQ(RenderDay(9, company, personal, admin().StatusWorks(), admin().Shifts()), c.look);
+    }
+    EXPECT_EQ(ShiftText(QStringLiteral("S9"), admin().Shifts()), QStringLiteral("S9"));
+}
+
+class PersonalWindow : public CalendarTest {
+protected:
+    void SetUp() override {
+        CalendarTest::SetUp();
+        SetNonWorkingDayList(QStringLiteral(",1,7,"));
+        QPixmap picture(8, 8);
+        picture.fill(Qt::green);
+        picture.save(FolderFile(QStringLiteral("i.png")), "PNG");
+        admin().AddShift(QStringLiteral("S1"), QStringLiteral("Day"), 8, 0, 17, 0);
+        admin().AddShift(QStringLiteral("S2"), QStringLiteral("Night"), 22, 0, 6, 30);
+        admin().AddDepartment(QStringLiteral("D1"), QStringLiteral("S1"), QStringLiteral("Office"),
+                              QString());
+        admin().AddDepartment(QStringLiteral("D2"), QStringLiteral("S1"), QStringLiteral("Empty"), QString());
+        admin().AddYearHoliday(2004);
+        for (const char* code : {"E1", "E2", "E3"}) {
+            AddEmployee(QString::fromLatin1(code));
+        }
+        AddStatus(QStringLiteral("Sick"));
+        connection =
+            QObject::connect(&LinkObject(), &LinkClass::Notify, [this](quint8 code, const QString& value) {
+                notes.push_back({code, value});
+            });
+        main = std::make_unique<ZelkoMain>();
+        form = std::make_unique<FormPersonalCalendar>();
+        form->show();
+    }
+    void TearDown() override {
+        QObject::disconnect(connection);
+        form.reset();
+        main.reset();
+        SetNonWorkingDayList(QString());
+        CalendarTest::TearDown();
+    }
+    void AddStatus(const QString& name) {
+        admin().AddStatusWork(name, FolderFile(QStringLiteral("i.png")), FolderFile(QStringLiteral("i.png")));
+    }
+    PictureButton* Cell(int day) const { return form->CheckCalendar().Element(day - 1); }
+    QWidget* Entry(int k) const { return form->PaletteEntry(k); }
+    QWidget* ShiftHour() const { return form->PaletteEntry(form->PaletteCount() - 2); }
+    QWidget* EraseOverTime() const { return form->PaletteEntry(form->PaletteCount() - 1); }
+    // Drops with the editor answered by `answer` (nullopt: closed without an answer).
+    void DropAnswering(QWidget* entry, int day, std::optional<QString> answer) {
+        OnModal<FormEditPersonal>([answer](FormEditPersonal* editor) {
+            if (!answer) {
+                editor->reject();
+            } else if (editor->Mode() == 0) {
+                editor->TxtReason()->setPlainText(*answer);
+                editor->OK();
+            } else {
+                editor->ComboShift()->setCurrentIndex(editor->ComboShift()->findText(*answer));
+                editor->OK();
+            }
+        });
+        form->DropOnDay(entry, day - 1);
+    }
+    QString Iso(int day) const { return QStringLiteral("2004-03-%1").arg(day, 2, 10, QLatin1Char('0')); }
+
+    std::unique_ptr<ZelkoMain> main;
+    std::unique_ptr<FormPersonalCalendar> form;
+    std::vector<std::pair<int, QString>> notes;
+    QMetaObject::Connection connection;
+};
+
+TEST_F(PersonalWindow, OpensOnTheFirstActiveEmployeesMonth) {
+    EXPECT_EQ(FormOpenFlags()[FormFlag::FormPersonalCalendar], 1);
+    EXPECT_EQ(form->ComboDepartment()->itemText(0), QStringLiteral("All Departments"));
+    EXPECT_EQ(form->ListEmployee()->count(), 3);
+    EXPECT_EQ(form->ListEmployee()->item(0)->text(), QStringLiteral("E1-Last, First"));
+    EXPECT_EQ(form->ShownEmployeeCode(), QStringLiteral("E1"));
+    EXPECT_EQ(form->ComboMonth()->currentIndex(), 2);
+    EXPECT_EQ(form->ComboYear()->currentText(), QStringLiteral("2004"));
+    // March 2004: 31 rows; the first lies on a Monday.
+    EXPECT_EQ(form->Grid()->Rows(), 32);
+    EXPECT_EQ(Cell(1)->pos(), QPoint(Twips(5040 + 600), Twips(1100)));
+    EXPECT_EQ(form->Grid()->Text(1, 1), QStringLiteral("Working Day"));
+    EXPECT_EQ(form->Grid()->Text(1, 2), QStringLiteral("S1(08:00 - 17:00)"));
+    EXPECT_EQ(form->Grid()->Text(6, 1), QStringLiteral("Non Working Day"));
+    EXPECT_EQ(form->Grid()->Text(0, 2), QStringLiteral("Description"));
+}
+
+TEST_F(PersonalWindow, PaletteHoldsTheStatusesAndTheTwoFixedEntries) {
+    struct Case {
+        int statuses;
+    } cases[] = {{0}, {1}, {13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statuses);
+        while (admin().StatusWorks().Count() > c.statuses) {
+            admin().DeleteStatus(admin().StatusWorks().Item(1)->StatusName());
+        }
+        while (admin().StatusWorks().Count() < c.statuses) {
+            AddStatus(QStringLiteral("St%1").arg(admin().StatusWorks().Count()));
+        }
+        LinkObject().DoNotify(NotifyStatusChanged, QStringLiteral("Tambah"));
+        ASSERT_EQ(form->PaletteCount(), c.statuses + 2);
+        EXPECT_EQ(form->PaletteLabel(c.statuses)->text(), QStringLiteral("Shift Hour"));
+        EXPECT_EQ(form->PaletteLabel(c.statuses + 1)->text(), QStringLiteral("Erase OverTime"));
+        EXPECT_EQ(form->PaletteEntry(0)->pos(), QPoint(Twips(240), Twips(4320)));
+        EXPECT_EQ(form->PaletteEntry(1)->x() - form->PaletteEntry(0)->x(), Twips(510) + Twips(105));
+        EXPECT_FALSE(form->PaletteEntry(c.statuses)->Picture().isNull());
+        EXPECT_FALSE(form->PaletteLabel(0)->isVisible());
+    }
+}
+
+TEST_F(PersonalWindow, ADepartmentWithoutEmployeesDisablesTheChoices) {
+    form->ComboDepartment()->setCurrentIndex(2);
+    EXPECT_EQ(form->ListEmployee()->count(), 0);
+    EXPECT_EQ(form->Grid()->Rows(), 1);
+    EXPECT_FALSE(form->ComboMonth()->isEnabled());
+    EXPECT_FALSE(form->ComboYear()->isEnabled());
+    EXPECT_FALSE(form->PaletteEntry(0)->isEnabled());
+    EXPECT_FALSE(Cell(1)->isVisible());
+    form->ComboDepartment()->setCurrentIndex(1);
+    EXPECT_TRUE(form->ComboMonth()->isEnabled());
+    EXPECT_TRUE(Cell(1)->isVisible());
+}
+
+TEST_F(PersonalWindow, MonthsOfEveryLength) {
+    struct Case {
+        int month;
+        int days;
+    } cases[] = {{2, 29}, {5, 31}, {2, 29}};
+    for (const Case& c : cases) {
+        form->ComboMonth()->setCurrentIndex(c.month - 1);
+        for (int day = 1; day <= 31; ++day) {
+            EXPECT_EQ(Cell(day) && Cell(day)->isVisible(), day <= c.days) << c.month << " " << day;
+        }
+    }
+    // May 2004 begins on a Saturday and ends in the sixth week row.
+    EXPECT_EQ(Cell(31)->y(), Twips(1100 + 5 * 480));
+}
+
+TEST_F(PersonalWindow, DropsAndTheirDatabaseValues) {
+    SetHolidayName(QStringLiteral("2004-03-03"), QStringLiteral("Feast"));
+    admin().LoadCalendarHoliday();
+    form->DrawMonth();
+    const int sick = admin().StatusWorks().Item(1)->StatusId();
+    // E1's default shift is S1; 2 March is worked in S2 before the drop.
+    db().Execute(
+        QStringLiteral("UPDATE PersonalCalendar SET ShiftCode = 'S2' WHERE PersonalCalendarDate = ?"),
+        {Iso(2)});
+    SetPersonal(QStringLiteral("E1"), Iso(10), -1, QString(), QStringLiteral("08:00"),
+                QStringLiteral("17:00"));
+    SetPersonal(QStringLiteral("E1"), Iso(11), sick, QStringLiteral("old"), QString(), QString());
+    form->DrawMonth();
+
+    struct Case {
+        const char* what;
+        int entry; // 0 status, 1 shift hour, 2 erase overtime
+        int day;
+        std::optional<QString> answer;
+        int status;
+        const char* reason;
+        const char* shift;
+        const char* statusText;
+    } cases[] = {
+        {"status on a working day", 0, 2, QStringLiteral("  flu  "), sick, "flu", "S1", "Sick"},
+        {"shift hour on a holiday", 1, 3, QStringLiteral("S2"), -1, "", "S2", "Working Day (Over Time)"},
+        {"shift hour on a Saturday", 1, 6, QStringLiteral("S2"), -1, "", "S2", "Working Day (Over Time)"},
+        {"shift hour on a day with a status", 1, 11, QStringLiteral("S1"), 0, "", "S1", "Working Day"},
+        {"erase overtime", 2, 10, std::nullopt, 0, "", "S1", "Working Day"},
+        {"editor closed", 0, 4, std::nullopt, 0, "", "S1", "Working Day"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget* entry = c.entry == 0 ? Entry(0) : c.entry == 1 ? ShiftHour() : EraseOverTime();
+        if (c.entry == 2) {
+            form->DropOnDay(entry, c.day - 1);
+        } else {
+            DropAnswering(entry, c.day, c.answer);
+        }
+        const PersonalDay day = Personal(QStringLiteral("E1"), Iso(c.day));
+        EXPECT_EQ(day.status, c.status);
+        EXPECT_EQ(day.reason, QString::fromLatin1(c.reason));
+        EXPECT_EQ(day.shift, QString::fromLatin1(c.shift));
+        const int row = form->FindDayRow(QStringLiteral("%1-03-2004").arg(c.day, 2, 10, QLatin1Char('0')));
+        EXPECT_EQ(form->Grid()->Text(row, 1), QString::fromLatin1(c.statusText));
+        EXPECT_EQ(day.timeCome, c.day == 10 ? QStringLiteral("08:00") : QString());
+    }
+    EXPECT_EQ(notes.size(), std::size(cases));
+    EXPECT_EQ(notes.back(),
+              std::make_pair(int(NotifyPersonalCalendarChanged), QStringLiteral("E1-Last, First")));
+}
+
+TEST_F(PersonalWindow, AStatusOnAHolidayOrNonWorkingDayIsRefused) {
+    SetHolidayName(QStringLiteral("2004-03-03"), QStringLiteral("Feast"));
+    admin().LoadCalendarHoliday();
+    form->DrawMonth();
+    for (int day : {3, 6}) {
+        form->DropOnDay(Entry(0), day - 1);
+        EXPECT_EQ(prompt.Last().text, FormPersonalCalendar::StatusOnHoliday);
+        EXPECT_EQ(Personal(QStringLiteral("E1"), Iso(day)).status, 0);
+    }
+    EXPECT_TRUE(notes.empty());
+    // Erasing overtime on a day without overtime writes nothing but still tells.
+    form->DropOnDay(EraseOverTime(), 1);
+    EXPECT_EQ(notes.size(), 1u);
+}
+
+TEST_F(PersonalWindow, TheDayEditorRefusesEmptyAndQuotedReasons) {
+    FormEditPersonal editor;
+    editor.TempForm = form.get();
+    editor.ArrangePosition(0);
+    EXPECT_FALSE(editor.PictureShift()->isVisibleTo(&editor));
+    for (const char* reason : {"   ", "say \"no\""}) {
+        editor.TxtReason()->setPlainText(QString::fromLatin1(reason));
+        editor.OK();
+        EXPECT_TRUE(form->ResultWindow.isEmpty());
+    }
+    EXPECT_EQ(prompt.Texts(),
+              (QStringList{FormEditPersonal::ReasonEmpty,
+                           QStringLiteral("The Apostrophe ('), Quote ('') can not be used")}));
+    editor.ArrangePosition(1);
+    EXPECT_EQ(editor.ComboShift()->count(), 2);
+    editor.ComboShift()->setCurrentIndex(1);
+    EXPECT_EQ(editor.TxtShiftName()->text(), QStringLiteral("Night"));
+    EXPECT_EQ(editor.TxtShiftBegin()->text(), QStringLiteral("22:00"));
+    EXPECT_EQ(editor.TxtShiftEnd()->text(), QStringLiteral("06:30"));
+    editor.OK();
+    EXPECT_EQ(form->ResultWindow, QStringLiteral("S2"));
+
+    admin().DeleteShift(QStringLiteral("S1"));
+    admin().DeleteShift(QStringLiteral("S2"));
+    FormEditPersonal empty;
+    empty.TempForm = form.get();
+    form->ResultWindow.clear();
+    empty.ArrangePosition(1);
+    empty.OK();
+    EXPECT_TRUE(form->ResultWindow.isEmpty());
+}
+
+TEST_F(PersonalWindow, AfterARefillTheDropWritesToTheEmployeeShown) {
+    form->ListEmployee()->setCurrentRow(1);
+    ASSERT_EQ(form->ShownEmployeeCode(), QStringLiteral("E2"));
+    // E1 leaves the list: the list positions move, the shown employee stays E2.
+    admin().Employees().Item(QStringLiteral("E1"))->IdleEmployee(1);
+    LinkObject().DoNotify(NotifyEmployeeEdited, QStringLiteral("E1"));
+    EXPECT_EQ(form->ListEmployee()->count(), 2);
+    EXPECT_EQ(form->ListEmployee()->currentItem()->text(), QStringLiteral("E2-Last, First"));
+    DropAnswering(ShiftHour(), 6, QStringLiteral("S2"));
+    EXPECT_EQ(Personal(QStringLiteral("E2"), Iso(6)).status, -1);
+    EXPECT_EQ(Personal(QStringLiteral("E3"), Iso(6)).status, 0);
+
+    // The shown employee deleted: the window shows the one now selected.
+    admin().DeleteEmployee(QStringLiteral("E2"));
+    LinkObject().DoNotify(NotifyEmployeeDeleted, QStringLiteral("E2"));
+    EXPECT_EQ(form->ShownEmployeeCode(), QStringLiteral("E3"));
+    EXPECT_EQ(form->ListEmployee()->currentItem()->text(), QStringLiteral("E3-Last, First"));
+}
+
+TEST_F(PersonalWindow, NotificationsFollowTheOtherWindows) {
+    const int palette = form->PaletteCount();
+    AddStatus(QStringLiteral("Leave"));
+    LinkObject().DoNotify(NotifyStatusChanged, QStringLiteral("Tambah"));
+    EXPECT_EQ(form->PaletteCount(), palette + 1);
+
+    admin().AddYearHoliday(2005);
+    LinkObject().DoNotify(NotifyYearAdded, QStringLiteral("2005"));
+    EXPECT_EQ(form->ComboYear()->count(), 2);
+    EXPECT_EQ(form->ComboYear()->currentText(), QStringLiteral("2004"));
+
+    // Punches recorded meanwhile show at the next drawing.
+    SetPersonal(QStringLiteral("E1"), Iso(2), -1, QString(), QStringLiteral("08:00"),
+                QStringLiteral("17:00"));
+    LinkObject().DoNotify(NotifyHolidaysEdited, QStringLiteral("2004"));
+    EXPECT_EQ(form->Grid()->Text(form->FindDayRow(QStringLiteral("02-03-2004")), 1),
+              QStringLiteral("Working Day (Over Time)"));
+
+    form->ComboDepartment()->setCurrentIndex(1);
+    admin()
+        .Departments()
+        .Item(QStringLiteral("D1"))
+        ->EditDepartment(QStringLiteral("S1"), QStringLiteral("Front"), QString());
+    LinkObject().DoNotify(NotifyDepartmentEdited, QStringLiteral("1"));
+    EXPECT_EQ(form->ComboDepartment()->currentIndex(), 1);
+    EXPECT_EQ(form->ComboDepartment()->currentText(), QStringLiteral("Front"));
+    EXPECT_EQ(form->ShownEmployeeCode(), QStringLiteral("E1"));
+}
+
+TEST_F(PersonalWindow, ClickingADayMakesItsRowCurrentAndLeavesNoMark) {
+    Cell(5)->click();
+    EXPECT_EQ(form->Grid()->Row(), 5);
+    EXPECT_EQ(Cell(5)->Value(), 0);
+}
+
+} // namespace
+} // namespace brevola::test
