@@ -1,0 +1,249 @@
+// The time-log editor's month view, its edit check and its edits.
+#include "LogToolsFixture.h"
+#include "TimeLogEdits.h"
+
+#include <gtest/gtest.h>
+
+using namespace brevola;
+using brevola::test::LogToolsTest;
+
+namespace {
+
+class TimeLogEditor : public LogToolsTest {
+protected:
+    void SetUp() override {
+        LogToolsTest::SetUp();
+        Days(QStringLiteral("E01"), QStringLiteral("2004-03-01"), QStringLiteral("2004-03-31"));
+        Days(QStringLiteral("E02"), QStringLiteral("2004-03-01"), QStringLiteral("2004-03-31"));
+        db().Execute(QStringLiteral("UPDATE PersonalCalendar SET TimeCome = '07:55', TimeHome = '17:00' "
+                                    "WHERE EmployeeCode = 'E01' AND PersonalCalendarDate = '2004-03-02'"));
+        db().Execute(
+            QStringLiteral("INSERT INTO BreakTime (PersonalCalendarId, BreakDate, BreakOut, BreakIn) "
+                           "VALUES (?, '2004-03-02', '12:00', '12:40')"),
+            {Id(QStringLiteral("E01"), QStringLiteral("2004-03-02"))});
+        db().Execute(QStringLiteral("UPDATE FunctionKey SET Description = 'Errand' WHERE FunctionKey = 5"));
+    }
+    // "day key time edited user" of the rows of one day.
+    QStringList DayRows(const std::vector<TimeLogRow>& rows, int day) {
+        QStringList out;
+        for (const TimeLogRow& r : rows) {
+            if (r.dateLog.day() == day) {
+                out << QStringLiteral("%1 %2 %3 %4")
+                           .arg(r.functionKey)
+                           .arg(r.timeLog, r.edited, r.userName)
+                           .trimmed();
+            }
+        }
+        return out;
+    }
+    QStringList PunchesOf(const QString& code) {
+        QStringList out;
+        Recordset rs = db().Query(
+            QStringLiteral("SELECT DateLog, TimeLog, FunctionKey, FlagAbsence, IFNULL(Edited, ''), "
+                           "IFNULL(UserName, '') FROM PersonalLog WHERE EmployeeCode = ? "
+                           "ORDER BY DateLog, TimeLog, FunctionKey"),
+            {code});
+        while (rs.Next()) {
+            out << QStringList{rs.Text(0), rs.Text(1), rs.Text(2), rs.Text(3), rs.Text(4), rs.Text(5)}.join(
+                QLatin1Char(' '));
+        }
+        return out;
+    }
+    TimeLogEdit Edit(int day, const QString& time, int key) {
+        return {QStringLiteral("E01"),
+                QDate(2004, 3, day),
+                time,
+                key,
+                QDateTime(QDate(2004, 3, 5), QTime(14, 30, 59)),
+                QStringLiteral("ADMIN")};
+    }
+    ChosenTimeLogRow Row(int day, const QString& time, int key) {
+        const qint64 id =
+            key == 0 || key == 1 || key == 2 || key == 9
+                ? Id(QStringLiteral("E01"), QDate(2004, 3, day).toString(QStringLiteral("yyyy-MM-dd")))
+                : 0;
+        return {id, QDate(2004, 3, day), time, key};
+    }
+};
+
+TEST_F(TimeLogEditor, TheMonthViewHasFourRowsADayAndTheOtherPunches) {
+    Punch(QStringLiteral("E01"), QStringLiteral("2004-03-03"), QStringLiteral("10:00"), 5);
+    Punch(QStringLiteral("E01"), QStringLiteral("2004-03-03"), QStringLiteral("08:00"), 0);
+    Punch(QStringLiteral("E01"), QStringLiteral("2004-03-02"), QStringLiteral("09:30"), 3,
+          QStringLiteral("2004-03-04 11:00:00"), QStringLiteral("ADMIN"));
+    Punch(QStringLiteral("E01"), QStringLiteral("2004-03-02"), QStringLiteral("09:30"), 3,
+          QStringLiteral("2004-03-04 11:00:00"), QStringLiteral("ADMIN"));
+    Punch(QStringLiteral("E01"), QStringLiteral("2004-04-02"), QStringLiteral("09:30"), 3);
+    Punch(QStringLiteral("E02"), QStringLiteral("2004-03-02"), QStringLiteral("09:45"), 4);
+
+    const std::vector<TimeLogRow> rows = LoadTimeLogMonth(QStringLiteral("E01"), 3, 2004);
+    EXPECT_EQ(rows.size(), 31u * 4 + 2);
+    EXPECT_EQ(DayRows(rows, 2),
+              (QStringList{QStringLiteral("0 07:55"), QStringLiteral("1 12:00"), QStringLiteral("2 12:40"),
+                           QStringLiteral("3 09:30 2004-03-04 11:00:00 ADMIN"), QStringLiteral("9 17:00")}));
+    EXPECT_EQ(DayRows(rows, 3), (QStringList{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
+                                             QStringLiteral("5 10:00"), QStringLiteral("9")}));
+    const TimeLogRow& errand = rows[static_cast<std::size_t>(4 + 4 + 1 + 3)];
+    EXPECT_EQ(errand.description, QStringLiteral("Errand"));
+    EXPECT_EQ(errand.personalCalendarId, 0);
+    EXPECT_EQ(rows.front().personalCalendarId, Id(QStringLiteral("E01"), QStringLiteral("2004-03-01")));
+
+    // A month without personal days shows only the other punches.
+    const std::vector<TimeLogRow> april = LoadTimeLogMonth(QStringLiteral("E01"), 4, 2004);
+    ASSERT_EQ(april.size(), 1u);
+    EXPECT_EQ(april[0].functionKey, 3);
+    EXPECT_TRUE(LoadTimeLogMonth(QString(), 3, 2004).empty());
+}
+
+TEST_F(TimeLogEditor, TheCheckRefusesInItsOrder) {
+    struct Case {
+        const char* name;
+        TimeLogEditMode mode;
+        TimeLogEditInput input;
+        std::optional<ChosenTimeLogRow> chosen;
+        const char* text; // nullptr: passes
+        const char* title;
+        bool restoreDay;
+        bool restoreKey;
+    };
+    const TimeLogEditInput add{QStringLiteral("3 - "),  QStringLiteral("E01"),  QStringLiteral("02"),
+                               QStringLiteral("March"), QStringLiteral("2004"), 3};
+    auto with = [](TimeLogEditInput input, auto change) {
+        change(input);
+        return input;
+    };
+    const ChosenTimeLogRow arrival{5, QDate(2004, 3, 2), QStringLiteral("07:55"), 0};
+    const ChosenTimeLogRow errand{0, QDate(2004, 3, 2), QStringLiteral("10:00"), 3};
+    const Case cases[] = {
+        {"add", TimeLogEditMode::Add, add, std::nullopt, nullptr, nullptr, false, false},
+        {"add without employee", TimeLogEditMode::Add, with(add, [](auto& i) { i.employeeCode.clear(); }),
+         std::nullopt, "Data input is not complete", "Edit Time Log - Add Function", false, false},
+        {"add without key", TimeLogEditMode::Add, with(add, [](auto& i) { i.functionKeyText.clear(); }),
+         std::nullopt, "Data input is not complete", "Edit Time Log - Add Function", false, false},
+        {"add of key 9, incomplete as well", TimeLogEditMode::Add,
+         with(add,
+              [](auto& i) {
+                  i.functionKeyText = QStringLiteral("9 - x");
+                  i.yearText.clear();
+              }),
+         std::nullopt, "Data input is not complete", "Edit Time Log - Add Function", false, false},
+        {"add of key 1", TimeLogEditMode::Add,
+         with(add, [](auto& i) { i.functionKeyText = QStringLiteral("1 - x"); }), std::nullopt,
+         "Function Key 0, 1, 2 and 9 can not be added for add function", "Form Edit Log - Add Function",
+         false, false},
+        {"add on 31 April", TimeLogEditMode::Add,
+         with(add,
+              [](auto& i) {
+                  i.dayText = QStringLiteral("31");
+                  i.monthNumber = 4;
+              }),
+         std::nullopt, "The date 31-04-2004 does not exist", "Edit Time Log - Add Function", false, false},
+        {"add on 29 February of a common year", TimeLogEditMode::Add,
+         with(add,
+              [](auto& i) {
+                  i.dayText = QStringLiteral("29");
+                  i.monthNumber = 2;
+                  i.yearText = QStringLiteral("2003");
+              }),
+         std::nullopt, "The date 29-02-2003 does not exist", "Edit Time Log - Add Function", false, false},
+        {"delete of a day summary", TimeLogEditMode::Delete, add, arrival,
+         "Function Key 0, 1, 2 and 9 can not be deleted for delete function",
+         "Form Edit Log - Delete Function", false, false},
+        {"delete of a punch", TimeLogEditMode::Delete, add, errand, nullptr, nullptr, false, false},
+        {"delete without a chosen row", TimeLogEditMode::Delete, add, std::nullopt,
+         "Choose a row of the list first", "Form Edit Log - Delete Function", false, false},
+        {"update to another day", TimeLogEditMode::Update,
+         with(add,
+              [](auto& i) {
+                  i.dayText = QStringLiteral("03");
+                  i.functionKeyText = QStringLiteral("1 - x");
+              }),
+         arrival, "Date can not be changed for Update Function", "Form Edit Log - Update Function", true,
+         false},
+        {"update of an arrival to key 3", TimeLogEditMode::Update, add, arrival,
+         "Function Key 0, 1, 2 and 9 can not be modificated for update function",
+         "Form Edit Log - Update Function", false, true},
+        {"update of a key 3 to key 1", TimeLogEditMode::Update,
+         with(add, [](auto& i) { i.functionKeyText = QStringLiteral("1 - x"); }), errand,
+         "Function Key can not be modificated as 0, 1, 2 and 9 for update function",
+         "Form Edit Log - Update Function", false, true},
+        {"update of a key 3 to key 5", TimeLogEditMode::Update,
+         with(add, [](auto& i) { i.functionKeyText = QStringLiteral("5 - x"); }), errand, nullptr, nullptr,
+         false, false},
+        {"update of an arrival", TimeLogEditMode::Update,
+         with(add, [](auto& i) { i.functionKeyText = QStringLiteral("0 - x"); }), arrival, nullptr, nullptr,
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<TimeLogRefusal> refusal = CheckTimeLogEdit(c.mode, c.input, c.chosen);
+        if (!c.text) {
+            EXPECT_FALSE(refusal) << refusal->text.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->text, QLatin1String(c.text));
+        EXPECT_EQ(refusal->title, QLatin1String(c.title));
+        EXPECT_EQ(refusal->restoreDay, c.restoreDay);
+        EXPECT_EQ(refusal->restoreKey, c.restoreKey);
+    }
+}
+
+TEST_F(TimeLogEditor, AddAndDeleteWriteThePunches) {
+    AddTimeLog(Edit(2, QStringLiteral("07:45"), 3));
+    EXPECT_EQ(PunchesOf(QStringLiteral("E01")),
+              QStringList{QStringLiteral("2004-03-02 07:45 3 NoDevice 2004-03-05 14:30:00 ADMIN")});
+    const std::vector<TimeLogRow> rows = LoadTimeLogMonth(QStringLiteral("E01"), 3, 2004);
+    EXPECT_EQ(DayRows(rows, 2)[3], QStringLiteral("3 07:45 2004-03-05 14:30:00 ADMIN"));
+
+    Punch(QStringLiteral("E01"), QStringLiteral("2004-03-04"), QStringLiteral("10:00"), 4);
+    Punch(QStringLiteral("E01"), QStringLiteral("2004-03-04"), QStringLiteral("10:00"), 4);
+    Punch(QStringLiteral("E01"), QStringLiteral("2004-03-04"), QStringLiteral("10:01"), 4);
+    Punch(QStringLiteral("E02"), QStringLiteral("2004-03-04"), QStringLiteral("10:00"), 4);
+    DeleteTimeLog(QStringLiteral("E01"), Row(4, QStringLiteral("10:00"), 4));
+    EXPECT_EQ(PunchesOf(QStringLiteral("E01")).size(), 2);
+    EXPECT_EQ(PunchesOf(QStringLiteral("E02")).size(), 1);
+}
+
+TEST_F(TimeLogEditor, UpdatesChangeTheDaySummaryAndMarkThePunch) {
+    // An arrival with a punch at the old time: the punch moves and keeps its flag.
+    Punch(QStringLiteral("E01"), QStringLiteral("2004-03-02"), QStringLiteral("07:55"), 0);
+    ASSERT_TRUE(UpdateTimeLog(Edit(2, QStringLiteral("08:15"), 0), Row(2, QStringLiteral("07:55"), 0)));
+    EXPECT_EQ(Times(QStringLiteral("E01"), QStringLiteral("2004-03-02")).first, QStringLiteral("08:15"));
+    EXPECT_EQ(PunchesOf(QStringLiteral("E01")),
+              QStringList{QStringLiteral("2004-03-02 08:15 0 Device 2004-03-05 14:30:00 ADMIN")});
+
+    // A departure without a punch: a new one entered by the administrator.
+    ASSERT_TRUE(UpdateTimeLog(Edit(6, QStringLiteral("17:20"), 9), Row(6, QString(), 9)));
+    EXPECT_EQ(Times(QStringLiteral("E01"), QStringLiteral("2004-03-06")).second, QStringLiteral("17:20"));
+    EXPECT_TRUE(PunchesOf(QStringLiteral("E01"))
+                    .contains(QStringLiteral("2004-03-06 17:20 9 NoDevice 2004-03-05 14:30:00 ADMIN")));
+
+    // Lunch out on a day without a lunch row makes the row; lunch back then fills it.
+    ASSERT_TRUE(UpdateTimeLog(Edit(7, QStringLiteral("12:05"), 1), Row(7, QString(), 1)));
+    ASSERT_TRUE(UpdateTimeLog(Edit(7, QStringLiteral("12:50"), 2), Row(7, QString(), 2)));
+    Recordset breaks = db().Query(QStringLiteral("SELECT BreakDate, BreakOut, BreakIn FROM BreakTime WHERE "
+                                                 "PersonalCalendarId = ?"),
+                                  {Id(QStringLiteral("E01"), QStringLiteral("2004-03-07"))});
+    ASSERT_TRUE(breaks.Next());
+    EXPECT_EQ(QStringList({breaks.Text(0), breaks.Text(1), breaks.Text(2)}),
+              (QStringList{QStringLiteral("2004-03-07"), QStringLiteral("12:05"), QStringLiteral("12:50")}));
+
+    // Another punch: its key and time change.
+    Punch(QStringLiteral("E01"), QStringLiteral("2004-03-09"), QStringLiteral("10:00"), 3);
+    ASSERT_TRUE(UpdateTimeLog(Edit(9, QStringLiteral("10:30"), 5), Row(9, QStringLiteral("10:00"), 3)));
+    EXPECT_TRUE(PunchesOf(QStringLiteral("E01"))
+                    .contains(QStringLiteral("2004-03-09 10:30 5 Device 2004-03-05 14:30:00 ADMIN")));
+    EXPECT_EQ(Count(QStringLiteral("BreakTime")), 2);
+}
+
+TEST_F(TimeLogEditor, AnUpdateOfAVanishedDayWritesNothing) {
+    ChosenTimeLogRow row = Row(2, QStringLiteral("07:55"), 0);
+    db().Execute(QStringLiteral("DELETE FROM PersonalCalendar WHERE PersonalCalendarId = ?"),
+                 {row.personalCalendarId});
+    EXPECT_FALSE(UpdateTimeLog(Edit(2, QStringLiteral("08:15"), 0), row));
+    EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 0);
+    EXPECT_EQ(db().TransactionDepth(), 0);
+}
+
+} // namespace
