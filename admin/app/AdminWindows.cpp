@@ -4,6 +4,7 @@
 #include "CalendarWindows.h"
 #include "FormAdmin.h"
 #include "FormGeneralInfo.h"
+#include "LogToolWindows.h"
 #include "ZelkoMain.h"
 #include "frmAttendanceMethod.h"
 #include "frmFunctionKey.h"
@@ -47,6 +48,7 @@ void RegisterAdminWindows(ZelkoMain& main) {
     main.RegisterWindowOpener(QStringLiteral("MNGeneralInfo"),
                               [window] { OpenSingleInstance<FormGeneralInfo>(*window); });
     RegisterCalendarWindows(main);
+    RegisterLogToolWindows(main);
 }
 
 } // namespace brevola

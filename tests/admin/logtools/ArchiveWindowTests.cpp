@@ -1,0 +1,201 @@
+// The yearly archive dialog, its progress window and the compaction menu item.
+#include "LogToolWindows.h"
+#include "LogToolsFixture.h"
+#include "ZelkoMain.h"
+#include "frmBackupNRestore.h"
+#include "frmProgressBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace brevola;
+using brevola::test::LogToolsTest;
+
+namespace {
+
+// The windows check for a month-first short date; set before the application reads the locale.
+const bool monthFirstLocale = [] {
+    qputenv("LC_ALL", "en_US.UTF-8");
+    qputenv("LANG", "en_US.UTF-8");
+    return true;
+}();
+
+class ArchiveWindows : public LogToolsTest {
+protected:
+    void SetUp() override {
+        LogToolsTest::SetUp();
+        Employee(QStringLiteral("E01"));
+        AdminObject().CreateYearCalendar(2003);
+        AdminObject().CreateYearCalendar(2004);
+        AdminObject().LoadYearHoliday();
+        Punch(QStringLiteral("E01"), QStringLiteral("2003-05-05"), QStringLiteral("08:00"), 0);
+        // A modal window that does not close by itself fails the test instead of hanging it.
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "a modal window stayed open: " << modal->objectName().toStdString();
+                modal->close();
+            }
+        });
+        watchdog.start(30000);
+        form = std::make_unique<frmBackupNRestore>();
+    }
+    void TearDown() override {
+        form.reset();
+        LogToolsTest::TearDown();
+    }
+    QTimer watchdog;
+    std::unique_ptr<frmBackupNRestore> form;
+};
+
+TEST_F(ArchiveWindows, BackupModeListsTheYearsWithTheCurrentOneChosen) {
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Backup Database"));
+    EXPECT_EQ(form->LblBackupNRestore()->text(), QStringLiteral("Backup Year"));
+    EXPECT_TRUE(form->TxtBackupNRestoreYear()->isHidden());
+    ASSERT_EQ(form->CboBackupNRestoreYear()->count(), 2);
+    EXPECT_EQ(form->CboBackupNRestoreYear()->currentText(), QStringLiteral("2004"));
+    form->CmdBackupNRestoreClick();
+    EXPECT_EQ(prompt.Texts(),
+              QStringList{QStringLiteral("The Database Backup can not running for current year ''2004'' ")});
+
+    clock.Set(QDateTime(QDate(2006, 1, 2), QTime(9, 0)));
+    form->LoadBackupMode();
+    EXPECT_EQ(form->CboBackupNRestoreYear()->currentText(), QStringLiteral("2003"));
+}
+
+TEST_F(ArchiveWindows, TheTypedYearKeepsOnlyDigits) {
+    form->SetRestoreMode();
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Restore Database"));
+    EXPECT_EQ(form->CmdBackupNRestore()->text(), QStringLiteral("Restore Database"));
+    EXPECT_TRUE(form->CboBackupNRestoreYear()->isHidden());
+    struct Case {
+        const char* typed;
+        const char* box;
+        int messages;
+    };
+    const Case cases[] = {
+        {"2003", "2003", 0}, {"20a3", "", 1}, {"200345", "2003", 0}, {" 2003 ", " 2003 ", 0}, {"x", "", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompt.Clear();
+        form->TxtBackupNRestoreYear()->setText(QLatin1String(c.typed));
+        EXPECT_EQ(form->TxtBackupNRestoreYear()->text(), QLatin1String(c.box));
+        EXPECT_EQ(static_cast<int>(prompt.messages.size()), c.messages);
+        if (c.messages > 0) {
+            EXPECT_EQ(prompt.Last().text,
+                      QStringLiteral("Restore Year only can contain '0123456789' character"));
+        }
+    }
+}
+
+TEST_F(ArchiveWindows, YearsThatCannotBeArchivedAreRefused) {
+    struct Case {
+        bool restore;
+        const char* year;
+        const char* message;
+    };
+    const Case cases[] = {
+        {true, "", "Please type the year to restore."},
+        {true, "2004", "The Database Restore can not running for current year ''2004'' "},
+        {true, "2005", "The Database Restore can not running for a future year ''2005'' "},
+        {true, "203", "The year ''203'' must be written with four digits."},
+        {true, "1999", nullptr}, // asked, answered No
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        prompt.Clear();
+        form->SetRestoreMode();
+        form->TxtBackupNRestoreYear()->setText(QLatin1String(c.year));
+        form->CmdBackupNRestoreClick();
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        if (c.message) {
+            EXPECT_EQ(prompt.Last().text, QLatin1String(c.message));
+        } else {
+            EXPECT_EQ(prompt.Last().buttons, PromptButtons::YesNo);
+        }
+    }
+    // An empty year list in backup mode.
+    db().Execute(QStringLiteral("DELETE FROM CalendarHoliday"));
+    AdminObject().LoadYearHoliday();
+    form->LoadBackupMode();
+    prompt.Clear();
+    form->CmdBackupNRestoreClick();
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Please choose the year to back up.")});
+}
+
+TEST_F(ArchiveWindows, BackupAndRestoreRunInTheProgressWindow) {
+    form->CboBackupNRestoreYear()->setCurrentText(QStringLiteral("2003"));
+    prompt.Answer(PromptAnswer::Yes);
+    form->CmdBackupNRestoreClick();
+    EXPECT_EQ(prompt.Texts(),
+              (QStringList{QStringLiteral("Are you sure to Backup Database for ''ZelkoTA_2003''...? "),
+                           QStringLiteral("Compact and Repair Database was successed"),
+                           QStringLiteral("Backup ZelkoTA_History2003 Database succeeded ...!!")}));
+    EXPECT_EQ(form->ProgressWindow().windowTitle(), QStringLiteral("Backup Database - Year ''2003''"));
+    EXPECT_EQ(form->ProgressWindow().LblBackupNRestore()->text(), QStringLiteral("Backup PersonalLog Table"));
+    EXPECT_EQ(form->ProgressWindow().PgbBackupNRestore()->value(), 3);
+    EXPECT_FALSE(form->ProgressWindow().isVisible());
+    EXPECT_EQ(form->strPathDBName, FolderFile(QStringLiteral("ZelkoTA_History2003.mdb")));
+    EXPECT_EQ(form->intYear, 2003);
+    // Back in backup mode without the archived year.
+    EXPECT_EQ(form->CboBackupNRestoreYear()->count(), 1);
+    EXPECT_EQ(YearRowsInDatabase(2003), 0);
+
+    // The restore tells how many rows of the year it replaces.
+    AdminObject().CreateYearCalendar(2003);
+    prompt.Clear();
+    form->SetRestoreMode();
+    form->TxtBackupNRestoreYear()->setText(QStringLiteral("2003"));
+    prompt.Answer(PromptAnswer::Yes);
+    form->CmdBackupNRestoreClick();
+    ASSERT_EQ(prompt.messages.size(), 3u);
+    EXPECT_EQ(
+        prompt.messages[0].text,
+        QStringLiteral(
+            "Are you sure to Restore Database for ''ZelkoTA_2003''...? \n\nThe database still holds 730 "
+            "rows of 2003; the archive's rows replace them."));
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("Restore ZelkoTA_History2003 Database succeeded ...!!"));
+    EXPECT_EQ(form->ProgressWindow().LblBackupNRestore()->text(),
+              QStringLiteral("Refresh Personal Log Data"));
+    EXPECT_EQ(YearRowsInDatabase(2003), 365 * 2 + 1);
+}
+
+TEST_F(ArchiveWindows, MissingFilesAreNamed) {
+    QFile::remove(FolderFile(QStringLiteral("ZelkoTA_History.mdb")));
+    form->CboBackupNRestoreYear()->setCurrentText(QStringLiteral("2003"));
+    prompt.Answer(PromptAnswer::Yes);
+    form->CmdBackupNRestoreClick();
+    EXPECT_TRUE(prompt.Last().text.startsWith(QStringLiteral("The ZelkoTA_History.mdb Was not found \n\n")));
+
+    form->SetRestoreMode();
+    form->TxtBackupNRestoreYear()->setText(QStringLiteral("2001"));
+    prompt.Answer(PromptAnswer::Yes);
+    form->CmdBackupNRestoreClick();
+    EXPECT_EQ(
+        prompt.Last().text,
+        QStringLiteral(
+            "The ZelkoTA_History2001.mdb Was not found \n\nThe Restore Database can not running ...!! "));
+    EXPECT_EQ(YearRowsInDatabase(2003), 365 + 365 + 1);
+}
+
+TEST_F(ArchiveWindows, TheMenuCompactsTheDatabase) {
+    ZelkoMain main;
+    RegisterLogToolWindows(main);
+    for (const char* item :
+         {"MNDBCompactandRepair", "MNUtilitiesDatabaseBackup", "MNUtilitiesRestoreDatabase"}) {
+        EXPECT_TRUE(main.IsMenuItemEnabled(QLatin1String(item))) << item;
+    }
+    db().Execute(QStringLiteral("INSERT INTO tmpTimeLog (EmployeeCode) VALUES ('E01')"));
+    main.MenuItem(QStringLiteral("MNDBCompactandRepair"))->trigger();
+    EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("Compact and Repair Database was successed")});
+    EXPECT_EQ(Count(QStringLiteral("tmpTimeLog")), 0);
+}
+
+} // namespace
