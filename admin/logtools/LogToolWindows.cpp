@@ -3,6 +3,7 @@
 #include "CompactAndRepair.h"
 #include "ZelkoMain.h"
 #include "frmBackupNRestore.h"
+#include "frmEditTimeLog.h"
 
 #include <QPointer>
 
@@ -18,10 +19,21 @@ frmBackupNRestore& ArchiveDialog(ZelkoMain& main) {
     return *dialog;
 }
 
+// A modeless window without an open flag: chosen again while open, it comes forward.
+template <typename Form> void ShowModeless(ZelkoMain& main, QPointer<Form>& form) {
+    if (!form) {
+        form = new Form;
+    }
+    main.ShowChildWindow(form);
+}
+
 } // namespace
 
 void RegisterLogToolWindows(ZelkoMain& main) {
+    static QPointer<frmEditTimeLog> editTimeLog;
     ZelkoMain* window = &main;
+    main.RegisterWindowOpener(QStringLiteral("MNEditedLog"),
+                              [window] { ShowModeless(*window, editTimeLog); });
     main.RegisterWindowOpener(QStringLiteral("MNDBCompactandRepair"), [] { CompactAndRepair(QString()); });
     main.RegisterWindowOpener(QStringLiteral("MNUtilitiesDatabaseBackup"), [window] {
         frmBackupNRestore& dialog = ArchiveDialog(*window);

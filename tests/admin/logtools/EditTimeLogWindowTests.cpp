@@ -1,0 +1,181 @@
+// The time-log editor window: the month view, the row choice and the edits with their marks.
+#include "AdminState.h"
+#include "LogToolsFixture.h"
+#include "ShellLayout.h"
+#include "ShellState.h"
+#include "frmEditTimeLog.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using namespace brevola;
+using brevola::test::LogToolsTest;
+
+namespace {
+
+const bool monthFirstLocale = [] {
+    qputenv("LC_ALL", "en_US.UTF-8");
+    qputenv("LANG", "en_US.UTF-8");
+    return true;
+}();
+
+class EditTimeLogWindow : public LogToolsTest {
+protected:
+    void SetUp() override {
+        LogToolsTest::SetUp();
+        Employee(QStringLiteral("E01"));
+        Employee(QStringLiteral("E02"));
+        Days(QStringLiteral("E01"), QStringLiteral("2004-02-01"), QStringLiteral("2004-03-31"));
+        Punch(QStringLiteral("E01"), QStringLiteral("2004-03-03"), QStringLiteral("10:00"), 5);
+        SetLoginUserName(QStringLiteral("ADMIN"));
+        clock.Set(QDateTime(QDate(2004, 3, 15), QTime(14, 30, 59)));
+        form = std::make_unique<frmEditTimeLog>();
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    void TearDown() override {
+        form.reset();
+        SetLoginUserName(QString());
+        LogToolsTest::TearDown();
+    }
+    int RowOf(int day, int key) {
+        const auto& rows = form->Model().Rows();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].dateLog.day() == day && rows[i].functionKey == key) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+    bool Enabled(int button) { return form->CmdEditTime(button)->isEnabled(); }
+    std::unique_ptr<frmEditTimeLog> form;
+};
+
+TEST_F(EditTimeLogWindow, OpensOnTodayWithNothingToEdit) {
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Time Log Editing"));
+    EXPECT_EQ(form->CboDay()->currentText(), QStringLiteral("15"));
+    EXPECT_EQ(form->CboDay()->count(), 31);
+    EXPECT_EQ(form->CboMonth()->currentText(), QStringLiteral("March"));
+    EXPECT_EQ(form->CboYear()->currentText(), QStringLiteral("2004"));
+    EXPECT_EQ(form->CboYear()->itemText(0), QStringLiteral("2000"));
+    EXPECT_EQ(form->CboHour()->currentText(), QStringLiteral("08"));
+    EXPECT_EQ(form->CboMinute()->currentText(), QStringLiteral("00"));
+    EXPECT_EQ(form->CboFunctionKey()->itemText(9), QStringLiteral("9 - Going Home After Night Shift"));
+    EXPECT_EQ(form->Model().rowCount(), 0);
+    EXPECT_FALSE(Enabled(0) || Enabled(1) || Enabled(2));
+    EXPECT_EQ(frmEditTimeLog::GetBulanString(QStringLiteral("03")), QStringLiteral("March"));
+    EXPECT_EQ(frmEditTimeLog::GetBulanString(QStringLiteral("3")), QString());
+    EXPECT_EQ(frmEditTimeLog::GetBulanNumeric(QStringLiteral("December")), 12);
+    EXPECT_EQ(frmEditTimeLog::GetBulanNumeric(QStringLiteral("december")), 0);
+}
+
+TEST_F(EditTimeLogWindow, TheChosenEmployeesMonthFollowsTheBoxes) {
+    form->IndexEmployee = 1;
+    form->DoFill();
+    EXPECT_EQ(form->TxtEmployeeCode()->text(), QStringLiteral("E01"));
+    EXPECT_EQ(form->Model().rowCount(), 31 * 4 + 1);
+    EXPECT_EQ(form->palette().color(QPalette::Window), WindowsColor(EditModeColor()));
+    form->CboMonth()->setCurrentText(QStringLiteral("February"));
+    EXPECT_EQ(form->Model().rowCount(), 29 * 4);
+    form->CboYear()->setCurrentText(QStringLiteral("2003"));
+    EXPECT_EQ(form->Model().rowCount(), 0);
+
+    // A new window: choosing the same employee again shows the month.
+    form = std::make_unique<frmEditTimeLog>();
+    form->IndexEmployee = 1;
+    form->DoFill();
+    EXPECT_EQ(form->Model().rowCount(), 31 * 4 + 1);
+}
+
+TEST_F(EditTimeLogWindow, ChoosingARowFillsTheBoxesAndARebuildForgetsIt) {
+    form->IndexEmployee = 1;
+    form->DoFill();
+    form->ChooseRow(RowOf(5, 1));
+    EXPECT_EQ(form->CboDay()->currentText(), QStringLiteral("05"));
+    EXPECT_EQ(form->CboHour()->currentText(), QStringLiteral("00"));
+    EXPECT_EQ(form->CboMinute()->currentText(), QStringLiteral("00"));
+    EXPECT_EQ(form->CboFunctionKey()->currentText(), QStringLiteral("1 - Lunch Out"));
+    EXPECT_TRUE(Enabled(0) && Enabled(1) && Enabled(2));
+    form->ChooseRow(RowOf(3, 5));
+    EXPECT_EQ(form->CboHour()->currentText(), QStringLiteral("10"));
+
+    form->CboMonth()->setCurrentText(QStringLiteral("February"));
+    EXPECT_FALSE(form->Chosen());
+    EXPECT_FALSE(Enabled(1) || Enabled(2));
+}
+
+TEST_F(EditTimeLogWindow, EditsWriteWithTheAuditMarkAndClearTheChoice) {
+    form->IndexEmployee = 1;
+    form->DoFill();
+    // A report empties the shared work table meanwhile; the editor's view is its own.
+    db().Execute(QStringLiteral("DELETE FROM tmpTimeLog"));
+
+    // Update of the arrival of the 2nd.
+    form->ChooseRow(RowOf(2, 0));
+    form->CboHour()->setCurrentText(QStringLiteral("08"));
+    form->CboMinute()->setCurrentText(QStringLiteral("15"));
+    form->CmdEditTimeClick(2);
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_EQ(Times(QStringLiteral("E01"), QStringLiteral("2004-03-02")).first, QStringLiteral("08:15"));
+    EXPECT_EQ(
+        db().Scalar(QStringLiteral("SELECT Edited || ' ' || UserName || ' ' || FlagAbsence FROM PersonalLog "
+                                   "WHERE FunctionKey = 0"))
+            .toString(),
+        QStringLiteral("2004-03-15 14:30:00 ADMIN NoDevice"));
+    EXPECT_FALSE(form->Chosen());
+    EXPECT_FALSE(Enabled(1) || Enabled(2));
+    const TimeLogRow& arrival = form->Model().Rows()[static_cast<std::size_t>(RowOf(2, 0))];
+    EXPECT_EQ(arrival.timeLog, QStringLiteral("08:15"));
+    EXPECT_EQ(arrival.userName, QStringLiteral("ADMIN"));
+
+    // A second Update without choosing a row again is refused; nothing more is written.
+    form->CmdEditTimeClick(2);
+    EXPECT_EQ(prompt.Last().title, QStringLiteral("Form Edit Log - Update Function"));
+    EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 2);
+
+    // Add of key 3 on the 31st of March, then of April: the impossible date is refused.
+    form->CboDay()->setCurrentText(QStringLiteral("31"));
+    form->CboFunctionKey()->setCurrentIndex(3);
+    form->CmdEditTimeClick(0);
+    EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 3);
+    EXPECT_EQ(form->palette().color(QPalette::Window), WindowsColor(AddModeColor()));
+    form->CboMonth()->setCurrentText(QStringLiteral("April"));
+    form->CmdEditTimeClick(0);
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("The date 31-04-2004 does not exist"));
+    EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 3);
+
+    // Delete answered No removes nothing and disables the three buttons.
+    form->CboMonth()->setCurrentText(QStringLiteral("March"));
+    form->ChooseRow(RowOf(3, 5));
+    prompt.Answer(PromptAnswer::No);
+    form->CmdEditTimeClick(1);
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("Are you sure to delete this item?"));
+    EXPECT_EQ(prompt.Last().title, QStringLiteral("Deleted Time Log"));
+    EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 3);
+    EXPECT_FALSE(Enabled(0) || Enabled(1) || Enabled(2));
+    form->ChooseRow(RowOf(3, 5));
+    prompt.Answer(PromptAnswer::Yes);
+    form->CmdEditTimeClick(1);
+    EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 2);
+    EXPECT_EQ(RowOf(3, 5), -1);
+}
+
+TEST_F(EditTimeLogWindow, RefusalsPutTheBoxesBack) {
+    form->IndexEmployee = 1;
+    form->DoFill();
+    form->ChooseRow(RowOf(4, 9));
+    form->CboDay()->setCurrentText(QStringLiteral("06"));
+    form->CmdEditTimeClick(2);
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("Date can not be changed for Update Function"));
+    EXPECT_EQ(form->CboDay()->currentText(), QStringLiteral("04"));
+    form->CboFunctionKey()->setCurrentIndex(3);
+    form->CmdEditTimeClick(2);
+    EXPECT_EQ(prompt.Last().text,
+              QStringLiteral("Function Key 0, 1, 2 and 9 can not be modificated for update function"));
+    EXPECT_EQ(form->CboFunctionKey()->currentText().left(1), QStringLiteral("9"));
+    EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 1);
+}
+
+} // namespace
