@@ -3,7 +3,9 @@
 #include "CompactAndRepair.h"
 #include "ZelkoMain.h"
 #include "frmBackupNRestore.h"
+#include "frmCopyFileTo.h"
 #include "frmEditTimeLog.h"
+#include "frmRefreshLogData.h"
 
 #include <QPointer>
 
@@ -31,7 +33,14 @@ template <typename Form> void ShowModeless(ZelkoMain& main, QPointer<Form>& form
 
 void RegisterLogToolWindows(ZelkoMain& main) {
     static QPointer<frmEditTimeLog> editTimeLog;
+    static QPointer<frmCopyFileTo> copyFileTo;
     ZelkoMain* window = &main;
+    main.RegisterWindowOpener(QStringLiteral("MNUtilitiesRefreshLogData"), [window] {
+        frmRefreshLogData refresh(window);
+        refresh.exec();
+    });
+    main.RegisterWindowOpener(QStringLiteral("MNCopyFileLogTo"),
+                              [window] { ShowModeless(*window, copyFileTo); });
     main.RegisterWindowOpener(QStringLiteral("MNEditedLog"),
                               [window] { ShowModeless(*window, editTimeLog); });
     main.RegisterWindowOpener(QStringLiteral("MNDBCompactandRepair"), [] { CompactAndRepair(QString()); });
