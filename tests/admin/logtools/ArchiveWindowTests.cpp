@@ -12,20 +12,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace brevola;
 using brevola::test::LogToolsTest;
 
 namespace {
-
-// The windows check for a month-first short date; set before the application reads the locale.
-const bool monthFirstLocale = [] {
-    qputenv("LC_ALL", "en_US.UTF-8");
-    qputenv("LANG", "en_US.UTF-8");
-    return true;
-}();
 
 class ArchiveWindows : public LogToolsTest {
 protected:
@@ -36,22 +28,12 @@ protected:
         AdminObject().CreateYearCalendar(2004);
         AdminObject().LoadYearHoliday();
         Punch(QStringLiteral("E01"), QStringLiteral("2003-05-05"), QStringLiteral("08:00"), 0);
-        // A modal window that does not close by itself fails the test instead of hanging it.
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                ADD_FAILURE() << "a modal window stayed open: " << modal->objectName().toStdString();
-                modal->close();
-            }
-        });
-        watchdog.start(30000);
         form = std::make_unique<frmBackupNRestore>();
     }
     void TearDown() override {
         form.reset();
         LogToolsTest::TearDown();
     }
-    QTimer watchdog;
     std::unique_ptr<frmBackupNRestore> form;
 };
 

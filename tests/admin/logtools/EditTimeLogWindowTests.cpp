@@ -16,12 +16,6 @@ using brevola::test::LogToolsTest;
 
 namespace {
 
-const bool monthFirstLocale = [] {
-    qputenv("LC_ALL", "en_US.UTF-8");
-    qputenv("LANG", "en_US.UTF-8");
-    return true;
-}();
-
 class EditTimeLogWindow : public LogToolsTest {
 protected:
     void SetUp() override {

@@ -9,6 +9,13 @@
 
 namespace brevola::test {
 
+// The windows check for a month-first short date: set before the application reads the locale.
+inline const bool monthFirstLocale = [] {
+    qputenv("LC_ALL", "en_US.UTF-8");
+    qputenv("LANG", "en_US.UTF-8");
+    return true;
+}();
+
 class LogToolsTest : public DatabaseTest {
 protected:
     void SetUp() override {

@@ -2,6 +2,7 @@
 #include "LogExport.h"
 #include "LogToolsFixture.h"
 #include "PeriodBoxes.h"
+#include "ScriptedDialogs.h"
 #include "frmCopyFileTo.h"
 #include "frmRefreshLogData.h"
 
@@ -12,14 +13,9 @@
 
 using namespace brevola;
 using brevola::test::LogToolsTest;
+using brevola::test::ScriptedDialogs;
 
 namespace {
-
-const bool monthFirstLocale = [] {
-    qputenv("LC_ALL", "en_US.UTF-8");
-    qputenv("LANG", "en_US.UTF-8");
-    return true;
-}();
 
 class LogWindows : public LogToolsTest {
 protected:
@@ -143,8 +139,14 @@ TEST_F(LogWindows, ExportReportsInItsInformationLine) {
 }
 
 TEST_F(LogWindows, ThePathDialogAndTheStructure) {
+    ScriptedDialogs dialogs;
     frmCopyFileTo form;
-    form.CmdPathNameClick(); // the test's dialogs cancel: the preset stays
+    dialogs.AnswerFile(FolderFile(QStringLiteral("chosen.txt")));
+    form.CmdPathNameClick();
+    EXPECT_EQ(form.TxtPathName()->text(), FolderFile(QStringLiteral("chosen.txt")));
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].path, frmCopyFileTo::PresetPath());
+    form.CmdPathNameClick(); // cancelled: the preset
     EXPECT_EQ(form.TxtPathName()->text(), frmCopyFileTo::PresetPath());
     form.CmdInfoClick();
     ASSERT_EQ(prompt.messages.size(), 1u);
