@@ -1,22 +1,39 @@
 #pragma once
 /* The fingerprint reader library's C interface (libridgelop.so). Every result is a 32-bit
-   signed integer: 0 or positive on success, negative on failure (see the codes below). */
+   signed integer: 0 or positive on success, negative on failure (see the codes below). No
+   function lets a C++ exception out: a failure to get memory is returned as -201, and any other
+   failure inside the library as the function's error code.
+
+   Threads: QFPMatchFinger may be called from several threads at once (each thread has its own
+   work areas; the score is left in that thread's errno). Every other function expects one call
+   at a time in the process: the reader functions share the driver module and the port, the
+   extraction its work image, and the dialogs their record and the verification level.
+   QFPDrawRawImage and the dialogs work only on the thread of the process's QApplication. */
 #include <stdint.h>
 
 #include "Export.h"
 
+/* A grey picture painted as a dialog's background, stretched over it: `height` rows of `width`
+   bytes (0 black to 255 white), top row first, rows packed without gaps. 1 to 4096 in each
+   direction. */
+typedef struct FingerBackground {
+    int32_t width;
+    int32_t height;
+    const uint8_t* pixels;
+} FingerBackground;
+
 /* The record of the dialogs that take one. */
 typedef struct FingerDialogParams {
-    int32_t handle;         /* reader handle */
-    int32_t parent;         /* native window id of the parent window (as QFPDrawRawImage takes it), or 0 */
-    int32_t modeOrCount;    /* enrollment: mode 1 (one template) or 2 (both samples, 512 bytes);
-                               verification: number of templates, at least 1 */
-    uint8_t* templates;     /* enrollment output, or the verification's consecutive 256-byte templates */
-    const void* background; /* address of a QImage painted as the background, or null for the dialog's own */
+    int32_t handle;      /* reader handle */
+    int32_t parent;      /* native window id of the parent window (as QFPDrawRawImage takes it), or 0 */
+    int32_t modeOrCount; /* enrollment: mode 1 (one template) or 2 (both samples, 512 bytes);
+                            verification: number of templates, at least 1 */
+    uint8_t* templates;  /* enrollment output, or the verification's consecutive 256-byte templates */
+    const FingerBackground* background; /* painted as the background, or null for the dialog's own */
 } FingerDialogParams;
 
 #define RIDGELOP_ERR_NO_DIALOG (-1)
-#define RIDGELOP_ERR_BAD_ARGUMENT (-5)
+#define RIDGELOP_ERR_BAD_ARGUMENT (-5) /* also a background outside its limits */
 #define RIDGELOP_ERR_DRIVER_REFUSED (-7)
 #define RIDGELOP_ERR_NO_MEMORY (-201)
 #define RIDGELOP_ERR_NO_HANDLE (-202)
@@ -53,5 +70,6 @@ RIDGELOP_API int32_t QFPLiveVerifyEx(FingerDialogParams* params);
 /* As QFPLiveVerifyEx at `level` (-1: level 2). */
 RIDGELOP_API int32_t QFPLiveVerifyEx2(FingerDialogParams* params, int32_t level);
 RIDGELOP_API int32_t QFPCapture(int32_t handle, int32_t parent, uint8_t* templ);
-/* background: address of a QImage, or null for the dialog's own. */
-RIDGELOP_API int32_t QFPCaptureEx(int32_t handle, int32_t parent, uint8_t* templ, const void* background);
+/* background: painted as the background, or null for the dialog's own. */
+RIDGELOP_API int32_t QFPCaptureEx(int32_t handle, int32_t parent, uint8_t* templ,
+                                  const FingerBackground* background);

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "Extractor.h"
+#include "MatchKernels.h"
+#include "Matcher.h"
 #include "MinutiaeSynth.h"
 #include "SynthFp.h"
 #include "Template.h"
@@ -145,8 +147,81 @@ void BM_ImpostorPrints(benchmark::State& state) {
     Run(state, galleries);
 }
 
+// One punch at the terminal: the live template compared with an employee's six stored ones (three
+// fingers, two templates each), through the fast form in each vector width and through the plain
+// form. Budget of the fast form: 1 ms a punch on one core. Prints: the live finger's four moved
+// impressions and two of the next finger; minutiae: six other fingers of 77 minutiae (the most a
+// template holds, the slowest comparisons).
+enum Form { FastWide, FastBaseline, Plain };
+
+void UseForm(Form form) {
+    ridgelop::UseMatcherForm(form == Plain ? ridgelop::MatcherForm::Plain : ridgelop::MatcherForm::Fast);
+    ridgelop::match::UseWideKernels(form != FastBaseline);
+}
+
+void RunPunches(benchmark::State& state, const std::vector<Gallery>& punches) {
+    const auto form = static_cast<Form>(state.range(0));
+    if (form == FastWide && !ridgelop::match::WideKernels()) {
+        state.SkipWithError("no AVX2 here");
+        return;
+    }
+    UseForm(form);
+    std::size_t p = 0;
+    for (auto _ : state) {
+        const Gallery& punch = punches[p];
+        for (const Template& stored : punch.stored)
+            benchmark::DoNotOptimize(ridgelop::MatchScore(stored.data(), punch.live.data()));
+        p = (p + 1) % punches.size();
+    }
+    UseForm(FastWide);
+    state.counters["punches/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+std::vector<Gallery> PrintPunches() {
+    const PrintSet& s = Prints();
+    std::vector<Gallery> punches;
+    for (int k = 0; k < PrintFingers; ++k) {
+        Gallery g{s.plain[k], {}};
+        for (int m = 0; m < StoredPrints; ++m)
+            g.stored.push_back(s.moved[k][m]);
+        g.stored.push_back(s.moved[(k + 1) % PrintFingers][0]);
+        g.stored.push_back(s.moved[(k + 1) % PrintFingers][1]);
+        punches.push_back(std::move(g));
+    }
+    return punches;
+}
+
+std::vector<Gallery> LargestPunches() {
+    std::vector<Gallery> punches = MinutiaGalleriesCached(false, 77);
+    for (Gallery& g : punches)
+        g.stored.resize(6);
+    return punches;
+}
+
+void BM_PunchPrints(benchmark::State& state) {
+    static const auto punches = PrintPunches();
+    RunPunches(state, punches);
+}
+void BM_PunchLargest(benchmark::State& state) {
+    static const auto punches = LargestPunches();
+    RunPunches(state, punches);
+}
+
 } // namespace
 
+BENCHMARK(BM_PunchPrints)
+    ->ArgName("form")
+    ->Arg(FastWide)
+    ->Arg(FastBaseline)
+    ->Arg(Plain)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PunchLargest)
+    ->ArgName("form")
+    ->Arg(FastWide)
+    ->Arg(FastBaseline)
+    ->Arg(Plain)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenuineMinutiae)->ArgName("minutiae")->Arg(40)->Arg(77)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ImpostorMinutiae)->ArgName("minutiae")->Arg(40)->Arg(77)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenuinePrints)->Unit(benchmark::kMicrosecond);

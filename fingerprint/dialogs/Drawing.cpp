@@ -7,6 +7,7 @@
 #include <QPen>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 
 #include "FeatureTypes.h"
 
@@ -89,22 +90,39 @@ QWidget* FindWindowWidget(std::int32_t window) {
     return nullptr;
 }
 
-bool PaintFingerImage(QPainter& painter, const QRect& target, const std::uint8_t* image) {
+namespace {
+
+// The image as a grey bitmap; null when it cannot be made.
+QImage FingerBitmap(const std::uint8_t* image) {
     QImage bitmap(ImageColumns, ImageRows, QImage::Format_Grayscale8);
     if (bitmap.isNull())
-        return false;
+        return bitmap;
     for (int row = 0; row < ImageRows; ++row) {
         std::copy(image + row * ImageColumns, image + (row + 1) * ImageColumns, bitmap.scanLine(row));
     }
+    return bitmap;
+}
+
+// Draws the part `source` of the bitmap into `target` as it stands, pixel for pixel.
+void PaintBitmap(QPainter& painter, const QRectF& target, const QImage& bitmap, const QRectF& source) {
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    if (target.width() == ImageColumns && target.height() == ImageRows) {
-        painter.drawImage(target.topLeft(), bitmap);
-    } else {
-        painter.drawImage(target, bitmap);
-    }
+    painter.drawImage(target, bitmap, source);
     painter.restore();
+}
+
+} // namespace
+
+bool PaintFingerImage(QPainter& painter, const QRect& target, const std::uint8_t* image) {
+    const QImage bitmap = FingerBitmap(image);
+    if (bitmap.isNull())
+        return false;
+    if (target.width() == ImageColumns && target.height() == ImageRows) {
+        PaintBitmap(painter, QRectF(target.topLeft(), bitmap.size()), bitmap, bitmap.rect());
+    } else {
+        PaintBitmap(painter, target, bitmap, bitmap.rect());
+    }
     return true;
 }
 
@@ -124,13 +142,38 @@ std::int32_t DrawRawImage(std::int32_t window, std::int32_t left, std::int32_t t
     if (!target || !image || right <= left || bottom <= top)
         return ErrBadArgument;
     DrawCanvas* canvas = CanvasOf(target);
-    QPainter painter(&canvas->Picture());
-    const QRect rectangle(QPoint(left, top), QPoint(right - 1, bottom - 1));
-    if (!PaintFingerImage(painter, rectangle, image))
+    QImage& picture = canvas->Picture();
+    // The rectangle may reach far beyond the window (any 32-bit values): only its part on the
+    // canvas is drawn, with the part of the image that falls there. 64-bit arithmetic.
+    const std::int64_t width = std::int64_t{right} - left;
+    const std::int64_t height = std::int64_t{bottom} - top;
+    const std::int64_t shownLeft = std::max<std::int64_t>(left, 0);
+    const std::int64_t shownTop = std::max<std::int64_t>(top, 0);
+    const std::int64_t shownRight = std::min<std::int64_t>(right, picture.width());
+    const std::int64_t shownBottom = std::min<std::int64_t>(bottom, picture.height());
+    if (shownRight <= shownLeft || shownBottom <= shownTop)
+        return 0; // nothing of it on the window
+    const QImage bitmap = FingerBitmap(image);
+    if (bitmap.isNull())
         return ErrNoMemory;
+    const QRect shown(static_cast<int>(shownLeft), static_cast<int>(shownTop),
+                      static_cast<int>(shownRight - shownLeft), static_cast<int>(shownBottom - shownTop));
+    QRectF source;
+    if (width == ImageColumns && height == ImageRows) {
+        source = QRectF(static_cast<double>(shownLeft - left), static_cast<double>(shownTop - top),
+                        shown.width(), shown.height());
+    } else {
+        const double scaleX = static_cast<double>(ImageColumns) / static_cast<double>(width);
+        const double scaleY = static_cast<double>(ImageRows) / static_cast<double>(height);
+        source = QRectF(static_cast<double>(shownLeft - left) * scaleX,
+                        static_cast<double>(shownTop - top) * scaleY, shown.width() * scaleX,
+                        shown.height() * scaleY);
+    }
+    QPainter painter(&picture);
+    PaintBitmap(painter, shown, bitmap, source);
     painter.end();
     canvas->raise();
-    canvas->update(rectangle);
+    canvas->update(shown);
     return 0;
 }
 

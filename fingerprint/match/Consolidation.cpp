@@ -29,25 +29,6 @@ void PairScorer::RemoveFirst(int i) {
         --set.count;
 }
 
-// Weights of the pair support by shifted errors: direction difference error + 8 (0 to 16),
-// relative direction error + 9 (0 to 18) and distance error (0 to 29).
-struct SupportWeightTable {
-    std::uint8_t w[17][32][32]; // indexed e << 10 | f << 5 | g
-    constexpr SupportWeightTable() : w{} {
-        for (int e = 0; e < 17; ++e) {
-            for (int f = 0; f < 19; ++f) {
-                for (int g = 0; g < 30; ++g) {
-                    const int ae = e < 8 ? 8 - e : e - 8;
-                    const int af = f < 9 ? 9 - f : f - 9;
-                    w[e][f][g] =
-                        static_cast<std::uint8_t>(AngleWeights[af] + DistanceWeights[g] + AngleWeights[ae]);
-                }
-            }
-        }
-    }
-};
-inline constexpr SupportWeightTable SupportWeights{};
-
 // Stage 1: every candidate is supported by the candidates of the A minutiae around it that
 // keep the same geometry in B. The best supported one is the anchor.
 void PairScorer::PairSupport(int& anchorI, int& anchorK) {
@@ -87,7 +68,7 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
     alignas(16) std::int32_t comboDifference[MaxPlaces];
     alignas(16) std::int32_t comboLength[MaxPlaces];
     alignas(16) std::int32_t comboLimit[MaxPlaces];
-    const SupportSums supportOf = SupportSumsKernel();
+    const SupportSums supportOf = Kernels().supportSums;
     for (int i = 0; i < countA; ++i) {
         if (strongCount[i] == 0)
             continue;
@@ -111,7 +92,7 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
             const std::int32_t dA = GeometryLength(ga);
             // The weight needs g < 30.
             place(Load<Quad>(strongPartner[m]), one * GeometryDirection(ga), one * GeometryDifference(ga),
-                  one * dA, one * ToleranceAtMost(dA, 29));
+                  one * dA, one * ToleranceAtMost(dA, WeightedDistanceLimit));
         });
         if (places == 0)
             continue;
@@ -156,7 +137,8 @@ void PairScorer::AnchorPruning(int anchorI, int anchorK) {
             continue;
         const std::int32_t ga = geomA_->Exact(*a_, anchorI, m);
         const Polar pa{GeometryDirection(ga), GeometryLength(ga)};
-        const std::int32_t tolerance = ToleranceAtMost(Smaller(pa.length, 720), 45);
+        const std::int32_t tolerance =
+            ToleranceAtMost(Smaller(pa.length, AnchorDistanceLimit), AnchorToleranceCap);
         const std::int32_t eA = GeometryDifference(ga);
         for (int k = 0; k < cand_[m].count; ++k) {
             PairCandidate& c = cand_[m].c[k];
@@ -360,7 +342,7 @@ void PairScorer::DenseSupport() {
         // Relative directions as signed bytes.
         const Quad f = AbsoluteLanes(WrapLanes((((ga >> 16) & 0xFF) ^ 0x80) - (((gb >> 16) & 0xFF) ^ 0x80)));
         Quad limit = ToleranceLanes(dA + 7);
-        limit = limit > 35 ? Quad{} + 35 : limit;
+        limit = limit > DenseToleranceCap ? Quad{} + DenseToleranceCap : limit;
         const Quad directionLimit = 9 + (dA >= 31) + (dA >= 51);
         // The weight needs g below 30 (e and f stay below 14 here).
         const Quad present = Quad{0, 1, 2, 3} < n;
@@ -421,7 +403,7 @@ void PairScorer::DenseSupport() {
         return WrapsWithin(GeometryDirection(geomA_->g[m][i]) - GeometryDirection(geomB_->Exact(*b_, jm, ji)),
                            tolerance);
     }
-    return std::abs(dA - dB) <= ToleranceAtMost(Larger(dA, dB) + 5, 45);
+    return std::abs(dA - dB) <= ToleranceAtMost(Larger(dA, dB) + 5, ConsistencyToleranceCap);
 }
 
 // Stage 7: pairs whose relative geometry differs between A and B cannot both stand.
@@ -438,7 +420,7 @@ void PairScorer::ConsistencyCleanup(const std::int32_t* settled) {
         lanes.paired[k] = paired ? -1 : 0;
         lanes.settled[k] = paired && settled != nullptr && settled[k] == Partner(k) ? -1 : 0;
     }
-    const DoubtfulSearch doubtfulPairs = DoubtfulSearchKernel();
+    const DoubtfulSearch doubtfulPairs = Kernels().doubtfulPairs;
     for (int i = 0; i < countA; ++i) {
         if (!HasPair(i))
             continue;
@@ -489,7 +471,8 @@ std::int32_t PairScorer::EvaluatePropagated(int m, int bj, const MinutiaSet& str
             const Polar pb{GeometryDirection(gb), GeometryLength(gb)};
             const std::int32_t g = std::abs(pa.length - pb.length);
             const std::int32_t f = std::abs(Wrap(pa.direction - pb.direction));
-            if (g <= ToleranceAtMost(Smaller(pa.length, 725), 35) && f <= (pa.length < 31 ? 8 : 7)) {
+            if (g <= ToleranceAtMost(Smaller(pa.length, PropagationDistanceLimit), PropagationToleranceCap) &&
+                f <= (pa.length < 31 ? 8 : 7)) {
                 agrees = true;
                 if (WeightApplies(e, f, g)) {
                     ++count;

@@ -1,9 +1,10 @@
 #pragma once
-// Small rules shared by every matching stage: direction wrap, relative direction, polar offsets,
-// distance tolerance and the weight of matching errors. 32-bit integers only.
+// Small rules of the fast form shared by its stages: direction wrap, relative direction, polar
+// offsets and the tolerance table (the rules themselves are in MatchRules.h). 32-bit integers only.
 #include <cstdint>
 #include <cstdlib>
 
+#include "MatchRules.h"
 #include "Tables.h"
 
 namespace ridgelop::match {
@@ -57,17 +58,6 @@ inline Polar PolarOffset(std::int32_t dx, std::int32_t dy, std::int32_t referenc
     return {RelativeDirection(angle, reference), length};
 }
 
-// Distance tolerance t(d): 5 up to 8, then 6 + 2k (+1 for the upper part of each step of 8).
-constexpr std::int32_t ToleranceRule(std::int32_t d) {
-    if (d <= 8)
-        return 5;
-    const std::int32_t k = (d - 9) / 8;
-    const std::int32_t m = (d - 9) % 8;
-    return 6 + 2 * k + (m >= 5 ? 1 : 0);
-}
-
-constexpr int ToleranceTableSize = 1024;
-
 struct ToleranceTableType {
     std::int32_t t[ToleranceTableSize];
     constexpr ToleranceTableType() : t{} {
@@ -85,19 +75,6 @@ inline std::int32_t Tolerance(std::int32_t d) {
 inline std::int32_t ToleranceAtMost(std::int32_t d, std::int32_t limit) {
     const std::int32_t t = Tolerance(d);
     return t < limit ? t : limit;
-}
-
-inline constexpr std::int32_t AngleWeights[14] = {10, 9, 7, 5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1};
-inline constexpr std::int32_t DistanceWeights[30] = {10, 10, 10, 9, 9, 9, 8, 8, 8, 7, 7, 7, 6, 6, 6,
-                                                     5,  5,  5,  4, 4, 4, 3, 3, 3, 2, 2, 2, 1, 1, 1};
-
-// e: direction-difference error, f: relative-direction error, g: distance error (absolute values).
-inline bool WeightApplies(std::int32_t e, std::int32_t f, std::int32_t g) {
-    return e >= 0 && f >= 0 && g >= 0 && e < 14 && f < 14 && g < 30;
-}
-
-inline std::int32_t Weight(std::int32_t e, std::int32_t f, std::int32_t g) {
-    return AngleWeights[f] + DistanceWeights[g] + AngleWeights[e];
 }
 
 } // namespace ridgelop::match

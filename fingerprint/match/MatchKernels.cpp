@@ -58,8 +58,9 @@ int FindPartnersBaseline(const SlotBytesA& a, const PreparedTemplate& b, int x, 
     for (int q = 0; q < groups; ++q) {
         const Quad dx = xi - Load<Quad>(b.laneX + 4 * q);
         const Quad dy = yi - Load<Quad>(b.laneY + 4 * q);
-        const Quad ok = (dy <= 160) & (dy >= -160) & (dx <= 144) & (dx >= -144) &
-                        WrappedWithin(di, Load<Quad>(b.laneDirection + 4 * q), Quad{16, 16, 16, 16});
+        const Quad ok = (dy <= PartnerRows) & (dy >= -PartnerRows) & (dx <= PartnerColumns) &
+                        (dx >= -PartnerColumns) &
+                        WrappedWithin(di, Load<Quad>(b.laneDirection + 4 * q), Quad{} + PartnerDirections);
         partners.word[q / 16] |= static_cast<std::uint64_t>(LaneMask(ok)) << (4 * (q % 16));
     }
     const SlotVectorsA vectors(a);
@@ -91,12 +92,13 @@ void SupportSumsBaseline(const SupportCombos& combos, const std::int32_t* const*
             const Quad gb = {rowB[p0], rowB[p1], rowB[p2], rowB[p3]};
             // The errors shifted into 0..16 and 0..18 when within the tolerances (the direction
             // byte is the direction modulo 256: the tests are modulo 128).
-            const Quad e = (difference - (gb >> 24) + 8) & 127;
-            const Quad f = (direction - ((gb >> 16) & 0xFF) + 9) & 127;
+            const Quad e = (difference - (gb >> 24) + SupportDirectionError) & 127;
+            const Quad f = (direction - ((gb >> 16) & 0xFF) + SupportRelativeError) & 127;
             const Quad g = AbsoluteLanes(length - (gb & 0xFFFF));
-            const Quad pass = (e <= 16) & (f <= 18) & (g <= limit);
-            Quad w = (AngleWeightLanes(AbsoluteLanes(e - 8)) + AngleWeightLanes(AbsoluteLanes(f - 9)) +
-                      DistanceWeightLanes(g)) &
+            const Quad pass =
+                (e <= 2 * SupportDirectionError) & (f <= 2 * SupportRelativeError) & (g <= limit);
+            Quad w = (AngleWeightLanes(AbsoluteLanes(e - SupportDirectionError)) +
+                      AngleWeightLanes(AbsoluteLanes(f - SupportRelativeError)) + DistanceWeightLanes(g)) &
                      pass;
             // The owner's best of its four places.
             const Quad swapped = __builtin_shufflevector(w, w, 2, 3, 0, 1);
@@ -108,32 +110,6 @@ void SupportSumsBaseline(const SupportCombos& combos, const std::int32_t* const*
     }
     for (int r = 0; r < count; ++r)
         sums[r] = support[r][0];
-}
-
-namespace {
-
-bool ProcessorHasWideKernels() {
-#if defined(__x86_64__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-#else
-    return false;
-#endif
-}
-
-std::atomic<bool>& WideSwitch() {
-    static std::atomic<bool> wide{ProcessorHasWideKernels()};
-    return wide;
-}
-
-} // namespace
-
-bool WideKernels() {
-    return WideSwitch().load(std::memory_order_relaxed);
-}
-
-void UseWideKernels(bool wide) {
-    WideSwitch().store(wide && ProcessorHasWideKernels());
 }
 
 MinutiaSet DoubtfulPairsBaseline(const ConsistencyLanes& lanes, int count, int i, const std::int32_t* rowA,
@@ -165,7 +141,7 @@ MinutiaSet DoubtfulPairsBaseline(const ConsistencyLanes& lanes, int count, int i
         const Quad directionOk =
             ((((ga >> 16) & 0xFF) - ((gb >> 16) & 0xFF) + tolerance) & 127) <= 2 * tolerance;
         Quad limit = ToleranceLanes((dA > dB ? dA : dB) + 5);
-        limit = limit > 45 ? one * 45 : limit;
+        limit = limit > ConsistencyToleranceCap ? one * ConsistencyToleranceCap : limit;
         Quad g = dA - dB;
         g = g < 0 ? -g : g;
         const std::uint32_t lanesOut = LaneMask(visit & ~(differenceOk & directionOk & (g <= limit)));
@@ -174,20 +150,41 @@ MinutiaSet DoubtfulPairsBaseline(const ConsistencyLanes& lanes, int count, int i
     return doubtful;
 }
 
-DoubtfulSearch DoubtfulSearchKernel() {
-    return WideKernels() ? DoubtfulPairsWide : DoubtfulPairsBaseline;
+const KernelSet BaselineKernels = {FindPartnersBaseline, FirstEntriesBaseline, SupportSumsBaseline,
+                                   DoubtfulPairsBaseline, PairGeometry::BuildRowsBaseline};
+
+namespace {
+
+bool ProcessorHasWideKernels() {
+#if RIDGELOP_WIDE_KERNELS
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+#else
+    return false;
+#endif
 }
 
-PartnerSearch PartnerSearchKernel() {
-    return WideKernels() ? FindPartnersWide : FindPartnersBaseline;
+std::atomic<bool>& WideSwitch() {
+    static std::atomic<bool> wide{ProcessorHasWideKernels()};
+    return wide;
 }
 
-FirstEntriesSearch FirstEntriesKernel() {
-    return WideKernels() ? FirstEntriesWide : FirstEntriesBaseline;
+} // namespace
+
+bool WideKernels() {
+    return WideSwitch().load(std::memory_order_relaxed);
 }
 
-SupportSums SupportSumsKernel() {
-    return WideKernels() ? SupportSumsWide : SupportSumsBaseline;
+void UseWideKernels(bool wide) {
+    WideSwitch().store(wide && ProcessorHasWideKernels());
+}
+
+const KernelSet& Kernels() {
+#if RIDGELOP_WIDE_KERNELS
+    if (WideKernels())
+        return WideKernelSet;
+#endif
+    return BaselineKernels;
 }
 
 } // namespace ridgelop::match

@@ -1,7 +1,15 @@
 #pragma once
-// Kernels of the matcher in two widths: the baseline vectors of every x86-64 processor and AVX2,
-// chosen once for the processor (tests may force the baseline).
+// Kernels of the matcher in two widths: the baseline vectors of every processor (four lanes of
+// 32 bits) and, on x86-64, AVX2 (eight lanes), chosen at one point (Kernels) for the processor;
+// tests may force the baseline. RIDGELOP_NO_VECTOR_KERNELS builds neither AVX2 nor the SSE2
+// helpers: the portable forms of every kernel, as other processors build them.
 #include <cstdint>
+
+#if defined(__x86_64__) && !defined(RIDGELOP_NO_VECTOR_KERNELS)
+#define RIDGELOP_WIDE_KERNELS 1
+#else
+#define RIDGELOP_WIDE_KERNELS 0
+#endif
 
 #include "MatchGeometry.h"
 #include "MatchWork.h"
@@ -30,9 +38,6 @@ using SupportSums = void (*)(const SupportCombos& combos, const std::int32_t* co
 
 void SupportSumsBaseline(const SupportCombos& combos, const std::int32_t* const* rows, int count,
                          std::int32_t* sums);
-void SupportSumsWide(const SupportCombos& combos, const std::int32_t* const* rows, int count,
-                     std::int32_t* sums);
-SupportSums SupportSumsKernel();
 
 // A partner j of an A minutia with the (slot, sector offset) combinations within the
 // tolerances: bit s of pass[r] for A slot s and B sector s + r - 1.
@@ -48,9 +53,6 @@ using PartnerSearch = int (*)(const SlotBytesA& a, const PreparedTemplate& b, in
                               int first, int last, PassingPartner* out);
 int FindPartnersBaseline(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction,
                          int first, int last, PassingPartner* out);
-int FindPartnersWide(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction, int first,
-                     int last, PassingPartner* out);
-PartnerSearch PartnerSearchKernel();
 
 // Lanes of the A minutiae for the consistency clean-up: positions, partners (a column without
 // geometry for none), -1 for a pair and -1 for a pair settled by an earlier clean-up. Lanes from
@@ -71,9 +73,6 @@ using DoubtfulSearch = MinutiaSet (*)(const ConsistencyLanes& lanes, int count, 
                                       const std::int32_t* rowA, const std::int32_t* rowB);
 MinutiaSet DoubtfulPairsBaseline(const ConsistencyLanes& lanes, int count, int i, const std::int32_t* rowA,
                                  const std::int32_t* rowB);
-MinutiaSet DoubtfulPairsWide(const ConsistencyLanes& lanes, int count, int i, const std::int32_t* rowA,
-                             const std::int32_t* rowB);
-DoubtfulSearch DoubtfulSearchKernel();
 
 // Positions and directions of a list's minutiae side by side; lanes past the count sit at 0.
 struct ListLanes {
@@ -110,14 +109,28 @@ using FirstEntriesSearch = void (*)(const SlotLanesA& view, const SlotBytesA& by
                                     const std::uint32_t (&pass)[3], bool errors, SlotFirsts& out);
 void FirstEntriesBaseline(const SlotLanesA& view, const SlotBytesA& bytesA, const SlotLanesB& b,
                           const std::uint32_t (&pass)[3], bool errors, SlotFirsts& out);
-void FirstEntriesWide(const SlotLanesA& view, const SlotBytesA& bytesA, const SlotLanesB& b,
-                      const std::uint32_t (&pass)[3], bool errors, SlotFirsts& out);
-FirstEntriesSearch FirstEntriesKernel();
 
-// PairGeometry::BuildRows in AVX2.
-void BuildGeometryRowsWide(PairGeometry& geometry, const MinutiaList& list, MinutiaList* slots);
+// The geometry rows of a list (PairGeometry::BuildRows), its neighbourhoods filled in as well
+// when `slots` is given.
+using GeometryRows = void (*)(PairGeometry& geometry, const MinutiaList& list, MinutiaList* slots);
 
-// Whether the AVX2 kernels run: the processor has AVX2 and they are not switched off.
+// The kernels of one vector width.
+struct KernelSet {
+    PartnerSearch findPartners;
+    FirstEntriesSearch firstEntries;
+    SupportSums supportSums;
+    DoubtfulSearch doubtfulPairs;
+    GeometryRows geometryRows;
+};
+
+extern const KernelSet BaselineKernels;
+#if RIDGELOP_WIDE_KERNELS
+extern const KernelSet WideKernelSet; // AVX2
+#endif
+
+// The one dispatch point: the kernels of the processor's vector width, unless switched off.
+const KernelSet& Kernels();
+// Whether the AVX2 kernels run: built, the processor has AVX2 and they are not switched off.
 bool WideKernels();
 // Switches the AVX2 kernels off (false) or back on where the processor has them (tests).
 void UseWideKernels(bool wide);

@@ -1,15 +1,15 @@
 // The matcher's AVX2 kernels; each is run only where the processor has AVX2 (WideKernels).
+#include "MatchKernels.h"
+#include "MatchLanes.h"
 #include <cstring>
-#if defined(__x86_64__)
+
+#if RIDGELOP_WIDE_KERNELS
 #include <immintrin.h>
 #endif
 
-#include "MatchKernels.h"
-#include "MatchLanes.h"
-
 namespace ridgelop::match {
 
-#if defined(__x86_64__)
+#if RIDGELOP_WIDE_KERNELS
 
 // Two owners at a time (B's geometry read lane by lane: gathers are slow on many processors);
 // the angle weights looked up by byte.
@@ -478,26 +478,8 @@ __attribute__((target("avx2"))) void BuildGeometryRowsWide(PairGeometry& geometr
 #undef LOAD
 }
 
-#else
-
-void SupportSumsWide(const SupportCombos& combos, const std::int32_t* const* rows, int count,
-                     std::int32_t* sums) {
-    SupportSumsBaseline(combos, rows, count, sums);
-}
-
-void BuildGeometryRowsWide(PairGeometry& geometry, const MinutiaList& list, MinutiaList* slots) {
-    geometry.Build(list);
-}
-
-int FindPartnersWide(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction, int first,
-                     int last, PassingPartner* out) {
-    return FindPartnersBaseline(a, b, x, y, direction, first, last, out);
-}
-
-MinutiaSet DoubtfulPairsWide(const ConsistencyLanes& lanes, int count, int i, const std::int32_t* rowA,
-                             const std::int32_t* rowB) {
-    return DoubtfulPairsBaseline(lanes, count, i, rowA, rowB);
-}
+const KernelSet WideKernelSet = {FindPartnersWide, FirstEntriesWide, SupportSumsWide, DoubtfulPairsWide,
+                                 BuildGeometryRowsWide};
 
 #endif
 

@@ -2,11 +2,16 @@
 // Several lanes at once for the matcher's filters: GCC vector types, SSE2 where available.
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
+#include "MatchKernels.h"
 #include "MatchWork.h"
+
+#if RIDGELOP_SSE2_LANES && !defined(RIDGELOP_NO_VECTOR_KERNELS)
+#define RIDGELOP_SSE2_LANES 1
+#include <emmintrin.h>
+#else
+#define RIDGELOP_SSE2_LANES 0
+#endif
 
 namespace ridgelop::match {
 
@@ -33,7 +38,7 @@ template <typename V, typename T> [[gnu::always_inline]] inline V Load(const T* 
 
 // Bit s set for each lane s that is true.
 [[gnu::always_inline]] inline std::uint32_t LaneMask(Octet ok) {
-#if defined(__SSE2__)
+#if RIDGELOP_SSE2_LANES
     return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(__m128i(ok), _mm_setzero_si128()))) &
            0xFFU;
 #else
@@ -44,7 +49,7 @@ template <typename V, typename T> [[gnu::always_inline]] inline V Load(const T* 
 }
 
 [[gnu::always_inline]] inline std::uint32_t LaneMask(Bytes ok) {
-#if defined(__SSE2__)
+#if RIDGELOP_SSE2_LANES
     return static_cast<std::uint32_t>(_mm_movemask_epi8(__m128i(ok)));
 #else
     std::uint32_t mask = 0;
@@ -55,7 +60,7 @@ template <typename V, typename T> [[gnu::always_inline]] inline V Load(const T* 
 }
 
 [[gnu::always_inline]] inline std::uint32_t LaneMask(Quad ok) {
-#if defined(__SSE2__)
+#if RIDGELOP_SSE2_LANES
     return static_cast<std::uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(__m128i(ok))));
 #else
     const Quad bit = {1, 2, 4, 8};
@@ -76,7 +81,7 @@ template <typename Test> [[gnu::always_inline]] inline MinutiaSet SelectMinutiae
 // Whether two lanes hold the same value; lane k compared with lanes k + 1 to k + 4 (mod 8)
 // covers every pair.
 [[gnu::always_inline]] inline bool AnyTwoEqual(Octet v) {
-#if defined(__SSE2__)
+#if RIDGELOP_SSE2_LANES
     const __m128i x = __m128i(v);
     __m128i same = _mm_setzero_si128();
     same = _mm_or_si128(same, _mm_cmpeq_epi16(x, _mm_or_si128(_mm_srli_si128(x, 2), _mm_slli_si128(x, 14))));
@@ -96,7 +101,7 @@ template <typename Test> [[gnu::always_inline]] inline MinutiaSet SelectMinutiae
 }
 
 [[gnu::always_inline]] inline std::int32_t LaneSum(Octet v) {
-#if defined(__SSE2__)
+#if RIDGELOP_SSE2_LANES
     __m128i pairs = _mm_madd_epi16(__m128i(v), _mm_set1_epi16(1));
     pairs = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, 0x4E));
     pairs = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, 0xB1));

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "FeatureTypes.h"
+#include "MatchRules.h"
 
 namespace ridgelop::match {
 
@@ -124,9 +125,6 @@ inline std::int32_t GeometryDifference(std::int32_t g) {
     return g >> 24;
 }
 
-// Pairs closer than this are near: the support stages look no farther.
-constexpr std::int32_t NearLength = 110;
-
 struct PairGeometry {
     alignas(16) std::int32_t g[MaxMatchMinutiae][GeometryStride];
     // For each minutia the others whose pair length is below NearLength (a length never lies
@@ -142,11 +140,14 @@ struct PairGeometry {
     // The same, and for a list sorted by non-increasing x the neighbourhoods as well (what
     // BuildNeighbourhoods gives with the list's x index); false when they were not built.
     bool BuildWithNeighbourhoods(MinutiaList& list);
+    // BuildRows with four lanes at a time (the baseline kernel).
+    static void BuildRowsBaseline(PairGeometry& geometry, const MinutiaList& list, MinutiaList* slots);
 
 private:
     // Row by row for directions of 0 to 127, pairs 150 or more apart left out. With `slots`
     // (the list itself) its neighbourhoods are filled in as well.
     void BuildRows(const MinutiaList& list, MinutiaList* slots);
+    void BuildRowsFourLanes(const MinutiaList& list, MinutiaList* slots);
     static bool RowsApply(const MinutiaList& list);
 };
 

@@ -186,10 +186,14 @@ bool PairGeometry::BuildWithNeighbourhoods(MinutiaList& list) {
 }
 
 void PairGeometry::BuildRows(const MinutiaList& list, MinutiaList* slots) {
-    if (WideKernels()) {
-        BuildGeometryRowsWide(*this, list, slots);
-        return;
-    }
+    Kernels().geometryRows(*this, list, slots);
+}
+
+void PairGeometry::BuildRowsBaseline(PairGeometry& geometry, const MinutiaList& list, MinutiaList* slots) {
+    geometry.BuildRowsFourLanes(list, slots);
+}
+
+void PairGeometry::BuildRowsFourLanes(const MinutiaList& list, MinutiaList* slots) {
     const int n = list.count;
     const int width = (n + 3) & ~3;
     const ListLanes lanes(list);
@@ -337,7 +341,7 @@ void SlotsOfA(const MinutiaList& listA, int i, SlotLanesA& view, SlotBytesA& byt
         const std::int32_t dA = ok ? static_cast<std::int32_t>(sa.distance) : 0;
         const std::int32_t tolerance = dA < 25 ? 8 : 7;
         // Distance errors count up to t(d), at most 35, and only below 30.
-        const std::int32_t distanceTolerance = ToleranceAtMost(dA, 29);
+        const std::int32_t distanceTolerance = ToleranceAtMost(dA, WeightedDistanceLimit);
         view.valid[s] = static_cast<std::int16_t>(ok ? -1 : 0);
         view.distance[s] = static_cast<std::int16_t>(dA);
         view.relativeDirection[s] = static_cast<std::int16_t>(ok ? sa.relativeDirection : 0);
@@ -560,7 +564,7 @@ namespace {
 
 // Bytes 0 to 7 (or 8 to 15) of v as eight lanes of 16 bits without sign.
 [[gnu::always_inline]] inline Octet WidenLow(UnsignedBytes v) {
-#if defined(__SSE2__)
+#if RIDGELOP_SSE2_LANES
     return Octet(_mm_unpacklo_epi8(__m128i(v), _mm_setzero_si128()));
 #else
     Octet w;
@@ -570,7 +574,7 @@ namespace {
 #endif
 }
 [[gnu::always_inline]] inline Octet WidenHigh(UnsignedBytes v) {
-#if defined(__SSE2__)
+#if RIDGELOP_SSE2_LANES
     return Octet(_mm_unpackhi_epi8(__m128i(v), _mm_setzero_si128()));
 #else
     Octet w;
@@ -753,8 +757,9 @@ void PairScorer::CollectCandidatePairs(const PreparedTemplate& b) {
     const MinutiaList& listA = *a_;
     const MinutiaList& listB = *b_;
     preparedA_->PrepareSlotsA();
-    const PartnerSearch findPartners = PartnerSearchKernel();
-    firstEntries_ = FirstEntriesKernel();
+    const KernelSet& kernels = Kernels();
+    const PartnerSearch findPartners = kernels.findPartners;
+    firstEntries_ = kernels.firstEntries;
     for (int i = 0; i < listA.count; ++i) {
         cand_[i].count = 0;
         const MatchMinutia& mi = listA.m[i];

@@ -184,9 +184,17 @@ TEST_F(DialogsTest, ArgumentChecksComeFirstAndOpenNothing) {
     ASSERT_GT(closed, 0);
     ASSERT_EQ(0, QFPCloseDevice(closed));
     Bytes templ(2 * TemplateBytes, Sentinel);
-    auto params = [&](std::int32_t h, std::int32_t modeOrCount, std::uint8_t* t) {
-        return FingerDialogParams{h, 0, modeOrCount, t, nullptr};
+    auto params = [&](std::int32_t h, std::int32_t modeOrCount, std::uint8_t* t,
+                      const FingerBackground* background = nullptr) {
+        return FingerDialogParams{h, 0, modeOrCount, t, background};
     };
+    // Backgrounds a C caller can get wrong.
+    const Bytes grey(4097 * 2, 128);
+    const FingerBackground noPixels{10, 10, nullptr};
+    const FingerBackground noWidth{0, 10, grey.data()};
+    const FingerBackground negativeHeight{10, -1, grey.data()};
+    const FingerBackground tooWide{4097, 2, grey.data()};
+    const FingerBackground tooHigh{2, 4097, grey.data()};
     const struct {
         const char* name;
         std::function<int()> call;
@@ -259,6 +267,29 @@ TEST_F(DialogsTest, ArgumentChecksComeFirstAndOpenNothing) {
              return QFPLiveVerifyEx2(&p, 2);
          },
          -5},
+        {"CaptureEx background without pixels",
+         [&] { return QFPCaptureEx(handle, 0, templ.data(), &noPixels); }, -5},
+        {"CaptureEx background width 0", [&] { return QFPCaptureEx(handle, 0, templ.data(), &noWidth); }, -5},
+        {"CaptureEx background 4097 wide", [&] { return QFPCaptureEx(handle, 0, templ.data(), &tooWide); },
+         -5},
+        {"EnrollFingerEx background height -1",
+         [&] {
+             auto p = params(handle, 1, templ.data(), &negativeHeight);
+             return QFPEnrollFingerEx(&p);
+         },
+         -5},
+        {"LiveVerifyEx background 4097 high",
+         [&] {
+             auto p = params(handle, 1, templ.data(), &tooHigh);
+             return QFPLiveVerifyEx(&p);
+         },
+         -5},
+        {"LiveVerifyEx2 background without pixels",
+         [&] {
+             auto p = params(handle, 1, templ.data(), &noPixels);
+             return QFPLiveVerifyEx2(&p, 2);
+         },
+         -5},
         {"Capture unknown parent", [&] { return QFPCapture(handle, 987654, templ.data()); }, -1},
         {"EnrollFinger unknown parent", [&] { return QFPEnrollFinger(handle, 987654, templ.data(), 0); }, -1},
     };
@@ -300,8 +331,9 @@ TEST_F(DialogsTest, CaptureDialogIsACentredTopmostPopupWithTheLiveImageUnderACro
     QWidget parent;
     parent.resize(200, 200);
     const auto parentId = static_cast<std::int32_t>(parent.winId());
-    QImage green(40, 40, QImage::Format_RGB32);
-    green.fill(Qt::green);
+    // A grey 40 x 30 picture from a plain byte buffer, stretched over the whole dialog.
+    const Bytes pixels(40 * 30, 77);
+    const FingerBackground grey{40, 30, pixels.data()};
     Bytes templ(TemplateBytes, Sentinel);
     Script script = MakeScript({S::FingerA, S::FingerA, S::Empty});
     QImage shown;
@@ -317,14 +349,15 @@ TEST_F(DialogsTest, CaptureDialogIsACentredTopmostPopupWithTheLiveImageUnderACro
             Escape(dialog);
         }
     };
-    EXPECT_EQ(-204, script.Run([&] { return QFPCaptureEx(handle, parentId, templ.data(), &green); }));
+    EXPECT_EQ(-204, script.Run([&] { return QFPCaptureEx(handle, parentId, templ.data(), &grey); }));
     EXPECT_TRUE(AllEqual(templ, 0, templ.size(), Sentinel)) << "nothing written on cancel";
     EXPECT_EQ(&parent, seenParent);
     EXPECT_TRUE(flags & Qt::FramelessWindowHint);
     EXPECT_TRUE(flags & Qt::WindowStaysOnTopHint);
     ASSERT_EQ(QSize(150, 218), size);
     ASSERT_FALSE(shown.isNull());
-    EXPECT_EQ(QColor(Qt::green).rgb(), shown.pixel(2, 2)) << "the caller's background";
+    EXPECT_EQ(qRgb(77, 77, 77), shown.pixel(2, 2)) << "the caller's background";
+    EXPECT_EQ(qRgb(77, 77, 77), shown.pixel(147, 215)) << "stretched over the dialog";
     // The live image lies in (21, 47)-(129, 197); the vertical line of the cross runs down its middle.
     int blue = 0;
     int dark = 0;
@@ -556,9 +589,9 @@ TEST_F(DialogsTest, EnrollmentTakesTwoSamplesWithTheFingerLiftedBetween) {
 TEST_F(DialogsTest, EnrollmentModeTwoWritesBothSamples) {
     const Bytes a = TemplateOf(S::FingerA);
     Bytes templ(2 * TemplateBytes + 1, Sentinel);
-    QImage green(40, 40, QImage::Format_RGB32);
-    green.fill(Qt::green);
-    FingerDialogParams params{handle, 0, 2, templ.data(), &green};
+    const Bytes pixels(40 * 40, 77);
+    const FingerBackground grey{40, 40, pixels.data()};
+    FingerDialogParams params{handle, 0, 2, templ.data(), &grey};
     Script script = MakeScript({S::FingerA, S::FingerA, S::FingerA, S::Empty, S::Empty, S::FingerA});
     script.onCapture = [](int n, QWidget* dialog) {
         if (n == 3)
@@ -586,7 +619,7 @@ TEST_F(DialogsTest, EnrollmentModeTwoWritesBothSamples) {
     EXPECT_TRUE(std::equal(a.begin(), a.end(), templ.begin() + TemplateBytes));
     EXPECT_EQ(Sentinel, templ[2 * TemplateBytes]);
     ASSERT_FALSE(shown.isNull());
-    EXPECT_EQ(QColor(Qt::green).rgb(), shown.pixel(5, 5)) << "the caller's background";
+    EXPECT_EQ(qRgb(77, 77, 77), shown.pixel(5, 5)) << "the caller's background";
     EXPECT_EQ(QColor(Qt::blue).rgb(), shown.pixel(130, 150)) << "blue frame around a match";
 }
 

@@ -129,6 +129,42 @@ TEST(DrawRawImage, RefusesWhatIsNoWindowNoImageOrNoRectangle) {
     EXPECT_EQ(before, box.Pixels()) << "nothing drawn";
 }
 
+// Rectangles reaching past the window, up to the whole 32-bit range: only the part on the window
+// is drawn, with the part of the image that falls there (black top half, white bottom half).
+TEST(DrawRawImage, RectanglesFarBeyondTheWindowDrawOnlyTheirVisiblePart) {
+    const Image image = Halves();
+    constexpr int Untouched = -1; // the label's own white
+    const struct {
+        const char* name;
+        std::int32_t left, top, right, bottom;
+        int greyHigh, greyLow; // at (50, 10) and (50, 100)
+    } cases[] = {
+        {"whole range", INT_MIN, INT_MIN, INT_MAX, INT_MAX, 255, 255},
+        {"from far left", INT_MIN, 1, 107, 107, 0, 255},
+        {"to far right", 1, 1, INT_MAX, 107, 0, 255},
+        {"upper half far above", 1, INT_MIN, 107, 107, 255, 255},
+        {"reaching far below", 1, 1, 107, INT_MAX, 0, 0},
+        {"left of the window", INT_MIN, 1, -1, 107, Untouched, Untouched},
+        {"below the window", 1, 5000, 107, INT_MAX, Untouched, Untouched},
+        {"image size past the right edge", INT_MAX - 288, 1, INT_MAX, 321, Untouched, Untouched},
+        {"image size above the top", 1, -300, 289, 20, 255, Untouched},
+    };
+    for (const auto& c : cases) {
+        PictureBox box;
+        const QImage before = box.Pixels();
+        ASSERT_EQ(0, QFPDrawRawImage(WindowOf(box.label), c.left, c.top, c.right, c.bottom, image.data()))
+            << c.name;
+        const QImage after = box.Pixels();
+        const std::pair<int, int> probes[] = {{10, c.greyHigh}, {100, c.greyLow}};
+        for (const auto& [y, grey] : probes) {
+            if (grey == Untouched)
+                EXPECT_EQ(before.pixel(50, y), after.pixel(50, y)) << c.name << " y " << y;
+            else
+                EXPECT_EQ(grey, GreyAt(after, 50, y)) << c.name << " y " << y;
+        }
+    }
+}
+
 TEST(DrawRawImage, RefusesCallsFromAnotherThread) {
     PictureBox box;
     const std::int32_t window = WindowOf(box.label);

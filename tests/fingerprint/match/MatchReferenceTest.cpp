@@ -10,8 +10,9 @@
 #include "MatchWork.h"
 #include "Matcher.h"
 #include "PairScorerAccess.h"
-#include "ReferenceMatcher.h"
+#include "PlainMatcher.h"
 #include "Template.h"
+#include "ThresholdPairs.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ void Compare(ridgelop::match::PairScorer& scorer, const Template& a, const Templ
     for (int direction = 0; direction < 2; ++direction) {
         const Template& x = direction == 0 ? a : b;
         const Template& y = direction == 0 ? b : a;
-        const auto expected = matchtest::ReferenceScore(x.data(), y.data());
+        const auto expected = ridgelop::plain::ScoreTemplatePairTraced(x.data(), y.data());
         const std::int32_t score = scorer.Score(x.data(), y.data());
         ++tally.compared;
         tally.scored += expected.score > 0;
@@ -49,10 +50,11 @@ void Compare(ridgelop::match::PairScorer& scorer, const Template& a, const Templ
                           << expected.standing;
         }
     }
-    const std::int32_t forward = matchtest::ReferenceScore(a.data(), b.data()).score;
-    const std::int32_t backward = matchtest::ReferenceScore(b.data(), a.data()).score;
+    const std::int32_t forward = ridgelop::plain::ScoreTemplatePairTraced(a.data(), b.data()).score;
+    const std::int32_t backward = ridgelop::plain::ScoreTemplatePairTraced(b.data(), a.data()).score;
     EXPECT_EQ(ridgelop::MatchScore(a.data(), b.data()), std::max(forward, backward)) << kind;
-    EXPECT_EQ(ridgelop::MatchScore(a.data(), a.data()), matchtest::ReferenceScore(a.data(), a.data()).score)
+    EXPECT_EQ(ridgelop::MatchScore(a.data(), a.data()),
+              ridgelop::plain::ScoreTemplatePairTraced(a.data(), a.data()).score)
         << kind;
 }
 
@@ -206,6 +208,20 @@ TEST_P(MatchAgainstReference, MutatedStoredTemplates) {
         Compare(scorer, a, b, tally, "mutated");
     }
     EXPECT_EQ(tally.mismatches, 0) << "of " << tally.compared;
+}
+
+// The form chosen at run time scores through MatchScore; both give the pinned threshold scores.
+TEST_P(MatchAgainstReference, EitherFormThroughMatchScoreGivesThePinnedScores) {
+    for (const auto form : {ridgelop::MatcherForm::Plain, ridgelop::MatcherForm::Fast}) {
+        ridgelop::UseMatcherForm(form);
+        for (const auto& pair : matchtest::ThresholdPairs()) {
+            const Template a = matchtest::PlainTemplateOf(pair.first);
+            const Template b = matchtest::PlainTemplateOf(pair.second);
+            EXPECT_EQ(pair.score, ridgelop::MatchScore(a.data(), b.data()))
+                << (form == ridgelop::MatcherForm::Plain ? "plain" : "fast");
+        }
+    }
+    EXPECT_EQ(ridgelop::MatcherForm::Fast, ridgelop::CurrentMatcherForm());
 }
 
 } // namespace

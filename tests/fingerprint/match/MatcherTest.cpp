@@ -682,8 +682,8 @@ TEST(MatchTemplates, KnownPairsKeepTheirScores) {
         const Template a = matchtest::PlainTemplateOf(pair.first);
         const Template b = matchtest::PlainTemplateOf(pair.second);
         EXPECT_EQ(MatchScore(a.data(), b.data()), pair.score);
-        const std::int32_t forward = matchtest::ReferenceScore(a.data(), b.data()).score;
-        const std::int32_t backward = matchtest::ReferenceScore(b.data(), a.data()).score;
+        const std::int32_t forward = ridgelop::plain::ScoreTemplatePairTraced(a.data(), b.data()).score;
+        const std::int32_t backward = ridgelop::plain::ScoreTemplatePairTraced(b.data(), a.data()).score;
         EXPECT_EQ(std::max(forward, backward), pair.score); // the scores follow from the rules
     }
 }

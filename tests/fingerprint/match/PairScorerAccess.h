@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "MatchWork.h"
-#include "ReferenceMatcher.h"
+#include "PlainMatcher.h"
 
 namespace ridgelop::match {
 
@@ -63,15 +63,15 @@ struct PairScorerTestAccess {
     }
 
     // The candidates of every A minutia after the candidate search of A against B.
-    static std::vector<std::vector<matchtest::CandidateView>>
+    static std::vector<std::vector<ridgelop::plain::CandidateView>>
     Candidates(PairScorer& scorer, const std::uint8_t* a, const std::uint8_t* b) {
         CandidatePartners(scorer, a, b, 0);
-        std::vector<std::vector<matchtest::CandidateView>> all;
+        std::vector<std::vector<ridgelop::plain::CandidateView>> all;
         for (int i = 0; i < scorer.a_->count; ++i) {
-            std::vector<matchtest::CandidateView> list;
+            std::vector<ridgelop::plain::CandidateView> list;
             for (int k = 0; k < scorer.cand_[i].count; ++k) {
                 const PairCandidate& c = scorer.cand_[i].c[k];
-                matchtest::CandidateView v{c.partner, c.primary, {}, {}};
+                ridgelop::plain::CandidateView v{c.partner, c.primary, {}, {}};
                 for (int s = 0; s < SlotCount; ++s) {
                     v.slotScore[s] = c.slotScore[s];
                     v.slotPartner[s] = c.slotPartner[s];
@@ -84,21 +84,22 @@ struct PairScorerTestAccess {
     }
 
     // The pairs left by the last Score call that reached the connection filter.
-    static std::vector<matchtest::FinalPair> Pairs(const PairScorer& scorer) {
-        std::vector<matchtest::FinalPair> pairs;
+    static std::vector<ridgelop::plain::FinalPair> Pairs(const PairScorer& scorer) {
+        std::vector<ridgelop::plain::FinalPair> pairs;
         for (int i = 0; i < scorer.a_->count; ++i) {
-            pairs.push_back(scorer.HasPair(i) ? matchtest::FinalPair{scorer.Partner(i), scorer.Pair(i).p}
-                                              : matchtest::FinalPair{-1, 0});
+            pairs.push_back(scorer.HasPair(i)
+                                ? ridgelop::plain::FinalPair{scorer.Partner(i), scorer.Pair(i).p}
+                                : ridgelop::plain::FinalPair{-1, 0});
         }
         return pairs;
     }
 
     // The dense support over hand-made lists, A minutia i paired with B minutia partners[i]
     // (-1 = no pair) at the given primary score; returns the partner and p of each after it.
-    static std::vector<matchtest::FinalPair> DenseSupport(PairScorer& scorer, const MinutiaList& a,
-                                                          const MinutiaList& b,
-                                                          const std::vector<int>& partners,
-                                                          std::int32_t primary) {
+    static std::vector<ridgelop::plain::FinalPair> DenseSupport(PairScorer& scorer, const MinutiaList& a,
+                                                                const MinutiaList& b,
+                                                                const std::vector<int>& partners,
+                                                                std::int32_t primary) {
         UseLists(scorer, a, b);
         for (int i = 0; i < a.count; ++i) {
             CandidateSet& set = scorer.cand_[i];
@@ -114,9 +115,9 @@ struct PairScorerTestAccess {
 
     // The consistency cleanup over hand-made lists, A minutia i paired with B minutia i at the
     // given primary score; returns the pairs after it.
-    static std::vector<matchtest::FinalPair> ConsistencyCleanup(PairScorer& scorer, const MinutiaList& a,
-                                                                const MinutiaList& b,
-                                                                const std::vector<std::int32_t>& primaries) {
+    static std::vector<ridgelop::plain::FinalPair>
+    ConsistencyCleanup(PairScorer& scorer, const MinutiaList& a, const MinutiaList& b,
+                       const std::vector<std::int32_t>& primaries) {
         UseLists(scorer, a, b);
         for (int i = 0; i < a.count; ++i) {
             CandidateSet& set = scorer.cand_[i];

@@ -1,13 +1,15 @@
-// A plain, unoptimised scorer of one direction, written step by step in the order of the
-// matching rules, with no shortcuts: the oracle the fast matcher is compared with.
-#include "ReferenceMatcher.h"
+// The matcher in its plain form: one scoring direction written step by step in the order of its
+// rules, with no shortcut. The fast form (PairScorer) must give exactly the same results.
+#include "PlainMatcher.h"
 
 #include <cstring>
+#include <memory>
 
+#include "MatchRules.h"
 #include "Tables.h"
 #include "Template.h"
 
-namespace matchtest {
+namespace ridgelop::plain {
 
 namespace {
 
@@ -48,39 +50,31 @@ int32_t Dist(int32_t r, int32_t q) {
 }
 
 int32_t Tol(int32_t d) {
-    if (d <= 8)
-        return 5;
-    const int32_t k = (d - 9) / 8;
-    const int32_t m = (d - 9) % 8;
-    return 6 + 2 * k + (m >= 5 ? 1 : 0);
+    return match::ToleranceRule(d);
 }
-
-const int32_t AngleW[14] = {10, 9, 7, 5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1};
-const int32_t DistW[30] = {10, 10, 10, 9, 9, 9, 8, 8, 8, 7, 7, 7, 6, 6, 6,
-                           5,  5,  5,  4, 4, 4, 3, 3, 3, 2, 2, 2, 1, 1, 1};
 
 bool Applies(int32_t e, int32_t f, int32_t g) {
-    return e < 14 && f < 14 && g < 30;
+    return match::WeightApplies(e, f, g);
 }
 int32_t W(int32_t e, int32_t f, int32_t g) {
-    return AngleW[f] + DistW[g] + AngleW[e];
+    return match::Weight(e, f, g);
 }
 
-struct PolarResult {
-    int32_t rel;
-    int32_t len;
+struct Polar {
+    int32_t direction; // relative to the reference, 0 to 127
+    int32_t length;
 };
 
-PolarResult Polar(int32_t dx, int32_t dy, int32_t reference) {
+Polar PolarOffset(int32_t dx, int32_t dy, int32_t reference) {
     const int32_t ax = Abs(dx);
     const int32_t ay = Abs(dy);
     int32_t len;
     int32_t angle;
-    if (ax < 150 && ay < 150) {
+    if (ax < match::TableSide && ay < match::TableSide) {
         len = Dist(ax, ay);
         angle = Atan(ax, ay);
     } else {
-        const int32_t s = Max(ax / 150 + 1, ay / 150 + 1);
+        const int32_t s = Max(ax / match::TableSide + 1, ay / match::TableSide + 1);
         len = Dist(ax / s, ay / s) * s;
         angle = Atan(ax / s, ay / s);
     }
@@ -91,48 +85,52 @@ PolarResult Polar(int32_t dx, int32_t dy, int32_t reference) {
     return {Relative(angle, reference), len};
 }
 
-struct Slot {
-    uint8_t neighbour;
-    uint8_t rel;
-    uint32_t dist;
-    int32_t diff;
+struct NeighbourSlot {
+    uint8_t neighbour; // 255: empty
+    uint8_t relativeDirection;
+    uint32_t distance; // the largest value when empty
+    int32_t directionDifference;
 };
 
-struct Min77 {
+struct MatchMinutia {
     int32_t x;
     int32_t y;
-    uint8_t dir;
-    Slot slots[8];
+    uint8_t direction;
+    NeighbourSlot slots[8]; // one per sector of 16 around the direction
 };
 
-struct Entry {
+// An entry of a slot's match list: score (0 = empty), the errors of direction difference (e),
+// relative direction (f) and distance (g), and the B neighbour.
+struct SlotMatchEntry {
     int32_t score, e, f, g;
-    uint8_t nb;
+    uint8_t neighbour;
 };
 
-struct Cand {
+struct PairCandidate {
     uint8_t partner;
     int32_t primary, secondary, p;
     int32_t slotScore[8];
     uint8_t slotPartner[8];
 };
 
-struct CandSet {
+struct CandidateSet {
     int count;
     int origin;
-    Cand c[4];
+    PairCandidate c[4];
 };
 
+// The work areas of one scoring direction: both minutia lists, the x index of the list last
+// indexed, the slot match lists of one neighbourhood comparison and A's pair candidates.
 struct Work {
-    Min77 a[77];
-    Min77 b[77];
+    MatchMinutia a[77];
+    MatchMinutia b[77];
     int countA = 0;
     int countB = 0;
     int16_t xindex[287];
-    Entry lists[8][3];
-    CandSet cand[77];
+    SlotMatchEntry lists[8][3];
+    CandidateSet cand[77];
 
-    void BuildXIndex(const Min77* list, int n) {
+    void BuildXIndex(const MatchMinutia* list, int n) {
         for (auto& v : xindex)
             v = -1;
         for (int i = 0; i < n; ++i) {
@@ -153,7 +151,7 @@ struct Work {
         }
     }
 
-    void BuildNeighbourhoods(Min77* list, int n) {
+    void BuildNeighbourhoods(MatchMinutia* list, int n) {
         for (int i = 0; i < n; ++i) {
             int last;
             if (list[i].x + 43 < 0) {
@@ -166,35 +164,37 @@ struct Work {
             for (int j = i + 1; j <= last; ++j) {
                 const int32_t dx = list[j].x - list[i].x;
                 const int32_t dy = list[j].y - list[i].y;
-                if (!(Abs(dx) < 100 && Abs(dy) < 100))
+                if (!(Abs(dx) < match::NeighbourReach && Abs(dy) < match::NeighbourReach))
                     continue;
                 const int32_t d = Dist(Abs(dx), Abs(dy));
-                if (d > 100)
+                if (d > match::NeighbourReach)
                     continue;
                 int32_t t = Atan(Abs(dx), Abs(dy));
                 if (dx < 0)
                     t = 64 - t;
                 if (dy < 0)
                     t = 128 - t;
-                const int32_t rel = Relative(t, list[i].dir);
+                const int32_t rel = Relative(t, list[i].direction);
                 const int s = rel / 16;
-                if (static_cast<uint32_t>(d) < list[i].slots[s].dist) {
+                if (static_cast<uint32_t>(d) < list[i].slots[s].distance) {
                     list[i].slots[s] = {static_cast<uint8_t>(j), static_cast<uint8_t>(rel),
-                                        static_cast<uint32_t>(d), Wrap(list[j].dir - list[i].dir)};
+                                        static_cast<uint32_t>(d),
+                                        Wrap(list[j].direction - list[i].direction)};
                 }
-                int32_t rel2 = rel + 192 + (list[i].dir - list[j].dir);
+                int32_t rel2 = rel + 192 + (list[i].direction - list[j].direction);
                 for (int k = 0; k < 10 && rel2 >= 128; ++k)
                     rel2 -= 128;
                 const int s2 = rel2 / 16;
-                if (static_cast<uint32_t>(d) < list[j].slots[s2].dist) {
+                if (static_cast<uint32_t>(d) < list[j].slots[s2].distance) {
                     list[j].slots[s2] = {static_cast<uint8_t>(i), static_cast<uint8_t>(rel2),
-                                         static_cast<uint32_t>(d), Wrap(list[i].dir - list[j].dir)};
+                                         static_cast<uint32_t>(d),
+                                         Wrap(list[i].direction - list[j].direction)};
                 }
             }
         }
     }
 
-    void Insert(int s, const Entry& entry) {
+    void InsertEntry(int s, const SlotMatchEntry& entry) {
         for (int k = 0; k < 3; ++k) {
             if (lists[s][k].score < entry.score) {
                 for (int q = 2; q > k; --q)
@@ -208,35 +208,35 @@ struct Work {
     void RemoveEntry(int s) {
         lists[s][0] = lists[s][1];
         lists[s][1] = lists[s][2];
-        lists[s][2] = Entry{0, 0, 0, 0, 0};
+        lists[s][2] = SlotMatchEntry{0, 0, 0, 0, 0};
     }
 
     // Returns the count of matched slots (0 when rejected) and the sum.
-    void Compare(int i, int j, int32_t& count, int32_t& sum) {
+    void CompareNeighbourhoods(int i, int j, int32_t& count, int32_t& sum) {
         for (auto& l : lists) {
             for (auto& e : l)
-                e = Entry{0, 0, 0, 0, 0};
+                e = SlotMatchEntry{0, 0, 0, 0, 0};
         }
         for (int s = 0; s < 8; ++s) {
-            const Slot& sa = a[i].slots[s];
+            const NeighbourSlot& sa = a[i].slots[s];
             if (!(sa.neighbour < countA && sa.neighbour != i))
                 continue;
-            const int32_t dA = static_cast<int32_t>(sa.dist);
-            const int32_t rA = sa.rel;
-            const int32_t eA = sa.diff;
+            const int32_t dA = static_cast<int32_t>(sa.distance);
+            const int32_t rA = sa.relativeDirection;
+            const int32_t eA = sa.directionDifference;
             const int32_t dirTol = dA < 25 ? 8 : 7;
-            const int32_t distTol = Min(Tol(dA), 35);
+            const int32_t distTol = Min(Tol(dA), match::SlotDistanceCap);
             for (int du = -1; du <= 1; ++du) {
                 const int u = (s + du + 8) % 8;
-                const Slot& sb = b[j].slots[u];
+                const NeighbourSlot& sb = b[j].slots[u];
                 if (!(sb.neighbour < countB && sb.neighbour != j))
                     continue;
-                const int32_t E = Wrap(eA - sb.diff);
-                const int32_t G = dA - static_cast<int32_t>(sb.dist);
-                const int32_t F = Wrap(rA - sb.rel);
+                const int32_t E = Wrap(eA - sb.directionDifference);
+                const int32_t G = dA - static_cast<int32_t>(sb.distance);
+                const int32_t F = Wrap(rA - sb.relativeDirection);
                 if (Abs(E) <= dirTol && Abs(F) <= dirTol && Abs(G) <= distTol &&
                     Applies(Abs(E), Abs(F), Abs(G))) {
-                    Insert(s, Entry{W(Abs(E), Abs(F), Abs(G)), E, F, G, sb.neighbour});
+                    InsertEntry(s, SlotMatchEntry{W(Abs(E), Abs(F), Abs(G)), E, F, G, sb.neighbour});
                 }
             }
         }
@@ -252,7 +252,7 @@ struct Work {
                 ++count;
                 sum += lists[x][0].score;
                 for (int y = 0; y < 8; ++y) {
-                    if (y == x || lists[y][0].score <= 0 || lists[y][0].nb != lists[x][0].nb)
+                    if (y == x || lists[y][0].score <= 0 || lists[y][0].neighbour != lists[x][0].neighbour)
                         continue;
                     if (lists[x][0].score < lists[y][0].score) {
                         RemoveEntry(x);
@@ -279,8 +279,8 @@ struct Work {
                     matched[found++] = s;
             }
             auto agree = [&](int p, int q) {
-                const Entry& x = lists[matched[p]][0];
-                const Entry& y = lists[matched[q]][0];
+                const SlotMatchEntry& x = lists[matched[p]][0];
+                const SlotMatchEntry& y = lists[matched[q]][0];
                 return Abs(x.e - y.e) <= 8 && Abs(x.f - y.f) <= 8 && Abs(x.g - y.g) <= 15;
             };
             if (found >= 2 && agree(0, 1))
@@ -291,8 +291,8 @@ struct Work {
         count = 0;
     }
 
-    void Record(int i, int j, int32_t sum) {
-        CandSet& set = cand[i];
+    void RecordPair(int i, int j, int32_t sum) {
+        CandidateSet& set = cand[i];
         int at;
         if (set.count < 4) {
             at = set.count++;
@@ -305,17 +305,17 @@ struct Work {
             if (!(set.c[at].primary < sum))
                 return;
         }
-        Cand& c = set.c[at];
+        PairCandidate& c = set.c[at];
         c.partner = static_cast<uint8_t>(j);
         c.primary = sum;
         c.secondary = sum;
         for (int s = 0; s < 8; ++s) {
             c.slotScore[s] = lists[s][0].score;
-            c.slotPartner[s] = lists[s][0].score > 0 ? lists[s][0].nb : 0;
+            c.slotPartner[s] = lists[s][0].score > 0 ? lists[s][0].neighbour : 0;
         }
     }
 
-    void Search() {
+    void CollectCandidatePairs() {
         for (int i = 0; i < countA; ++i) {
             cand[i].count = 0;
             const int32_t x = a[i].x;
@@ -334,24 +334,24 @@ struct Work {
                 last = xindex[x - 1];
             }
             for (int j = first; j <= last; ++j) {
-                if (!(a[i].y - 160 <= b[j].y && b[j].y <= a[i].y + 160))
+                if (!(a[i].y - match::PartnerRows <= b[j].y && b[j].y <= a[i].y + match::PartnerRows))
                     continue;
-                if (Abs(Wrap(a[i].dir - b[j].dir)) > 16)
+                if (Abs(Wrap(a[i].direction - b[j].direction)) > match::PartnerDirections)
                     continue;
-                if (Abs(a[i].x - b[j].x) > 144)
+                if (Abs(a[i].x - b[j].x) > match::PartnerColumns)
                     continue;
                 int32_t count = 0;
                 int32_t sum = 0;
-                Compare(i, j, count, sum);
+                CompareNeighbourhoods(i, j, count, sum);
                 if (count >= 2)
-                    Record(i, j, sum);
+                    RecordPair(i, j, sum);
             }
         }
     }
 
     // ---- consolidation ----
     bool Has(int i) const { return cand[i].count > 0; }
-    Cand& P(int i) { return cand[i].c[0]; }
+    PairCandidate& P(int i) { return cand[i].c[0]; }
     int Partner(int i) const { return cand[i].c[0].partner; }
     void RemoveFirst(int i) {
         for (int k = 0; k + 1 < cand[i].count; ++k)
@@ -359,14 +359,14 @@ struct Work {
         --cand[i].count;
     }
 
-    void Support() {
+    void PairSupport() {
         for (int i = 0; i < countA; ++i) {
             for (int k = 0; k < cand[i].count; ++k)
                 cand[i].c[k].secondary = 0;
         }
         for (int i = 0; i < countA; ++i) {
             for (int k = 0; k < cand[i].count; ++k) {
-                Cand& c = cand[i].c[k];
+                PairCandidate& c = cand[i].c[k];
                 if (c.primary < 10)
                     continue;
                 const int j = c.partner;
@@ -374,27 +374,28 @@ struct Work {
                 for (int m = 0; m < countA; ++m) {
                     if (m == i)
                         continue;
-                    if (!(Abs(a[i].x - a[m].x) <= 110 && Abs(a[i].y - a[m].y) <= 110))
+                    if (!(Abs(a[i].x - a[m].x) <= match::SupportReach &&
+                          Abs(a[i].y - a[m].y) <= match::SupportReach))
                         continue;
-                    const PolarResult pa = Polar(a[i].x - a[m].x, a[i].y - a[m].y, a[i].dir);
-                    if (!(pa.len < 110))
+                    const Polar pa = PolarOffset(a[i].x - a[m].x, a[i].y - a[m].y, a[i].direction);
+                    if (!(pa.length < match::SupportReach))
                         continue;
-                    const int32_t tol = Min(Tol(pa.len), 45);
-                    const int32_t eA = Wrap(a[i].dir - a[m].dir);
+                    const int32_t tol = Min(Tol(pa.length), match::SupportToleranceCap);
+                    const int32_t eA = Wrap(a[i].direction - a[m].direction);
                     int32_t best = 0;
                     for (int kc = 0; kc < cand[m].count; ++kc) {
-                        const Cand& cc = cand[m].c[kc];
+                        const PairCandidate& cc = cand[m].c[kc];
                         const int jc = cc.partner;
                         if (cc.primary < 10 || jc == j)
                             continue;
-                        const int32_t e = Abs(Wrap(eA - Wrap(b[j].dir - b[jc].dir)));
-                        if (!(e <= 8))
+                        const int32_t e = Abs(Wrap(eA - Wrap(b[j].direction - b[jc].direction)));
+                        if (!(e <= match::SupportDirectionError))
                             continue;
-                        const PolarResult pb = Polar(b[j].x - b[jc].x, b[j].y - b[jc].y, b[j].dir);
-                        const int32_t f = Abs(Wrap(pa.rel - pb.rel));
-                        if (!(f <= 9))
+                        const Polar pb = PolarOffset(b[j].x - b[jc].x, b[j].y - b[jc].y, b[j].direction);
+                        const int32_t f = Abs(Wrap(pa.direction - pb.direction));
+                        if (!(f <= match::SupportRelativeError))
                             continue;
-                        const int32_t g = Abs(pa.len - pb.len);
+                        const int32_t g = Abs(pa.length - pb.length);
                         if (!(g <= tol && Applies(e, f, g)))
                             continue;
                         best = Max(best, W(e, f, g));
@@ -407,7 +408,7 @@ struct Work {
         }
     }
 
-    void Anchor() {
+    void AnchorPruning() {
         int i0 = -1;
         int k0 = -1;
         int32_t best = 0;
@@ -422,7 +423,7 @@ struct Work {
         }
         for (int i = 0; i < countA; ++i) {
             for (int k = 0; k < cand[i].count; ++k) {
-                Cand& c = cand[i].c[k];
+                PairCandidate& c = cand[i].c[k];
                 const int32_t t = c.primary;
                 c.primary = c.secondary;
                 c.secondary = t;
@@ -434,18 +435,19 @@ struct Work {
         for (int m = 0; m < countA; ++m) {
             if (m == i0 || cand[m].count == 0)
                 continue;
-            const PolarResult pa = Polar(a[i0].x - a[m].x, a[i0].y - a[m].y, a[i0].dir);
-            const int32_t tol = Min(Tol(Min(pa.len, 720)), 45);
-            const int32_t eA = Wrap(a[i0].dir - a[m].dir);
+            const Polar pa = PolarOffset(a[i0].x - a[m].x, a[i0].y - a[m].y, a[i0].direction);
+            const int32_t tol =
+                Min(Tol(Min(pa.length, match::AnchorDistanceLimit)), match::AnchorToleranceCap);
+            const int32_t eA = Wrap(a[i0].direction - a[m].direction);
             for (int k = 0; k < cand[m].count; ++k) {
-                Cand& c = cand[m].c[k];
+                PairCandidate& c = cand[m].c[k];
                 const int jc = c.partner;
                 bool zero = c.primary < 10 || jc == j0;
                 if (!zero)
-                    zero = Abs(Wrap(eA - Wrap(b[j0].dir - b[jc].dir))) > 10;
+                    zero = Abs(Wrap(eA - Wrap(b[j0].direction - b[jc].direction))) > 10;
                 if (!zero) {
-                    const PolarResult pb = Polar(b[j0].x - b[jc].x, b[j0].y - b[jc].y, b[j0].dir);
-                    zero = Abs(Wrap(pa.rel - pb.rel)) > 10 || Abs(pa.len - pb.len) > tol;
+                    const Polar pb = PolarOffset(b[j0].x - b[jc].x, b[j0].y - b[jc].y, b[j0].direction);
+                    zero = Abs(Wrap(pa.direction - pb.direction)) > 10 || Abs(pa.length - pb.length) > tol;
                 }
                 if (zero)
                     c.primary = 0;
@@ -453,16 +455,16 @@ struct Work {
         }
     }
 
-    void Rank() {
+    void Ranking() {
         for (int i = 0; i < countA; ++i) {
-            CandSet& set = cand[i];
+            CandidateSet& set = cand[i];
             for (int k = 0; k < set.count; ++k) {
                 int best = k;
                 for (int q = k; q < set.count; ++q) {
                     if (set.c[q].primary + set.c[q].secondary > set.c[best].primary + set.c[best].secondary)
                         best = q;
                 }
-                const Cand t = set.c[k];
+                const PairCandidate t = set.c[k];
                 set.c[k] = set.c[best];
                 set.c[best] = t;
             }
@@ -497,17 +499,17 @@ struct Work {
         }
     }
 
-    int Nearest(int i, int j, int (&kept)[4], int32_t (&dist)[4]) {
+    int NearestNeighbours(int i, int j, int (&kept)[4], int32_t (&dist)[4]) {
         int n = 0;
         for (int m = 0; m < countA; ++m) {
             if (m == i || !Has(m) || P(m).primary < 10 || Partner(m) == j)
                 continue;
             const int32_t ax = Abs(a[i].x - a[m].x);
             const int32_t ay = Abs(a[i].y - a[m].y);
-            if (!(ax < 110 && ay < 110))
+            if (!(ax < match::DenseReach && ay < match::DenseReach))
                 continue;
             const int32_t d = Dist(ax, ay);
-            if (!(d < 110))
+            if (!(d < match::DenseReach))
                 continue;
             if (n < 4) {
                 kept[n] = m;
@@ -541,7 +543,7 @@ struct Work {
         return n;
     }
 
-    void Dense() {
+    void DenseSupport() {
         int32_t S[77] = {};
         int32_t C[77] = {};
         int32_t own[77] = {};
@@ -557,22 +559,23 @@ struct Work {
             const int j = Partner(i);
             int kept[4];
             int32_t dist[4];
-            const int n = Nearest(i, j, kept, dist);
+            const int n = NearestNeighbours(i, j, kept, dist);
             int32_t count = 0;
             int32_t sum = 0;
             for (int q = 0; q < n; ++q) {
                 const int m = kept[q];
                 const int jm = Partner(m);
-                const int32_t e = Abs(Wrap(Wrap(a[i].dir - a[m].dir) - Wrap(b[j].dir - b[jm].dir)));
+                const int32_t e =
+                    Abs(Wrap(Wrap(a[i].direction - a[m].direction) - Wrap(b[j].direction - b[jm].direction)));
                 if (!(e < 12))
                     continue;
-                const PolarResult pa = Polar(a[i].x - a[m].x, a[i].y - a[m].y, a[i].dir);
-                const PolarResult pb = Polar(b[j].x - b[jm].x, b[j].y - b[jm].y, b[j].dir);
-                const int32_t g = Abs(pa.len - pb.len);
-                if (!(g <= Min(Tol(pa.len + 7), 35)))
+                const Polar pa = PolarOffset(a[i].x - a[m].x, a[i].y - a[m].y, a[i].direction);
+                const Polar pb = PolarOffset(b[j].x - b[jm].x, b[j].y - b[jm].y, b[j].direction);
+                const int32_t g = Abs(pa.length - pb.length);
+                if (!(g <= Min(Tol(pa.length + 7), match::DenseToleranceCap)))
                     continue;
-                const int32_t f = Abs(Wrap(pa.rel - pb.rel));
-                const int32_t fTol = pa.len < 31 ? 9 : (pa.len < 51 ? 8 : 7);
+                const int32_t f = Abs(Wrap(pa.direction - pb.direction));
+                const int32_t fTol = pa.length < 31 ? 9 : (pa.length < 51 ? 8 : 7);
                 if (!(f <= fTol))
                     continue;
                 if (!Applies(e, f, g))
@@ -612,7 +615,7 @@ struct Work {
         }
     }
 
-    void Cleanup() {
+    void ConsistencyCleanup() {
         for (int i = 0; i < countA; ++i) {
             if (!Has(i))
                 continue;
@@ -625,19 +628,21 @@ struct Work {
                     continue;
                 const int32_t dx = a[i].x - a[m].x;
                 const int32_t dy = a[i].y - a[m].y;
-                if (!(Abs(dx) < 150 && Abs(dy) < 150))
+                if (!(Abs(dx) < match::ConsistencyReach && Abs(dy) < match::ConsistencyReach))
                     continue;
                 const int32_t d = Dist(Abs(dx), Abs(dy));
                 const int32_t tol = d < 21 ? 10 : (d < 31 ? 9 : 8);
-                const int32_t e = Abs(Wrap(Wrap(a[i].dir - a[m].dir) - Wrap(b[ji].dir - b[jm].dir)));
-                const PolarResult pa = Polar(dx, dy, a[i].dir);
-                const PolarResult pb = Polar(b[ji].x - b[jm].x, b[ji].y - b[jm].y, b[ji].dir);
-                const PolarResult pa2 = Polar(a[m].x - a[i].x, a[m].y - a[i].y, a[m].dir);
-                const PolarResult pb2 = Polar(b[jm].x - b[ji].x, b[jm].y - b[ji].y, b[jm].dir);
-                const bool relOff = Abs(Wrap(pa.rel - pb.rel)) > tol;
+                const int32_t e = Abs(
+                    Wrap(Wrap(a[i].direction - a[m].direction) - Wrap(b[ji].direction - b[jm].direction)));
+                const Polar pa = PolarOffset(dx, dy, a[i].direction);
+                const Polar pb = PolarOffset(b[ji].x - b[jm].x, b[ji].y - b[jm].y, b[ji].direction);
+                const Polar pa2 = PolarOffset(a[m].x - a[i].x, a[m].y - a[i].y, a[m].direction);
+                const Polar pb2 = PolarOffset(b[jm].x - b[ji].x, b[jm].y - b[ji].y, b[jm].direction);
+                const bool relOff = Abs(Wrap(pa.direction - pb.direction)) > tol;
                 const bool conflict =
-                    e >= 12 || (relOff && Abs(Wrap(pa2.rel - pb2.rel)) > tol) ||
-                    (!relOff && Abs(pa.len - pb.len) > Min(Tol(Max(pa.len, pb.len) + 5), 45));
+                    e >= 12 || (relOff && Abs(Wrap(pa2.direction - pb2.direction)) > tol) ||
+                    (!relOff && Abs(pa.length - pb.length) >
+                                    Min(Tol(Max(pa.length, pb.length) + 5), match::ConsistencyToleranceCap));
                 if (!conflict)
                     continue;
                 if (P(i).primary < P(m).primary) {
@@ -649,10 +654,10 @@ struct Work {
         }
     }
 
-    int32_t Evaluate(int m, int bj) {
+    int32_t EvaluatePropagated(int m, int bj) {
         int kept[4];
         int32_t dist[4];
-        const int n = Nearest(m, bj, kept, dist);
+        const int n = NearestNeighbours(m, bj, kept, dist);
         if (n == 0 || dist[0] > 50)
             return 0;
         int32_t count = 0;
@@ -661,13 +666,16 @@ struct Work {
             const int k = kept[q];
             const int jk = Partner(k);
             bool agrees = false;
-            const int32_t e = Abs(Wrap(Wrap(a[m].dir - a[k].dir) - Wrap(b[bj].dir - b[jk].dir)));
+            const int32_t e =
+                Abs(Wrap(Wrap(a[m].direction - a[k].direction) - Wrap(b[bj].direction - b[jk].direction)));
             if (e < 10) {
-                const PolarResult pa = Polar(a[m].x - a[k].x, a[m].y - a[k].y, a[m].dir);
-                const PolarResult pb = Polar(b[bj].x - b[jk].x, b[bj].y - b[jk].y, b[bj].dir);
-                const int32_t g = Abs(pa.len - pb.len);
-                const int32_t f = Abs(Wrap(pa.rel - pb.rel));
-                if (g <= Min(Tol(Min(pa.len, 725)), 35) && f <= (pa.len < 31 ? 8 : 7)) {
+                const Polar pa = PolarOffset(a[m].x - a[k].x, a[m].y - a[k].y, a[m].direction);
+                const Polar pb = PolarOffset(b[bj].x - b[jk].x, b[bj].y - b[jk].y, b[bj].direction);
+                const int32_t g = Abs(pa.length - pb.length);
+                const int32_t f = Abs(Wrap(pa.direction - pb.direction));
+                if (g <= Min(Tol(Min(pa.length, match::PropagationDistanceLimit)),
+                             match::PropagationToleranceCap) &&
+                    f <= (pa.length < 31 ? 8 : 7)) {
                     agrees = true;
                     if (Applies(e, f, g)) {
                         ++count;
@@ -687,7 +695,7 @@ struct Work {
         return 0;
     }
 
-    void Propagate() {
+    void Propagation() {
         for (int pass = 0; pass < 5; ++pass) {
             bool added = false;
             for (int i = 0; i < countA; ++i) {
@@ -718,10 +726,10 @@ struct Work {
                         }
                         if (taken)
                             continue;
-                        std::memset(&cand[m].c[0], 0, sizeof(Cand));
-                        const int32_t r = Evaluate(m, bj);
+                        std::memset(&cand[m].c[0], 0, sizeof(PairCandidate));
+                        const int32_t r = EvaluatePropagated(m, bj);
                         if (r > 0) {
-                            Cand& c = cand[m].c[0];
+                            PairCandidate& c = cand[m].c[0];
                             c.partner = static_cast<uint8_t>(bj);
                             c.primary = r;
                             cand[m].count = 1;
@@ -757,7 +765,7 @@ struct Work {
         }
     }
 
-    void Final() {
+    void FinalFilter() {
         for (int pass = 0; pass < 10; ++pass) {
             bool marked = false;
             for (int x = 0; x < countA; ++x) {
@@ -783,7 +791,7 @@ struct Work {
         }
     }
 
-    int32_t Connection() {
+    int32_t ConnectionFilter() {
         int32_t n = 0;
         for (int i = 0; i < countA; ++i) {
             if (!Has(i))
@@ -813,7 +821,7 @@ struct Work {
         return n;
     }
 
-    int32_t Score(int32_t n) {
+    int32_t ScoreFromPairs(int32_t n) {
         int32_t sx = 0;
         int32_t sy = 0;
         for (int i = 0; i < countA; ++i) {
@@ -836,10 +844,10 @@ struct Work {
 
         int32_t k = 0;
         int32_t D = 0;
-        auto inside = [](const Min77& m) {
+        auto inside = [](const MatchMinutia& m) {
             return m.x - 30 >= 0 && m.x + 30 < 289 && m.y - 30 >= 0 && m.y + 30 < 321;
         };
-        auto inBox = [](const Min77* list, int n2, int c) {
+        auto inBox = [](const MatchMinutia* list, int n2, int c) {
             int32_t count = 0;
             for (int q = 0; q < n2; ++q) {
                 if (q == c)
@@ -912,19 +920,21 @@ struct Work {
     }
 };
 
-void Fill(Min77* list, const ridgelop::DecodedMinutia* decoded, int count) {
+void Fill(MatchMinutia* list, const ridgelop::DecodedMinutia* decoded, int count) {
     for (int i = 0; i < count; ++i) {
         list[i].x = decoded[i].column;
         list[i].y = decoded[i].row;
-        list[i].dir = decoded[i].angle;
+        list[i].direction = decoded[i].angle;
     }
 }
 
 } // namespace
 
-ReferenceResult ReferenceScore(const std::uint8_t* templateA, const std::uint8_t* templateB) {
-    static Work w;
-    ReferenceResult result{0, -1, {}, {}};
+Trace ScoreTemplatePairTraced(const std::uint8_t* templateA, const std::uint8_t* templateB) {
+    thread_local std::unique_ptr<Work> work = std::make_unique<Work>();
+    Work& w = *work;
+    Trace result{0, -1, {}, {}};
+    // 1. Copy both templates. 2. Every slot empty.
     std::uint8_t copyA[256];
     std::uint8_t copyB[256];
     std::memcpy(copyA, templateA, 256);
@@ -962,11 +972,12 @@ ReferenceResult ReferenceScore(const std::uint8_t* templateA, const std::uint8_t
     w.BuildNeighbourhoods(w.b, w.countB);
     for (int i = 0; i < w.countA; ++i)
         w.cand[i].count = 0;
-    w.Search();
+    w.CollectCandidatePairs();
+    // What the search found, for diagnosis and the comparison with the fast form.
     for (int i = 0; i < w.countA; ++i) {
         std::vector<CandidateView> list;
         for (int k = 0; k < w.cand[i].count; ++k) {
-            const Cand& c = w.cand[i].c[k];
+            const PairCandidate& c = w.cand[i].c[k];
             CandidateView v{c.partner, c.primary, {}, {}};
             for (int s = 0; s < 8; ++s) {
                 v.slotScore[s] = c.slotScore[s];
@@ -977,28 +988,38 @@ ReferenceResult ReferenceScore(const std::uint8_t* templateA, const std::uint8_t
         result.candidates.push_back(list);
     }
 
-    w.Support();
-    w.Anchor();
-    w.Rank();
+    w.PairSupport();
+    w.AnchorPruning();
+    w.Ranking();
     w.Conflicts();
     for (int i = 0; i < w.countA; ++i) {
         if (w.cand[i].count > 1)
             w.cand[i].count = 1;
     }
-    w.Dense();
-    w.Cleanup();
-    w.Propagate();
-    w.Cleanup();
-    w.Final();
-    const int32_t n = w.Connection();
+    w.DenseSupport();
+    w.ConsistencyCleanup();
+    w.Propagation();
+    w.ConsistencyCleanup();
+    w.FinalFilter();
+    const int32_t n = w.ConnectionFilter();
     result.standing = n;
     for (int i = 0; i < w.countA; ++i) {
         result.pairs.push_back(w.Has(i) ? FinalPair{w.Partner(i), w.P(i).p} : FinalPair{-1, 0});
     }
     if (n < 4)
         return result;
-    result.score = w.Score(n);
+    result.score = w.ScoreFromPairs(n);
     return result;
 }
 
-} // namespace matchtest
+std::int32_t ScoreTemplatePair(const std::uint8_t* templateA, const std::uint8_t* templateB) {
+    return ScoreTemplatePairTraced(templateA, templateB).score;
+}
+
+std::int32_t ScoreBothDirections(const std::uint8_t* first, const std::uint8_t* second) {
+    const std::int32_t forward = ScoreTemplatePair(first, second);
+    const std::int32_t backward = ScoreTemplatePair(second, first);
+    return forward > backward ? forward : backward;
+}
+
+} // namespace ridgelop::plain

@@ -1,0 +1,86 @@
+// The exports when memory runs out: every allocation of the process fails while a test asks for
+// it, and each export must return its error code instead of letting an exception out.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "SimFolder.h"
+#include "Simulator.h"
+#include "ridgelop.h"
+
+namespace {
+
+std::atomic<bool> failAllocations{false};
+
+// Runs `call` on a new thread (fresh per-thread work areas) with every allocation failing.
+std::int32_t WithoutMemory(const std::function<std::int32_t()>& call) {
+    std::int32_t result = 0;
+    bool threw = false;
+    std::thread worker([&] {
+        failAllocations = true;
+        try {
+            result = call();
+        } catch (...) {
+            threw = true;
+        }
+        failAllocations = false;
+    });
+    worker.join();
+    EXPECT_FALSE(threw) << "an exception left the export";
+    return result;
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (failAllocations.load(std::memory_order_relaxed))
+        throw std::bad_alloc();
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+TEST(ExportsWithoutMemory, ReturnTheNoMemoryCodeInsteadOfThrowing) {
+    simtest::SimFolder folder;
+    ZEFPUSBiSimReset();
+    std::uint8_t a[256] = {};
+    std::vector<std::uint8_t> image(320 * 288), templ(256);
+    folder.PutRaw(simtest::StripedRaw());
+    const std::int32_t open = QFPInitDevice(0);
+    ASSERT_GT(open, 0);
+    const struct {
+        const char* name;
+        std::function<std::int32_t()> call;
+        std::int32_t expected;
+    } cases[] = {
+        {"QFPMatchFinger", [&] { return QFPMatchFinger(a, a, 2); }, RIDGELOP_ERR_NO_MEMORY},
+        {"QFPInitDevice", [] { return QFPInitDevice(0); }, RIDGELOP_ERR_NO_MEMORY},
+        // A capture without memory gives a white image without a finger.
+        {"QFPGetFinger", [&] { return QFPGetFinger(open, image.data(), templ.data(), 0); }, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected, WithoutMemory(c.call)) << c.name;
+    // With memory again the same calls work.
+    errno = -1;
+    EXPECT_EQ(0, QFPMatchFinger(a, a, 2));
+    EXPECT_EQ(0, errno);
+    const std::int32_t handle = QFPInitDevice(0);
+    EXPECT_GT(handle, 0);
+    EXPECT_EQ(0, QFPCloseDevice(handle));
+    EXPECT_EQ(1, QFPGetFinger(open, image.data(), templ.data(), 0));
+    EXPECT_EQ(0, QFPCloseDevice(open));
+}
