@@ -691,57 +691,6 @@ bool PairScorer::DensityMismatch() const {
     return k > 0 && sum / k > 15;
 }
 
-std::int32_t ScoreCurve(std::int32_t s1) {
-    std::int32_t s2 = (s1 * 15000) / 100000 - 5000000 / ((s1 * 20000) / 100000 + 470) + 10500;
-    if (s2 < 0)
-        s2 = 0;
-    if (s2 > 15000)
-        s2 = 15000;
-    return s2;
-}
-
-std::int32_t CountFactor(std::int32_t s2, std::int32_t n, std::int32_t countA, std::int32_t countB) {
-    std::int32_t s3 = s2;
-    if (s2 < 15000 && n < 30) {
-        std::int32_t f;
-        if (countA < 25 && countB < 25) {
-            f = (1660 - 30 * n) * n - 75300 / (n * n + 1) + 75300;
-        } else {
-            f = (5722 - 86 * n) * n - 11800 / (n + 1) + 11155;
-        }
-        if (f > 100000) {
-            s3 = s2;
-        } else if (f < 0) {
-            s3 = 0;
-        } else {
-            s3 = (f * s2) / 100000;
-        }
-    }
-    return s3;
-}
-
-std::int32_t FinalScore(std::int32_t sumP, std::int32_t n, std::int32_t overlap, std::int32_t countA,
-                        std::int32_t countB) {
-    const std::int32_t k = 1000000 / Smaller(countA, 30);
-    const std::int32_t s1 = (k * sumP) / 10000;
-    if (s1 >= 15000)
-        return MaxDirectionScore;
-    const std::int32_t s3 = Smaller(CountFactor(ScoreCurve(s1), n, countA, countB), MaxDirectionScore);
-    const std::int32_t v = Smaller((n * 10000) / overlap + 3500, 10000);
-    std::int32_t score = (v * s3) / 10000;
-    const std::int32_t small = Smaller(countA, countB);
-    const std::int32_t big = Larger(countA, countB);
-    if (big >= 50) {
-        const std::int32_t r = (small * 100) / big;
-        if (r <= 40) {
-            score = (score * r) / 100;
-        } else if (r <= 50) {
-            score = (score * 90) / 100;
-        }
-    }
-    return score;
-}
-
 int PairScorer::PairedCount() const {
     int paired = 0;
     for (int i = 0; i < a_->count; ++i)

@@ -61,6 +61,55 @@ constexpr std::int32_t ConsistencyToleranceCap = 45;
 constexpr std::int32_t PropagationDistanceLimit = 725;
 constexpr std::int32_t PropagationToleranceCap = 35;
 
+// The score from the standing pairs: sumP the sum of their support percentages (each at most
+// 100), n their number, overlap the A minutiae inside the shifted frame (at least 1).
+constexpr std::int32_t MaxDirectionScore = 9999;
+
+// s2 from s1, held to 0 to 15000.
+constexpr std::int32_t ScoreCurve(std::int32_t s1) {
+    const std::int32_t s2 = (s1 * 15000) / 100000 - 5000000 / ((s1 * 20000) / 100000 + 470) + 10500;
+    return s2 < 0 ? 0 : s2 > 15000 ? 15000 : s2;
+}
+
+// s2 after the factor for the number of pairs (not yet held to 9999).
+constexpr std::int32_t CountFactor(std::int32_t s2, std::int32_t n, std::int32_t countA,
+                                   std::int32_t countB) {
+    if (s2 >= 15000 || n >= 30)
+        return s2;
+    const std::int32_t f = countA < 25 && countB < 25 ? (1660 - 30 * n) * n - 75300 / (n * n + 1) + 75300
+                                                      : (5722 - 86 * n) * n - 11800 / (n + 1) + 11155;
+    if (f > 100000)
+        return s2;
+    if (f < 0)
+        return 0;
+    return (f * s2) / 100000;
+}
+
+constexpr std::int32_t FinalScore(std::int32_t sumP, std::int32_t n, std::int32_t overlap,
+                                  std::int32_t countA, std::int32_t countB) {
+    const std::int32_t k = 1000000 / (countA < 30 ? countA : 30);
+    const std::int32_t s1 = (k * sumP) / 10000;
+    if (s1 >= 15000)
+        return MaxDirectionScore;
+    std::int32_t s3 = CountFactor(ScoreCurve(s1), n, countA, countB);
+    s3 = s3 < MaxDirectionScore ? s3 : MaxDirectionScore;
+    std::int32_t v = (n * 10000) / overlap + 3500;
+    v = v < 10000 ? v : 10000;
+    std::int32_t score = (v * s3) / 10000;
+    // Size balance.
+    const std::int32_t small = countA < countB ? countA : countB;
+    const std::int32_t big = countA < countB ? countB : countA;
+    if (big >= 50) {
+        const std::int32_t r = (small * 100) / big;
+        if (r <= 40) {
+            score = (score * r) / 100;
+        } else if (r <= 50) {
+            score = (score * 90) / 100;
+        }
+    }
+    return score;
+}
+
 // --- what the fast form relies on ---
 
 // Pairs nearer than this are "near" (PairGeometry::near): the support stages look no farther.

@@ -14,7 +14,6 @@ constexpr int SlotListLength = 3;
 constexpr int MaxCandidates = 4;
 constexpr int XIndexSize = 287;
 constexpr std::uint8_t NoNeighbour = 255;
-constexpr std::int32_t MaxDirectionScore = 9999;
 constexpr int MinutiaLanes = 80; // 77 rounded up to whole groups of four
 
 // A set of minutia indices 0 to 79.
@@ -289,14 +288,6 @@ private:
     void (*firstEntries_)(const SlotLanesA&, const SlotBytesA&, const SlotLanesB&, const std::uint32_t (&)[3],
                           bool, SlotFirsts&) = nullptr;
 };
-
-// The score of step 13 from the standing pairs: P the sum of their support percentages,
-// n their number, overlap the A minutiae inside the shifted frame.
-std::int32_t ScoreCurve(std::int32_t s1);
-// s2 after the factor for the number of pairs (not yet held to 9999).
-std::int32_t CountFactor(std::int32_t s2, std::int32_t n, std::int32_t countA, std::int32_t countB);
-std::int32_t FinalScore(std::int32_t sumP, std::int32_t n, std::int32_t overlap, std::int32_t countA,
-                        std::int32_t countB);
 
 // One scoring direction with the calling thread's work areas.
 std::int32_t ScoreTemplatePair(const std::uint8_t* templateA, const std::uint8_t* templateB);

@@ -879,44 +879,7 @@ struct Work {
             if (Has(i))
                 sumP += Min(P(i).p, 100);
         }
-        const int32_t K = 1000000 / Min(countA, 30);
-        const int32_t s1 = (K * sumP) / 10000;
-        if (s1 >= 15000)
-            return 9999;
-        int32_t s2 = (s1 * 15000) / 100000 - 5000000 / ((s1 * 20000) / 100000 + 470) + 10500;
-        s2 = Max(0, Min(s2, 15000));
-        int32_t s3;
-        if (s2 >= 15000 || n >= 30) {
-            s3 = s2;
-        } else {
-            int32_t f;
-            if (countA < 25 && countB < 25) {
-                f = (1660 - 30 * n) * n - 75300 / (n * n + 1) + 75300;
-            } else {
-                f = (5722 - 86 * n) * n - 11800 / (n + 1) + 11155;
-            }
-            if (f > 100000) {
-                s3 = s2;
-            } else if (f < 0) {
-                s3 = 0;
-            } else {
-                s3 = (f * s2) / 100000;
-            }
-        }
-        s3 = Min(s3, 9999);
-        const int32_t v = Min((n * 10000) / overlap + 3500, 10000);
-        int32_t score = (v * s3) / 10000;
-        const int32_t small = Min(countA, countB);
-        const int32_t big = Max(countA, countB);
-        if (big >= 50) {
-            const int32_t r = (small * 100) / big;
-            if (r <= 40) {
-                score = (score * r) / 100;
-            } else if (r <= 50) {
-                score = (score * 90) / 100;
-            }
-        }
-        return score;
+        return match::FinalScore(sumP, n, overlap, countA, countB);
     }
 };
 

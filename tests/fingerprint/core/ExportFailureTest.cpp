@@ -38,6 +38,12 @@ std::int32_t WithoutMemory(const std::function<std::int32_t()>& call) {
 
 } // namespace
 
+// Under AddressSanitizer: memory its own operator new gave out (before this program's one took
+// over) may reach this program's operator delete, which frees with free().
+extern "C" const char* __asan_default_options() {
+    return "alloc_dealloc_mismatch=0";
+}
+
 void* operator new(std::size_t size) {
     if (failAllocations.load(std::memory_order_relaxed))
         throw std::bad_alloc();
