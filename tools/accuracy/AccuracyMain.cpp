@@ -5,10 +5,11 @@
 // Each finger gets M impressions (shifted, rotated, distorted, noisy, partly cropped); every
 // impression is put on the simulated sensor (libZEFPUSBi.so through ZEFPUSBI_SIM_DIR, a
 // temporary folder) and captured with QFPGetFinger. Genuine pairs: all pairs of impressions of a
-// finger; impostor pairs: the first impressions of every two fingers. For each level the false
-// non-match rate (genuine pairs refused) and false match rate (impostor pairs accepted) are
-// printed with their counts and, for a rate of zero, the 95 % upper bound 3 / pairs; then the
-// spread of the genuine and impostor scores.
+// finger; impostor pairs: the first impressions of every two fingers, counted apart for fingers
+// of the same synthetic pattern class (arch, left loop, right loop, whorl; nearly all false
+// matches come from these) and of different classes. For each level the false non-match rate (genuine pairs
+// refused) and the false match rates (impostor pairs accepted) are printed with their counts
+// and, for a rate of zero, the 95 % upper bound 3 / pairs; then the spread of the scores.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SynthFp.h"
@@ -43,7 +45,8 @@ struct Options {
 };
 
 [[noreturn]] void Usage() {
-    std::fprintf(stderr, "usage: ridgelop_accuracy [--fingers N] [--impressions M] [--seed S] [--jitter PIXELS]\n");
+    std::fprintf(stderr,
+                 "usage: ridgelop_accuracy [--fingers N] [--impressions M] [--seed S] [--jitter PIXELS]\n");
     std::exit(2);
 }
 
@@ -67,6 +70,11 @@ Options Parse(int argc, char** argv) {
         }
     }
     return o;
+}
+
+// The pattern class of finger f: the classes take turns.
+synthfp::Pattern PatternOf(int f) {
+    return static_cast<synthfp::Pattern>(f % 4);
 }
 
 synthfp::ImpressionSpec RandomImpression(std::mt19937_64& rng, bool first) {
@@ -140,7 +148,7 @@ int main(int argc, char** argv) {
     for (int f = 0; f < options.fingers; ++f) {
         synthfp::FingerSpec recipe;
         recipe.seed = rng();
-        recipe.pattern = static_cast<synthfp::Pattern>(f % 4);
+        recipe.pattern = PatternOf(f);
         recipe.period = period(rng);
         recipe.singularJitter = options.jitter;
         const synthfp::Finger finger = synthfp::MakeFinger(recipe);
@@ -163,7 +171,7 @@ int main(int argc, char** argv) {
     QFPCloseDevice(handle);
     std::filesystem::remove_all(folder);
 
-    Tally genuine, impostor;
+    Tally genuine, sameClass, crossClass;
     long comparisons = 0;
     const auto matchStart = Clock::now();
     auto compare = [&](const Template& a, const Template& b, Tally& tally, bool same) {
@@ -183,29 +191,35 @@ int main(int argc, char** argv) {
                 compare(enrolled[f][i], enrolled[f][j], genuine, true);
         }
         for (int g = f + 1; g < options.fingers; ++g)
-            compare(enrolled[f][0], enrolled[g][0], impostor, false);
+            compare(enrolled[f][0], enrolled[g][0], PatternOf(f) == PatternOf(g) ? sameClass : crossClass,
+                    false);
     }
     const double matchSeconds = std::chrono::duration<double>(Clock::now() - matchStart).count();
 
     const long captures = static_cast<long>(options.fingers) * options.impressions;
     std::printf("%d synthetic fingers x %d impressions (seed %llu, singular points moved up to %d px): "
-                "%ld genuine pairs, %ld impostor pairs\n",
-                options.fingers, options.impressions, static_cast<unsigned long long>(options.seed), options.jitter,
-                genuine.pairs, impostor.pairs);
-    std::printf("captures without a finger found: %ld of %ld; minutiae per template: %.1f on average, %d fewest\n",
-                noFinger, captures, static_cast<double>(minutiae) / static_cast<double>(captures), fewestMinutiae);
+                "%ld genuine pairs, %ld impostor pairs of the same pattern class, %ld of different classes\n",
+                options.fingers, options.impressions, static_cast<unsigned long long>(options.seed),
+                options.jitter, genuine.pairs, sameClass.pairs, crossClass.pairs);
+    std::printf(
+        "captures without a finger found: %ld of %ld; minutiae per template: %.1f on average, %d fewest\n",
+        noFinger, captures, static_cast<double>(minutiae) / static_cast<double>(captures), fewestMinutiae);
     for (int level = 0; level < Levels; ++level) {
         std::printf("level %d (score > %d):", level, Thresholds[level]);
         PrintRate("FNMR", genuine.errors[level], genuine.pairs);
-        PrintRate("FMR", impostor.errors[level], impostor.pairs);
+        PrintRate("FMR same class", sameClass.errors[level], sameClass.pairs);
+        PrintRate("FMR other class", crossClass.errors[level], crossClass.pairs);
         std::printf("\n");
     }
-    for (Tally* t : {&genuine, &impostor})
+    for (Tally* t : {&genuine, &sameClass, &crossClass})
         std::sort(t->scores.begin(), t->scores.end());
-    std::printf("genuine scores: min %d, 1 %% %d, median %d; impostor scores: median %d, 99 %% %d, max %d\n",
-                Quantile(genuine.scores, 0), Quantile(genuine.scores, 0.01), Quantile(genuine.scores, 0.5),
-                Quantile(impostor.scores, 0.5), Quantile(impostor.scores, 0.99),
-                Quantile(impostor.scores, 1));
+    std::printf("genuine scores: min %d, 1 %% %d, median %d\n", Quantile(genuine.scores, 0),
+                Quantile(genuine.scores, 0.01), Quantile(genuine.scores, 0.5));
+    for (const auto& [name, t] :
+         {std::pair{"same class", &sameClass}, std::pair{"other class", &crossClass}}) {
+        std::printf("impostor scores, %s: median %d, 99 %% %d, max %d\n", name, Quantile(t->scores, 0.5),
+                    Quantile(t->scores, 0.99), Quantile(t->scores, 1));
+    }
     std::printf("capture and extraction: %.1f ms per impression; matching: %.3f ms per comparison (%.0f per "
                 "second)\n",
                 1000.0 * captureSeconds / static_cast<double>(captures),
