@@ -2,6 +2,7 @@
 // whose window is not connected here stays disabled.
 #include "AdminStartup.h"
 #include "CalendarWindows.h"
+#include "FormYearAtGlance.h"
 #include "FormAdmin.h"
 #include "FormGeneralInfo.h"
 #include "LogToolWindows.h"
@@ -49,6 +50,7 @@ void RegisterAdminWindows(ZelkoMain& main) {
                               [window] { OpenSingleInstance<FormGeneralInfo>(*window); });
     RegisterCalendarWindows(main);
     RegisterLogToolWindows(main);
+    RegisterYearAtGlanceWindow(main);
 }
 
 } // namespace brevola

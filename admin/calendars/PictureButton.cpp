@@ -77,6 +77,11 @@ void PictureButton::SetCaptionColor(const QColor& color) {
     update();
 }
 
+void PictureButton::SetBackColor(const QColor& color) {
+    backColor_ = color;
+    update();
+}
+
 void PictureButton::ResetCaptionColor() {
     captionColor_.reset();
     update();
@@ -105,6 +110,9 @@ void PictureButton::paintEvent(QPaintEvent*) {
     option.initFrom(this);
     option.state |= (isChecked() || isDown()) ? QStyle::State_Sunken : QStyle::State_Raised;
     p.drawControl(QStyle::CE_PushButtonBevel, option);
+    if (backColor_) {
+        p.fillRect(rect().adjusted(1, 1, -1, -1), *backColor_);
+    }
 
     const QRect inner = rect().adjusted(3, 2, -3, -2);
     const QPixmap shown = ShownPicture();

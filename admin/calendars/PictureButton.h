@@ -39,6 +39,10 @@ public:
     // The picture drawn in the button's present state (none: a null pixmap).
     QPixmap ShownPicture() const;
 
+    // Background inside the bevel; none (the style's own) until one is set.
+    void SetBackColor(const QColor& color);
+    QColor BackColor() const { return backColor_.value_or(QColor()); }
+
     // Caption colour; the system's button-text colour until one is set.
     void SetCaptionColor(const QColor& color);
     void ResetCaptionColor();
@@ -68,6 +72,7 @@ private:
     QPixmap disabledPicture_;
     QPixmap dragIcon_;
     std::optional<QColor> captionColor_;
+    std::optional<QColor> backColor_;
     DropHandler dropHandler_;
 };
 

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "FormPersonalCalendar.h"
+#include "FormYearAtGlance.h"
 #include "HolidayYear.h"
 #include "ListGrid.h"
 #include "ZelkoMain.h"
@@ -139,6 +140,20 @@ void BM_DropOnDay(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DropOnDay)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// Classifying and painting one employee's year (the year view's redraw).
+void BM_YearAtGlance(benchmark::State& state) {
+    BenchCompany company({CurrentYear - 4, CurrentYear - 3, CurrentYear - 2, CurrentYear - 1, CurrentYear});
+    ZelkoMain main;
+    FormYearAtGlance form;
+    for (auto _ : state) {
+        form.ShowYearAtGlance();
+    }
+    if (form.SummaryRows() < 13) {
+        state.SkipWithError("no summary was drawn");
+    }
+}
+BENCHMARK(BM_YearAtGlance)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
