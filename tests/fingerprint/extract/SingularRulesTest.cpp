@@ -130,8 +130,11 @@ namespace ridgelop {
 namespace {
 
 // Fine block angles of ridges running at ridge(column, row) degrees (block angle = ridge - 45,
-// kept in -90 to 89), and their direction codes.
+// kept in -90 to 89) inside the border of two blocks, and their direction codes.
 template <typename Ridge> void FillBlocks(ExtractionWork& w, Ridge ridge) {
+    for (auto& row : w.fineAngle)
+        for (auto& a : row)
+            a = InvalidAngle; // the border: no direction
     for (int r = 2; r < FineRows - 2; ++r)
         for (int c = 2; c < FineColumns - 2; ++c) {
             double a = ridge(c, r) - 45;
@@ -171,7 +174,8 @@ SingularPoints Found(const std::vector<Piece>& pieces, int bandFrom = 99, int st
 
 TEST(SingularRules, WhichPointsTheStageStores) {
     constexpr double Core = 0.5, Delta = -0.5;
-    const Piece loop{0, 40, 0, 36, 20, 18, Core, 45}; // a core of kind 1 at block (20, 18)
+    const Piece loop{0, 40, 0, 36, 20, 18, Core, 45};     // a core of kind 1 at block (20, 18)
+    const Piece leftLoop{0, 40, 0, 36, 20, 10, Core, 45}; // the same at block (20, 10)
     constexpr int NoBand = 99;
     const struct {
         const char* name;
@@ -212,10 +216,10 @@ TEST(SingularRules, WhichPointsTheStageStores) {
          0,
          {false, false, false, false}},
         // Curvature: 16 degrees a column stays below 11 (straight), 17 reaches it (curved).
-        // Curved share: 9 curved columns of 32 keep it below 30 %, 10 reach it and end the stage.
-        {"ten columns turning 16 degrees", {loop}, 24, 16, 2, {true, false, false, false}},
-        {"nine columns turning 17 degrees", {loop}, 25, 17, 2, {true, false, false, false}},
-        {"ten columns turning 17 degrees", {loop}, 24, 17, 0, {false, false, false, false}},
+        // Curved share: 11 curved columns keep it below 30 %, 12 reach it and end the stage.
+        {"twelve columns turning 16 degrees", {leftLoop}, 22, 16, 2, {true, false, false, false}},
+        {"eleven columns turning 17 degrees", {leftLoop}, 23, 17, 2, {true, false, false, false}},
+        {"twelve columns turning 17 degrees", {leftLoop}, 22, 17, 0, {false, false, false, false}},
     };
     for (const auto& c : cases) {
         const SingularPoints sp = Found(c.pieces, c.bandFrom, c.step);

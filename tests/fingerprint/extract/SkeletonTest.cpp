@@ -8,30 +8,34 @@ namespace {
 using test::DrawCells;
 using test::SkeletonWork;
 
-void LabelAll(ExtractionWork& w) { LabelSkeleton(w, 8, 8, 136, 152); }
+void LabelAll(ExtractionWork& w) {
+    LabelSkeleton(w, 8, 8, 136, 152);
+}
 
 int CountLabel(const ExtractionWork& w, int label, int r0 = 8, int r1 = 151, int c0 = 8, int c1 = 135) {
     int n = 0;
     for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) n += w.ridgeCell[r][c] == label;
+        for (int c = c0; c <= c1; ++c)
+            n += w.ridgeCell[r][c] == label;
     return n;
 }
 
 TEST(SkeletonLabels, CrossingNumbers) {
     ExtractionWork& w = SkeletonWork();
-    w.ridgeCell[20][20] = 1;             // isolated
-    DrawCells(w, 30, 20, 50, 20);        // straight line
-    DrawCells(w, 30, 60, 50, 60);        // a T: stem ends on the line through a diagonal junction
+    w.ridgeCell[20][20] = 1;      // isolated
+    DrawCells(w, 30, 20, 50, 20); // straight line
+    DrawCells(w, 30, 60, 50, 60); // a T: stem ends on the line through a diagonal junction
     DrawCells(w, 40, 61, 40, 61, 0);
     DrawCells(w, 40, 62, 40, 75);
     DrawCells(w, 41, 61, 41, 61);
-    DrawCells(w, 80, 90, 100, 110);      // crossing diagonals
+    DrawCells(w, 80, 90, 100, 110); // crossing diagonals
     DrawCells(w, 80, 110, 100, 90);
     LabelAll(w);
     EXPECT_EQ(w.ridgeCell[20][20], 0);
     EXPECT_EQ(w.ridgeCell[20][30], 3);
     EXPECT_EQ(w.ridgeCell[20][50], 3);
-    for (int c = 31; c < 50; ++c) EXPECT_EQ(w.ridgeCell[20][c], 1) << c;
+    for (int c = 31; c < 50; ++c)
+        EXPECT_EQ(w.ridgeCell[20][c], 1) << c;
     EXPECT_EQ(w.ridgeCell[100][90], 9);
     EXPECT_GE(CountLabel(w, 5, 55, 70, 25, 55), 1);
     EXPECT_EQ(CountLabel(w, 3, 55, 80, 25, 55), 3);
@@ -102,7 +106,8 @@ TEST(SkeletonJoin, BrokenRidgeIsJoined) {
     DrawCells(w, 66, 80, 100, 80); // gap of 5 cells
     LabelAll(w);
     JoinRidgeEndings(w, 8, 8, 136, 152);
-    for (int c = 30; c <= 100; ++c) EXPECT_NE(w.ridgeCell[80][c], 0) << c;
+    for (int c = 30; c <= 100; ++c)
+        EXPECT_NE(w.ridgeCell[80][c], 0) << c;
     EXPECT_EQ(w.ridgeCell[80][60] & 1, 1);
     EXPECT_NE(w.ridgeCell[80][60], 3);
     EXPECT_NE(w.ridgeCell[80][66], 3);
@@ -121,7 +126,8 @@ TEST(SkeletonJoin, DistantEndingsStayApart) {
 
 TEST(SkeletonJoin, CrowdedEndingsMarkTheBlockTooDense) {
     ExtractionWork& w = SkeletonWork(4);
-    for (int c = 30; c <= 50; c += 2) DrawCells(w, c, 56, c, 61);
+    for (int c = 30; c <= 50; c += 2)
+        DrawCells(w, c, 56, c, 61);
     LabelAll(w);
     JoinRidgeEndings(w, 8, 8, 136, 152);
     EXPECT_EQ(w.coarseDirection[56 / 8][32 / 8], TooDense);
@@ -129,11 +135,13 @@ TEST(SkeletonJoin, CrowdedEndingsMarkTheBlockTooDense) {
 
 TEST(SkeletonClean, CrowdedBlockLosesItsLabels) {
     ExtractionWork& w = SkeletonWork(4);
-    for (int c = 30; c <= 50; c += 2) DrawCells(w, c, 56, c, 61);
+    for (int c = 30; c <= 50; c += 2)
+        DrawCells(w, c, 56, c, 61);
     CleanSkeleton(w, 8, 8, 136, 152);
     int dense = 0;
     for (int i = 0; i < CoarseRows; ++i)
-        for (int j = 0; j < CoarseColumns; ++j) dense += w.coarseDirection[i][j] == TooDense;
+        for (int j = 0; j < CoarseColumns; ++j)
+            dense += w.coarseDirection[i][j] == TooDense;
     EXPECT_GE(dense, 1);
     for (int r = 8; r < 152; ++r)
         for (int c = 8; c < 136; ++c)
@@ -159,6 +167,28 @@ TEST(SkeletonClean, BridgeBetweenParallelRidgesIsRemoved) {
         EXPECT_TRUE(w.ridgeCell[65][c] || w.ridgeCell[66][c] || w.ridgeCell[67][c]) << c;
     }
     EXPECT_EQ(CountLabel(w, 3), 4);
+}
+
+// A straight bridge between two parallel ridges `gap` rows apart: its branch runs gap cells from
+// one bifurcation to the other and is removed up to 9 cells.
+TEST(SkeletonClean, BridgesUpToNineCellsLongAreRemoved) {
+    const struct {
+        int gap;
+        bool removed;
+    } cases[] = {{6, true}, {9, true}, {10, false}, {12, false}};
+    for (const auto& c : cases) {
+        ExtractionWork& w = SkeletonWork();
+        DrawCells(w, 30, 60, 100, 60);
+        DrawCells(w, 30, 60 + c.gap, 100, 60 + c.gap);
+        DrawCells(w, 65, 61, 65, 60 + c.gap - 1);
+        RemoveSkeletonCorners(w, 8, 8, 136, 152);
+        LabelAll(w);
+        ASSERT_EQ(CountLabel(w, 5), 2) << c.gap;
+        CleanBifurcations(w, 48, 48, 80, 80);
+        LabelAll(w);
+        EXPECT_EQ(CountLabel(w, 5), c.removed ? 0 : 2) << c.gap;
+        EXPECT_EQ(w.ridgeCell[60 + c.gap / 2][65] == 0, c.removed) << c.gap;
+    }
 }
 
 TEST(SkeletonClean, SmallLoopIsOpened) {
@@ -201,7 +231,8 @@ TEST(SkeletonClean, BifurcationCleanUpWritesTheFrameItCovers) {
     LabelAll(w);
     ASSERT_EQ(w.ridgeCell[20][30], 5);
     CleanBifurcations(w, 16, 16, 32, 32);
-    for (int c = 6; c < 42; ++c) EXPECT_EQ(w.ridgeCell[7][c], 1) << c;
+    for (int c = 6; c < 42; ++c)
+        EXPECT_EQ(w.ridgeCell[7][c], 1) << c;
     EXPECT_EQ(w.ridgeCell[5][20], NoRidge);
     EXPECT_EQ(w.ridgeCell[7][42], NoRidge);
     EXPECT_EQ(w.ridgeCell[20][30], 1);
