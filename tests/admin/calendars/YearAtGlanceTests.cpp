@@ -9,9 +9,12 @@
 #include "ShellLayout.h"
 #include "ZelkoMain.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <memory>
 
 namespace brevola::test {
@@ -188,6 +191,29 @@ TEST_F(YearWindow, FollowsTheOtherWindows) {
     LinkObject().DoNotify(NotifyYearArchived, QStringLiteral("2003"));
     EXPECT_EQ(form->ComboYear()->count(), 1);
     EXPECT_EQ(form->ComboYear()->currentText(), QStringLiteral("2004"));
+}
+
+} // namespace
+} // namespace brevola::test
+
+namespace brevola::test {
+namespace {
+
+TEST_F(YearWindow, TheViewMenuItemOpensOneWindow) {
+    RegisterYearAtGlanceWindow(*main);
+    main->SetCalendarMenusEnabled(true);
+    main->show();
+    ASSERT_TRUE(main->IsMenuItemEnabled(QStringLiteral("MNYearAtGlance")));
+    main->MenuItem(QStringLiteral("MNYearAtGlance"))->trigger();
+    main->MenuItem(QStringLiteral("MNYearAtGlance"))->trigger();
+    int windows = 0;
+    for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) {
+        windows += sub->widget() && sub->widget()->objectName() == QLatin1String("FormYearAtGlance") ? 1 : 0;
+    }
+    EXPECT_EQ(windows, 1);
+    main->MdiArea()->closeAllSubWindows();
+    ProcessEvents();
+    EXPECT_EQ(FormOpenFlags()[FormFlag::FormYearAtGlance], 0);
 }
 
 } // namespace
