@@ -8,6 +8,7 @@
 #include "Program.h"
 #include "ProgramState.h"
 #include "RefreshAttendanceTimes.h"
+#include "TimeLogEdits.h"
 #include "YearArchive.h"
 
 #include <QCoreApplication>
@@ -166,6 +167,22 @@ void BM_ExportYear(benchmark::State& state) {
     state.counters["lines"] = static_cast<double>(QFile(target).size() / (LogExportLineLength + 2));
 }
 BENCHMARK(BM_ExportYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The editor's month view of one employee in a company with a year of punches.
+void BM_EditorMonthView(benchmark::State& state) {
+    BenchFolder folder;
+    const QString start = CompanyWithAYearOfPunches(folder);
+    folder.Fresh(start);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        rows = LoadTimeLogMonth(QStringLiteral("E0100"), 3, ArchivedYear).size();
+    }
+    if (rows != 31u * 4) {
+        state.SkipWithError("the month view is incomplete");
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_EditorMonthView)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Counts what would reach the progress window.
 class CountingProgress final : public ArchiveProgress {
