@@ -1,6 +1,7 @@
 #pragma once
 // A fresh database with the loaded employee list, and short-hands for days, punches and breaks.
 #include "Admin.h"
+#include "AdminState.h"
 #include "DatabaseTest.h"
 #include "ProgramState.h"
 
@@ -21,6 +22,7 @@ protected:
     void SetUp() override {
         DatabaseTest::SetUp();
         CreateAdminObjects();
+        SetModeColors();
     }
     void TearDown() override {
         ResetProgramObjects();
