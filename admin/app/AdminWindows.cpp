@@ -6,6 +6,7 @@
 #include "FormAdmin.h"
 #include "FormGeneralInfo.h"
 #include "LogToolWindows.h"
+#include "ReportWindows.h"
 #include "ZelkoMain.h"
 #include "frmAttendanceMethod.h"
 #include "frmFunctionKey.h"
@@ -51,6 +52,7 @@ void RegisterAdminWindows(ZelkoMain& main) {
     RegisterCalendarWindows(main);
     RegisterLogToolWindows(main);
     RegisterYearAtGlanceWindow(main);
+    RegisterReportWindows(main);
 }
 
 } // namespace brevola

@@ -24,8 +24,13 @@ namespace {
 // costliest part of drawing.
 class ReportPagePainter {
 public:
+    // Glyph runs carry no text for a printer's or a preview's own engine to read back; they are
+    // used for PDF files only, texts elsewhere.
+    explicit ReportPagePainter(bool glyphRuns = false) : glyphRuns_(glyphRuns) {}
+
     void Paint(QPainter& painter, const ReportPage& page) {
         painter.save();
+        textFace_ = -1;
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
         QPen pen(Qt::black);
@@ -71,6 +76,14 @@ public:
             const Face& f = faces_[static_cast<std::size_t>(face)];
             const double baseline =
                 item.rect.top() + (item.rect.height() + f.raw.ascent() - f.raw.descent()) / 2;
+            if (!glyphRuns_) {
+                if (textFace_ != face) {
+                    painter.setFont(f.font);
+                    textFace_ = face;
+                }
+                painter.drawText(QPointF(x, baseline), run->text);
+                continue;
+            }
             if (face != lineFace || baseline != lineBaseline) {
                 flush();
                 lineFace = face;
@@ -94,6 +107,7 @@ private:
         QFontMetricsF metrics;
     };
     struct Run {
+        QString text;
         QGlyphRun glyphs;
         double width = 0;
     };
@@ -124,6 +138,7 @@ private:
         }
         const QRawFont& raw = faces_[static_cast<std::size_t>(face)].raw;
         Run run;
+        run.text = text;
         const QList<quint32> glyphs = raw.glyphIndexesForString(text);
         const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
         QList<QPointF> positions;
@@ -140,6 +155,8 @@ private:
         return &*runs_.insert(key, run);
     }
 
+    bool glyphRuns_;
+    int textFace_ = -1;
     std::vector<Face> faces_;
     QHash<QString, Run> runs_;
 };
@@ -162,7 +179,7 @@ void KeepBuffersForPageOutput() {
     });
 }
 
-void PaintAll(Report& report, QPagedPaintDevice& device, int fromPage, int toPage) {
+void PaintAll(Report& report, QPagedPaintDevice& device, int fromPage, int toPage, bool glyphRuns) {
     KeepBuffersForPageOutput();
     QPainter painter;
     if (!painter.begin(&device)) {
@@ -170,7 +187,7 @@ void PaintAll(Report& report, QPagedPaintDevice& device, int fromPage, int toPag
                           QStringLiteral("The report cannot be drawn on its output."));
     }
     const double scale = device.logicalDpiX() / 72.0;
-    ReportPagePainter pagePainter;
+    ReportPagePainter pagePainter(glyphRuns);
     bool first = true;
     report.ForEachPage([&](const ReportPage& page) {
         if (page.number < fromPage) {
@@ -209,7 +226,7 @@ void ExportReportPdf(Report& report, const QString& path) {
         writer.setTitle(report.Template().title);
         writer.setCreator(QStringLiteral("BrevolaAdmin"));
         try {
-            PaintAll(report, writer, 1, 0);
+            PaintAll(report, writer, 1, 0, true);
         } catch (...) {
             QFile::remove(partial);
             throw;
@@ -238,7 +255,7 @@ void PrintReport(Report& report, QPrinter& printer) {
         from = std::max(1, printer.fromPage());
         to = printer.toPage();
     }
-    PaintAll(report, printer, from, to);
+    PaintAll(report, printer, from, to, false);
 }
 
 } // namespace brevola

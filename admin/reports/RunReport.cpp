@@ -1,0 +1,102 @@
+#include "RunReport.h"
+
+#include "Dialogs.h"
+#include "Prompt.h"
+#include "Report.h"
+#include "ReportOutput.h"
+#include "ReportTemplate.h"
+#include "WindowHelpers.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QPrinter>
+#include <optional>
+
+namespace brevola {
+namespace {
+
+ReportControlState& Control() {
+    static ReportControlState state;
+    return state;
+}
+
+// The busy pointer while the statement runs and the pages are counted.
+class BusyPointer {
+public:
+    BusyPointer() {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            set_ = true;
+        }
+    }
+    ~BusyPointer() { Release(); }
+    void Release() {
+        if (set_) {
+            QApplication::restoreOverrideCursor();
+            set_ = false;
+        }
+    }
+
+private:
+    bool set_ = false;
+};
+
+} // namespace
+
+const ReportControlState& ReportControl() {
+    return Control();
+}
+
+void ShowReport(const QString& templateName, const QString& sql, const Params& values,
+                const ReportCaptions& captions) {
+    ReportControlState& control = Control();
+    control.TemplateName = templateName;
+    control.ReportFileName = ReportTemplate::FilePath(templateName);
+    control.SQLQuery = sql;
+    control.Values = values;
+    control.Captions = captions;
+    ++control.Runs;
+
+    BusyPointer busy;
+    Report report(MainConnection(), ReportTemplate::Load(templateName), sql, values, captions);
+    busy.Release();
+    // Drawing runs inside the preview's own event handling: a failure there is kept and shown
+    // once the preview has closed.
+    std::optional<ReportError> failure;
+    DialogService().PrintPreview(report.Template().title, [&](QPrinter& printer) {
+        try {
+            PrintReport(report, printer);
+        } catch (const ReportError& error) {
+            failure = error;
+        }
+    });
+    if (failure) {
+        throw *failure;
+    }
+}
+
+bool RunReport(const QString& templateName, const QString& sql, const Params& values,
+               const ReportCaptions& captions) {
+    try {
+        ShowReport(templateName, sql, values, captions);
+        return true;
+    } catch (const ReportError& error) {
+        ShowReportFailure(error.Number(), error.Description());
+    } catch (const DatabaseError& error) {
+        ShowReportFailure(error.Number(), error.Text());
+    }
+    return false;
+}
+
+QString ReportFailureText(int number, const QString& description) {
+    if (number == ReportErrors::DataNotFound) {
+        return QStringLiteral("Data was not found");
+    }
+    return QStringLiteral("Error Number : ") + QString::number(number) + QStringLiteral(" - ") + description;
+}
+
+void ShowReportFailure(int number, const QString& description) {
+    ShowMessage(ReportFailureText(number, description), PromptIcon::Information, MessageTitle);
+}
+
+} // namespace brevola
