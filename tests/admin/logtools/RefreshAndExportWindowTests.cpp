@@ -1,6 +1,9 @@
 // The refresh window and the log export window.
+#include "FormListEmployee.h"
+#include "ListGrid.h"
 #include "LogExport.h"
 #include "LogToolsFixture.h"
+#include "ModalWatchdog.h"
 #include "PeriodBoxes.h"
 #include "ScriptedDialogs.h"
 #include "frmCopyFileTo.h"
@@ -85,6 +88,34 @@ TEST_F(LogWindows, RefreshChecksThenRecomputes) {
     form.OptEmployee(0)->setChecked(true);
     EXPECT_TRUE(form.TxtEmployeeCode()->isEnabled());
     EXPECT_EQ(form.TxtEmployeeName()->text(), QStringLiteral("Ann"));
+}
+
+TEST_F(LogWindows, TheEmployeeComesFromThePickList) {
+    frmRefreshLogData form;
+    for (int pick = 0; pick < 2; ++pick) {
+        SCOPED_TRACE(pick);
+        // The same employee twice: the boxes show it both times.
+        test::OnModal<FormListEmployee>([](FormListEmployee* list) {
+            list->Grid()->SetCurrent(2);
+            list->CmdPilih();
+        });
+        form.CmdEmployeeCodeClick();
+        EXPECT_EQ(form.TxtEmployeeCode()->text(), QStringLiteral("E02"));
+        EXPECT_EQ(form.IndexEmployee, 2);
+    }
+    // Closed without a choice: nothing changes.
+    test::OnModal<FormListEmployee>([](FormListEmployee* list) { list->reject(); });
+    form.CmdEmployeeCodeClick();
+    EXPECT_EQ(form.TxtEmployeeCode()->text(), QStringLiteral("E02"));
+    EXPECT_EQ(form.IndexEmployee, 2);
+
+    frmCopyFileTo copy;
+    test::OnModal<FormListEmployee>([](FormListEmployee* list) {
+        list->Grid()->SetCurrent(1);
+        list->CmdPilih();
+    });
+    copy.CmdEmployeeCodeClick();
+    EXPECT_EQ(copy.TxtEmployeeCode()->text(), QStringLiteral("E01"));
 }
 
 TEST_F(LogWindows, AFailedRefreshIsNeverReportedAsSuccess) {
