@@ -136,12 +136,16 @@ FormHoliday::FormHoliday(QWidget* parent)
     imageErase_->setObjectName(QStringLiteral("ImageErase"));
     imageErase_->setGeometry(Twips(7140), Twips(6255), Twips(510), Twips(510));
     imageErase_->setToolTip(QStringLiteral("Drag to Calendar to erase holiday"));
-    MakeLabel(this, QStringLiteral("Erase Holiday"), 7080, 6840);
+    QLabel* eraseLabel = MakeLabel(this, QStringLiteral("Erase Holiday"), 7080, 6840, 780);
+    eraseLabel->setWordWrap(true);
+    eraseLabel->resize(eraseLabel->width(), Twips(480));
     imageAdd_ = new DragImage(this);
     imageAdd_->setObjectName(QStringLiteral("ImageAdd"));
     imageAdd_->setGeometry(Twips(7920), Twips(6255), Twips(510), Twips(510));
     imageAdd_->setToolTip(QStringLiteral("Drag to Calendar to add holiday"));
-    MakeLabel(this, QStringLiteral("Add Holiday"), 7920, 6840);
+    QLabel* addLabel = MakeLabel(this, QStringLiteral("Add Holiday"), 7920, 6840, 780);
+    addLabel->setWordWrap(true);
+    addLabel->resize(addLabel->width(), Twips(480));
 
     LoadEditor(FormFlag::FormHoliday, CompactWidth, CompactHeight, txtYear_, cmdDelete_, 240, 1080);
     IndexYearHoliday = 0;
@@ -264,7 +268,6 @@ void FormHoliday::RefreshHolidayView(bool reload) {
         {
             GridDrawingOff off(gridHoliday_);
             ResetGrid();
-            gridHoliday_->SetRedraw(false);
             FillGridHoliday();
         }
         SetMonthQuietly(CurrentClock().Today().month() - 1);

@@ -57,7 +57,7 @@ FormPersonalCalendar::FormPersonalCalendar(QWidget* parent)
     setObjectName(QStringLiteral("FormPersonalCalendar"));
     setWindowTitle(QStringLiteral("Employee Personal Calendar"));
 
-    MakeLabel(this, "Label2", QStringLiteral("Department"), 240, 240, 990, 195);
+    MakeLabel(this, "Label2", QStringLiteral("Department"), 240, 240, 1180, 255);
     comboDepartment_ = new QComboBox(this);
     comboDepartment_->setObjectName(QStringLiteral("ComboDepartment"));
     comboDepartment_->setGeometry(Twips(1440), Twips(240), Twips(2895), Twips(315));

@@ -89,7 +89,8 @@ TEST_F(HolidayWindow, EditModeShowsTheYearAndItsButtons) {
     EXPECT_TRUE(form->CmdDelete()->isVisible());
     EXPECT_TRUE(form->CmdBackUp()->isVisible());
     EXPECT_TRUE(form->CmdView()->isVisible());
-    // A year without holidays: the header and one empty row, shown.
+    // A year without holidays: the header and one empty row, shown, with the grid drawing again.
+    EXPECT_TRUE(form->GridHoliday()->Redraw());
     EXPECT_EQ(form->GridHoliday()->Rows(), 2);
     EXPECT_TRUE(form->GridHoliday()->RowShown(1));
 }
@@ -104,6 +105,7 @@ TEST_F(HolidayWindow, TheGridListsTheYearsHolidaysInDateOrder) {
                                         QStringLiteral("25-12-2004")}));
     EXPECT_FALSE(form->GridHoliday()->RowShown(1));
     EXPECT_EQ(form->GridHoliday()->Row(), 2);
+    EXPECT_TRUE(form->GridHoliday()->Redraw());
     EXPECT_TRUE(form->GridHoliday()->CellBold(2, 0));
     // The highlight alone does not move the month view.
     EXPECT_EQ(form->ComboMonth()->currentIndex(), 2);

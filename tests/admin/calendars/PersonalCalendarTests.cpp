@@ -176,6 +176,7 @@ TEST_F(PersonalWindow, OpensOnTheFirstActiveEmployeesMonth) {
     EXPECT_EQ(form->Grid()->Text(1, 2), QStringLiteral("S1(08:00 - 17:00)"));
     EXPECT_EQ(form->Grid()->Text(6, 1), QStringLiteral("Non Working Day"));
     EXPECT_EQ(form->Grid()->Text(0, 2), QStringLiteral("Description"));
+    EXPECT_TRUE(form->Grid()->Redraw());
 }
 
 TEST_F(PersonalWindow, PaletteHoldsTheStatusesAndTheTwoFixedEntries) {
