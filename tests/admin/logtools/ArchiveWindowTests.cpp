@@ -171,7 +171,8 @@ TEST_F(ArchiveWindows, TheMenuCompactsTheDatabase) {
     ZelkoMain main;
     RegisterLogToolWindows(main);
     for (const char* item :
-         {"MNDBCompactandRepair", "MNUtilitiesDatabaseBackup", "MNUtilitiesRestoreDatabase"}) {
+         {"MNDBCompactandRepair", "MNUtilitiesDatabaseBackup", "MNUtilitiesRestoreDatabase",
+          "MNUtilitiesRefreshLogData", "MNEditedLog", "MNCopyFileLogTo"}) {
         EXPECT_TRUE(main.IsMenuItemEnabled(QLatin1String(item))) << item;
     }
     db().Execute(QStringLiteral("INSERT INTO tmpTimeLog (EmployeeCode) VALUES ('E01')"));
