@@ -2,6 +2,7 @@
 
 #include "FormReportBirthDate.h"
 #include "FormReportDepartment.h"
+#include "FormReportEmployeeLog.h"
 #include "FormReportHoliday.h"
 #include "FormReportShift.h"
 #include "ZelkoMain.h"
@@ -31,6 +32,8 @@ void RegisterReportWindows(ZelkoMain& main) {
                               [window] { ShowModal<FormReportShift>(window); });
     main.RegisterWindowOpener(QStringLiteral("MNReportCompanyHoliday"),
                               [window] { ShowModal<FormReportHoliday>(window); });
+    main.RegisterWindowOpener(QStringLiteral("MNReportLog"),
+                              [window] { ShowModal<FormReportEmployeeLog>(window); });
     main.RegisterWindowOpener(QStringLiteral("MNReportEmployeeBirthDate"), [window] {
         ShowModal<FormReportBirthDate>(window, [](FormReportBirthDate& form) {
             form.setWindowTitle(QStringLiteral("Employee Birthdate"));

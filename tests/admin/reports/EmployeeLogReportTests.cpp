@@ -1,0 +1,137 @@
+// The employee log report window: its three scopes over an inclusive period.
+#include "Admin.h"
+#include "FormReportEmployeeLog.h"
+#include "ListGrid.h"
+#include "ProgramState.h"
+#include "ReportFixture.h"
+#include "ReportQueries.h"
+#include "RunReport.h"
+#include "ScriptedDialogs.h"
+
+#include <QComboBox>
+
+namespace brevola::test {
+namespace {
+
+class EmployeeLogTest : public ReportFixture {
+protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        CreateAdminObjects();
+        Admin& admin = AdminObject();
+        admin.LoadShift();
+        admin.LoadDepartment();
+        admin.LoadEmployee();
+        admin.LoadYearHoliday();
+    }
+    void TearDown() override {
+        ResetProgramObjects();
+        ReportFixture::TearDown();
+    }
+    static int RowOf(const FormReportEmployeeLog& form, const QString& code) {
+        for (int row = 1; row < form.GridEmployee()->Rows() - 1; ++row) {
+            if (form.RowEmployeeCode(row) == code) {
+                return row;
+            }
+        }
+        return 0;
+    }
+
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(EmployeeLogTest, OpensOnTodayForEveryone) {
+    FormReportEmployeeLog form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Employee Log Report"));
+    EXPECT_EQ(form.BeginPeriod(), QStringLiteral("15-03-2004"));
+    EXPECT_EQ(form.EndPeriod(), QStringLiteral("15-03-2004"));
+    EXPECT_EQ(form.GridEmployee()->Rows(), 6);
+    EXPECT_EQ(form.GridEmployee()->Row(), 1);
+}
+
+struct ScopeCase {
+    const char* why;
+    QString employee; // the current row
+    int department;   // ComboDepartment position
+    int button;
+    QString sql;
+    Params values;
+    QStringList shows;
+    QStringList hides;
+};
+
+TEST_F(EmployeeLogTest, EachScopePrintsItsRecordsOfTheWholePeriod) {
+    const std::vector<ScopeCase> cases{
+        {"one employee",
+         "E1",
+         2,
+         0,
+         ReportQueries::EmployeeLogOfEmployee,
+         {QStringLiteral("E1"), QStringLiteral("2004-03-05"), QStringLiteral("2004-03-13")},
+         {"05-03-2004", "13-03-2004", "Lunch Out", "All records : 3"},
+         {"04-03-2004", "14-03-2004", "Bob Ray"}},
+        {"everyone",
+         "E2",
+         0,
+         1,
+         ReportQueries::EmployeeLogOfAll,
+         {QStringLiteral("2004-03-05"), QStringLiteral("2004-03-13")},
+         {"E1 - Ann B Lee", "E2 - Bob Ray", "E3 - Cy Moe", "All records : 5"},
+         {"Dee", "23:00"}},
+        {"a department, chosen without refreshing",
+         "E2",
+         1,
+         1,
+         ReportQueries::EmployeeLogOfDepartment,
+         {QStringLiteral("D1"), QStringLiteral("2004-03-05"), QStringLiteral("2004-03-13")},
+         {"E1 - Ann B Lee", "E3 - Cy Moe", "All records : 4"},
+         {"Bob Ray"}},
+    };
+    for (const ScopeCase& c : cases) {
+        FormReportEmployeeLog form;
+        form.Period()->SetPeriod(QStringLiteral("05-03-2004"), QStringLiteral("13-03-2004"));
+        form.GridEmployee()->SetCurrent(RowOf(form, c.employee));
+        form.ComboDepartment()->setCurrentIndex(c.department);
+        form.ComboStatus()->setCurrentIndex(1); // "Active": no part in printing
+        const std::size_t previews = dialogs.previews.size();
+        form.PrintClicked(c.button);
+        EXPECT_EQ(ReportControl().TemplateName, QStringLiteral("EmployeeDetail_Log")) << c.why;
+        EXPECT_EQ(ReportControl().SQLQuery, c.sql) << c.why;
+        EXPECT_EQ(ReportControl().Values, c.values) << c.why;
+        ASSERT_EQ(dialogs.previews.size(), previews + 1) << c.why;
+        const QStringList texts = dialogs.previews.back().Texts();
+        const QString all = texts.join(QLatin1Char('\n'));
+        EXPECT_TRUE(texts.contains(QStringLiteral("Period : 05-03-2004 to 13-03-2004"))) << c.why;
+        for (const QString& text : c.shows) {
+            EXPECT_TRUE(all.contains(text)) << c.why << " lacks " << text.toStdString();
+        }
+        for (const QString& text : c.hides) {
+            EXPECT_FALSE(all.contains(text)) << c.why << " shows " << text.toStdString();
+        }
+    }
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(EmployeeLogTest, ABeginAfterTheEndFindsNothing) {
+    FormReportEmployeeLog form;
+    form.Period()->SetPeriod(QStringLiteral("13-03-2004"), QStringLiteral("05-03-2004"));
+    form.PrintClicked(1);
+    ASSERT_EQ(prompt.messages.size(), 1U);
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("Data was not found"));
+    EXPECT_TRUE(dialogs.previews.empty());
+}
+
+TEST_F(EmployeeLogTest, NoEmployeeRowNoPrint) {
+    FormReportEmployeeLog form;
+    form.Period()->SetPeriod(QStringLiteral("01-03-2004"), QStringLiteral("31-03-2004"));
+    form.GridEmployee()->SetCurrent(form.GridEmployee()->Rows() - 1);
+    const int runs = ReportControl().Runs;
+    form.PrintClicked(0);
+    form.PrintClicked(1);
+    EXPECT_EQ(ReportControl().Runs, runs);
+    EXPECT_TRUE(dialogs.previews.empty());
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
+} // namespace
+} // namespace brevola::test
