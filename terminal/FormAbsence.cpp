@@ -1,5 +1,7 @@
 #include "FormAbsence.h"
 
+#include "ScreenFit.h"
+
 #include "Clock.h"
 #include "Database.h"
 #include "FingerprintLibrary.h"
@@ -71,6 +73,11 @@ FormAbsence::FormAbsence(QWidget* parent) : QWidget(parent), recorder_(&Terminal
     employeePicture_ = MakeLabel(QStringLiteral("EmployeePicture"), this);
     employeePicture_->setFixedSize(120, 140);
     employeePicture_->setScaledContents(true);
+    // The texts that come and go keep a fixed room, so the boxes below never move.
+    for (auto [label, lines] :
+         {std::pair{lblInfoFunctionKey_, 2}, std::pair{lblMessage_, 3}, std::pair{lblEmpName_, 2}}) {
+        label->setFixedHeight(label->fontMetrics().lineSpacing() * lines + 2 * label->frameWidth());
+    }
     for (QWidget* w : std::initializer_list<QWidget*>{lblCompany_, lblDate_, lblTime_, lblInfoFunctionKey_,
                                                       lblMessage_, lblEmpName_}) {
         layout->addWidget(w);
@@ -159,10 +166,12 @@ void FormAbsence::LoadWindow() {
         fraVerification_->hide();
     }
     setFixedSize(WindowWidth, height);
+    FitToScreen(this);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
-        move((area.width() - WindowWidth) / 2, (area.height() - height) / 2);
+        move((area.width() - width()) / 2, (area.height() - this->height()) / 2);
     }
+    FitToScreen(this);
     RefreshClock();
     lblCompany_->setText(CompanyTitle());
 }

@@ -394,11 +394,11 @@ void FormLogin::CreateFirstAdministrator() {
         box->setFocus();
     };
     if (userName.isEmpty()) {
-        refuse(textUser_, QStringLiteral("Admin Code can not be empty"));
+        refuse(textUser_, QStringLiteral("User Name can not be empty"));
         return;
     }
     if (userName.contains(QLatin1Char('-'))) {
-        ShowMessage(QStringLiteral("Admin Code can not contain '-' character"));
+        ShowMessage(QStringLiteral("User Name can not contain '-' character"));
         textUser_->setFocus();
         return;
     }

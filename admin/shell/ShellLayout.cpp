@@ -1,5 +1,7 @@
 #include "ShellLayout.h"
 
+#include "ScreenFit.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -25,6 +27,7 @@ QColor Background(const QWidget* widget) {
 namespace shell {
 
 void CentreOnScreen(QWidget* form) {
+    FitToScreen(form);
     const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     if (!screen) {
         return;

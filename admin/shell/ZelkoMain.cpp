@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Program.h"
 #include "Prompt.h"
+#include "ScreenFit.h"
 #include "ShellPictures.h"
 #include "ShellState.h"
 #include "Startup.h"
@@ -12,6 +13,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -68,8 +72,12 @@ ZelkoMain::ZelkoMain(QWidget* parent) : QMainWindow(parent) {
     picDelHoliday_ = DelHolidayPicture();
     picAddHoliday_ = AddHolidayPicture();
     BuildMenus();
-    statusBar()->showMessage(QStringLiteral("Zelko Time Attendance"));
+    // A widget of the status bar, not a message: the menus' status tips clear messages.
+    auto* statusText = new QLabel(QStringLiteral("Zelko Time Attendance"), statusBar());
+    statusText->setObjectName(QStringLiteral("StatusText"));
+    statusBar()->addWidget(statusText, 1);
     resize(1024, 720);
+    FitToScreen(this);
     mainWindow = this;
 }
 
@@ -409,8 +417,14 @@ QString ZelkoMain::UserManualFile() {
 }
 
 void ZelkoMain::OpenUserManual() {
-    // Nothing is reported when the manual or a program to show it is missing.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(UserManualFile()));
+    const QString file = UserManualFile();
+    if (QFileInfo::exists(file) && QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
+        return;
+    }
+    // Without a program to show it the user can still open the file by hand.
+    ShowMessage(QStringLiteral("The user manual can not be shown. It is the file\n%1")
+                    .arg(QDir::toNativeSeparators(file)),
+                PromptIcon::Information);
 }
 
 } // namespace brevola

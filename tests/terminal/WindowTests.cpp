@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -98,6 +99,35 @@ TEST_F(WindowTest, FingerOnTheReaderRecordsAPunch) {
     w.Timer1Tick();
     EXPECT_EQ(Text("LblMessage"), QString());
     EXPECT_EQ(Text("LblEmpName"), QString());
+}
+
+TEST_F(WindowTest, TheEntryBoxesKeepTheirPlaceWhenMessagesComeAndGo) {
+    struct Case {
+        bool reader;
+        const char* box;
+    };
+    for (const Case c : {Case{true, "txtVerificationCode"}, Case{false, "TxtEmployeeCode"}}) {
+        SCOPED_TRACE(c.box);
+        fingerprint.initResult = c.reader ? 1 : -1;
+        FormAbsence& w = Open();
+        w.show();
+        QLineEdit* box = Edit(c.box);
+        const auto place = [&] {
+            w.layout()->activate();
+            return box->mapTo(&w, QPoint(0, 0));
+        };
+        w.findChild<QLabel*>(QStringLiteral("LblMessage"))->clear();
+        w.findChild<QLabel*>(QStringLiteral("LblEmpName"))->clear();
+        const QPoint empty = place();
+        w.findChild<QLabel*>(QStringLiteral("LblMessage"))
+            ->setText(
+                QStringLiteral("You can not do Attendance due to : Sick Leave (a long reason that needs a "
+                               "second line at this width)"));
+        w.findChild<QLabel*>(QStringLiteral("LblEmpName"))->setText(QStringLiteral("Public, Q John"));
+        EXPECT_EQ(place(), empty);
+        window.reset();
+        ReaderSession::Close();
+    }
 }
 
 TEST_F(WindowTest, UnknownIdPlaysTheFailureTonesAndKeepsTheId) {

@@ -136,6 +136,10 @@ int main(int argc, char** argv) {
     QTextStream out(&sql);
     out << "-- Demo employees for the attendance terminal; password \"" << DemoPassword << "\".\n"
         << "BEGIN;\n"
+        << "-- Every day of the week is a working day, so a demo punch is taken on any day.\n"
+        << "INSERT INTO GeneralInfo (CompanyName, NonWorkingDay) SELECT 'Demo Company', ',0,' "
+           "WHERE NOT EXISTS (SELECT 1 FROM GeneralInfo);\n"
+        << "UPDATE GeneralInfo SET NonWorkingDay = ',0,';\n"
         << "INSERT OR REPLACE INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, "
            "ShiftEndHour, "
            "ShiftEndMinute) VALUES ('DEMO', 'Demo day', 8, 0, 17, 0);\n";
@@ -160,6 +164,8 @@ int main(int argc, char** argv) {
             "with fingers/finger-N-enroll.pgm:\n"
             "    sqlite3 ../ZelkoTA.mdb < demo-employees.sql\n"
             "then start the administration program once (it makes this year's calendars).\n"
+            "The script also makes every day of the week a working day, so the demo works on any day,\n"
+            "weekends included.\n"
             "\n"
             "At the terminal, type the fingerprint ID and press Enter, then lay the finger for about one\n"
             "poll of the reader (once a second) and lift it again:\n"

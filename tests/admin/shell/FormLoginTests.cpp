@@ -349,8 +349,8 @@ TEST_F(FormLoginTest, EmptyAdminTableCreatesTheFirstAdministratorHashed) {
         PromptIcon icon;
     };
     const Case refusals[] = {
-        {"  ", "", "", "Admin Code can not be empty", PromptIcon::Information},
-        {"First-Boss", "", "", "Admin Code can not contain '-' character", PromptIcon::None},
+        {"  ", "", "", "User Name can not be empty", PromptIcon::Information},
+        {"First-Boss", "", "", "User Name can not contain '-' character", PromptIcon::None},
         {" First Boss ", " ", "x", "Admin Password can not be empty", PromptIcon::Information},
         {" First Boss ", "Start123", "  ", "Admin Verify Password can not be empty", PromptIcon::Information},
         {" First Boss ", "Start123", "start124", "Verify Password must same with Password",

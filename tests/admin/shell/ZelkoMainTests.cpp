@@ -9,6 +9,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QStatusTipEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -17,6 +19,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
 #include <memory>
@@ -382,13 +386,52 @@ public slots:
 };
 
 TEST_F(ZelkoMainTest, UserManualOpensTheHtmlFileOfTheProgramFolder) {
+    QFile manual(FolderFile("Brevola.html"));
+    ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+    manual.close();
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler("file", &catcher, "Open");
     Item("MNUserManual")->trigger();
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls.front().toLocalFile(), FolderFile("Brevola.html"));
-    EXPECT_TRUE(prompt.messages.empty()); // a missing manual is not reported
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(ZelkoMainTest, WithoutAProgramToShowItTheManualsFileIsNamed) {
+    QFile::remove(FolderFile("Brevola.html"));
+    Item("MNUserManual")->trigger();
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_TRUE(prompt.Last().text.contains(QDir::toNativeSeparators(FolderFile("Brevola.html"))))
+        << prompt.Last().text.toStdString();
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Information);
+}
+
+TEST_F(ZelkoMainTest, OpensWithinTheAvailableScreen) {
+    const QRect area = main->screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(main->frameGeometry()))
+        << main->frameGeometry().width() << "x" << main->frameGeometry().height() << " on " << area.width()
+        << "x" << area.height();
+}
+
+TEST_F(ZelkoMainTest, StatusBarTextComesBackAfterAMenuClearedIt) {
+    const auto shown = [this] {
+        if (!main->statusBar()->currentMessage().isEmpty()) {
+            return main->statusBar()->currentMessage();
+        }
+        QStringList texts;
+        for (QLabel* label : main->statusBar()->findChildren<QLabel*>()) {
+            if (label->isVisible()) {
+                texts.append(label->text());
+            }
+        }
+        return texts.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(shown(), "Zelko Time Attendance");
+    // Hovering a menu item shows its (empty) status tip; leaving the menu clears it.
+    QStatusTipEvent hover(QStringLiteral(""));
+    QApplication::sendEvent(main.get(), &hover);
+    EXPECT_EQ(shown(), "Zelko Time Attendance");
 }
 
 TEST_F(ZelkoMainTest, PrintSetupAsksForThePrinterSetUp) {

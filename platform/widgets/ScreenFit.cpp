@@ -1,0 +1,71 @@
+#include "ScreenFit.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStyle>
+#include <QWidget>
+#include <algorithm>
+
+namespace brevola {
+namespace {
+
+// Fits the window again when it is shown, when its frame is known.
+class FitOnShow final : public QObject {
+public:
+    explicit FitOnShow(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            FitToScreen(static_cast<QWidget*>(watched));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void FitToScreen(QWidget* window) {
+    if (!window || !window->isWindow()) {
+        return;
+    }
+    if (!window->findChild<FitOnShow*>(QString(), Qt::FindDirectChildrenOnly)) {
+        new FitOnShow(window);
+    }
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    // The frame (title bar, borders) counts; before the window is shown it is not known yet, so
+    // room for a usual one is kept.
+    QSize frameExtra = window->frameGeometry().size() - window->geometry().size();
+    if (frameExtra.isNull()) {
+        const int border = 8;
+        frameExtra = QSize(2 * border, 2 * border + window->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    }
+    const QSize room = area.size() - frameExtra;
+    const QSize size = window->size();
+    if (size.width() > room.width() || size.height() > room.height()) {
+        const QSize fitted = size.boundedTo(room);
+        // A fixed width or height stays fixed, at the size that fits.
+        QSize maximum = window->maximumSize();
+        const QSize minimum = window->minimumSize();
+        if (minimum.width() == maximum.width()) {
+            maximum.setWidth(fitted.width());
+        }
+        if (minimum.height() == maximum.height()) {
+            maximum.setHeight(fitted.height());
+        }
+        window->setMinimumSize(minimum.boundedTo(fitted));
+        window->setMaximumSize(maximum);
+        window->resize(fitted);
+    }
+    QRect frame = window->frameGeometry();
+    const int left = std::clamp(frame.x(), area.x(), std::max(area.x(), area.right() + 1 - frame.width()));
+    const int top = std::clamp(frame.y(), area.y(), std::max(area.y(), area.bottom() + 1 - frame.height()));
+    if (left != frame.x() || top != frame.y()) {
+        window->move(left, top);
+    }
+}
+
+} // namespace brevola
