@@ -1,5 +1,8 @@
 #pragma once
-// Program-wide state of the administration program.
+// Program-wide editing state of the administration program: the colours of the edit and add
+// modes and the enrollment template buffers. The root objects live in ProgramState.h, the
+// windows' flags and the login user in ShellState.h, the reader in ReaderSession, the printer
+// behind the dialog interface; nothing is kept in two of these places.
 #include <QString>
 #include <array>
 #include <cstdint>
