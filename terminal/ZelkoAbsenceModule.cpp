@@ -87,11 +87,12 @@ void AddAttendanceLog(const QString& userName) {
 
 void WaitMilliseconds(int milliseconds) {
     // A monotonic timer: it never wraps, so the wait never runs long.
+    // Events are handled at least once, also when the wait was used up before it began.
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < milliseconds) {
+    do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
+    } while (timer.elapsed() < milliseconds);
 }
 
 void BeepFailure() {
