@@ -5,10 +5,9 @@
 #include "Report.h"
 #include "ReportOutput.h"
 #include "ReportTemplate.h"
+#include "ReportWindowFrame.h"
 #include "WindowHelpers.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QPrinter>
 #include <optional>
 
@@ -19,27 +18,6 @@ ReportControlState& Control() {
     static ReportControlState state;
     return state;
 }
-
-// The busy pointer while the statement runs and the pages are counted.
-class BusyPointer {
-public:
-    BusyPointer() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            set_ = true;
-        }
-    }
-    ~BusyPointer() { Release(); }
-    void Release() {
-        if (set_) {
-            QApplication::restoreOverrideCursor();
-            set_ = false;
-        }
-    }
-
-private:
-    bool set_ = false;
-};
 
 } // namespace
 
@@ -57,7 +35,7 @@ void ShowReport(const QString& templateName, const QString& sql, const Params& v
     control.Captions = captions;
     ++control.Runs;
 
-    BusyPointer busy;
+    BusyPointer busy; // while the statement runs and the pages are counted
     Report report(MainConnection(), ReportTemplate::Load(templateName), sql, values, captions);
     busy.Release();
     // Drawing runs inside the preview's own event handling: a failure there is kept and shown
