@@ -43,10 +43,12 @@ ReportWindowFrame::ReportWindowFrame(ReportWindowLayout layout, QWidget* parent)
         root->addWidget(panel_, 1);
     }
 
-    auto* bottom = new QHBoxLayout;
+    // The employee windows: buttons at the left, then the period and the lists; the closing
+    // window: the period rows above its button.
+    QBoxLayout* bottom = layout_.employeePanel ? static_cast<QBoxLayout*>(new QHBoxLayout)
+                                               : static_cast<QBoxLayout*>(new QVBoxLayout);
     root->addLayout(bottom);
     auto* buttons = new QVBoxLayout;
-    bottom->addLayout(buttons);
     for (int i = 0; i < 2; ++i) {
         const QString& text = i == 0 ? layout_.printOne : layout_.printAll;
         if (i == 1 && text.isEmpty()) {
@@ -64,7 +66,17 @@ ReportWindowFrame::ReportWindowFrame(ReportWindowLayout layout, QWidget* parent)
     if (layout_.periodBoxes) {
         period_ = new PeriodBoxes(this);
         period_->SetPickerOffset(layout_.pickerOffsetTwips);
-        bottom->addWidget(period_, 0, Qt::AlignTop);
+    }
+    if (layout_.employeePanel) {
+        bottom->addLayout(buttons);
+        if (period_) {
+            bottom->addWidget(period_, 0, Qt::AlignTop);
+        }
+    } else {
+        if (period_) {
+            bottom->addWidget(period_);
+        }
+        bottom->addLayout(buttons);
     }
     bottom->addStretch(1);
 
@@ -97,7 +109,7 @@ ReportWindowFrame::ReportWindowFrame(ReportWindowLayout layout, QWidget* parent)
     if (layout_.employeePanel) {
         SetFormSize(this, 12000, 7800);
     } else {
-        SetFormSize(this, 6000, 1800);
+        SetFormSize(this, 6000, 2000);
     }
 }
 

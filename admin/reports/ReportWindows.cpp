@@ -1,5 +1,6 @@
 #include "ReportWindows.h"
 
+#include "EmployeeReportWindows.h"
 #include "FormReportBirthDate.h"
 #include "FormReportDepartment.h"
 #include "FormReportEmployeeLog.h"
@@ -7,6 +8,7 @@
 #include "FormReportShift.h"
 #include "ZelkoMain.h"
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -45,6 +47,22 @@ void RegisterReportWindows(ZelkoMain& main) {
             form.setWindowTitle(QStringLiteral("Employee Anniversary"));
             form.TypeReport = 1;
         });
+    });
+    main.RegisterWindowOpener(QStringLiteral("MNReportRekapitulasi"),
+                              [window] { ShowModal<FormReportEmployeeRekapitulasi>(window); });
+    main.RegisterWindowOpener(QStringLiteral("MNReportStatistic"),
+                              [window] { ShowModal<FormReportStatistic>(window); });
+    main.RegisterWindowOpener(QStringLiteral("MNReportBreakTime"),
+                              [window] { ShowModal<FormReportBreakTime>(window); });
+    main.RegisterWindowOpener(QStringLiteral("MNReportEmployee"),
+                              [window] { ShowModal<FormReportEmployee>(window); });
+    // Modeless inside the main window; chosen again while open, it comes forward.
+    main.RegisterWindowOpener(QStringLiteral("MNReportAttendanceLog"), [window] {
+        static QPointer<FormReportAttendanceLog> form;
+        if (!form) {
+            form = new FormReportAttendanceLog;
+        }
+        window->ShowChildWindow(form);
     });
 }
 
