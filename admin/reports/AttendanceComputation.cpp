@@ -9,16 +9,6 @@ namespace brevola {
 
 namespace {
 
-QDate PeriodDate(const QString& text, const QString& what) {
-    const QDate date = FromDateText(text);
-    if (!date.isValid()) {
-        throw DatabaseError(
-            DbErrors::BadValue,
-            QStringLiteral("%1 \"%2\" is not a date of the form DD-MM-YYYY.").arg(what, text));
-    }
-    return date;
-}
-
 Employee& FindEmployee(Admin& admin, const QString& employeeCode) {
     const auto employee = admin.Employees().Item(employeeCode);
     if (!employee) {
@@ -32,6 +22,16 @@ Employee& FindEmployee(Admin& admin, const QString& employeeCode) {
 constexpr int DescribedStatuses = 13;
 
 } // namespace
+
+QDate PeriodDate(const QString& text, const QString& what) {
+    const QDate date = FromDateText(text);
+    if (!date.isValid()) {
+        throw DatabaseError(
+            DbErrors::BadValue,
+            QStringLiteral("%1 \"%2\" is not a date of the form DD-MM-YYYY.").arg(what, text));
+    }
+    return date;
+}
 
 CompanySnapshot TakeCompanySnapshot(Admin& admin, const QDate& first, const QDate& last) {
     CompanySnapshot company;

@@ -18,6 +18,9 @@ namespace brevola {
 class Admin;
 class Employee;
 
+// The date of a period box ("DD-MM-YYYY"); any other text is refused, naming `what`.
+QDate PeriodDate(const QString& text, const QString& what);
+
 // The company side from the in-memory lists (company days of the span, shifts, statuses),
 // the program's non-working weekdays and today's date of the clock.
 CompanySnapshot TakeCompanySnapshot(Admin& admin, const QDate& first, const QDate& last);

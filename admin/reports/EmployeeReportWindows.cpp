@@ -35,17 +35,6 @@ void Guard(const std::function<void()>& work) {
     }
 }
 
-// A period box's date; a box that holds no date is refused.
-QDate PeriodDate(const QString& text, const QString& what) {
-    const QDate date = FromDateText(text);
-    if (!date.isValid()) {
-        throw DatabaseError(
-            DbErrors::BadValue,
-            QStringLiteral("%1 \"%2\" is not a date of the form DD-MM-YYYY.").arg(what, text));
-    }
-    return date;
-}
-
 // The period as the report's header shows it.
 ReportCaptions PeriodCaption(const QString& begin, const QString& end) {
     return {{QStringLiteral("Period"), begin.trimmed() + QStringLiteral("  s/d  ") + end.trimmed()}};
