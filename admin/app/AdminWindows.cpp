@@ -7,6 +7,7 @@
 #include "FormGeneralInfo.h"
 #include "LogToolWindows.h"
 #include "ReportWindows.h"
+#include "MasterDataWindows.h"
 #include "ZelkoMain.h"
 #include "frmAttendanceMethod.h"
 #include "frmFunctionKey.h"
@@ -53,6 +54,7 @@ void RegisterAdminWindows(ZelkoMain& main) {
     RegisterLogToolWindows(main);
     RegisterYearAtGlanceWindow(main);
     RegisterReportWindows(main);
+    RegisterMasterDataWindows(main);
 }
 
 } // namespace brevola

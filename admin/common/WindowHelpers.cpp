@@ -1,7 +1,10 @@
 #include "WindowHelpers.h"
 
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -55,6 +58,34 @@ void SetFormSize(QWidget* window, int widthTwips, int heightTwips) {
 int FormHeight(const QWidget* window) {
     const QVariant twips = window->property(HeightProperty);
     return twips.isValid() ? twips.toInt() : window->height() * 15;
+}
+
+QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top, int width) {
+    auto* label = new QLabel(text, parent);
+    label->move(Twips(left), Twips(top));
+    if (width > 0) {
+        label->setFixedWidth(Twips(width));
+    } else {
+        label->adjustSize();
+    }
+    return label;
+}
+
+QLineEdit* PlaceTextBox(QWidget* parent, const QString& name, int left, int top, int width, int height) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(Twips(left), Twips(top), Twips(width),
+                     std::max(Twips(height), box->sizeHint().height()));
+    return box;
+}
+
+QPushButton* PlaceButton(QWidget* parent, const QString& name, const QString& caption, int left, int top,
+                         int width, int height) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    button->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+    return button;
 }
 
 } // namespace brevola

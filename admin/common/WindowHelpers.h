@@ -4,11 +4,15 @@
 //   CenterForm(this)              when a window loads (after its size is set)
 //   SetFormHeight(this, twips)    a window that changes its height (an MDI frame follows)
 //   MessageTitle                  the title of the program's own information messages
+//   PlaceLabel / PlaceTextBox / PlaceButton   controls at their designed place in twips
 #include "ShellLayout.h"
 
 #include <QColor>
 #include <QString>
 
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace brevola {
@@ -29,5 +33,11 @@ void SetFormHeight(QWidget* window, int twips);
 void SetFormSize(QWidget* window, int widthTwips, int heightTwips);
 // The window's height in twips, as SetFormHeight set it.
 int FormHeight(const QWidget* window);
+
+// Controls placed at a position and size in twips (a height of 0 keeps the control's own).
+QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top, int width = 0);
+QLineEdit* PlaceTextBox(QWidget* parent, const QString& name, int left, int top, int width, int height = 285);
+QPushButton* PlaceButton(QWidget* parent, const QString& name, const QString& caption, int left, int top,
+                         int width, int height);
 
 } // namespace brevola

@@ -35,9 +35,10 @@ protected:
                        const QString& shift = QStringLiteral("S1")) {
         admin().AddDepartment(code, shift, name, QStringLiteral("About ") + name);
     }
+    // id 0: the next free fingerprint ID.
     void AddEmployee(const QString& code, const QString& department, int status = 0, int id = 0,
                      const QString& shift = QStringLiteral("S1")) {
-        admin().AddEmployee(code, id, shift, QStringLiteral("First") + code, QString(),
+        admin().AddEmployee(code, id != 0 ? id : nextId_++, shift, QStringLiteral("First") + code, QString(),
                             QStringLiteral("Last"), QStringLiteral("Street 1"), department,
                             QStringLiteral("Clerk"), QStringLiteral("Male"), QStringLiteral("12-05-1970"),
                             QStringLiteral("01-02-2000"), QString(), QStringLiteral("Town"), QString(),
@@ -45,6 +46,7 @@ protected:
                             QString(), QStringLiteral("0812"), QStringLiteral("a@b.c"), status, QString());
     }
 
+    int nextId_ = 900; // fingerprint IDs are unique
     template <typename T> static T* Child(QWidget& window, const QString& name) {
         T* child = window.findChild<T*>(name);
         EXPECT_NE(child, nullptr) << name.toStdString();

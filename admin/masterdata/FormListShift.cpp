@@ -1,0 +1,52 @@
+#include "FormListShift.h"
+
+#include "EditorForm.h"
+#include "ErrorDisplay.h"
+#include "Helpers.h"
+#include "ListGrid.h"
+#include "ProgramState.h"
+
+namespace brevola {
+
+QString ShiftBeginText(const Shift& shift) {
+    return PadTwoTrim(shift.ShiftBeginHour()) + QLatin1Char(':') + PadTwoTrim(shift.ShiftBeginMinute());
+}
+
+QString ShiftEndText(const Shift& shift) {
+    return PadTwoTrim(shift.ShiftEndHour()) + QLatin1Char(':') + PadTwoTrim(shift.ShiftEndMinute());
+}
+
+int ShiftPosition(const QString& code) {
+    const Shifts& shifts = AdminObject().Shifts();
+    for (int position = 1; position <= shifts.Count(); ++position) {
+        const auto shift = shifts.Item(position);
+        if (shift && SameKey(shift->ShiftCode(), code)) {
+            return position;
+        }
+    }
+    return 0;
+}
+
+FormListShift::FormListShift(QWidget* parent) : PickListForm(PickKind::Shift, parent) {
+    setObjectName(QStringLiteral("FormListShift"));
+    SetUpList(QStringLiteral("List Of Shifts"), QStringLiteral("List Of Shifts"), QStringLiteral("GridShift"),
+              240, 840, 7575, 3615, QStringLiteral("Choose Shift"), 240, 480, 1695, 255);
+    FillShiftList();
+}
+
+void FormListShift::FillShiftList() {
+    ListGrid* grid = Grid();
+    grid->ResetList({{QStringLiteral("Shift Code"), 1250},
+                     {QStringLiteral("Shift Name"), 3500},
+                     {QStringLiteral("Shift Begin"), 1250},
+                     {QStringLiteral("Shift End"), 1250}});
+    Guarded([grid] {
+        for (const auto& shift : AdminObject().Shifts()) {
+            grid->AppendRow(
+                {shift->ShiftCode(), shift->ShiftName(), ShiftBeginText(*shift), ShiftEndText(*shift)});
+        }
+    });
+    grid->FinishFill();
+}
+
+} // namespace brevola
