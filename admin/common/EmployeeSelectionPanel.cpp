@@ -39,6 +39,17 @@ const QList<GridColumn>& Columns() {
 
 } // namespace
 
+QStringList EmployeeRowTexts(const Employee& employee) {
+    const auto department = AdminObject().Departments().Item(employee.DepartmentCode());
+    return {employee.EmployeeCode(),      employee.EmployeeName(),
+            employee.EmployeeTitle(),     department ? department->DepartmentName() : QString(),
+            employee.EmployeeBirthDate(), employee.EmployeeHireDate(),
+            employee.EmployeeOutDate(),   employee.EmployeeAddress(),
+            employee.EmployeeCity(),      employee.EmployeePostalCode(),
+            employee.EmployeeHomePhone(), employee.EmployeeHandPhone(),
+            employee.EmployeeEmail()};
+}
+
 EmployeeSelectionPanel::EmployeeSelectionPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("EmployeeSelectionPanel"));
     auto* label2 = new QLabel(QStringLiteral("Department"), this);
@@ -111,23 +122,8 @@ void EmployeeSelectionPanel::LoadEmployeeGrid(int filterSwitch) {
             if (!employee) {
                 continue;
             }
-            const auto department = departments.Item(employee->DepartmentCode());
-            const QString values[ColumnCount] = {
-                employee->EmployeeCode(),
-                QString::number(employee->EmployeeID()),
-                employee->EmployeeName(),
-                employee->EmployeeTitle(),
-                department ? department->DepartmentName() : QString(),
-                employee->EmployeeBirthDate(),
-                employee->EmployeeHireDate(),
-                employee->EmployeeOutDate(),
-                employee->EmployeeAddress(),
-                employee->EmployeeCity(),
-                employee->EmployeePostalCode(),
-                employee->EmployeeHomePhone(),
-                employee->EmployeeHandPhone(),
-                employee->EmployeeEmail(),
-            };
+            QStringList values = EmployeeRowTexts(*employee);
+            values.insert(1, QString::number(employee->EmployeeID()));
             for (int col = 0; col < ColumnCount; ++col) {
                 grid_->setItem(tableRow, col, new QTableWidgetItem(values[col]));
             }

@@ -22,6 +22,11 @@ namespace brevola {
 
 class ListGrid;
 
+// The texts an employee grid shows of an employee, in column order: code, name, title, the
+// department's name ("" when the department is missing), birth, hire and resign dates, address,
+// city, postal code, home phone, hand phone, e-mail.
+QStringList EmployeeRowTexts(const Employee& employee);
+
 class EmployeeSelectionPanel : public QWidget {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "FormDepartment.h"
 
+#include "EmployeeSelectionPanel.h"
 #include "ErrorDisplay.h"
 #include "FormListDepartment.h"
 #include "FormListShift.h"
@@ -196,22 +197,7 @@ void FormDepartment::FillEmployeeGrid() {
             if (!employee || !SameKey(employee->DepartmentCode(), code)) {
                 continue;
             }
-            const auto department = admin.Departments().Item(employee->DepartmentCode());
-            const int row = gridEmployee_->AppendRow({
-                employee->EmployeeCode(),
-                employee->EmployeeName(),
-                employee->EmployeeTitle(),
-                department ? department->DepartmentName() : QString(),
-                employee->EmployeeBirthDate(),
-                employee->EmployeeHireDate(),
-                employee->EmployeeOutDate(),
-                employee->EmployeeAddress(),
-                employee->EmployeeCity(),
-                employee->EmployeePostalCode(),
-                employee->EmployeeHomePhone(),
-                employee->EmployeeHandPhone(),
-                employee->EmployeeEmail(),
-            });
+            const int row = gridEmployee_->AppendRow(EmployeeRowTexts(*employee));
             gridEmployee_->SetCellBold(row, 0, true);
             gridEmployee_->SetCellForeColor(row, 0, blue);
         }
