@@ -8,17 +8,37 @@
 //   LimitTextBox::Attach(txtShiftCode_, 10);
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QLineEdit;
 class QPlainTextEdit;
+class QWidget;
 
 namespace brevola {
 
 class LimitTextBox : public QObject {
     Q_OBJECT
 public:
-    static LimitTextBox* Attach(QLineEdit* box, int limit);
-    static LimitTextBox* Attach(QPlainTextEdit* box, int limit);
+    // A further rule of the box, run on a text that passed the quote check: false empties the box
+    // (the rule shows its own message).
+    using ExtraRule = std::function<bool(const QString&)>;
+
+    static LimitTextBox* Attach(QLineEdit* box, int limit, ExtraRule extra = {});
+    static LimitTextBox* Attach(QPlainTextEdit* box, int limit, ExtraRule extra = {});
+
+    // While one lives, the rules of every box inside the window rest (the window fills its fields
+    // from a stored record).
+    class Suspend {
+    public:
+        explicit Suspend(QWidget* window);
+        ~Suspend();
+        Suspend(const Suspend&) = delete;
+        Suspend& operator=(const Suspend&) = delete;
+
+    private:
+        QWidget* window_;
+        bool was_;
+    };
 
     // The rule on a text: the text the box is to hold afterwards (empty after a refusal, with the
     // message shown).
@@ -33,6 +53,7 @@ private:
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* plain_ = nullptr;
     int limit_;
+    ExtraRule extra_;
     bool busy_ = false;
 };
 

@@ -1,8 +1,13 @@
 #include "WindowHelpers.h"
 
+#include "Dialogs.h"
+#include "ZelkoMain.h"
+
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
@@ -58,6 +63,52 @@ void SetFormSize(QWidget* window, int widthTwips, int heightTwips) {
 int FormHeight(const QWidget* window) {
     const QVariant twips = window->property(HeightProperty);
     return twips.isValid() ? twips.toInt() : window->height() * 15;
+}
+
+namespace {
+QMdiSubWindow* ChildWindowNamed(const QString& objectName) {
+    ZelkoMain* main = MainWindow();
+    if (!main) {
+        return nullptr;
+    }
+    for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) {
+        if (sub->widget() && sub->widget()->objectName() == objectName) {
+            return sub;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+bool CloseChildWindow(const QString& objectName) {
+    QMdiSubWindow* sub = ChildWindowNamed(objectName);
+    if (!sub) {
+        return false;
+    }
+    sub->close();
+    return true;
+}
+
+bool ActivateChildWindow(const QString& objectName) {
+    QMdiSubWindow* sub = ChildWindowNamed(objectName);
+    if (!sub) {
+        return false;
+    }
+    sub->widget()->show();
+    sub->show();
+    MainWindow()->MdiArea()->setActiveSubWindow(sub);
+    return true;
+}
+
+QString GetPictureFileName(int kind) {
+    static QString lastFile;
+    const QString filter = kind == 1 ? QStringLiteral("(*.bmp)") : QStringLiteral("(*.ico)");
+    const std::optional<QString> chosen = DialogService().OpenFile(QString(), lastFile, filter);
+    if (!chosen || chosen->isEmpty()) {
+        return QString();
+    }
+    lastFile = *chosen;
+    return *chosen;
 }
 
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top, int width) {

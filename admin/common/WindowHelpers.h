@@ -34,6 +34,15 @@ void SetFormSize(QWidget* window, int widthTwips, int heightTwips);
 // The window's height in twips, as SetFormHeight set it.
 int FormHeight(const QWidget* window);
 
+// The sub-window of the main window that holds a window of that name: closed (the window
+// unloads) or brought to the front. False when no such window is open.
+bool CloseChildWindow(const QString& objectName);
+bool ActivateChildWindow(const QString& objectName);
+
+// The open-file dialog for a picture: kind 1 a ".bmp" file, any other kind an ".ico" file. The
+// dialog opens on the file chosen last; "" when cancelled.
+QString GetPictureFileName(int kind);
+
 // Controls placed at a position and size in twips (a height of 0 keeps the control's own).
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top, int width = 0);
 QLineEdit* PlaceTextBox(QWidget* parent, const QString& name, int left, int top, int width, int height = 285);

@@ -41,9 +41,10 @@ protected:
         admin().AddEmployee(code, id != 0 ? id : nextId_++, shift, QStringLiteral("First") + code, QString(),
                             QStringLiteral("Last"), QStringLiteral("Street 1"), department,
                             QStringLiteral("Clerk"), QStringLiteral("Male"), QStringLiteral("12-05-1970"),
-                            QStringLiteral("01-02-2000"), QString(), QStringLiteral("Town"), QString(),
-                            QStringLiteral("Indonesia"), QStringLiteral("12345"), QStringLiteral("555"),
-                            QString(), QStringLiteral("0812"), QStringLiteral("a@b.c"), status, QString());
+                            QStringLiteral("01-02-2000"), QString(), QStringLiteral("Town"),
+                            QStringLiteral("State"), QStringLiteral("Indonesia"), QStringLiteral("12345"),
+                            QStringLiteral("555"), QString(), QStringLiteral("0812"), QStringLiteral("a@b.c"),
+                            status, QString());
     }
 
     int nextId_ = 900; // fingerprint IDs are unique

@@ -1,0 +1,856 @@
+#include "FormEmployee.h"
+
+#include "Clock.h"
+#include "DateSetting.h"
+#include "ErrorDisplay.h"
+#include "FormCalendar.h"
+#include "FormListDepartment.h"
+#include "FormListEmployee.h"
+#include "FormListShift.h"
+#include "Helpers.h"
+#include "LimitTextBox.h"
+#include "MasterDataWindows.h"
+#include "ProgramState.h"
+#include "WindowHelpers.h"
+#include "ZelkoMain.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPoint>
+#include <QPushButton>
+
+namespace brevola {
+
+namespace {
+
+constexpr int CodeLimit = 15;
+constexpr int IdLimit = 3;
+constexpr int DepartmentCodeLimit = 15;
+const QString DefaultCountry = QStringLiteral("United States");
+const QString DefaultGender = QStringLiteral("Male");
+
+QLineEdit* PlaceShown(QWidget* parent, const QString& name, int left, int top, int width) {
+    QLineEdit* box = PlaceTextBox(parent, name, left, top, width);
+    box->setReadOnly(true);
+    return box;
+}
+
+QPlainTextEdit* PlaceLines(QWidget* parent, const QString& name, int left, int top, int width, int height) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(name);
+    box->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+    return box;
+}
+
+QComboBox* PlaceList(QWidget* parent, const QString& name, int left, int top, int width) {
+    auto* list = new QComboBox(parent);
+    list->setObjectName(name);
+    list->setEditable(false);
+    list->setGeometry(Twips(left), Twips(top), Twips(width), list->sizeHint().height());
+    return list;
+}
+
+QString IdText(const QString& typed) {
+    return typed.trimmed();
+}
+
+} // namespace
+
+const QStringList& FormEmployee::Countries() {
+    static const QStringList countries{"Afghanistan",    "Albania",
+                                       "Algeria",        "American Samoa",
+                                       "Andorra",        "Angola",
+                                       "Anguilla",       "Antarctica",
+                                       "Argentina",      "Armenia",
+                                       "Aruba",          "Australia",
+                                       "Austria",        "Azerbaijan",
+                                       "Bahamas",        "Bahrain",
+                                       "Bangladesh",     "Barbados",
+                                       "Belarus",        "Belgium",
+                                       "Belize",         "Benin",
+                                       "Bermuda",        "Bhutan",
+                                       "Bolivia",        "Bosnia",
+                                       "Botswana",       "Brazil",
+                                       "Brunei",         "Bulgaria",
+                                       "Burkina Faso",   "Burundi",
+                                       "Cambodia",       "Cameroon",
+                                       "Canada",         "Chile",
+                                       "China",          "Colombia",
+                                       "Congo",          "Costa Rica",
+                                       "Croatia",        "Cuba",
+                                       "Cyprus",         "Czech Republic",
+                                       "Denmark",        "Dominica",
+                                       "East Timor",     "Ecuador",
+                                       "Egypt",          "El Salvador",
+                                       "Estonia",        "Ethiopia",
+                                       " Faroe Islands", "Finland",
+                                       "France",         "Gabon",
+                                       "Gambia",         "Georgia",
+                                       "Germany",        "Ghana",
+                                       "Haiti",          "Honduras",
+                                       "Hong Kong",      "Hungary",
+                                       "India",          "Indonesia",
+                                       "Iran",           "Iraq",
+                                       "Ireland",        "Israel",
+                                       "Italy",          "Jamaica",
+                                       "Japan",          "Jordan",
+                                       "Kazakhstan",     "Kenya",
+                                       "Korea",          "Korea, North",
+                                       "Kuwait",         "Laos",
+                                       "Latvia",         "Lebanon",
+                                       "Liberia",        "Libya",
+                                       "Liechtenstein",  "Lithuania",
+                                       "Luxembourg",     "Malaysia",
+                                       "Malta",          "Mexico",
+                                       "Moldova",        "Monaco",
+                                       "Mongolia",       "Morocco",
+                                       "Mozambique",     "Myanmar",
+                                       "Namibia",        "Nepal",
+                                       "Netherlands",    "Nicaragua",
+                                       "Nigeria",        "Norway",
+                                       "Oman",           "Pakistan",
+                                       "Panama",         "Papua New Guinea",
+                                       "Paraguay",       "Peru",
+                                       "Philippines",    "Poland",
+                                       "Portugal",       "Puerto Rico",
+                                       "Qatar",          "Romania",
+                                       "Russia",         "Rwanda",
+                                       "Samoa",          "San Marino",
+                                       "Saudi Arabia",   "Senegal",
+                                       "Sierra Leone",   "Singapore",
+                                       "Slovakia",       "Slovenia",
+                                       "Somalia",        "South Africa",
+                                       "Spain",          "Sri Lanka",
+                                       "Sudan",          "Suriname",
+                                       "Sweden",         "Switzerland",
+                                       "Syria",          "Taiwan",
+                                       "Tanzania",       "Thailand",
+                                       "Togo",           "Tunisia",
+                                       "Turkey",         "Uganda",
+                                       "Ukraine",        "United Arab Emirates",
+                                       "United Kingdom", "United States",
+                                       "Uruguay",        "Uzbekistan",
+                                       "Venezuela",      "Vietnam",
+                                       "Yemen",          "Yugoslavia",
+                                       "Zambia",         "Zimbabwe"};
+    return countries;
+}
+
+FormEmployee::FormEmployee(QWidget* parent) : EditorForm(parent) {
+    setObjectName(QStringLiteral("FormEmployee"));
+    setWindowTitle(QStringLiteral("Employee Information"));
+
+    // Left column: the person.
+    PlaceLabel(this, QStringLiteral("Employee Code"), 240, 240);
+    txtEmployeeCode_ = PlaceTextBox(this, QStringLiteral("txtEmployeeCode"), 1920, 240, 1695);
+    auto* cmdEmployeeCode =
+        PlaceButton(this, QStringLiteral("cmdEmployeeCode"), QStringLiteral("---"), 3640, 240, 255, 255);
+    PlaceLabel(this, QStringLiteral("Fingerprint ID"), 240, 600)
+        ->setObjectName(QStringLiteral("lblEmployeeID"));
+    txtEmployeeID_ = PlaceTextBox(this, QStringLiteral("txtEmployeeID"), 1920, 600, 735);
+    PlaceLabel(this, QStringLiteral("First Name"), 240, 960);
+    txtFirstName_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeFirstName"), 1920, 960, 2415);
+    PlaceLabel(this, QStringLiteral("Middle Name"), 240, 1320);
+    txtMiddleName_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeMiddleName"), 1920, 1320, 2415);
+    PlaceLabel(this, QStringLiteral("Last Name"), 240, 1680);
+    txtLastName_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeLastName"), 1920, 1680, 2415);
+    PlaceLabel(this, QStringLiteral("Gender"), 240, 2040);
+    txtGender_ = PlaceList(this, QStringLiteral("TxtEmployeeGender"), 1920, 2040, 1335);
+    PlaceLabel(this, QStringLiteral("Employee Title"), 240, 2400);
+    txtTitle_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeTitle"), 1920, 2400, 2415);
+    const QString dateLabels[] = {QStringLiteral("Employee Birth Date"), QStringLiteral("Employee Hire Date"),
+                                  QStringLiteral("Resign Date")};
+    const QString dateNames[] = {QStringLiteral("TxtEmployeeBirthDate"),
+                                 QStringLiteral("TxtEmployeeHireDate"), QStringLiteral("TxtEmployeeOutDate")};
+    for (int box = 0; box < 3; ++box) {
+        const int top = 2760 + box * 360;
+        PlaceLabel(this, dateLabels[box], 240, top);
+        dateBoxes_[box] = PlaceShown(this, dateNames[box], 1920, top, 1335);
+        auto* calendar = PlaceButton(this, QStringLiteral("cmdCalendar(%1)").arg(box), QStringLiteral("--"),
+                                     3280, top, 375, 285);
+        connect(calendar, &QPushButton::clicked, this, [this, box] { PickDate(static_cast<DateBox>(box)); });
+    }
+    PlaceLabel(this, QStringLiteral("Address"), 240, 3840);
+    txtAddress_ = PlaceLines(this, QStringLiteral("TxtEmployeeAddress"), 1920, 3840, 2415, 735);
+    PlaceLabel(this, QStringLiteral("City"), 240, 4680);
+    txtCity_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeCity"), 1920, 4680, 2415);
+    PlaceLabel(this, QStringLiteral("State"), 240, 5040);
+    txtState_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeState"), 1920, 5040, 2415);
+    PlaceLabel(this, QStringLiteral("Post Code"), 240, 5400);
+    txtPostCode_ = PlaceTextBox(this, QStringLiteral("TxtEmployeePostCode"), 1920, 5400, 975);
+    PlaceLabel(this, QStringLiteral("Country"), 240, 5760);
+    txtCountry_ = PlaceList(this, QStringLiteral("TxtEmployeeCountry"), 1920, 5760, 2415);
+
+    // Right column: contact, department and shift.
+    PlaceLabel(this, QStringLiteral("Home Phone"), 4800, 240);
+    txtHomePhone_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeHomePhone"), 6480, 240, 1695);
+    PlaceLabel(this, QStringLiteral("Extention"), 4800, 600);
+    txtExtention_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeExtention"), 6480, 600, 735);
+    PlaceLabel(this, QStringLiteral("Mobile Phone"), 4800, 960);
+    txtHandPhone_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeHandPhone"), 6480, 960, 1695);
+    PlaceLabel(this, QStringLiteral("Email"), 4800, 1320);
+    txtEmail_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeEmail"), 6480, 1320, 2895);
+    PlaceLabel(this, QStringLiteral("Notes"), 4800, 1680);
+    txtNotes_ = PlaceLines(this, QStringLiteral("TxtEmployeeNotes"), 6480, 1680, 2895, 735);
+    PlaceLabel(this, QStringLiteral("Department Code"), 4800, 2520);
+    txtDepartmentCode_ = PlaceShown(this, QStringLiteral("TxtDepartmentCode"), 6480, 2520, 1335);
+    auto* cmdDepartmentCode =
+        PlaceButton(this, QStringLiteral("CmdDepartmentCode"), QStringLiteral("---"), 7840, 2520, 255, 255);
+    PlaceLabel(this, QStringLiteral("Department Name"), 4800, 2880);
+    txtDepartmentName_ = PlaceShown(this, QStringLiteral("TxtDepartmentName"), 6480, 2880, 2895);
+    PlaceLabel(this, QStringLiteral("Department Description"), 4800, 3240, 1650)->setWordWrap(true);
+    txtDepartmentDescription_ =
+        PlaceLines(this, QStringLiteral("TxtDepartmentDescription"), 6480, 3240, 2895, 615);
+    txtDepartmentDescription_->setReadOnly(true);
+    PlaceLabel(this, QStringLiteral("Shift Code"), 4800, 3960);
+    txtShiftCode_ = PlaceShown(this, QStringLiteral("TxtShiftCode"), 6480, 3960, 975);
+    auto* cmdFindKode =
+        PlaceButton(this, QStringLiteral("CmdFindKode"), QStringLiteral("---"), 7480, 3960, 255, 255);
+    PlaceLabel(this, QStringLiteral("Shift Name"), 4800, 4320);
+    txtShiftName_ = PlaceShown(this, QStringLiteral("TxtShiftName"), 6480, 4320, 2055);
+    PlaceLabel(this, QStringLiteral("Shift Begin"), 4800, 4680);
+    txtShiftBegin_ = PlaceShown(this, QStringLiteral("TxtShiftBegin"), 6480, 4680, 735);
+    PlaceLabel(this, QStringLiteral("Shift End"), 4800, 5040);
+    txtShiftEnd_ = PlaceShown(this, QStringLiteral("TxtShiftEnd"), 6480, 5040, 735);
+
+    employeePicture_ = new QLabel(this);
+    employeePicture_->setObjectName(QStringLiteral("EmployeePicture"));
+    employeePicture_->setGeometry(Twips(9600), Twips(240), Twips(1500), Twips(1800));
+    employeePicture_->setFrameShape(QFrame::Box);
+    employeePicture_->setAlignment(Qt::AlignCenter);
+    employeePicture_->setToolTip(QStringLiteral("Double Click To Edit Picture"));
+    employeePicture_->installEventFilter(this);
+
+    auto* cmdAdd = PlaceButton(this, QStringLiteral("CmdAdd"), QStringLiteral("Add New Employee"), 2640, 6360,
+                               2175, 375);
+    auto* cmdSave =
+        PlaceButton(this, QStringLiteral("CmdSave"), QStringLiteral("Save"), 4920, 6360, 2175, 375);
+    cmdDelete_ =
+        PlaceButton(this, QStringLiteral("CmdDelete"), QStringLiteral("Delete"), 2640, 6840, 2175, 375);
+    cmdGoto_ = PlaceButton(this, QStringLiteral("CmdGoto"), QStringLiteral("Go to Finger Print"), 4920, 6840,
+                           2175, 375);
+    cmdGoto_->hide();
+    labelStatus_ = new QLabel(this);
+    labelStatus_->setObjectName(QStringLiteral("LabelStatus"));
+    labelStatus_->setGeometry(Twips(7320), Twips(6360), Twips(3840), Twips(855));
+    labelStatus_->setAlignment(Qt::AlignCenter);
+    labelStatus_->setWordWrap(true);
+    QFont statusFont = labelStatus_->font();
+    statusFont.setBold(true);
+    statusFont.setPointSizeF(9.75);
+    labelStatus_->setFont(statusFont);
+
+    // The change rules of the boxes.
+    LimitTextBox::Attach(txtEmployeeCode_, CodeLimit, [](const QString& text) {
+        if (!text.contains(QLatin1Char('-'))) {
+            return true;
+        }
+        ShowRefusal(QStringLiteral("The minus (-) sign can not be used"), PromptIcon::Information,
+                    QStringLiteral("The Apostrophe Message"));
+        return false;
+    });
+    const std::pair<QLineEdit*, int> limits[] = {
+        {txtFirstName_, 15}, {txtMiddleName_, 15}, {txtLastName_, 15}, {txtTitle_, 15},
+        {txtCity_, 20},      {txtState_, 20},      {txtPostCode_, 6},  {txtHomePhone_, 15},
+        {txtExtention_, 5},  {txtHandPhone_, 15},  {txtEmail_, 35}};
+    for (const auto& [box, limit] : limits) {
+        LimitTextBox::Attach(box, limit);
+    }
+    LimitTextBox::Attach(txtAddress_, 100);
+    LimitTextBox::Attach(txtNotes_, 100);
+    connect(txtEmployeeID_, &QLineEdit::textChanged, this, [this] { OnEmployeeIdChanged(); });
+    connect(txtDepartmentCode_, &QLineEdit::textChanged, this, [this] {
+        const QString text = txtDepartmentCode_->text();
+        if (text.trimmed().size() > DepartmentCodeLimit) {
+            txtDepartmentCode_->setText(text.left(DepartmentCodeLimit));
+        }
+    });
+
+    connect(cmdEmployeeCode, &QPushButton::clicked, this, [this] { FindEmployee(); });
+    connect(cmdDepartmentCode, &QPushButton::clicked, this, [this] { FindDepartment(); });
+    connect(cmdFindKode, &QPushButton::clicked, this, [this] { FindShift(); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { AddNew(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { Save(); });
+    connect(cmdDelete_, &QPushButton::clicked, this, [this] { Delete(); });
+    connect(cmdGoto_, &QPushButton::clicked, this, [this] { GoToFingerPrint(); });
+
+    LoadEditor(FormFlag::FormEmployee, 11400, 7440, txtEmployeeCode_, cmdDelete_, 240, 6360);
+    IndexEmployee = 0;
+    IndexShift = 0;
+    IndexDepartment = 0;
+    txtGender_->addItems({QStringLiteral("Female"), DefaultGender});
+    txtGender_->setCurrentText(DefaultGender);
+    txtCountry_->addItems(Countries());
+    txtCountry_->setCurrentText(DefaultCountry);
+    ListenToLinking();
+}
+
+FormEmployee::~FormEmployee() {
+    Unload();
+}
+
+void FormEmployee::SetPickedIndex(PickKind kind, int position) {
+    switch (kind) {
+    case PickKind::Employee:
+        IndexEmployee = position;
+        break;
+    case PickKind::Shift:
+        IndexShift = position;
+        break;
+    case PickKind::Department:
+        IndexDepartment = position;
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Positions and fields
+
+int FormEmployee::EmployeePosition(const QString& code) {
+    const Employees& employees = AdminObject().Employees();
+    for (int position = 1; position <= employees.Count(); ++position) {
+        const auto employee = employees.Item(position);
+        if (employee && SameKey(employee->EmployeeCode(), code)) {
+            return position;
+        }
+    }
+    return 0;
+}
+
+int FormEmployee::DepartmentPosition(const QString& code) {
+    const Departments& departments = AdminObject().Departments();
+    for (int position = 1; position <= departments.Count(); ++position) {
+        const auto department = departments.Item(position);
+        if (department && SameKey(department->DepartmentCode(), code)) {
+            return position;
+        }
+    }
+    return 0;
+}
+
+void FormEmployee::ClearShiftFields() {
+    for (QLineEdit* box : {txtShiftCode_, txtShiftName_, txtShiftBegin_, txtShiftEnd_}) {
+        box->clear();
+    }
+}
+
+void FormEmployee::ClearDepartmentFields() {
+    txtDepartmentCode_->clear();
+    txtDepartmentName_->clear();
+    txtDepartmentDescription_->clear();
+}
+
+void FormEmployee::ClearFields() {
+    LimitTextBox::Suspend quiet(this);
+    for (QLineEdit* box :
+         {txtEmployeeCode_, txtEmployeeID_, txtFirstName_, txtMiddleName_, txtLastName_, txtTitle_, txtCity_,
+          txtState_, txtPostCode_, txtHomePhone_, txtExtention_, txtHandPhone_, txtEmail_}) {
+        box->clear();
+    }
+    for (QLineEdit* box : dateBoxes_) {
+        box->clear();
+    }
+    txtAddress_->clear();
+    txtNotes_->clear();
+    txtCountry_->setCurrentText(DefaultCountry);
+    txtGender_->setCurrentText(DefaultGender);
+    employeePicture_->clear();
+    ClearShiftFields();
+    ClearDepartmentFields();
+}
+
+void FormEmployee::SelectListText(QComboBox* list, const QString& text) {
+    int index = list->findText(text);
+    if (index < 0 && !text.isEmpty()) {
+        // A stored value that the list does not offer stays as it is.
+        list->addItem(text);
+        index = list->count() - 1;
+    }
+    list->setCurrentIndex(index);
+}
+
+void FormEmployee::ShowRecord() {
+    if (IndexEmployee <= 0) {
+        return;
+    }
+    const auto employee = AdminObject().Employees().Item(IndexEmployee);
+    if (!employee) {
+        return;
+    }
+    {
+        LimitTextBox::Suspend quiet(this);
+        idBusy_ = true;
+        txtEmployeeCode_->setText(employee->EmployeeCode());
+        txtEmployeeID_->setText(QString::number(employee->EmployeeID()));
+        idBusy_ = false;
+        txtFirstName_->setText(employee->EmployeeFirstName());
+        txtMiddleName_->setText(employee->EmployeeMiddleName());
+        txtLastName_->setText(employee->EmployeeLastName());
+        SelectListText(txtGender_, employee->EmployeeGender());
+        txtTitle_->setText(employee->EmployeeTitle());
+        dateBoxes_[BirthDate]->setText(employee->EmployeeBirthDate());
+        dateBoxes_[HireDate]->setText(employee->EmployeeHireDate());
+        dateBoxes_[OutDate]->setText(employee->EmployeeOutDate());
+        txtAddress_->setPlainText(employee->EmployeeAddress());
+        txtCity_->setText(employee->EmployeeCity());
+        txtState_->setText(employee->EmployeeState());
+        txtPostCode_->setText(employee->EmployeePostalCode());
+        SelectListText(txtCountry_, employee->EmployeeCountry());
+        txtHomePhone_->setText(employee->EmployeeHomePhone());
+        txtExtention_->setText(employee->EmployeeExtention());
+        txtHandPhone_->setText(employee->EmployeeHandPhone());
+        txtEmail_->setText(employee->EmployeeEmail());
+        txtNotes_->setPlainText(employee->EmployeeNotes());
+    }
+    if (employee->EmployeePictureLength() < 1) {
+        employeePicture_->clear();
+    } else {
+        ShowPicture(employee->EmployeePicture());
+    }
+    IndexShift = ShiftPosition(employee->ShiftCode());
+    IndexDepartment = DepartmentPosition(employee->DepartmentCode());
+    FillShiftFields();
+    FillDepartmentFields();
+}
+
+void FormEmployee::FillShiftFields() {
+    const auto shift = AdminObject().Shifts().Item(IndexShift);
+    if (shift) {
+        txtShiftCode_->setText(shift->ShiftCode());
+        txtShiftName_->setText(shift->ShiftName());
+        txtShiftBegin_->setText(ShiftBeginText(*shift));
+        txtShiftEnd_->setText(ShiftEndText(*shift));
+    } else {
+        ClearShiftFields(); // a shift that no longer exists shows nothing
+    }
+    if (SaveType() == 0) {
+        return;
+    }
+    const auto employee = AdminObject().Employees().Item(IndexEmployee);
+    strEmployeeShift = employee ? employee->ShiftCode() : QString();
+    if (txtShiftCode_->text().trimmed() != strEmployeeShift) {
+        frmShiftChanges dialog(*this, this);
+        dialog.exec();
+    } else {
+        strShiftChangesDate.clear();
+    }
+}
+
+void FormEmployee::FillDepartmentFields() {
+    const auto department = AdminObject().Departments().Item(IndexDepartment);
+    if (!department) {
+        ClearDepartmentFields();
+        return;
+    }
+    txtDepartmentCode_->setText(department->DepartmentCode());
+    txtDepartmentName_->setText(department->DepartmentName());
+    txtDepartmentDescription_->setPlainText(department->DepartmentDescription());
+}
+
+void FormEmployee::AcceptShiftChange(const QString& effectiveDate) {
+    strShiftChangesDate = effectiveDate;
+}
+
+void FormEmployee::CancelShiftChange() {
+    strShiftChangesDate.clear();
+    // The stored shift in full, not only its code.
+    IndexShift = ShiftPosition(strEmployeeShift);
+    const auto shift = AdminObject().Shifts().Item(IndexShift);
+    if (shift) {
+        txtShiftCode_->setText(shift->ShiftCode());
+        txtShiftName_->setText(shift->ShiftName());
+        txtShiftBegin_->setText(ShiftBeginText(*shift));
+        txtShiftEnd_->setText(ShiftEndText(*shift));
+    } else {
+        ClearShiftFields();
+        txtShiftCode_->setText(strEmployeeShift);
+    }
+}
+
+void FormEmployee::ShowEmployeeStatus() {
+    const auto employee = AdminObject().Employees().Item(IndexEmployee);
+    const bool active = dateBoxes_[OutDate]->text().isEmpty();
+    const bool registered = employee && !employee->EmployeePassword().trimmed().isEmpty();
+    labelStatus_->setText(QStringLiteral("%1 - %2 register Finger Print")
+                              .arg(active ? QStringLiteral("ACTIVE") : QStringLiteral("NON ACTIVE"),
+                                   registered ? QStringLiteral("Already") : QStringLiteral("Not yet")));
+}
+
+void FormEmployee::ShowPicture(const QString& path) {
+    const QPixmap picture(path);
+    if (picture.isNull()) {
+        employeePicture_->clear();
+        return;
+    }
+    employeePicture_->setPixmap(
+        picture.scaled(employeePicture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void FormEmployee::ModeChanged(bool addMode) {
+    if (addMode) {
+        labelStatus_->hide();
+        IndexEmployee = 0;
+        IndexDepartment = 0;
+        IndexShift = 0;
+        cmdGoto_->hide();
+    } else {
+        ShowEmployeeStatus();
+        labelStatus_->show();
+        cmdGoto_->show();
+    }
+    strPictureFile_.clear();
+    // A shift change's date belongs to the record it was chosen for.
+    strShiftChangesDate.clear();
+}
+
+void FormEmployee::AddNew() {
+    if (!CheckDateSetting()) {
+        return;
+    }
+    SetMode(1);
+    IndexEmployee = 0;
+    IndexShift = 0;
+    IndexDepartment = 0;
+}
+
+// ---- Box rules
+
+void FormEmployee::OnEmployeeIdChanged() {
+    if (idBusy_) {
+        return;
+    }
+    idBusy_ = true;
+    const QString text = txtEmployeeID_->text();
+    const QString trimmed = text.trimmed();
+    if (trimmed.size() > IdLimit) {
+        txtEmployeeID_->setText(text.left(IdLimit));
+    }
+    const QString kept = txtEmployeeID_->text().trimmed();
+    for (const QChar c : kept) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            ShowRefusal(QStringLiteral("Employee ID only can contain '0123456789' character"));
+            txtEmployeeID_->clear();
+            txtEmployeeID_->setFocus();
+            break;
+        }
+    }
+    idBusy_ = false;
+}
+
+// ---- Pick-lists, dates and the picture
+
+void FormEmployee::FindEmployee() {
+    FormListEmployee list(this);
+    list.ArrangeGrid();
+    if (ShowPickList(list, *this, IndexEmployee)) {
+        Guarded([this] { SetMode(0); });
+    }
+}
+
+void FormEmployee::FindDepartment() {
+    FormListDepartment list(this);
+    if (!ShowPickList(list, *this, IndexDepartment)) {
+        return;
+    }
+    Guarded([this] {
+        FillDepartmentFields();
+        const auto department = AdminObject().Departments().Item(IndexDepartment);
+        IndexShift = department ? ShiftPosition(department->ShiftCode()) : 0;
+        FillShiftFields();
+    });
+}
+
+void FormEmployee::FindShift() {
+    FormListShift list(this);
+    if (ShowPickList(list, *this, IndexShift)) {
+        Guarded([this] { FillShiftFields(); });
+    }
+}
+
+void FormEmployee::PickDate(DateBox box) {
+    QLineEdit* dateBox = dateBoxes_[box];
+    const QString shown = dateBox->text().trimmed();
+    QDate preset = FromDateText(shown);
+    if (shown.isEmpty() || !preset.isValid()) {
+        preset = CurrentClock().Today();
+        if (box == BirthDate) {
+            preset = preset.addYears(-20);
+        }
+    }
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    CalendarForm().move(origin.x() + dateBox->x(),
+                        origin.y() + dateBox->y() + 2 * dateBox->height() + Twips(600));
+    const QString answer = FormCalendar::Pick(this, preset);
+    if (answer.isEmpty()) {
+        return;
+    }
+    dateBox->setText(answer == DateResetMarker ? QString() : ToDateText(FormCalendar::ResultDate(answer)));
+}
+
+void FormEmployee::ChoosePicture() {
+    const QString path = GetPictureFileName(1);
+    if (path.isEmpty()) {
+        return;
+    }
+    strPictureFile_ = path;
+    ShowPicture(path);
+}
+
+bool FormEmployee::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == employeePicture_ && event->type() == QEvent::MouseButtonDblClick) {
+        ChoosePicture();
+        return true;
+    }
+    return EditorForm::eventFilter(watched, event);
+}
+
+// ---- Save, delete, fingerprint
+
+bool FormEmployee::ValidateEmployee() {
+    const std::pair<QWidget*, const char*> required[] = {
+        {txtEmployeeCode_, "Employee Code can not be empty"},
+        {txtEmployeeID_, "Fingerprint ID can not be empty"},
+        {txtFirstName_, "Employee First Name can not be empty"},
+        {dateBoxes_[BirthDate], "Employee Birth Date can not be empty"},
+        {dateBoxes_[HireDate], "Employee Hire Date can not be empty"},
+        {txtAddress_, "Employee Address can not be empty"},
+        {txtCity_, "Employee City can not be empty"},
+        {txtState_, "Employee State can not be empty"},
+        {txtPostCode_, "Employee Postal Code can not be empty"},
+        {txtDepartmentCode_, "Employee Department can not be empty"},
+        {txtShiftCode_, "Employee Shift can not be empty"},
+    };
+    for (const auto& [field, message] : required) {
+        const QString text =
+            field == txtAddress_ ? txtAddress_->toPlainText() : static_cast<QLineEdit*>(field)->text();
+        if (IsBlank(text)) {
+            ShowRefusal(QString::fromLatin1(message));
+            field->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+// IDs are numbers: "007" and 7 are one ID.
+bool FormEmployee::IdTakenByAnother(int ownPosition) {
+    const int id = IdText(txtEmployeeID_->text()).toInt();
+    const Employees& employees = AdminObject().Employees();
+    for (int position = 1; position <= employees.Count(); ++position) {
+        const auto employee = employees.Item(position);
+        if (employee && position != ownPosition && employee->EmployeeID() == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void FormEmployee::Save() {
+    if (!CheckDateSetting()) {
+        return;
+    }
+    const int status = dateBoxes_[OutDate]->text().isEmpty() ? 0 : 1;
+    const bool saved = Guarded([&] {
+        Admin& admin = AdminObject();
+        if (!ValidateEmployee()) {
+            CommonSaveEnd();
+            return;
+        }
+        const qint32 id = IdText(txtEmployeeID_->text()).toInt();
+        if (SaveType() == 0) {
+            for (int position = 1; position <= admin.Employees().Count(); ++position) {
+                const auto employee = admin.Employees().Item(position);
+                if (!employee) {
+                    continue;
+                }
+                if (SameKey(txtEmployeeCode_->text(), employee->EmployeeCode())) {
+                    ShowRefusal(QStringLiteral("Employee Code must be unique"));
+                    txtEmployeeCode_->setFocus();
+                    return;
+                }
+                if (employee->EmployeeID() == id) {
+                    ShowRefusal(QStringLiteral("Employee Fingerprint ID must be unique"));
+                    txtEmployeeID_->setFocus();
+                    return;
+                }
+            }
+            admin.AddEmployee(txtEmployeeCode_->text(), id, txtShiftCode_->text(), txtFirstName_->text(),
+                              txtMiddleName_->text(), txtLastName_->text(), txtAddress_->toPlainText(),
+                              txtDepartmentCode_->text(), txtTitle_->text(), txtGender_->currentText(),
+                              dateBoxes_[BirthDate]->text(), dateBoxes_[HireDate]->text(),
+                              dateBoxes_[OutDate]->text(), txtCity_->text(), txtState_->text(),
+                              txtCountry_->currentText(), txtPostCode_->text(), txtHomePhone_->text(),
+                              txtExtention_->text(), txtHandPhone_->text(), txtEmail_->text(), status,
+                              txtNotes_->toPlainText());
+            IndexEmployee = admin.Employees().Count();
+            if (!strPictureFile_.isEmpty()) {
+                admin.Employees().Item(IndexEmployee)->EditPicture(strPictureFile_);
+            }
+            Notify(NotifyEmployeeAdded, txtDepartmentCode_->text());
+            SetMode(0);
+        } else {
+            if (IdTakenByAnother(IndexEmployee)) {
+                ShowRefusal(QStringLiteral("Employee Fingerprint ID must be unique"));
+                txtEmployeeID_->setFocus();
+                return;
+            }
+            const auto employee = admin.Employees().Item(IndexEmployee);
+            if (!employee) {
+                return;
+            }
+            employee->EditEmployee(id, txtShiftCode_->text(), txtFirstName_->text(), txtMiddleName_->text(),
+                                   txtLastName_->text(), txtAddress_->toPlainText(),
+                                   txtDepartmentCode_->text(), txtTitle_->text(), txtGender_->currentText(),
+                                   dateBoxes_[BirthDate]->text(), dateBoxes_[HireDate]->text(),
+                                   dateBoxes_[OutDate]->text(), txtCity_->text(), txtState_->text(),
+                                   txtCountry_->currentText(), txtPostCode_->text(), txtHomePhone_->text(),
+                                   txtExtention_->text(), txtHandPhone_->text(), txtEmail_->text(), status,
+                                   txtNotes_->toPlainText(), strShiftChangesDate);
+            strShiftChangesDate.clear();
+            ShowEmployeeStatus();
+            if (!strPictureFile_.isEmpty()) {
+                employee->EditPicture(strPictureFile_);
+            }
+            Notify(NotifyEmployeeEdited, txtEmployeeCode_->text());
+        }
+        CommonSaveEnd();
+    });
+    if (!saved) {
+        strShiftChangesDate.clear();
+    }
+}
+
+void FormEmployee::CommonSaveEnd() {
+    const bool active = ActiveEmployeeExists() >= 1;
+    if (ZelkoMain* main = MainWindow()) {
+        if (!active) {
+            if (FormOpenFlags()[FormFlag::FormPersonalCalendar] == 1) {
+                CloseChildWindow(QStringLiteral("FormPersonalCalendar"));
+            }
+            if (FormOpenFlags()[FormFlag::FormYearAtGlance] == 1) {
+                CloseChildWindow(QStringLiteral("FormYearAtGlance"));
+            }
+        }
+        main->SetCalendarMenusEnabled(active);
+    }
+    strPictureFile_.clear();
+}
+
+void FormEmployee::Delete() {
+    if (!CheckDateSetting()) {
+        return;
+    }
+    Guarded([this] {
+        const QString code = txtEmployeeCode_->text();
+        // The stored status decides: a resign date counts once it is saved.
+        const auto employee = AdminObject().Employees().Item(code);
+        if (!employee || employee->EmployeeStatus() == 0) {
+            ShowRefusal(QStringLiteral("You can not delete a employee that still active."));
+            return;
+        }
+        if (Prompts().Message(QStringLiteral("Are you sure to delete this item...?"), PromptButtons::YesNo,
+                              PromptIcon::Question, MessageTitle) != PromptAnswer::Yes) {
+            return;
+        }
+        AdminObject().DeleteEmployee(code);
+        Notify(NotifyEmployeeDeleted, code);
+        SetMode(1);
+    });
+}
+
+void FormEmployee::GoToFingerPrint() {
+    if (!CheckDateSetting()) {
+        return;
+    }
+    if (FormOpenFlags()[FormFlag::FormAdmin] == 1) {
+        // One window owns the reader at a time.
+        ShowRefusal(QStringLiteral("Close the Admin Information window before registering finger prints."));
+        return;
+    }
+    if (FormOpenFlags()[FormFlag::FormFingerPrint] != 1) {
+        OpenFingerprintWindow(IndexEmployee);
+    } else {
+        Notify(NotifyShowFingerprint, QString::number(IndexEmployee));
+        ActivateChildWindow(QStringLiteral("FormFingerPrint"));
+    }
+    CheckFingerprintReader();
+}
+
+void FormEmployee::Linking_Notify(quint8 typeNotify, const QString& valueChange) {
+    Guarded([&] {
+        Admin& admin = AdminObject();
+        switch (typeNotify) {
+        case NotifyShiftEdited: {
+            const int position = valueChange.toInt();
+            const auto shift = admin.Shifts().Item(position);
+            if (shift && !IsBlank(txtShiftCode_->text()) &&
+                SameKey(txtShiftCode_->text(), shift->ShiftCode())) {
+                IndexShift = position;
+                FillShiftFields();
+            }
+            break;
+        }
+        case NotifyShiftDeleted:
+            if (SaveType() == 1) {
+                const auto employee = admin.Employees().Item(IndexEmployee);
+                IndexShift = employee ? ShiftPosition(employee->ShiftCode()) : 0;
+                if (SameKey(txtShiftCode_->text(), valueChange)) {
+                    FillShiftFields();
+                }
+            } else if (SameKey(txtShiftCode_->text(), valueChange)) {
+                ClearShiftFields();
+                IndexShift = 0;
+            } else {
+                IndexShift = ShiftPosition(txtShiftCode_->text()); // the positions after it moved
+            }
+            break;
+        case NotifyDepartmentEdited: {
+            const int position = valueChange.toInt();
+            const auto department = admin.Departments().Item(position);
+            if (department && !IsBlank(txtDepartmentCode_->text()) &&
+                SameKey(txtDepartmentCode_->text(), department->DepartmentCode())) {
+                IndexDepartment = position;
+                FillDepartmentFields();
+            }
+            break;
+        }
+        case NotifyDepartmentDeleted:
+            if (SaveType() == 1) {
+                const auto employee = admin.Employees().Item(IndexEmployee);
+                IndexDepartment = employee ? DepartmentPosition(employee->DepartmentCode()) : 0;
+                if (SameKey(txtDepartmentCode_->text(), valueChange)) {
+                    FillDepartmentFields();
+                }
+            } else if (SameKey(txtDepartmentCode_->text(), valueChange)) {
+                ClearDepartmentFields();
+                IndexDepartment = 0;
+            } else {
+                IndexDepartment = DepartmentPosition(txtDepartmentCode_->text());
+            }
+            break;
+        case NotifyShowEmployee: {
+            const int position = EmployeePosition(valueChange);
+            if (position == 0) {
+                return; // an employee this window does not know
+            }
+            IndexEmployee = position;
+            SetMode(0);
+            break;
+        }
+        case NotifyFingerprintSaved:
+            if (SaveType() == 1 && SameKey(valueChange, txtEmployeeCode_->text())) {
+                ShowEmployeeStatus();
+            }
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+} // namespace brevola
