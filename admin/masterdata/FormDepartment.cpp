@@ -8,6 +8,7 @@
 #include "ListGrid.h"
 #include "MasterDataWindows.h"
 #include "ProgramState.h"
+#include "ShownItem.h"
 #include "WindowHelpers.h"
 
 #include <QLabel>
@@ -328,30 +329,22 @@ void FormDepartment::Linking_Notify(quint8 typeNotify, const QString& valueChang
     Guarded([&] {
         Admin& admin = AdminObject();
         switch (typeNotify) {
-        case NotifyShiftEdited: {
-            const int position = valueChange.toInt();
-            const auto shift = admin.Shifts().Item(position);
-            if (shift && !IsBlank(txtShiftCode_->text()) &&
-                SameKey(txtShiftCode_->text(), shift->ShiftCode())) {
-                IndexShift = position;
+        case NotifyShiftEdited:
+        case NotifyShiftDeleted: {
+            const auto department = admin.Departments().Item(IndexDepartment);
+            const ShownItemChange change =
+                typeNotify == NotifyShiftEdited
+                    ? ShownItemSaved(valueChange, txtShiftCode_->text(), IndexShift, ShiftCodeAt)
+                    : ShownItemDeleted(valueChange, txtShiftCode_->text(), IndexShift, SaveType() == 1,
+                                       department ? department->ShiftCode() : QString(), ShiftPosition);
+            IndexShift = change.index;
+            if (change.action == ShownItemChange::ShowAgain) {
                 ShowShift(IndexShift);
+            } else if (change.action == ShownItemChange::Clear) {
+                ClearShift();
             }
             break;
         }
-        case NotifyShiftDeleted:
-            if (SaveType() == 1) {
-                const auto department = admin.Departments().Item(IndexDepartment);
-                IndexShift = department ? ShiftPosition(department->ShiftCode()) : 0;
-                if (SameKey(txtShiftCode_->text(), valueChange)) {
-                    ShowShift(IndexShift);
-                }
-            } else if (SameKey(txtShiftCode_->text(), valueChange)) {
-                ClearShift();
-                IndexShift = 0;
-            } else {
-                IndexShift = ShiftPosition(txtShiftCode_->text()); // the positions after it moved
-            }
-            break;
         case NotifyEmployeeAdded:
             if (SaveType() == 1 && SameKey(txtDepartmentCode_->text(), valueChange)) {
                 FillEmployeeGrid();

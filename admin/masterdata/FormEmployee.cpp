@@ -11,6 +11,7 @@
 #include "LimitTextBox.h"
 #include "MasterDataWindows.h"
 #include "ProgramState.h"
+#include "ShownItem.h"
 #include "WindowHelpers.h"
 #include "ZelkoMain.h"
 
@@ -785,54 +786,43 @@ void FormEmployee::Linking_Notify(quint8 typeNotify, const QString& valueChange)
     Guarded([&] {
         Admin& admin = AdminObject();
         switch (typeNotify) {
-        case NotifyShiftEdited: {
-            const int position = valueChange.toInt();
-            const auto shift = admin.Shifts().Item(position);
-            if (shift && !IsBlank(txtShiftCode_->text()) &&
-                SameKey(txtShiftCode_->text(), shift->ShiftCode())) {
-                IndexShift = position;
+        case NotifyShiftEdited:
+        case NotifyShiftDeleted: {
+            const auto employee = admin.Employees().Item(IndexEmployee);
+            const ShownItemChange change =
+                typeNotify == NotifyShiftEdited
+                    ? ShownItemSaved(valueChange, txtShiftCode_->text(), IndexShift, ShiftCodeAt)
+                    : ShownItemDeleted(valueChange, txtShiftCode_->text(), IndexShift, SaveType() == 1,
+                                       employee ? employee->ShiftCode() : QString(), ShiftPosition);
+            IndexShift = change.index;
+            if (change.action == ShownItemChange::ShowAgain) {
                 FillShiftFields();
-            }
-            break;
-        }
-        case NotifyShiftDeleted:
-            if (SaveType() == 1) {
-                const auto employee = admin.Employees().Item(IndexEmployee);
-                IndexShift = employee ? ShiftPosition(employee->ShiftCode()) : 0;
-                if (SameKey(txtShiftCode_->text(), valueChange)) {
-                    FillShiftFields();
-                }
-            } else if (SameKey(txtShiftCode_->text(), valueChange)) {
+            } else if (change.action == ShownItemChange::Clear) {
                 ClearShiftFields();
-                IndexShift = 0;
-            } else {
-                IndexShift = ShiftPosition(txtShiftCode_->text()); // the positions after it moved
-            }
-            break;
-        case NotifyDepartmentEdited: {
-            const int position = valueChange.toInt();
-            const auto department = admin.Departments().Item(position);
-            if (department && !IsBlank(txtDepartmentCode_->text()) &&
-                SameKey(txtDepartmentCode_->text(), department->DepartmentCode())) {
-                IndexDepartment = position;
-                FillDepartmentFields();
             }
             break;
         }
-        case NotifyDepartmentDeleted:
-            if (SaveType() == 1) {
-                const auto employee = admin.Employees().Item(IndexEmployee);
-                IndexDepartment = employee ? DepartmentPosition(employee->DepartmentCode()) : 0;
-                if (SameKey(txtDepartmentCode_->text(), valueChange)) {
-                    FillDepartmentFields();
-                }
-            } else if (SameKey(txtDepartmentCode_->text(), valueChange)) {
+        case NotifyDepartmentEdited:
+        case NotifyDepartmentDeleted: {
+            const auto employee = admin.Employees().Item(IndexEmployee);
+            const auto codeAt = [&admin](int position) {
+                const auto department = admin.Departments().Item(position);
+                return department ? department->DepartmentCode() : QString();
+            };
+            const ShownItemChange change =
+                typeNotify == NotifyDepartmentEdited
+                    ? ShownItemSaved(valueChange, txtDepartmentCode_->text(), IndexDepartment, codeAt)
+                    : ShownItemDeleted(valueChange, txtDepartmentCode_->text(), IndexDepartment,
+                                       SaveType() == 1, employee ? employee->DepartmentCode() : QString(),
+                                       DepartmentPosition);
+            IndexDepartment = change.index;
+            if (change.action == ShownItemChange::ShowAgain) {
+                FillDepartmentFields();
+            } else if (change.action == ShownItemChange::Clear) {
                 ClearDepartmentFields();
-                IndexDepartment = 0;
-            } else {
-                IndexDepartment = DepartmentPosition(txtDepartmentCode_->text());
             }
             break;
+        }
         case NotifyShowEmployee: {
             const int position = EmployeePosition(valueChange);
             if (position == 0) {

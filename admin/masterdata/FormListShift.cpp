@@ -27,6 +27,11 @@ int ShiftPosition(const QString& code) {
     return 0;
 }
 
+QString ShiftCodeAt(int position) {
+    const auto shift = AdminObject().Shifts().Item(position);
+    return shift ? shift->ShiftCode() : QString();
+}
+
 FormListShift::FormListShift(QWidget* parent) : PickListForm(PickKind::Shift, parent) {
     setObjectName(QStringLiteral("FormListShift"));
     SetUpList(QStringLiteral("List Of Shifts"), QStringLiteral("List Of Shifts"), QStringLiteral("GridShift"),

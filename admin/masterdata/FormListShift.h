@@ -14,6 +14,8 @@ QString ShiftBeginText(const Shift& shift);
 QString ShiftEndText(const Shift& shift);
 // The 1-based position of the first shift whose code is the same key as `code`; 0 when none.
 int ShiftPosition(const QString& code);
+// The code of the shift at a position; "" when none.
+QString ShiftCodeAt(int position);
 
 class FormListShift : public PickListForm {
     Q_OBJECT
