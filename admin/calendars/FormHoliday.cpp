@@ -493,6 +493,8 @@ void FormHoliday::SwitchSize() {
         cmdAdd_->show();
     } else {
         SetWindowSize(ExpandedWidth, ExpandedHeight);
+        // The larger window is centred again so it does not run past the screen's edge.
+        CenterForm(this);
         cmdView_->setText(QStringLiteral("Close View Holiday"));
         cmdAdd_->hide();
     }

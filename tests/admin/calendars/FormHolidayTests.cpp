@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <memory>
 
 namespace brevola::test {
@@ -273,6 +274,16 @@ TEST_F(HolidayWindow, SizeSwitch) {
     form->CmdView()->click();
     form->CmdAdd()->click();
     EXPECT_EQ(form->size(), QSize(Twips(11625), Twips(2550)));
+}
+
+TEST_F(HolidayWindow, TheExpandedWindowStaysOnTheScreen) {
+    LoadYear(2004);
+    const QRect area = form->screen()->availableGeometry();
+    form->move(area.right() - Twips(7065) / 2, area.bottom() - Twips(2550) / 2);
+    form->CmdView()->click();
+    EXPECT_TRUE(area.contains(form->frameGeometry()))
+        << "window at " << form->frameGeometry().x() << "," << form->frameGeometry().y() << " on a screen of "
+        << area.width() << "x" << area.height();
 }
 
 TEST_F(HolidayWindow, YearBoxTypingRule) {
