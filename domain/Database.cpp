@@ -1,10 +1,15 @@
 #include "Database.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QUrl>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sqlite3.h>
 
 namespace brevola {
@@ -24,30 +29,100 @@ QVariant DateTimeValue(const QDateTime& dateTime) {
 
 // ---- Recordset
 
-Recordset::Recordset(QSqlQuery query) : query_(std::move(query)) {}
+struct Recordset::State {
+    QSqlQuery query;
+    QHash<QString, int> columns; // name as asked -> position
+    bool closed = false;         // closed by a write or by Close()
+    bool atEnd = false;
+};
 
-bool Recordset::Next() { return query_.next(); }
+Recordset::Recordset(Connection& connection, QSqlQuery query) : state_(std::make_shared<State>()) {
+    state_->query = std::move(query);
+    auto& reads = connection.reads_;
+    // Forget the reads that have ended, so the list stays short.
+    std::erase_if(reads, [](const std::weak_ptr<State>& read) { return read.expired(); });
+    reads.push_back(state_);
+}
+
+Recordset::~Recordset() { Close(); }
+
+Recordset::Recordset(Recordset&&) noexcept = default;
+
+Recordset& Recordset::operator=(Recordset&& other) noexcept {
+    if (this != &other) {
+        Close();
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+void Recordset::Close() {
+    if (state_ && !state_->closed) {
+        state_->query.finish();
+        state_->closed = true;
+    }
+}
+
+bool Recordset::Next() {
+    if (!state_ || state_->atEnd) {
+        return false;
+    }
+    if (state_->closed) {
+        throw DatabaseError(DbErrors::ReadClosed,
+                            QStringLiteral("A read was still open when a write began on its connection."));
+    }
+    if (state_->query.next()) {
+        return true;
+    }
+    state_->atEnd = true;
+    Close();
+    return false;
+}
 
 int Recordset::IndexOf(const QString& column) const {
-    const int index = query_.record().indexOf(column);
+    const auto cached = state_->columns.constFind(column);
+    if (cached != state_->columns.cend()) {
+        return cached.value();
+    }
+    const int index = state_->query.record().indexOf(column);
     if (index < 0) {
         throw DatabaseError(DbErrors::BadValue, QStringLiteral("Unknown column %1").arg(column));
     }
+    state_->columns.insert(column, index);
     return index;
 }
 
-bool Recordset::IsNull(const QString& column) const { return query_.value(IndexOf(column)).isNull(); }
+bool Recordset::IsNull(const QString& column) const { return state_->query.value(IndexOf(column)).isNull(); }
 
-QVariant Recordset::Raw(const QString& column) const { return query_.value(IndexOf(column)); }
+QVariant Recordset::Raw(const QString& column) const { return state_->query.value(IndexOf(column)); }
 
 QString Recordset::Text(int index) const {
-    const QVariant v = query_.value(index);
+    const QVariant v = state_->query.value(index);
     return v.isNull() ? QString() : v.toString().trimmed();
 }
 
 qint64 Recordset::Int(int index) const {
-    const QVariant v = query_.value(index);
+    const QVariant v = state_->query.value(index);
     return v.isNull() ? 0 : v.toLongLong();
+}
+
+QString Recordset::DateText(int index) const {
+    // Stored dates are "YYYY-MM-DD..."; rearranged directly, checked by QDate only when odd.
+    const QString text = Text(index);
+    if (text.size() >= 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-')) {
+        const int year = QStringView(text).left(4).toInt();
+        const int month = QStringView(text).mid(5, 2).toInt();
+        const int day = QStringView(text).mid(8, 2).toInt();
+        if (QDate::isValid(year, month, day)) {
+            QString out;
+            out.reserve(10);
+            out.append(QStringView(text).mid(8, 2)).append(QLatin1Char('-'));
+            out.append(QStringView(text).mid(5, 2)).append(QLatin1Char('-'));
+            out.append(QStringView(text).left(4));
+            return out;
+        }
+    }
+    return {};
 }
 
 QString Recordset::Text(const QString& column) const { return Text(IndexOf(column)); }
@@ -55,7 +130,7 @@ QString Recordset::Text(const QString& column) const { return Text(IndexOf(colum
 qint64 Recordset::Int(const QString& column) const { return Int(IndexOf(column)); }
 
 double Recordset::Real(const QString& column) const {
-    const QVariant v = query_.value(IndexOf(column));
+    const QVariant v = state_->query.value(IndexOf(column));
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
@@ -67,10 +142,7 @@ QDate Recordset::Date(const QString& column) const {
     return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
-QString Recordset::DateText(const QString& column) const {
-    const QDate date = Date(column);
-    return date.isValid() ? date.toString(QStringLiteral("dd-MM-yyyy")) : QString();
-}
+QString Recordset::DateText(const QString& column) const { return DateText(IndexOf(column)); }
 
 QDateTime Recordset::DateTime(const QString& column) const {
     const QString text = Text(column);
@@ -85,7 +157,7 @@ QDateTime Recordset::DateTime(const QString& column) const {
 }
 
 QByteArray Recordset::Bytes(const QString& column) const {
-    const QVariant v = query_.value(IndexOf(column));
+    const QVariant v = state_->query.value(IndexOf(column));
     return v.isNull() ? QByteArray() : v.toByteArray();
 }
 
@@ -108,14 +180,83 @@ void Connection::Fail(const QSqlError& error) const {
     throw DatabaseError(number, text);
 }
 
-void Connection::Open(const QString& path) {
-    Close();
+namespace {
+
+const QByteArray SqliteHeader("SQLite format 3\0", 16);
+
+// The write-ahead log is checkpointed every 256 pages (about 1 MB) and cut back to 2 MB after
+// a checkpoint, so it cannot grow without bound under a steady stream of punches.
+constexpr int WalCheckpointPages = 256;
+constexpr int WalSizeLimitBytes = 2 * 1024 * 1024;
+
+bool closeAtExitRegistered = false;
+
+void CloseMainConnectionAtExit() {
+    MainConnection().Close();
+}
+
+} // namespace
+
+QString DatabaseUri(const QString& path, const QString& mode) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(absolute, "/")) +
+           QStringLiteral("?mode=") + mode;
+}
+
+const QStringList& MainDatabaseTables() {
+    static const QStringList tables{
+        QStringLiteral("StatusWork"),       QStringLiteral("Shift"),
+        QStringLiteral("Department"),       QStringLiteral("Employee"),
+        QStringLiteral("CalendarHoliday"),  QStringLiteral("PersonalCalendar"),
+        QStringLiteral("PersonalLog"),      QStringLiteral("BreakTime"),
+        QStringLiteral("AttendanceLog"),    QStringLiteral("Admin"),
+        QStringLiteral("GeneralInfo"),      QStringLiteral("SystemInfo"),
+        QStringLiteral("FunctionKey"),      QStringLiteral("EmployeeRekapitulasi"),
+        QStringLiteral("RekapitulasiDescription"), QStringLiteral("EmployeeStatistic"),
+        QStringLiteral("tmpTimeLog")};
+    return tables;
+}
+
+void CheckDatabaseFile(const QString& path) {
     const QFileInfo info(path);
     if (!info.exists() || !info.isFile()) {
         throw DatabaseError(DbErrors::FileMissing, QStringLiteral("The database file %1 does not exist.").arg(path));
     }
+    QFile file(path);
+    QByteArray header;
+    if (file.open(QIODevice::ReadOnly)) {
+        header = file.read(SqliteHeader.size());
+        file.close();
+    } else {
+        throw DatabaseError(DbErrors::ReadOnly,
+                            QStringLiteral("The database file %1 cannot be read: %2").arg(path, file.errorString()));
+    }
+    if (header != SqliteHeader) {
+        throw DatabaseError(DbErrors::NotThisSystem,
+                            QStringLiteral("The file %1 is not a database of this system (it is empty or of "
+                                           "another kind); it was left as it is.")
+                                .arg(path));
+    }
+    // The write-ahead files are made beside the database: the folder must take them.
+    if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()) {
+        throw DatabaseError(DbErrors::ReadOnly,
+                            QStringLiteral("The database file %1 or its folder cannot be written; punches and "
+                                           "changes could not be saved.")
+                                .arg(path));
+    }
+}
+
+void Connection::Open(const QString& path, Durability durability, const QStringList& requiredTables) {
+    Close();
+    CheckDatabaseFile(path);
+    const QFileInfo info(path);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-    db_.setDatabaseName(QStringLiteral("file:%1?mode=rw").arg(info.absoluteFilePath()));
+    if (this == &MainConnection() && !closeAtExitRegistered) {
+        // Registered after Qt's SQL registry exists, so it runs before that registry goes.
+        closeAtExitRegistered = true;
+        std::atexit(CloseMainConnectionAtExit);
+    }
+    db_.setDatabaseName(DatabaseUri(info.absoluteFilePath(), QStringLiteral("rw")));
     db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db_.open()) {
         const QSqlError error = db_.lastError();
@@ -125,9 +266,27 @@ void Connection::Open(const QString& path) {
     }
     path_ = info.absoluteFilePath();
     try {
-        // A file that is not a database fails here, not later.
+        // Read before anything is written: a file without this system's tables stays untouched.
+        QStringList missing;
+        for (const QString& table : requiredTables) {
+            if (!Scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? "
+                                       "COLLATE NOCASE"),
+                        {table})
+                     .isValid()) {
+                missing << table;
+            }
+        }
+        if (!missing.isEmpty()) {
+            throw DatabaseError(DbErrors::NotThisSystem,
+                                QStringLiteral("The file %1 is not a database of this system: the table(s) %2 "
+                                               "are missing.")
+                                    .arg(path, missing.join(QStringLiteral(", "))));
+        }
         Scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
-        Execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        Execute(durability == Durability::Full ? QStringLiteral("PRAGMA synchronous=FULL")
+                                               : QStringLiteral("PRAGMA synchronous=NORMAL"));
+        Scalar(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(WalCheckpointPages));
+        Scalar(QStringLiteral("PRAGMA journal_size_limit=%1").arg(WalSizeLimitBytes));
         Execute(QStringLiteral("PRAGMA cache_size=-65536"));
         Execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
     } catch (...) {
@@ -137,6 +296,15 @@ void Connection::Open(const QString& path) {
 }
 
 void Connection::Close() {
+    // Result sets still open let go of the connection first.
+    for (const auto& weak : reads_) {
+        if (const auto read = weak.lock()) {
+            read->query = QSqlQuery();
+            read->closed = true;
+        }
+    }
+    reads_.clear();
+    pending_.clear();
     if (db_.isValid()) {
         db_.close();
         db_ = QSqlDatabase();
@@ -144,6 +312,48 @@ void Connection::Close() {
     }
     path_.clear();
     depth_ = 0;
+}
+
+void Connection::FinishReads() {
+    for (const auto& weak : reads_) {
+        if (const auto read = weak.lock(); read && !read->closed) {
+            read->query.finish();
+            read->closed = true;
+        }
+    }
+    reads_.clear();
+}
+
+void Connection::BeforeWrite() {
+    if (depth_ == 0) {
+        FinishReads();
+    }
+}
+
+void Connection::AfterCommit(std::function<void()> change) {
+    if (depth_ == 0) {
+        change();
+        return;
+    }
+    pending_.push_back({depth_, std::move(change)});
+}
+
+void Connection::RunCommitted() {
+    std::vector<Pending> committed;
+    committed.swap(pending_);
+    std::exception_ptr first;
+    for (Pending& pending : committed) {
+        try {
+            pending.change();
+        } catch (...) {
+            if (!first) {
+                first = std::current_exception();
+            }
+        }
+    }
+    if (first) {
+        std::rethrow_exception(first);
+    }
 }
 
 bool Connection::IsOpen() const { return db_.isValid() && db_.isOpen(); }
@@ -167,11 +377,16 @@ QSqlQuery Connection::Prepare(const QString& sql, const Params& params) {
 }
 
 int Connection::Execute(const QString& sql, const Params& params) {
+    if (IsOpen()) {
+        BeforeWrite();
+    }
     QSqlQuery query = Prepare(sql, params);
     return query.numRowsAffected();
 }
 
-Recordset Connection::Query(const QString& sql, const Params& params) { return Recordset(Prepare(sql, params)); }
+Recordset Connection::Query(const QString& sql, const Params& params) {
+    return Recordset(*this, Prepare(sql, params));
+}
 
 QVariant Connection::Scalar(const QString& sql, const Params& params) {
     QSqlQuery query = Prepare(sql, params);
@@ -220,6 +435,9 @@ void Connection::BackupTo(const QString& targetPath) {
         QFile::remove(tempPath);
         throw DatabaseError(rc, message);
     }
+    // A copy is readable by whoever may read its source, no one more.
+    QFile::setPermissions(tempPath, QFile::permissions(path_) & (QFile::ReadOwner | QFile::WriteOwner |
+                                                                 QFile::ReadUser | QFile::WriteUser));
     // The finished copy replaces the old one in one step.
     if (::rename(tempPath.toLocal8Bit().constData(), targetPath.toLocal8Bit().constData()) != 0) {
         QFile::remove(tempPath);
@@ -229,7 +447,8 @@ void Connection::BackupTo(const QString& targetPath) {
 
 // ---- Statement
 
-Statement::Statement(Connection& connection, const QString& sql) : db_(connection.Handle()) {
+Statement::Statement(Connection& connection, const QString& sql)
+    : connection_(connection), db_(connection.Handle()) {
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db_, text.constData(), static_cast<int>(text.size()), &stmt_, nullptr) != SQLITE_OK) {
         Fail();
@@ -278,6 +497,7 @@ Statement& Statement::BindNull(int position) {
 }
 
 void Statement::Run() {
+    connection_.BeforeWrite();
     const int rc = sqlite3_step(stmt_);
     sqlite3_reset(stmt_);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -289,6 +509,7 @@ void Statement::Run() {
 
 Transaction::Transaction(Connection& connection) : connection_(connection), level_(connection.depth_) {
     if (level_ == 0) {
+        connection_.FinishReads();
         connection_.Execute(QStringLiteral("BEGIN IMMEDIATE"));
     } else {
         connection_.Execute(QStringLiteral("SAVEPOINT sp%1").arg(level_));
@@ -302,6 +523,9 @@ Transaction::~Transaction() {
     }
     try {
         --connection_.depth_;
+        // The changes waiting for this transaction (or savepoint) never happen.
+        std::erase_if(connection_.pending_,
+                      [this](const Connection::Pending& pending) { return pending.depth > level_; });
         if (level_ == 0) {
             connection_.Execute(QStringLiteral("ROLLBACK"));
         } else {
@@ -324,11 +548,20 @@ void Transaction::Commit() {
     }
     done_ = true;
     --connection_.depth_;
+    if (level_ == 0) {
+        connection_.RunCommitted();
+    } else {
+        // The savepoint's changes now wait for the enclosing transaction.
+        for (Connection::Pending& pending : connection_.pending_) {
+            pending.depth = std::min(pending.depth, level_);
+        }
+    }
 }
 
 Connection& MainConnection() {
-    static Connection connection;
-    return connection;
+    // Never destroyed: a destructor running after Qt's SQL registry is gone would crash.
+    static Connection* const connection = new Connection();
+    return *connection;
 }
 
 } // namespace brevola

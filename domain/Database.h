@@ -7,8 +7,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -35,6 +38,9 @@ constexpr int FileMissing = -1001;
 constexpr int NotOpen = -1002;
 constexpr int DataSourceMissing = -1003;
 constexpr int BadValue = -1004;
+constexpr int ReadClosed = -1005;   // a read was still open when a write began on its connection
+constexpr int NotThisSystem = -1006; // the file is not a database of this system
+constexpr int ReadOnly = -1007;     // the file or its folder cannot be written
 } // namespace DbErrors
 
 // Values bound to the ? placeholders of a statement, in order.
@@ -46,12 +52,26 @@ QVariant Null();
 QVariant DateValue(const QDate& date);
 QVariant DateTimeValue(const QDateTime& dateTime);
 
+class Connection;
+
 // The rows of one statement. Reads follow one rule: a null number is 0, a null text, date or
-// byte value is empty; texts come back without surrounding blanks.
+// byte value is empty; texts come back without surrounding blanks. Column positions are looked
+// up once per result set.
+// A write that begins on the connection outside a transaction closes every result set still
+// open there first (SQLite would otherwise refuse the write at once instead of waiting for a
+// lock); reading on from such a result set is an error.
 class Recordset {
 public:
-    explicit Recordset(QSqlQuery query);
+    Recordset(Connection& connection, QSqlQuery query);
+    ~Recordset();
+    Recordset(Recordset&&) noexcept;
+    Recordset& operator=(Recordset&&) noexcept;
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
     bool Next();
+    // Ends the read now (the destructor does it too).
+    void Close();
     bool IsNull(const QString& column) const;
     QString Text(const QString& column) const;
     qint64 Int(const QString& column) const;
@@ -64,10 +84,15 @@ public:
     // Same reads by position in the select list.
     QString Text(int index) const;
     qint64 Int(int index) const;
+    // "DD-MM-YYYY" of a stored date at a position, or "" when null or not a date.
+    QString DateText(int index) const;
+    // Position of a column in the select list; throws for an unknown column.
+    int IndexOf(const QString& column) const;
+
+    struct State;
 
 private:
-    int IndexOf(const QString& column) const;
-    QSqlQuery query_;
+    std::shared_ptr<State> state_;
 };
 
 class Connection {
@@ -77,8 +102,19 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // Opens an existing file (never creates one), in WAL mode with a busy timeout.
-    void Open(const QString& path);
+    // How far a commit goes before it returns.
+    enum class Durability {
+        Normal, // survives a crash of the program
+        Full,   // survives a power cut too (the terminal's punches)
+    };
+
+    // Opens an existing database file of this system (never creates or rewrites one), in WAL
+    // mode with a busy timeout and a bounded write-ahead log. Refused with one clear error
+    // before anything is written: a missing file, a file that is not an SQLite database, one
+    // without this system's tables, and a file or folder that cannot be written.
+    // requiredTables: the tables the file must hold (MainDatabaseTables() for the main file).
+    void Open(const QString& path, Durability durability = Durability::Normal,
+              const QStringList& requiredTables = {});
     void Close();
     bool IsOpen() const;
     QString Path() const { return path_; }
@@ -90,6 +126,14 @@ public:
     QVariant Scalar(const QString& sql, const Params& params = {});
     qint64 LastInsertId();
 
+    // Runs `change` once the changes made so far are committed: at once outside a transaction,
+    // otherwise when the outermost transaction commits; dropped when the transaction (or the
+    // savepoint it was registered in) rolls back. The in-memory lists follow the database so.
+    void AfterCommit(std::function<void()> change);
+
+    // Closes every result set still open on this connection (see Recordset).
+    void FinishReads();
+
     // Copies the whole database into a new file through SQLite's backup API (safe while open).
     void BackupTo(const QString& targetPath);
 
@@ -100,13 +144,35 @@ public:
 
 private:
     friend class Transaction;
+    friend class Statement;
+    friend class Recordset;
     QSqlQuery Prepare(const QString& sql, const Params& params);
     [[noreturn]] void Fail(const QSqlError& error) const;
+    // Before a write outside a transaction: no read may hold the connection's snapshot.
+    void BeforeWrite();
+    void RunCommitted();
     QString name_;
     QString path_;
     QSqlDatabase db_;
     int depth_ = 0;
+    std::vector<std::weak_ptr<Recordset::State>> reads_;
+    struct Pending {
+        int depth;
+        std::function<void()> change;
+    };
+    std::vector<Pending> pending_;
 };
+
+// The escaped address ("file:" URI) of a database file, safe for folders holding "#", "?",
+// "%" or blanks; mode is "ro" or "rw" (never "rwc": files are not created).
+QString DatabaseUri(const QString& path, const QString& mode);
+
+// Checks a file before it is opened, without writing anything: it exists, starts with the
+// SQLite header, and it and its folder can be written. Throws DatabaseError with one clear message.
+void CheckDatabaseFile(const QString& path);
+
+// The tables a main database of this system must hold.
+const QStringList& MainDatabaseTables();
 
 // A statement prepared once and run many times (bulk writes); values bound by position.
 class Statement {
@@ -125,6 +191,7 @@ public:
 
 private:
     [[noreturn]] void Fail();
+    Connection& connection_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
 };
@@ -144,7 +211,8 @@ private:
     bool done_ = false;
 };
 
-// The one connection of the program.
+// The one connection of the program. It is never destroyed at exit (Qt's SQL registry may be
+// gone by then): every way out of a program closes it first.
 Connection& MainConnection();
 
 } // namespace brevola

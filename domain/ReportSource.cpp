@@ -79,14 +79,15 @@ QString LookUpDataSource(const QString& name) {
     return length > 0 ? QString::fromUtf8(value, length).trimmed() : QString();
 }
 
-void OpenMainConnection() {
+void OpenMainConnection(bool fullDurability) {
     const QString source = DataSourceOf(ConnectionString());
     const QString path = source.isEmpty() ? QString() : LookUpDataSource(source);
     if (path.isEmpty()) {
         throw DatabaseError(DbErrors::DataSourceMissing,
                             QStringLiteral("Data source name \"%1\" not found.").arg(source));
     }
-    MainConnection().Open(path);
+    MainConnection().Open(path, fullDurability ? Connection::Durability::Full : Connection::Durability::Normal,
+                          MainDatabaseTables());
 }
 
 } // namespace brevola

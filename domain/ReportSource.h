@@ -22,7 +22,8 @@ void RegisterReportSource();
 // The database file that a data source names; "" when it is not registered.
 QString LookUpDataSource(const QString& name);
 
-// Opens the main connection on the file that the connection text's data source names.
-void OpenMainConnection();
+// Opens the main connection on the file that the connection text's data source names; the file
+// must be a main database of this system. The terminal asks for full durability.
+void OpenMainConnection(bool fullDurability = false);
 
 } // namespace brevola

@@ -49,7 +49,8 @@ std::unique_ptr<FormAbsence> TerminalMain(const QLocale& locale) {
     if (!CheckDateSetting(locale)) {
         return nullptr;
     }
-    OpenMainConnection();
+    // A punch reported as recorded must survive a power cut.
+    OpenMainConnection(true);
     SetNonWorkingDayList(ReadNonWorkingDay());
     SetCompanyTitle(ReadCompanyName());
     TerminalEmployees().LoadEmployee_Attendance();
