@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brevola {
 
@@ -237,8 +239,16 @@ void CheckDatabaseFile(const QString& path) {
                                            "another kind); it was left as it is.")
                                 .arg(path));
     }
-    // The write-ahead files are made beside the database: the folder must take them.
-    if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable()) {
+    // The write-ahead files are made beside the database: the folder must take them. A file or
+    // folder of ours whose owner may not write it was made read-only on purpose (even when the
+    // user could override that).
+    const auto madeReadOnly = [](const QString& file) {
+        struct stat st {};
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 && st.st_uid == ::geteuid() &&
+               (st.st_mode & S_IWUSR) == 0;
+    };
+    if (!info.isWritable() || !QFileInfo(info.absolutePath()).isWritable() || madeReadOnly(info.absoluteFilePath()) ||
+        madeReadOnly(info.absolutePath())) {
         throw DatabaseError(DbErrors::ReadOnly,
                             QStringLiteral("The database file %1 or its folder cannot be written; punches and "
                                            "changes could not be saved.")

@@ -176,6 +176,17 @@ QString AttendanceRecorder::ArrivalOrDeparture(const DayRow& day, const QString&
     return QStringLiteral("Attendance For Going Home at ") + now;
 }
 
+// A day without a calendar row (a year the administration program has not made yet): no punch
+// is lost silently. The clock record stays, so the day's times can be rebuilt once the day
+// exists, and the employee hears the failure tones.
+void AttendanceRecorder::KeepClockRecordOnly(const QString& code, const QDate& today, const QString& now, int key,
+                                             const QString& flag, PunchResult& result) {
+    AppendLog(MainConnection(), code, today, now, key, flag);
+    result.Sound = PunchSound::Failure;
+    result.Recorded = false;
+    result.ClearId = true;
+}
+
 PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTemplate,
                                                        const QString& fingerprintId, int currentFunctionKey) {
     PunchResult result;
@@ -286,10 +297,16 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
         result.EmpName = Greeting(hire, birth, today) + EmployeeName(first, middle, last);
         result.PhotoFile = PhotoOf(code);
 
+        // The look-up is over before the write begins (the layer closes it anyway): a read still
+        // open would make the write fail at once instead of waiting for the other program.
+        candidates.Close();
+
         // The day's rows, the lunch row, yesterday's row and the log row land together or not at all.
         Transaction transaction(db);
         const std::optional<DayRow> day = ReadDayRow(code, today);
         if (!day) {
+            KeepClockRecordOnly(code, today, nowText, key, QStringLiteral("Device"), result);
+            transaction.Commit();
             return result;
         }
         if (const std::optional<QString> refusal = Refusal(*day, false)) {
@@ -415,6 +432,8 @@ PunchResult AttendanceRecorder::RecordPasswordAttendance(const QString& code, co
         Transaction transaction(db);
         const std::optional<DayRow> day = ReadDayRow(code, today);
         if (!day) {
+            KeepClockRecordOnly(code, today, nowText, currentFunctionKey, QStringLiteral("NoDevice"), result);
+            transaction.Commit();
             return result;
         }
         if (const std::optional<QString> refusal = Refusal(*day, true)) {

@@ -52,6 +52,8 @@ private:
     static std::optional<QString> Refusal(const DayRow& day, bool finalPeriod);
     static QString ArrivalOrDeparture(const DayRow& day, const QString& now);
     void ClearStoredTemplates();
+    static void KeepClockRecordOnly(const QString& code, const QDate& today, const QString& now, int key,
+                                    const QString& flag, PunchResult& result);
     QString PhotoOf(const QString& code) const;
 
     Admin_Attendance* employees_;

@@ -1,13 +1,20 @@
 #include "Database.h"
 #include "DatabaseTest.h"
 #include "Helpers.h"
+#include "LockHolder.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
+#include <functional>
+#include <sqlite3.h>
 
 using namespace brevola;
 using brevola::test::DatabaseTest;
 using brevola::test::ProgramFolderTest;
+using brevola::test::LockHolder;
 
 namespace {
 
@@ -144,6 +151,312 @@ TEST_F(DatabaseTest, BackupCopiesTheOpenDatabase) {
     Connection other(QStringLiteral("copy"));
     other.Open(copy);
     EXPECT_EQ(other.Scalar(QStringLiteral("SELECT ShiftCode FROM Shift")).toString(), QStringLiteral("S1"));
+}
+
+// ---- files refused before they are opened
+
+QByteArray Digest(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// A database of another program: SQLite, but none of this system's tables.
+void MakeForeignDatabase(const QString& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE Other (x); INSERT INTO Other VALUES (1);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+struct BadFileCase {
+    const char* name;
+    std::function<void(const QString& path, const QString& folder)> make;
+    int number;
+    const char* says;
+};
+
+void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
+
+class BadFiles : public ProgramFolderTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadFiles, AreRefusedWithOneMessageAndLeftAsTheyWere) {
+    const BadFileCase& c = GetParam();
+    const QString sub = FolderFile(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkpath(sub));
+    const QString path = QDir(sub).filePath(QStringLiteral("ZelkoTA.mdb"));
+    c.make(path, sub);
+    const QByteArray before = Digest(path);
+    const QStringList filesBefore = QDir(sub).entryList(QDir::Files);
+    Connection connection(QStringLiteral("bad"));
+    try {
+        connection.Open(path, Connection::Durability::Normal, MainDatabaseTables());
+        FAIL() << "opened";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.Number(), c.number) << error.Text().toStdString();
+        EXPECT_TRUE(error.Text().contains(QString::fromUtf8(c.says))) << error.Text().toStdString();
+        EXPECT_TRUE(error.Text().contains(path)) << error.Text().toStdString();
+    }
+    EXPECT_FALSE(connection.IsOpen());
+    QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(Digest(path), before) << "the file was rewritten";
+    EXPECT_EQ(QDir(sub).entryList(QDir::Files), filesBefore) << "a file was created";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Database, BadFiles,
+    ::testing::Values(
+        BadFileCase{"Missing", [](const QString&, const QString&) {}, DbErrors::FileMissing, "does not exist"},
+        BadFileCase{"ZeroBytes",
+                    [](const QString& path, const QString&) {
+                        QFile file(path);
+                        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                    },
+                    DbErrors::NotThisSystem, "not a database of this system"},
+        BadFileCase{"Text",
+                    [](const QString& path, const QString&) {
+                        QFile file(path);
+                        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                        file.write("Name;Code\nAnn;E1\n");
+                    },
+                    DbErrors::NotThisSystem, "not a database of this system"},
+        BadFileCase{"OtherProgramsDatabase", [](const QString& path, const QString&) { MakeForeignDatabase(path); },
+                    DbErrors::NotThisSystem, "Employee"},
+        BadFileCase{"ReadOnlyFile",
+                    [](const QString& path, const QString&) {
+                        ASSERT_TRUE(QFile::copy(QDir(brevola::test::PristineDataDir()).filePath(QStringLiteral("ZelkoTA.mdb")), path));
+                        QFile::setPermissions(path, QFile::ReadOwner);
+                    },
+                    DbErrors::ReadOnly, "cannot be written"},
+        BadFileCase{"ReadOnlyFolder",
+                    [](const QString& path, const QString& folder) {
+                        ASSERT_TRUE(QFile::copy(QDir(brevola::test::PristineDataDir()).filePath(QStringLiteral("ZelkoTA.mdb")), path));
+                        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+                        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+                    },
+                    DbErrors::ReadOnly, "cannot be written"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConnectionFiles, FoldersWithUriCharactersOpenTheirOwnFile) {
+    for (const char* name : {"a#b", "what?", "100% sure", "two  blanks", "mode=rwc&x"}) {
+        SCOPED_TRACE(name);
+        const QString sub = FolderFile(QString::fromUtf8(name));
+        ASSERT_TRUE(QDir().mkpath(sub));
+        const QString path = QDir(sub).filePath(QStringLiteral("ZelkoTA.mdb"));
+        ASSERT_TRUE(QFile::copy(QDir(brevola::test::PristineDataDir()).filePath(QStringLiteral("ZelkoTA.mdb")), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+        Connection connection(QStringLiteral("odd"));
+        connection.Open(path, Connection::Durability::Normal, MainDatabaseTables());
+        connection.Execute(QStringLiteral("INSERT INTO AttendanceLog (UserName) VALUES (?)"),
+                           {QString::fromUtf8(name)});
+        connection.Close();
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), before) << "another file was made";
+        Connection check(QStringLiteral("check"));
+        check.Open(path);
+        EXPECT_EQ(check.Scalar(QStringLiteral("SELECT UserName FROM AttendanceLog")).toString(), QString::fromUtf8(name));
+    }
+}
+
+TEST_F(ConnectionFiles, TheTerminalCommitsDurablyAndTheLogStaysBounded) {
+    const QString path = FolderFile(QStringLiteral("ZelkoTA.mdb"));
+    Connection normal(QStringLiteral("normal"));
+    normal.Open(path);
+    EXPECT_EQ(normal.Scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 1);
+    normal.Close();
+
+    Connection terminal(QStringLiteral("terminal"));
+    terminal.Open(path, Connection::Durability::Full, MainDatabaseTables());
+    EXPECT_EQ(terminal.Scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2);
+    // A day of punches, each its own commit, while another program keeps reading now and then.
+    Connection reader(QStringLiteral("reader"));
+    reader.Open(path);
+    qint64 largest = 0;
+    for (int i = 0; i < 3000; ++i) {
+        terminal.Execute(QStringLiteral("INSERT INTO PersonalLog (EmployeeCode, DateLog, TimeLog, FunctionKey, "
+                                        "FlagAbsence, TerminalID) VALUES ('E1', '2004-03-15', '08:00', 0, 'Device', ?)"),
+                         {QString(400, QLatin1Char('x'))});
+        if (i % 100 == 0) {
+            reader.Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalLog"));
+        }
+        largest = std::max(largest, QFileInfo(path + QStringLiteral("-wal")).size());
+    }
+    EXPECT_EQ(terminal.Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalLog")).toInt(), 3000);
+    EXPECT_LT(largest, 2 * 1024 * 1024) << "the write-ahead log grew past its limit";
+}
+
+// ---- reads and writes on one connection
+
+struct WriteCase {
+    const char* name;
+    std::function<void(Connection&)> write;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+class WriteAfterRead : public DatabaseTest, public ::testing::WithParamInterface<WriteCase> {};
+
+TEST_P(WriteAfterRead, WaitsForTheOtherProgramAndClosesTheRead) {
+    for (const char* code : {"S1", "S2", "S3"}) {
+        db().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode) VALUES (?)"), {QString::fromLatin1(code)});
+    }
+    Recordset rs = db().Query(QStringLiteral("SELECT ShiftCode FROM Shift ORDER BY ShiftCode"));
+    ASSERT_TRUE(rs.Next()); // the read is still open: it holds a snapshot of the file
+    LockHolder other(FolderFile(QStringLiteral("ZelkoTA.mdb")), std::chrono::milliseconds(400),
+                     QStringLiteral("other"));
+    GetParam().write(db()); // waits for the other writer instead of failing with "database is locked"
+    EXPECT_TRUE(other.Join());
+    EXPECT_EQ(Count(QStringLiteral("AttendanceLog")), 2);
+    try {
+        rs.Next();
+        FAIL() << "read on after the write";
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.Number(), DbErrors::ReadClosed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Database, WriteAfterRead,
+    ::testing::Values(WriteCase{"Statement",
+                                [](Connection& c) {
+                                    c.Execute(QStringLiteral("INSERT INTO AttendanceLog (UserName) VALUES ('me')"));
+                                }},
+                      WriteCase{"Transaction",
+                                [](Connection& c) {
+                                    Transaction tx(c);
+                                    c.Execute(QStringLiteral("INSERT INTO AttendanceLog (UserName) VALUES ('me')"));
+                                    tx.Commit();
+                                }},
+                      WriteCase{"PreparedStatement",
+                                [](Connection& c) {
+                                    Statement insert(c, QStringLiteral("INSERT INTO AttendanceLog (UserName) VALUES (?)"));
+                                    insert.Bind(1, QStringLiteral("me")).Run();
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DatabaseTest, ReadsInsideATransactionStayOpenAcrossItsWrites) {
+    db().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode) VALUES ('S1')"));
+    db().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode) VALUES ('S2')"));
+    Transaction tx(db());
+    Recordset rs = db().Query(QStringLiteral("SELECT ShiftCode FROM Shift ORDER BY ShiftCode"));
+    QStringList seen;
+    while (rs.Next()) {
+        seen << rs.Text(0);
+        db().Execute(QStringLiteral("UPDATE Shift SET ShiftName = 'x' WHERE ShiftCode = ?"), {seen.last()});
+    }
+    tx.Commit();
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("S1"), QStringLiteral("S2")}));
+}
+
+TEST_F(DatabaseTest, ColumnPositionsAreFoundOncePerResultSetWhateverTheCase) {
+    db().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode, ShiftName) VALUES ('S1', 'Day'), ('S2', 'Night')"));
+    Recordset rs = db().Query(QStringLiteral("SELECT ShiftName, ShiftCode FROM Shift ORDER BY ShiftCode"));
+    ASSERT_TRUE(rs.Next());
+    EXPECT_EQ(rs.IndexOf(QStringLiteral("ShiftCode")), 1);
+    EXPECT_EQ(rs.Text(QStringLiteral("shiftcode")), QStringLiteral("S1"));
+    ASSERT_TRUE(rs.Next());
+    EXPECT_EQ(rs.Text(QStringLiteral("ShiftCode")), QStringLiteral("S2"));
+    EXPECT_EQ(rs.Text(QStringLiteral("SHIFTNAME")), QStringLiteral("Night"));
+    EXPECT_FALSE(rs.Next());
+    EXPECT_FALSE(rs.Next());
+}
+
+// ---- changes that wait for the commit
+
+struct CommitCase {
+    const char* name;
+    std::function<void(Connection&, int& changes)> run;
+    int expected;
+};
+
+void PrintTo(const CommitCase& c, std::ostream* os) { *os << c.name; }
+
+class AfterCommit : public DatabaseTest, public ::testing::WithParamInterface<CommitCase> {};
+
+TEST_P(AfterCommit, HappensOnlyOnceTheOutermostTransactionCommits) {
+    int changes = 0;
+    try {
+        GetParam().run(db(), changes);
+    } catch (const DatabaseError&) {
+    }
+    EXPECT_EQ(changes, GetParam().expected);
+    EXPECT_EQ(db().TransactionDepth(), 0);
+    // Nothing is left waiting for a later transaction.
+    Transaction later(db());
+    later.Commit();
+    EXPECT_EQ(changes, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Database, AfterCommit,
+    ::testing::Values(
+        CommitCase{"OutsideATransaction", [](Connection& c, int& n) { c.AfterCommit([&n] { ++n; }); }, 1},
+        CommitCase{"Committed",
+                   [](Connection& c, int& n) {
+                       Transaction tx(c);
+                       c.AfterCommit([&n] { ++n; });
+                       EXPECT_EQ(n, 0) << "ran before the commit";
+                       tx.Commit();
+                   },
+                   1},
+        CommitCase{"RolledBack",
+                   [](Connection& c, int& n) {
+                       Transaction tx(c);
+                       c.AfterCommit([&n] { ++n; });
+                   },
+                   0},
+        CommitCase{"FailedStatementRollsBack",
+                   [](Connection& c, int& n) {
+                       Transaction tx(c);
+                       c.AfterCommit([&n] { ++n; });
+                       c.Execute(QStringLiteral("INSERT INTO NoSuchTable VALUES (1)"));
+                       tx.Commit();
+                   },
+                   0},
+        CommitCase{"InnerRolledBackOuterCommitted",
+                   [](Connection& c, int& n) {
+                       Transaction outer(c);
+                       c.AfterCommit([&n] { n += 1; });
+                       {
+                           Transaction inner(c);
+                           c.AfterCommit([&n] { n += 10; });
+                       }
+                       outer.Commit();
+                   },
+                   1},
+        CommitCase{"InnerCommittedOuterRolledBack",
+                   [](Connection& c, int& n) {
+                       Transaction outer(c);
+                       {
+                           Transaction inner(c);
+                           c.AfterCommit([&n] { n += 10; });
+                           inner.Commit();
+                           EXPECT_EQ(n, 0) << "ran at the inner commit";
+                       }
+                   },
+                   0},
+        CommitCase{"BothCommitted",
+                   [](Connection& c, int& n) {
+                       Transaction outer(c);
+                       {
+                           Transaction inner(c);
+                           c.AfterCommit([&n] { n += 10; });
+                           inner.Commit();
+                       }
+                       c.AfterCommit([&n] { n += 1; });
+                       outer.Commit();
+                   },
+                   11}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DatabaseTest, BackupKeepsTheOwnerOnlyModeOfItsSource) {
+    const QString copy = FolderFile(QStringLiteral("ZelkoTA_Backup.mdb"));
+    db().BackupTo(copy);
+    EXPECT_EQ(QFile::permissions(copy) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFileDevice::Permissions());
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "AdminAttendance.h"
 #include "AttendanceRecorder.h"
+#include "LockHolder.h"
 #include "TerminalFixture.h"
 
 #include <gmock/gmock.h>
+#include <functional>
 
 namespace brevola::test {
 namespace {
@@ -79,13 +81,52 @@ TEST_F(RecorderTest, NonWorkingListWithZeroStillMeansSundayAndSaturday) {
     EXPECT_EQ(Finger().Message, QStringLiteral("You can not do Attendance due to today is non working day"));
 }
 
-TEST_F(RecorderTest, WithoutDayRowNothingIsRecordedOrSaidButTheNameShows) {
-    const PunchResult r = Finger();
+// A day the administration program has not made yet: the clock record is kept (so the day's
+// times can be rebuilt later) and the employee hears the failure tones.
+TEST_F(RecorderTest, WithoutDayRowOnlyTheClockRecordIsKeptAndTheTonesWarn) {
+    const PunchResult r = Finger(11, 1);
     EXPECT_EQ(r.EmpName, QStringLiteral("Public, Q John"));
     EXPECT_EQ(r.Message, QString());
-    EXPECT_EQ(r.Sound, PunchSound::None);
+    EXPECT_EQ(r.Sound, PunchSound::Failure);
     EXPECT_FALSE(r.Recorded);
-    EXPECT_EQ(LogRows(), 0);
+    EXPECT_TRUE(r.ClearId);
+    ASSERT_EQ(LogRows(), 1);
+    Recordset log = db().Query(QStringLiteral("SELECT * FROM PersonalLog"));
+    ASSERT_TRUE(log.Next());
+    EXPECT_EQ(log.Text(QStringLiteral("EmployeeCode")), QStringLiteral("E001"));
+    EXPECT_EQ(log.DateText(QStringLiteral("DateLog")), QStringLiteral("15-03-2004"));
+    EXPECT_EQ(log.Text(QStringLiteral("TimeLog")), QStringLiteral("08:00"));
+    EXPECT_EQ(log.Int(QStringLiteral("FunctionKey")), 1);
+    EXPECT_EQ(log.Text(QStringLiteral("FlagAbsence")), QStringLiteral("Device"));
+    EXPECT_EQ(Count(QStringLiteral("BreakTime")), 0);
+}
+
+// The administration program writing at the moment of the punch: the punch waits for it and
+// records, for both ways of punching.
+TEST_F(RecorderTest, PunchWaitsForAnotherProgramsWriteAndRecords) {
+    AddDay(QDate(2004, 3, 15));
+    struct Case {
+        const char* name;
+        std::function<PunchResult()> punch;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"finger", [this] { return Finger(); }, "Attendance For Coming Time at 08:00"},
+        {"password",
+         [this] { return recorder.RecordWithPassword(QStringLiteral("E001"), QStringLiteral("secret"), 0); },
+         "Attendance For Going Home at 08:00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LockHolder other(FolderFile(QStringLiteral("ZelkoTA.mdb")), std::chrono::milliseconds(400),
+                         QStringLiteral("admin"));
+        const PunchResult r = c.punch();
+        EXPECT_TRUE(other.Join());
+        EXPECT_EQ(r.Message, QString::fromUtf8(c.message));
+        EXPECT_TRUE(r.Recorded);
+        EXPECT_EQ(r.Sound, PunchSound::Success);
+    }
+    EXPECT_EQ(LogRows(), 2);
+    EXPECT_EQ(Count(QStringLiteral("AttendanceLog")), 2);
 }
 
 // ---- keys
@@ -542,11 +583,14 @@ TEST_F(PasswordPunch, DayRefusalsSoundTheFailureTones) {
         EXPECT_EQ(r.Sound, PunchSound::Failure);
         EXPECT_FALSE(r.Recorded);
     }
-    SetNow(QDate(2004, 3, 18), QTime(9, 0)); // no day row: silent
+    SetNow(QDate(2004, 3, 18), QTime(9, 0)); // no day row: the clock record stays, the tones warn
     const PunchResult r = Login();
     EXPECT_EQ(r.Message, QString());
-    EXPECT_EQ(r.Sound, PunchSound::None);
-    EXPECT_EQ(LogRows(), 0);
+    EXPECT_EQ(r.Sound, PunchSound::Failure);
+    EXPECT_FALSE(r.Recorded);
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT FlagAbsence FROM PersonalLog WHERE DateLog = '2004-03-18'"))
+                  .toString(),
+              QStringLiteral("NoDevice"));
 }
 
 TEST_F(PasswordPunch, BirthdayGreetingAndFailingWriteRollsBack) {
