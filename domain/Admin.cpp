@@ -42,6 +42,23 @@ template <typename C> void RequireNew(const C& list, const QString& key, const Q
     }
 }
 
+// Keys are stored without surrounding blanks; one that differs from a listed or stored key only
+// in blanks or letter case is a duplicate ("E1 " would otherwise be read back as "E1"). Returns
+// the key as it is stored. table and column are names of this program, never user input.
+template <typename C>
+QString RequireNewKey(const C& list, const QString& key, const QString& what, const QString& table,
+                      const QString& column) {
+    const QString trimmed = key.trimmed();
+    RequireNew(list, trimmed, what);
+    if (MainConnection()
+            .Scalar(QStringLiteral("SELECT 1 FROM %1 WHERE TRIM(%2) = ? COLLATE NOCASE LIMIT 1").arg(table, column),
+                    {trimmed})
+            .isValid()) {
+        throw DatabaseError(DbErrors::BadValue, QStringLiteral("%1 \"%2\" already exists.").arg(what, trimmed));
+    }
+    return trimmed;
+}
+
 // Names that also name picture files must be plain file names.
 void RequireFileName(const QString& name, const QString& what) {
     RequireKey(name, what);
@@ -120,7 +137,8 @@ void Admin::LoadStatusWork() {
 void Admin::AddStatusWork(const QString& vStatusName, const QString& fileNameActive,
                           const QString& fileNameNonActive) {
     RequireFileName(vStatusName, QStringLiteral("The status name"));
-    RequireNew(StatusWorks(), vStatusName, QStringLiteral("The status"));
+    RequireNewKey(StatusWorks(), vStatusName, QStringLiteral("The status"), QStringLiteral("StatusWork"),
+                  QStringLiteral("StatusName"));
     const std::optional<QByteArray> active = LoadBlobFromFile(fileNameActive);
     const std::optional<QByteArray> picture = LoadBlobFromFile(fileNameNonActive);
     const QVariant activeBytes = active ? QVariant(*active) : Null();
@@ -135,24 +153,22 @@ void Admin::AddStatusWork(const QString& vStatusName, const QString& fileNameAct
                        "StatusPicture, StatusPictureLength) VALUES (?, ?, ?, ?, ?)"),
         {vStatusName.trimmed(), activeBytes, activeLength, pictureBytes, pictureLength});
     const qint64 id = db.LastInsertId();
+    db.AfterCommit([this, id, vStatusName, picture, active] {
+        auto status = StatusWorks().Add(nullptr, vStatusName, 0);
+        status->SetStatusId(static_cast<int>(id));
+        status->SetStatusName(vStatusName);
+        const qint64 pictureSize = picture ? picture->size() : 0;
+        const qint64 activeSize = active ? active->size() : 0;
+        status->SetStatusPicturelength(static_cast<qint32>(pictureSize));
+        status->SetStatusPictureActiveLength(static_cast<qint32>(activeSize));
+        status->WritePictureFiles(picture.value_or(QByteArray()), active.value_or(QByteArray()));
+    });
     tx.Commit();
-
-    auto status = StatusWorks().Add(nullptr, vStatusName, 0);
-    status->SetStatusId(static_cast<int>(id));
-    status->SetStatusName(vStatusName);
-    const qint64 pictureSize = picture ? picture->size() : 0;
-    const qint64 activeSize = active ? active->size() : 0;
-    status->SetStatusPicturelength(static_cast<qint32>(pictureSize));
-    status->SetStatusPictureActiveLength(static_cast<qint32>(activeSize));
-    status->SetStatusPicture(
-        SaveBlobToFile(picture.value_or(QByteArray()), PictureKind::Status, vStatusName, pictureSize));
-    status->SetStatusPictureActive(SaveBlobToFile(active.value_or(QByteArray()), PictureKind::Status,
-                                                  vStatusName + QStringLiteral("Act"), activeSize));
 }
 
 void Admin::DeleteStatus(const QString& vStatusName) {
     MainConnection().Execute(QStringLiteral("DELETE FROM StatusWork WHERE StatusName = ?"), {vStatusName});
-    RemoveIfPresent(StatusWorks(), vStatusName);
+    MainConnection().AfterCommit([this, vStatusName] { RemoveIfPresent(StatusWorks(), vStatusName); });
 }
 
 bool Admin::StatusExist(int valueData) {
@@ -172,24 +188,26 @@ void Admin::LoadShift() {
 void Admin::AddShift(const QString& vShiftCode, const QString& vShiftName, int vShiftBeginHour,
                      int vShiftBeginMinute, int vShiftEndHour, int vShiftEndMinute) {
     RequireKey(vShiftCode, QStringLiteral("The shift code"));
-    RequireNew(Shifts(), vShiftCode, QStringLiteral("The shift"));
-    MainConnection().Execute(
-        QStringLiteral("INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, "
-                       "ShiftBeginMinute, ShiftEndHour, ShiftEndMinute) VALUES (?, ?, ?, ?, ?, ?)"),
-        {vShiftCode, NullToEmpty(vShiftName), vShiftBeginHour, vShiftBeginMinute, vShiftEndHour,
-         vShiftEndMinute});
-    auto shift = Shifts().Add(nullptr, vShiftCode);
-    shift->SetShiftCode(vShiftCode);
-    shift->SetShiftName(vShiftName);
-    shift->SetShiftBeginHour(vShiftBeginHour);
-    shift->SetShiftBeginMinute(vShiftBeginMinute);
-    shift->SetShiftEndHour(vShiftEndHour);
-    shift->SetShiftEndMinute(vShiftEndMinute);
+    const QString code =
+        RequireNewKey(Shifts(), vShiftCode, QStringLiteral("The shift"), QStringLiteral("Shift"), QStringLiteral("ShiftCode"));
+    Connection& db = MainConnection();
+    db.Execute(QStringLiteral("INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, "
+                              "ShiftBeginMinute, ShiftEndHour, ShiftEndMinute) VALUES (?, ?, ?, ?, ?, ?)"),
+               {code, NullToEmpty(vShiftName), vShiftBeginHour, vShiftBeginMinute, vShiftEndHour, vShiftEndMinute});
+    db.AfterCommit([this, code, vShiftName, vShiftBeginHour, vShiftBeginMinute, vShiftEndHour, vShiftEndMinute] {
+        auto shift = Shifts().Add(nullptr, code);
+        shift->SetShiftCode(code);
+        shift->SetShiftName(vShiftName);
+        shift->SetShiftBeginHour(vShiftBeginHour);
+        shift->SetShiftBeginMinute(vShiftBeginMinute);
+        shift->SetShiftEndHour(vShiftEndHour);
+        shift->SetShiftEndMinute(vShiftEndMinute);
+    });
 }
 
 void Admin::DeleteShift(const QString& vShiftCode) {
     MainConnection().Execute(QStringLiteral("DELETE FROM Shift WHERE ShiftCode = ?"), {vShiftCode});
-    RemoveIfPresent(Shifts(), vShiftCode);
+    MainConnection().AfterCommit([this, vShiftCode] { RemoveIfPresent(Shifts(), vShiftCode); });
 }
 
 bool Admin::ShiftExist(const QString& valueData) {
@@ -208,23 +226,26 @@ void Admin::LoadDepartment() {
 void Admin::AddDepartment(const QString& vDepartmentCode, const QString& vShiftCode,
                           const QString& vDepartmentName, const QString& vDepartmentDescription) {
     RequireKey(vDepartmentCode, QStringLiteral("The department code"));
-    RequireNew(Departments(), vDepartmentCode, QStringLiteral("The department"));
-    MainConnection().Execute(
-        QStringLiteral("INSERT INTO Department (DepartmentCode, ShiftCode, DepartmentName, "
-                       "DepartmentDescription) VALUES (?, ?, ?, ?)"),
-        {vDepartmentCode, NullToEmpty(vShiftCode), NullToEmpty(vDepartmentName),
-         NullToEmpty(vDepartmentDescription)});
-    auto department = Departments().Add(nullptr, vDepartmentCode);
-    department->SetDepartmentCode(vDepartmentCode);
-    department->SetDepartmentName(vDepartmentName);
-    department->SetShiftCode(vShiftCode);
-    department->SetDepartmentDescription(vDepartmentDescription);
+    const QString code = RequireNewKey(Departments(), vDepartmentCode, QStringLiteral("The department"),
+                                       QStringLiteral("Department"), QStringLiteral("DepartmentCode"));
+    const QString shiftCode = vShiftCode.trimmed();
+    Connection& db = MainConnection();
+    db.Execute(QStringLiteral("INSERT INTO Department (DepartmentCode, ShiftCode, DepartmentName, "
+                              "DepartmentDescription) VALUES (?, ?, ?, ?)"),
+               {code, NullToEmpty(shiftCode), NullToEmpty(vDepartmentName), NullToEmpty(vDepartmentDescription)});
+    db.AfterCommit([this, code, shiftCode, vDepartmentName, vDepartmentDescription] {
+        auto department = Departments().Add(nullptr, code);
+        department->SetDepartmentCode(code);
+        department->SetDepartmentName(vDepartmentName);
+        department->SetShiftCode(shiftCode);
+        department->SetDepartmentDescription(vDepartmentDescription);
+    });
 }
 
 void Admin::DeleteDepartment(const QString& vDepartmentCode) {
     MainConnection().Execute(QStringLiteral("DELETE FROM Department WHERE DepartmentCode = ?"),
                              {vDepartmentCode});
-    RemoveIfPresent(Departments(), vDepartmentCode);
+    MainConnection().AfterCommit([this, vDepartmentCode] { RemoveIfPresent(Departments(), vDepartmentCode); });
 }
 
 // ---- Employees
@@ -259,7 +280,10 @@ void Admin::AddEmployee(const QString& vEmployeeCode, qint32 vEmployeeID, const 
                         const QString& vEmployeeHandPhone, const QString& vEmployeeEmail, int vEmployeeStatus,
                         const QString& vEmployeeNotes) {
     RequireFileName(vEmployeeCode, QStringLiteral("The employee code"));
-    RequireNew(Employees(), vEmployeeCode, QStringLiteral("The employee"));
+    const QString code = RequireNewKey(Employees(), vEmployeeCode, QStringLiteral("The employee"),
+                                       QStringLiteral("Employee"), QStringLiteral("EmployeeCode"));
+    const QString shiftCode = vShiftCode.trimmed();
+    const QString departmentCode = vDepartmentCode.trimmed();
     const QVariant birth = DateTextValue(vEmployeeBirthDate, QStringLiteral("The birth date"));
     const QVariant hire = DateTextValue(vEmployeeHireDate, QStringLiteral("The hire date"));
     const QVariant out = OptionalDateTextValue(vEmployeeOutDate, QStringLiteral("The out date"));
@@ -273,14 +297,14 @@ void Admin::AddEmployee(const QString& vEmployeeCode, qint32 vEmployeeID, const 
                    "EmployeeState, EmployeeCountry, EmployeeNotes, EmployeePostalCode, EmployeeHomePhone, "
                    "EmployeeExtention, EmployeeHandPhone, EmployeeEmail, EmployeeStatus) "
                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {vEmployeeCode,
+               {code,
                 vEmployeeID,
-                vShiftCode,
+                shiftCode,
                 vEmployeeFirstName,
                 vEmployeeMiddleName,
                 vEmployeeLastName,
                 vEmployeeAddress,
-                vDepartmentCode,
+                departmentCode,
                 vEmployeeTitle,
                 vEmployeeGender,
                 birth,
@@ -296,13 +320,12 @@ void Admin::AddEmployee(const QString& vEmployeeCode, qint32 vEmployeeID, const 
                 vEmployeeHandPhone,
                 vEmployeeEmail,
                 vEmployeeStatus});
-    db.Execute(EmployeeCalendarInsert, {vEmployeeCode, vShiftCode});
-    tx.Commit();
+    db.Execute(EmployeeCalendarInsert, {code, shiftCode});
 
-    auto employee = Employees().Add(nullptr, vEmployeeCode);
-    employee->SetEmployeeCode(vEmployeeCode);
+    auto employee = std::make_shared<Employee>();
+    employee->SetEmployeeCode(code);
     employee->SetEmployeeID(vEmployeeID);
-    employee->SetShiftCode(vShiftCode);
+    employee->SetShiftCode(shiftCode);
     employee->SetEmployeeFirstName(vEmployeeFirstName);
     employee->SetEmployeeMiddleName(vEmployeeMiddleName);
     employee->SetEmployeeLastName(vEmployeeLastName);
@@ -310,7 +333,7 @@ void Admin::AddEmployee(const QString& vEmployeeCode, qint32 vEmployeeID, const 
     employee->SetEmployeeCountry(vEmployeeCountry);
     employee->SetEmployeeNotes(vEmployeeNotes);
     employee->SetEmployeeAddress(vEmployeeAddress);
-    employee->SetDepartmentCode(vDepartmentCode);
+    employee->SetDepartmentCode(departmentCode);
     employee->SetEmployeeTitle(vEmployeeTitle);
     employee->SetEmployeeGender(vEmployeeGender);
     employee->SetEmployeeBirthDate(vEmployeeBirthDate);
@@ -323,6 +346,9 @@ void Admin::AddEmployee(const QString& vEmployeeCode, qint32 vEmployeeID, const 
     employee->SetEmployeeHandPhone(vEmployeeHandPhone);
     employee->SetEmployeeEmail(vEmployeeEmail);
     employee->SetEmployeeStatus(vEmployeeStatus);
+    // The list shows the employee once the row and the days are committed.
+    db.AfterCommit([this, employee, code] { Employees().Add(employee, code); });
+    tx.Commit();
 }
 
 void Admin::CreateEmployeeCalendar(int position) {
@@ -342,17 +368,18 @@ void Admin::DeleteEmployee(const QString& vEmployeeCode) {
     Transaction tx(db);
     db.Execute(QStringLiteral("DELETE FROM Employee WHERE EmployeeCode = ?"), {vEmployeeCode});
     db.Execute(QStringLiteral("DELETE FROM PersonalCalendar WHERE EmployeeCode = ?"), {vEmployeeCode});
+    db.AfterCommit([this, vEmployeeCode] {
+        const auto employee = Employees().Item(vEmployeeCode);
+        if (employee) {
+            Employees().Remove(vEmployeeCode);
+            employee->DeletePhotoFile();
+        } else {
+            EmployeeRecord gone;
+            gone.SetEmployeeCode(vEmployeeCode);
+            gone.DeletePhotoFile();
+        }
+    });
     tx.Commit();
-
-    const auto employee = Employees().Item(vEmployeeCode);
-    if (employee) {
-        Employees().Remove(vEmployeeCode);
-        employee->DeletePhotoFile();
-    } else {
-        EmployeeRecord gone;
-        gone.SetEmployeeCode(vEmployeeCode);
-        gone.DeletePhotoFile();
-    }
 }
 
 // ---- Company calendar
@@ -371,17 +398,20 @@ void Admin::AddCalendarHoliday(const QString& vCalendarHolidayDate, int vCalenda
         QStringLiteral("INSERT INTO CalendarHoliday (CalendarHolidayDate, CalendarHolidayStatus, "
                        "CalendarHolidayStatusDescription) VALUES (?, ?, ?)"),
         {date, vCalendarHolidayStatus, NullToEmpty(vCalendarHolidayStatusDescription)});
-    auto day = CalendarHolidays().Add(nullptr, vCalendarHolidayDate);
-    day->SetCalendarHolidayDate(vCalendarHolidayDate);
-    day->SetCalendarHolidayStatus(vCalendarHolidayStatus);
-    day->SetCalendarHolidayStatusDescription(vCalendarHolidayStatusDescription);
+    MainConnection().AfterCommit(
+        [this, vCalendarHolidayDate, vCalendarHolidayStatus, vCalendarHolidayStatusDescription] {
+            auto day = CalendarHolidays().Add(nullptr, vCalendarHolidayDate);
+            day->SetCalendarHolidayDate(vCalendarHolidayDate);
+            day->SetCalendarHolidayStatus(vCalendarHolidayStatus);
+            day->SetCalendarHolidayStatusDescription(vCalendarHolidayStatusDescription);
+        });
 }
 
 void Admin::DeleteCalendarHoliday(const QString& vCalendarHolidayDate) {
     const QVariant date = DateTextValue(vCalendarHolidayDate, QStringLiteral("The calendar day"));
     MainConnection().Execute(QStringLiteral("DELETE FROM CalendarHoliday WHERE CalendarHolidayDate = ?"),
                              {date});
-    RemoveIfPresent(CalendarHolidays(), vCalendarHolidayDate);
+    MainConnection().AfterCommit([this, vCalendarHolidayDate] { RemoveIfPresent(CalendarHolidays(), vCalendarHolidayDate); });
 }
 
 // ---- Administrators
@@ -393,20 +423,23 @@ void Admin::LoadAdministrator() {
 
 void Admin::AddAdministrator(const QString& vUserName, const QString& vPassword, int vAbsenceApplied) {
     RequireKey(vUserName, QStringLiteral("The user name"));
-    RequireNew(Administrators(), vUserName, QStringLiteral("The administrator"));
+    const QString userName = RequireNewKey(Administrators(), vUserName, QStringLiteral("The administrator"),
+                                           QStringLiteral("Admin"), QStringLiteral("UserName"));
     const QString stored = Password::EncryptPassword(vPassword);
-    MainConnection().Execute(
-        QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES (?, ?, ?)"),
-        {vUserName, NullToEmpty(stored), vAbsenceApplied});
-    auto administrator = Administrators().Add(nullptr, vUserName);
-    administrator->SetUserName(vUserName);
-    administrator->SetPassword(stored);
-    administrator->SetAbsenceApplied(vAbsenceApplied);
+    Connection& db = MainConnection();
+    db.Execute(QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES (?, ?, ?)"),
+               {userName, NullToEmpty(stored), vAbsenceApplied});
+    db.AfterCommit([this, userName, stored, vAbsenceApplied] {
+        auto administrator = Administrators().Add(nullptr, userName);
+        administrator->SetUserName(userName);
+        administrator->SetPassword(stored);
+        administrator->SetAbsenceApplied(vAbsenceApplied);
+    });
 }
 
 void Admin::DeleteAdministrator(const QString& vUserName) {
     MainConnection().Execute(QStringLiteral("DELETE FROM Admin WHERE UserName = ?"), {vUserName});
-    RemoveIfPresent(Administrators(), vUserName);
+    MainConnection().AfterCommit([this, vUserName] { RemoveIfPresent(Administrators(), vUserName); });
 }
 
 bool Admin::VerifyAdminPassword(const QString& vUserName, const QString& vPassword) {

@@ -125,6 +125,7 @@ public:
 
 private:
     void MarkCalendarsUnloaded();
+    void ForgetYear(int year);
 
     std::unique_ptr<brevola::StatusWorks> statusWorks_;
     std::unique_ptr<brevola::Shifts> shifts_;

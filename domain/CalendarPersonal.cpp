@@ -19,14 +19,16 @@ void CalendarPersonal::LoadFromRecordset(const Recordset& rs) {
 void CalendarPersonal::EditPersonalCalendar(const QString& vPersonalCalendarDate, int vPersonalCalendarStatus,
                                             const QString& vEmployeeCode, const QString& vShiftCode,
                                             const QString& vPersonalCalendarReason) {
+    const QString employeeCode = vEmployeeCode.trimmed();
+    const QString shiftCode = vShiftCode.trimmed();
     MainConnection().Execute(
         QStringLiteral("UPDATE PersonalCalendar SET PersonalCalendarReason = ?, PersonalCalendarStatus = ?, "
                        "EmployeeCode = ?, ShiftCode = ?, PersonalCalendarDate = ? WHERE PersonalCalendarId = ?"),
-        {NullToEmpty(vPersonalCalendarReason), vPersonalCalendarStatus, vEmployeeCode, vShiftCode,
+        {NullToEmpty(vPersonalCalendarReason), vPersonalCalendarStatus, employeeCode, shiftCode,
          DateTextValue(vPersonalCalendarDate, QStringLiteral("The day")), personalCalendarId_});
     personalCalendarStatus_ = vPersonalCalendarStatus;
-    employeeCode_ = vEmployeeCode;
-    shiftCode_ = vShiftCode;
+    employeeCode_ = employeeCode;
+    shiftCode_ = shiftCode;
     personalCalendarDate_ = vPersonalCalendarDate;
     personalCalendarReason_ = vPersonalCalendarReason;
 }

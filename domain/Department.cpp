@@ -13,10 +13,11 @@ void Department::LoadFromRecordset(const Recordset& rs) {
 
 void Department::EditDepartment(const QString& vShiftCode, const QString& vDepartmentName,
                                 const QString& vDepartmentDescription) {
+    const QString shiftCode = vShiftCode.trimmed();
     MainConnection().Execute(QStringLiteral("UPDATE Department SET ShiftCode = ?, DepartmentName = ?, "
                                             "DepartmentDescription = ? WHERE DepartmentCode = ?"),
-                             {vShiftCode, vDepartmentName, vDepartmentDescription, departmentCode_});
-    shiftCode_ = vShiftCode;
+                             {shiftCode, vDepartmentName, vDepartmentDescription, departmentCode_});
+    shiftCode_ = shiftCode;
     departmentName_ = vDepartmentName;
     departmentDescription_ = vDepartmentDescription;
 }

@@ -85,6 +85,9 @@ void Employee::EditEmployee(qint32 vEmployeeID, const QString& vShiftCode, const
                             const QString& vEmployeeExtention, const QString& vEmployeeHandPhone,
                             const QString& vEmployeeEmail, int vEmployeeStatus, const QString& vEmployeeNotes,
                             const QString& vShiftChangesDate) {
+    // Codes are stored without surrounding blanks.
+    const QString shiftCode = vShiftCode.trimmed();
+    const QString departmentCode = vDepartmentCode.trimmed();
     const bool shiftMoves = !vShiftChangesDate.trimmed().isEmpty();
     // Every value is checked before anything is written.
     const QVariant birth = DateTextValue(vEmployeeBirthDate, QStringLiteral("The birth date"));
@@ -102,15 +105,15 @@ void Employee::EditEmployee(qint32 vEmployeeID, const QString& vShiftCode, const
                               "EmployeeState = ?, EmployeeCountry = ?, EmployeePostalCode = ?, "
                               "EmployeeHomePhone = ?, EmployeeExtention = ?, EmployeeHandPhone = ?, "
                               "EmployeeEmail = ?, EmployeeNotes = ?, EmployeeStatus = ? WHERE EmployeeCode = ?"),
-               {vEmployeeID, shiftMoves ? 1 : 0, vShiftCode, vEmployeeFirstName, vEmployeeMiddleName,
-                vEmployeeLastName, vEmployeeAddress, vDepartmentCode, vEmployeeTitle, vEmployeeGender, birth, hire,
+               {vEmployeeID, shiftMoves ? 1 : 0, shiftCode, vEmployeeFirstName, vEmployeeMiddleName,
+                vEmployeeLastName, vEmployeeAddress, departmentCode, vEmployeeTitle, vEmployeeGender, birth, hire,
                 out, vEmployeeCity, vEmployeeState, vEmployeeCountry, vEmployeePostalCode, vEmployeeHomePhone,
                 vEmployeeExtention, vEmployeeHandPhone, vEmployeeEmail, vEmployeeNotes, vEmployeeStatus,
                 EmployeeCode()});
     if (shiftMoves) {
         db.Execute(QStringLiteral("UPDATE PersonalCalendar SET ShiftCode = ? "
                                   "WHERE EmployeeCode = ? AND PersonalCalendarDate >= ?"),
-                   {vShiftCode, EmployeeCode(), from});
+                   {shiftCode, EmployeeCode(), from});
     }
     tx.Commit();
 
@@ -122,7 +125,7 @@ void Employee::EditEmployee(qint32 vEmployeeID, const QString& vShiftCode, const
     SetEmployeeCountry(vEmployeeCountry);
     SetEmployeeNotes(vEmployeeNotes);
     SetEmployeeAddress(vEmployeeAddress);
-    SetDepartmentCode(vDepartmentCode);
+    SetDepartmentCode(departmentCode);
     SetEmployeeTitle(vEmployeeTitle);
     SetEmployeeGender(vEmployeeGender);
     SetEmployeeBirthDate(vEmployeeBirthDate);
@@ -136,7 +139,7 @@ void Employee::EditEmployee(qint32 vEmployeeID, const QString& vShiftCode, const
     SetEmployeeEmail(vEmployeeEmail);
     SetEmployeeStatus(vEmployeeStatus);
     if (shiftMoves) {
-        SetShiftCode(vShiftCode);
+        SetShiftCode(shiftCode);
     }
 }
 
@@ -159,6 +162,7 @@ void Employee::LoadPersonalCalendar() {
 
 void Employee::AddPersonalCalendar(const QString& vPersonalCalendarDate, int vPersonalCalendarStatus,
                                    const QString& vShiftCode) {
+    const QString shiftCode = vShiftCode.trimmed();
     const QVariant date = DateTextValue(vPersonalCalendarDate, QStringLiteral("The day"));
     brevola::CalendarPersonals& days = CalendarPersonals();
     if (days.Item(vPersonalCalendarDate)) {
@@ -171,14 +175,14 @@ void Employee::AddPersonalCalendar(const QString& vPersonalCalendarDate, int vPe
     db.Execute(QStringLiteral("INSERT INTO PersonalCalendar (PersonalCalendarDate, PersonalCalendarStatus, "
                               "EmployeeCode, ShiftCode, PersonalCalendarReason, TimeCome, TimeHome) "
                               "VALUES (?, ?, ?, ?, '', '', '')"),
-               {date, vPersonalCalendarStatus, EmployeeCode(), vShiftCode});
+               {date, vPersonalCalendarStatus, EmployeeCode(), shiftCode});
     const qint64 id = db.LastInsertId();
     tx.Commit();
 
     auto day = std::make_shared<CalendarPersonal>();
     day->SetPersonalCalendarDate(vPersonalCalendarDate);
     day->SetPersonalCalendarStatus(vPersonalCalendarStatus);
-    day->SetShiftCode(vShiftCode);
+    day->SetShiftCode(shiftCode);
     day->SetEmployeeCode(EmployeeCode());
     day->SetPersonalCalendarId(static_cast<qint32>(id));
     days.Add(day, vPersonalCalendarDate);

@@ -4,7 +4,9 @@
 #include "Program.h"
 #include "Prompt.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QUrl>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -100,20 +102,21 @@ bool CheckFileNameText(const QString& text) {
 }
 
 QString PictureFolder(PictureKind kind) {
-    return ProgramFile(kind == PictureKind::Status ? QStringLiteral("StatusPictures")
-                                                    : QStringLiteral("EmployeePhotos"));
+    // Each program writes and deletes only its own files: the terminal may be showing a photo
+    // while the administration program ends and removes the photos it wrote.
+    QString program = QCoreApplication::instance() ? QCoreApplication::applicationName() : QString();
+    if (program.isEmpty()) {
+        program = QStringLiteral("Program");
+    }
+    return QDir(ProgramFile(QStringLiteral("Pictures"))).filePath(
+        SafeFileStem(program) + QLatin1Char('/') +
+        (kind == PictureKind::Status ? QStringLiteral("StatusPictures") : QStringLiteral("EmployeePhotos")));
 }
 
 QString SafeFileStem(const QString& name) {
-    QString stem;
-    for (const QChar c : name.trimmed()) {
-        // Path separators, control characters and NUL never reach a file name.
-        stem.append(c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 32 ? QLatin1Char('_') : c);
-    }
-    if (stem.isEmpty() || stem == QLatin1String(".") || stem == QLatin1String("..")) {
-        stem.prepend(QLatin1Char('_'));
-    }
-    return stem;
+    // Percent-encoded (dots too): two names never share a file and no name leaves its folder.
+    const QString stem = QString::fromLatin1(QUrl::toPercentEncoding(name.trimmed(), QByteArray(), "."));
+    return stem.isEmpty() ? QStringLiteral("%") : stem;
 }
 
 QString PictureFilePath(PictureKind kind, const QString& name) {

@@ -8,9 +8,21 @@
 namespace brevola {
 namespace {
 
-QString ActiveName(const QString& statusName) { return statusName + QStringLiteral("Act"); }
+QString FileStem(int statusId, bool active) {
+    return QString::number(statusId) + (active ? QStringLiteral("Act") : QString());
+}
 
 } // namespace
+
+QString StatusWork::PictureFile(int statusId, bool active) {
+    return PictureFilePath(PictureKind::Status, FileStem(statusId, active));
+}
+
+void StatusWork::WritePictureFiles(const QByteArray& picture, const QByteArray& active) {
+    statusPicture_ = SaveBlobToFile(picture, PictureKind::Status, FileStem(statusId_, false), statusPictureLength_);
+    statusPictureActive_ =
+        SaveBlobToFile(active, PictureKind::Status, FileStem(statusId_, true), statusPictureActiveLength_);
+}
 
 void StatusWork::LoadFromRecordset(const Recordset& rs) {
     statusId_ = static_cast<int>(rs.Int(QStringLiteral("StatusId")));
@@ -18,33 +30,33 @@ void StatusWork::LoadFromRecordset(const Recordset& rs) {
     // A status stored without a picture has a Null length: it reads as 0.
     statusPictureLength_ = static_cast<qint32>(rs.Int(QStringLiteral("StatusPictureLength")));
     statusPictureActiveLength_ = static_cast<qint32>(rs.Int(QStringLiteral("StatusPictureActiveLength")));
-    statusPicture_ = SaveBlobToFile(rs.Bytes(QStringLiteral("StatusPicture")), PictureKind::Status, statusName_,
-                                    statusPictureLength_);
-    statusPictureActive_ = SaveBlobToFile(rs.Bytes(QStringLiteral("StatusPictureActive")), PictureKind::Status,
-                                          ActiveName(statusName_), statusPictureActiveLength_);
+    WritePictureFiles(rs.Bytes(QStringLiteral("StatusPicture")), rs.Bytes(QStringLiteral("StatusPictureActive")));
 }
 
 void StatusWork::DeletePictureFiles() const {
-    QFile::remove(PictureFilePath(PictureKind::Status, statusName_));
-    QFile::remove(PictureFilePath(PictureKind::Status, ActiveName(statusName_)));
+    QFile::remove(PictureFile(statusId_, false));
+    QFile::remove(PictureFile(statusId_, true));
 }
 
 void StatusWork::EditStatusWork(const QString& vStatusName, const QString& fileNameActive,
                                 const QString& fileNameNonActive) {
     Connection& db = MainConnection();
-    Recordset rs = db.Query(QStringLiteral("SELECT StatusId, StatusPicture, StatusPictureLength, StatusPictureActive, "
-                                           "StatusPictureActiveLength FROM StatusWork WHERE StatusName = ?"),
-                            {statusName_});
-    if (!rs.Next()) {
-        throw DatabaseError(DbErrors::BadValue, QStringLiteral("No status named \"%1\" is stored.").arg(statusName_));
+    // The row is found by its id: the name held here may differ from the stored one in blanks.
+    QByteArray picture, active;
+    qint64 pictureLength = 0, activeLength = 0;
+    {
+        Recordset rs = db.Query(QStringLiteral("SELECT StatusPicture, StatusPictureLength, StatusPictureActive, "
+                                               "StatusPictureActiveLength FROM StatusWork WHERE StatusId = ?"),
+                                {statusId_});
+        if (!rs.Next()) {
+            throw DatabaseError(DbErrors::BadValue,
+                                QStringLiteral("No status \"%1\" is stored.").arg(statusName_));
+        }
+        picture = rs.Bytes(QStringLiteral("StatusPicture"));
+        pictureLength = rs.Int(QStringLiteral("StatusPictureLength"));
+        active = rs.Bytes(QStringLiteral("StatusPictureActive"));
+        activeLength = rs.Int(QStringLiteral("StatusPictureActiveLength"));
     }
-    const qint64 rowId = rs.Int(QStringLiteral("StatusId"));
-    QByteArray picture = rs.Bytes(QStringLiteral("StatusPicture"));
-    qint64 pictureLength = rs.Int(QStringLiteral("StatusPictureLength"));
-    QByteArray active = rs.Bytes(QStringLiteral("StatusPictureActive"));
-    qint64 activeLength = rs.Int(QStringLiteral("StatusPictureActiveLength"));
-
-    // The pictures are read before the old name's files go: the editor may pass those files.
     if (const auto bytes = LoadBlobFromFile(fileNameActive)) {
         active = *bytes;
         activeLength = bytes->size();
@@ -55,17 +67,12 @@ void StatusWork::EditStatusWork(const QString& vStatusName, const QString& fileN
     }
     db.Execute(QStringLiteral("UPDATE StatusWork SET StatusName = ?, StatusPicture = ?, StatusPictureLength = ?, "
                               "StatusPictureActive = ?, StatusPictureActiveLength = ? WHERE StatusId = ?"),
-               {vStatusName.trimmed(), picture, pictureLength, active, activeLength, rowId});
-
-    // File names are case-sensitive here: any other spelling leaves the old files behind unless removed.
-    if (SafeFileStem(statusName_) != SafeFileStem(vStatusName)) {
-        DeletePictureFiles();
-    }
+               {vStatusName.trimmed(), picture, pictureLength, active, activeLength, statusId_});
     statusName_ = vStatusName;
     statusPictureLength_ = static_cast<qint32>(pictureLength);
     statusPictureActiveLength_ = static_cast<qint32>(activeLength);
-    statusPicture_ = SaveBlobToFile(picture, PictureKind::Status, vStatusName, pictureLength);
-    statusPictureActive_ = SaveBlobToFile(active, PictureKind::Status, ActiveName(vStatusName), activeLength);
+    // The files are named by the id, so a new name leaves no file of the old one behind.
+    WritePictureFiles(picture, active);
 }
 
 } // namespace brevola

@@ -1,5 +1,6 @@
 #pragma once
 // A work status that excuses a day; its two icons live as picture files while the program runs.
+#include <QByteArray>
 #include <QString>
 
 namespace brevola {
@@ -30,8 +31,13 @@ public:
     // Reads a StatusWork row and writes both picture files.
     void LoadFromRecordset(const Recordset& rs);
 
-    // Deletes the two picture files of this status's name, when present.
+    // Writes both picture files (named by StatusId, so no two statuses ever share one) and
+    // keeps their paths.
+    void WritePictureFiles(const QByteArray& picture, const QByteArray& active);
+    // Deletes the two picture files of this status, when present.
     void DeletePictureFiles() const;
+    // The picture file of a status: the unselected icon, or the selected one.
+    static QString PictureFile(int statusId, bool active);
 
 private:
     int statusId_ = 0;

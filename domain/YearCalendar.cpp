@@ -101,14 +101,15 @@ void Admin::CreateYearCalendar(int year) {
                 .Run();
         }
     }
-    tx.Commit();
-
-    brevola::CalendarHolidays& days = CalendarHolidays();
-    for (auto& holiday : added) {
-        if (!days.Item(holiday->CalendarHolidayDate())) {
-            days.Add(holiday, holiday->CalendarHolidayDate());
+    db.AfterCommit([this, added = std::move(added)] {
+        brevola::CalendarHolidays& days = CalendarHolidays();
+        for (const auto& holiday : added) {
+            if (!days.Item(holiday->CalendarHolidayDate())) {
+                days.Add(holiday, holiday->CalendarHolidayDate());
+            }
         }
-    }
+    });
+    tx.Commit();
     MarkCalendarsUnloaded();
 }
 
@@ -158,9 +159,14 @@ void Admin::AddYearHoliday(int vYear) {
     if (YearHolidays().Item(QString::number(year))) {
         throw DatabaseError(DbErrors::BadValue, QStringLiteral("The year %1 is already in the calendar.").arg(year));
     }
+    Connection& db = MainConnection();
+    Transaction tx(db);
     CreateYearCalendar(year);
-    auto item = YearHolidays().Add(nullptr, QString::number(year));
-    item->SetYear(year);
+    db.AfterCommit([this, year] {
+        auto item = YearHolidays().Add(nullptr, QString::number(year));
+        item->SetYear(year);
+    });
+    tx.Commit();
 }
 
 void Admin::DeleteYearHoliday(int vYear) {
@@ -172,12 +178,8 @@ void Admin::DeleteYearHoliday(int vYear) {
     // Personal days without their company day would make a re-created year hold two rows a day.
     db.Execute(QStringLiteral("DELETE FROM PersonalCalendar WHERE PersonalCalendarDate BETWEEN ? AND ?"),
                {YearFirstDay(year), YearLastDay(year)});
+    db.AfterCommit([this, year] { ForgetYear(year); });
     tx.Commit();
-
-    if (YearHolidays().Item(QString::number(year))) {
-        YearHolidays().Remove(year);
-    }
-    LoadCalendarHoliday();
     MarkCalendarsUnloaded();
 }
 
@@ -208,7 +210,7 @@ void Admin::MoveYearHoliday(int vYear) {
         history.Open(historyPath);
         // Read-only, so the history's write transaction takes no lock on the main file.
         history.Execute(QStringLiteral("ATTACH DATABASE ? AS MainFile"),
-                        {QUrl::fromLocalFile(mainPath).toString(QUrl::FullyEncoded) + QStringLiteral("?mode=ro")});
+                        {DatabaseUri(mainPath, QStringLiteral("ro"))});
         {
             Transaction historyTx(history);
             history.Execute(QStringLiteral("DELETE FROM main.CalendarHoliday WHERE CalendarHolidayDate BETWEEN ? AND ?"),
@@ -240,13 +242,17 @@ void Admin::MoveYearHoliday(int vYear) {
     db.Execute(QStringLiteral("DELETE FROM CalendarHoliday WHERE CalendarHolidayDate BETWEEN ? AND ?"), {first, last});
     db.Execute(QStringLiteral("DELETE FROM PersonalCalendar WHERE PersonalCalendarDate BETWEEN ? AND ?"),
                {first, last});
+    db.AfterCommit([this, year] { ForgetYear(year); });
     mainTx.Commit();
+    MarkCalendarsUnloaded();
+}
 
+// The lists after a year left the calendar: the year goes, the company days are read again.
+void Admin::ForgetYear(int year) {
     if (YearHolidays().Item(QString::number(year))) {
         YearHolidays().Remove(year);
     }
     LoadCalendarHoliday();
-    MarkCalendarsUnloaded();
 }
 
 void Admin::ClearHolidayStatusDecription(const QStringList& tempDate) {
@@ -264,12 +270,14 @@ void Admin::ClearHolidayStatusDecription(const QStringList& tempDate) {
                 days.Bind(1, date).Run();
             }
         }
+        db.AfterCommit([this, dates] {
+            for (const QDate& date : dates) {
+                if (const auto day = CalendarHolidays().Item(ToDateText(date))) {
+                    day->SetCalendarHolidayStatusDescription(QString(QLatin1String("")));
+                }
+            }
+        });
         tx.Commit();
-    }
-    for (const QDate& date : dates) {
-        if (const auto day = CalendarHolidays().Item(ToDateText(date))) {
-            day->SetCalendarHolidayStatusDescription(QString(QLatin1String("")));
-        }
     }
 }
 

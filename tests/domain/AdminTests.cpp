@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace brevola;
@@ -156,8 +157,8 @@ TEST_F(AdminTest, StatusIsAddedWithItsPicturesAndTheIdOfItsOwnRow) {
     EXPECT_EQ(rowId, 2); // ids are never reused
     EXPECT_EQ(status->StatusPicturelength(), 150000);
     EXPECT_EQ(status->StatusPictureActiveLength(), 99999);
-    EXPECT_EQ(status->StatusPicture(), PictureFilePath(PictureKind::Status, QStringLiteral("Sick")));
-    EXPECT_EQ(status->StatusPictureActive(), PictureFilePath(PictureKind::Status, QStringLiteral("SickAct")));
+    EXPECT_EQ(status->StatusPicture(), StatusWork::PictureFile(2, false));
+    EXPECT_EQ(status->StatusPictureActive(), StatusWork::PictureFile(2, true));
     EXPECT_EQ(ReadFile(status->StatusPicture()), icon);
     EXPECT_EQ(ReadFile(status->StatusPictureActive()), iconActive);
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT length(StatusPicture) FROM StatusWork")).toInt(), 150000);
@@ -418,3 +419,162 @@ TEST_F(AdminTest, TerminalLoadsOnlyEmployeesWithTheirPhotos) {
 }
 
 } // namespace
+
+namespace brevola::test {
+namespace {
+
+// ---- codes stored trimmed; look-alikes refused
+
+TEST_F(AdminTest, CodesAreStoredTrimmedAndLookAlikesAreRefused) {
+    Admin admin;
+    admin.AddShift(QStringLiteral(" S1 "), QStringLiteral("Day"), 8, 0, 17, 0);
+    admin.AddDepartment(QStringLiteral("D1 "), QStringLiteral(" S1"), QStringLiteral("Sales"), QString());
+    AddEmployee(admin, QStringLiteral("E1 "), QStringLiteral(" S1 "));
+    admin.AddAdministrator(QStringLiteral(" boss "), QStringLiteral("pw"), 0);
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT ShiftCode FROM Shift")).toString(), QStringLiteral("S1"));
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT DepartmentCode || '|' || ShiftCode FROM Department")).toString(),
+              QStringLiteral("D1|S1"));
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT EmployeeCode || '|' || ShiftCode FROM Employee")).toString(),
+              QStringLiteral("E1|S1"));
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT UserName FROM Admin")).toString(), QStringLiteral("boss"));
+    EXPECT_EQ(admin.Employees().Item(QStringLiteral("E1"))->EmployeeCode(), QStringLiteral("E1"));
+
+    // Codes that differ only in blanks or letter case, listed or only stored, are duplicates.
+    db().Execute(QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID) VALUES (' E9', 99)"));
+    const std::vector<std::pair<const char*, std::function<void()>>> lookAlikes{
+        {"shift", [&] { admin.AddShift(QStringLiteral("s1  "), QStringLiteral("x"), 1, 0, 2, 0); }},
+        {"department", [&] { admin.AddDepartment(QStringLiteral(" d1"), QStringLiteral("S1"), QString(), QString()); }},
+        {"employee", [&] { AddEmployee(admin, QStringLiteral("  e1")); }},
+        {"stored employee", [&] { AddEmployee(admin, QStringLiteral("E9")); }},
+        {"administrator", [&] { admin.AddAdministrator(QStringLiteral("BOSS "), QStringLiteral("pw"), 0); }}};
+    for (const auto& [what, add] : lookAlikes) {
+        EXPECT_THROW(add(), DatabaseError) << what;
+    }
+    EXPECT_EQ(Count(QStringLiteral("Shift")) + Count(QStringLiteral("Department")) + Count(QStringLiteral("Admin")), 3);
+    EXPECT_EQ(Count(QStringLiteral("Employee")), 2);
+}
+
+TEST_F(AdminTest, EditsStoreTheirCodesTrimmed) {
+    Admin admin;
+    admin.AddShift(QStringLiteral("S1"), QStringLiteral("Day"), 8, 0, 17, 0);
+    admin.AddShift(QStringLiteral("S2"), QStringLiteral("Night"), 20, 0, 5, 0);
+    admin.AddDepartment(QStringLiteral("D1"), QStringLiteral("S1"), QStringLiteral("Sales"), QString());
+    admin.CreateYearCalendar(2004);
+    AddEmployee(admin, QStringLiteral("E1"));
+    admin.Departments().Item(QStringLiteral("D1"))->EditDepartment(QStringLiteral(" S2 "), QStringLiteral("Sales"),
+                                                                   QString());
+    const auto e1 = admin.Employees().Item(QStringLiteral("E1"));
+    e1->EditEmployee(1, QStringLiteral("S2 "), QStringLiteral("First"), QString(), QStringLiteral("Last"), QString(),
+                     QStringLiteral(" D1"), QString(), QString(), QStringLiteral("05-12-1970"),
+                     QStringLiteral("01-02-2000"), QString(), QString(), QString(), QString(), QString(), QString(),
+                     QString(), QString(), QString(), 0, QString(), QStringLiteral("01-07-2004"));
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT ShiftCode FROM Department")).toString(), QStringLiteral("S2"));
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT ShiftCode || '|' || DepartmentCode FROM Employee")).toString(),
+              QStringLiteral("S2|D1"));
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalCalendar WHERE ShiftCode = 'S2'")).toInt(),
+              184);
+    e1->LoadPersonalCalendar();
+    const auto day = e1->CalendarPersonals().Item(QStringLiteral("05-01-2004"));
+    day->EditPersonalCalendar(QStringLiteral("05-01-2004"), 0, QStringLiteral(" E1 "), QStringLiteral(" S1 "),
+                              QString());
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT EmployeeCode || '|' || ShiftCode FROM PersonalCalendar "
+                                         "WHERE PersonalCalendarDate = '2004-01-05'"))
+                  .toString(),
+              QStringLiteral("E1|S1"));
+}
+
+// ---- the lists follow committed transactions only
+
+TEST_F(AdminTest, ListsIgnoreWhatARolledBackOuterTransactionDid) {
+    Admin admin;
+    admin.AddShift(QStringLiteral("S0"), QStringLiteral("Kept"), 8, 0, 17, 0);
+    admin.CreateYearCalendar(2003);
+    admin.LoadYearHoliday();
+    AddEmployee(admin, QStringLiteral("E0"), QStringLiteral("S0"));
+    {
+        Transaction outer(db());
+        admin.AddShift(QStringLiteral("S1"), QStringLiteral("Day"), 8, 0, 17, 0);
+        admin.DeleteShift(QStringLiteral("S0"));
+        admin.AddDepartment(QStringLiteral("D1"), QStringLiteral("S1"), QStringLiteral("Sales"), QString());
+        admin.AddAdministrator(QStringLiteral("boss"), QStringLiteral("pw"), 0);
+        AddEmployee(admin, QStringLiteral("E1"));
+        admin.DeleteEmployee(QStringLiteral("E0"));
+        admin.AddYearHoliday(2004);
+        admin.DeleteYearHoliday(2003);
+        EXPECT_EQ(admin.Shifts().Count(), 1) << "changed before the commit";
+    } // rolled back
+    EXPECT_EQ(admin.Shifts().Count(), 1);
+    EXPECT_NE(admin.Shifts().Item(QStringLiteral("S0")), nullptr);
+    EXPECT_EQ(admin.Departments().Count() + admin.Administrators().Count(), 0);
+    EXPECT_EQ(admin.Employees().Count(), 1);
+    EXPECT_NE(admin.Employees().Item(QStringLiteral("E0")), nullptr);
+    EXPECT_EQ(admin.YearHolidays().Count(), 1);
+    EXPECT_NE(admin.YearHolidays().Item(QStringLiteral("2003")), nullptr);
+    EXPECT_EQ(admin.CalendarHolidays().Count(), 365);
+
+    {
+        Transaction outer(db());
+        admin.AddShift(QStringLiteral("S1"), QStringLiteral("Day"), 8, 0, 17, 0);
+        AddEmployee(admin, QStringLiteral("E1"));
+        admin.AddYearHoliday(2004);
+        outer.Commit();
+    }
+    EXPECT_NE(admin.Shifts().Item(QStringLiteral("S1")), nullptr);
+    EXPECT_NE(admin.Employees().Item(QStringLiteral("E1")), nullptr);
+    EXPECT_NE(admin.YearHolidays().Item(QStringLiteral("2004")), nullptr);
+    EXPECT_EQ(admin.CalendarHolidays().Count(), 365 + 366);
+}
+
+// ---- several statements land together or not at all
+
+class EmployeeTransactions;
+
+struct InjectedFailure {
+    const char* name;
+    const char* trigger; // makes the operation's second statement fail
+    std::function<void(EmployeeTransactions&, Admin&)> operation;
+    std::function<void(EmployeeTransactions&, Admin&)> unchanged;
+};
+
+void PrintTo(const InjectedFailure& c, std::ostream* os) { *os << c.name; }
+
+class EmployeeTransactions : public AdminTest, public ::testing::WithParamInterface<InjectedFailure> {
+public:
+    qint64 Rows(const QString& table) { return Count(table); }
+    void Add(Admin& admin, const QString& code) { AddEmployee(admin, code); }
+};
+
+TEST_P(EmployeeTransactions, AFailingSecondStatementUndoesTheFirst) {
+    const InjectedFailure& c = GetParam();
+    Admin admin;
+    admin.CreateYearCalendar(2004);
+    AddEmployee(admin, QStringLiteral("E0"));
+    const qint64 days = Count(QStringLiteral("PersonalCalendar"));
+    db().Execute(QString::fromUtf8(c.trigger));
+    EXPECT_THROW(c.operation(*this, admin), DatabaseError);
+    EXPECT_EQ(Count(QStringLiteral("PersonalCalendar")), days);
+    c.unchanged(*this, admin);
+    EXPECT_EQ(db().TransactionDepth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Admin, EmployeeTransactions,
+    ::testing::Values(
+        InjectedFailure{"AddEmployee",
+                        "CREATE TRIGGER Fail BEFORE INSERT ON PersonalCalendar BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                        [](EmployeeTransactions& t, Admin& a) { t.Add(a, QStringLiteral("E1")); },
+                        [](EmployeeTransactions& t, Admin& a) {
+                            EXPECT_EQ(t.Rows(QStringLiteral("Employee")), 1);
+                            EXPECT_EQ(a.Employees().Item(QStringLiteral("E1")), nullptr);
+                        }},
+        InjectedFailure{"DeleteEmployee",
+                        "CREATE TRIGGER Fail BEFORE DELETE ON PersonalCalendar BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                        [](EmployeeTransactions&, Admin& a) { a.DeleteEmployee(QStringLiteral("E0")); },
+                        [](EmployeeTransactions& t, Admin& a) {
+                            EXPECT_EQ(t.Rows(QStringLiteral("Employee")), 1);
+                            EXPECT_NE(a.Employees().Item(QStringLiteral("E0")), nullptr);
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace brevola::test

@@ -2,6 +2,7 @@
 #include "AdminFixture.h"
 #include "Helpers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -71,13 +72,15 @@ TEST_F(StatusEdit, RenameMovesThePictureFilesAndKeepsUnreplacedPictures) {
     const QString oldActive = status->StatusPictureActive();
     // The editor passes the current files for pictures the user did not replace.
     status->EditStatusWork(QStringLiteral("Ill"), WriteFile(QStringLiteral("a2.ico"), "ACTIVE2"), oldPlain);
-    EXPECT_FALSE(QFile::exists(oldPlain));
-    EXPECT_FALSE(QFile::exists(oldActive));
+    // The files are named by the status's id: a rename leaves none of the old name behind.
+    EXPECT_EQ(status->StatusPicture(), oldPlain);
+    EXPECT_EQ(status->StatusPictureActive(), oldActive);
+    EXPECT_EQ(QDir(PictureFolder(PictureKind::Status)).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(status->StatusName(), QStringLiteral("Ill"));
     EXPECT_EQ(ReadFile(status->StatusPicture()), QByteArray("PLAIN"));
     EXPECT_EQ(ReadFile(status->StatusPictureActive()), QByteArray("ACTIVE2"));
     EXPECT_EQ(status->StatusPictureActiveLength(), 7);
-    EXPECT_EQ(status->StatusPicture(), PictureFilePath(PictureKind::Status, QStringLiteral("Ill")));
+    EXPECT_EQ(status->StatusPicture(), StatusWork::PictureFile(status->StatusId(), false));
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT StatusName FROM StatusWork")).toString(), QStringLiteral("Ill"));
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT StatusPictureActiveLength FROM StatusWork")).toInt(), 7);
     // The object keeps its old key; the window re-files it.
@@ -90,7 +93,10 @@ TEST_F(StatusEdit, NameWithBlanksIsStoredTrimmedAndHeldAsPassed) {
     EXPECT_EQ(status->StatusName(), QStringLiteral("  sick  "));
     EXPECT_EQ(ReadFile(status->StatusPicture()), QByteArray("PLAIN"));
     EXPECT_EQ(ReadFile(status->StatusPictureActive()), QByteArray("ACTIVE"));
-    EXPECT_FALSE(QFile::exists(PictureFilePath(PictureKind::Status, QStringLiteral("Sick"))));
+    // The next edit finds the row by its id although the held name has blanks around it.
+    status->EditStatusWork(QStringLiteral("Sick"), status->StatusPictureActive(), status->StatusPicture());
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT StatusName FROM StatusWork")).toString(), QStringLiteral("Sick"));
+    EXPECT_EQ(status->StatusName(), QStringLiteral("Sick"));
 }
 
 TEST_F(StatusEdit, MissingPictureFileKeepsTheStoredPicture) {

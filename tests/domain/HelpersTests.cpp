@@ -3,6 +3,7 @@
 #include "Helpers.h"
 #include "Program.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -118,7 +119,7 @@ TEST_F(PictureFiles, RoundTripInPiecesOfEverySize) {
             data[i] = static_cast<char>((i * 31 + size) & 0xff);
         }
         const QString path = SaveBlobToFile(data, PictureKind::Employee, QStringLiteral("E01"), size);
-        EXPECT_EQ(path, QDir(folder.path()).filePath(QStringLiteral("EmployeePhotos/E01.bmp")));
+        EXPECT_EQ(path, QDir(PictureFolder(PictureKind::Employee)).filePath(QStringLiteral("E01.bmp")));
         const auto back = LoadBlobFromFile(path);
         ASSERT_TRUE(back.has_value()) << size;
         EXPECT_EQ(*back, data) << size;
@@ -133,15 +134,18 @@ TEST_F(PictureFiles, ShorterLengthWritesOnlyThatManyBytesAndZeroMakesAnEmptyFile
     EXPECT_EQ(QFile(SaveBlobToFile(data, PictureKind::Status, QStringLiteral("Long"), 5000)).size(), 1000);
 }
 
-TEST_F(PictureFiles, StoredNamesCannotLeaveTheirFolder) {
-    for (const char* name : {"../../etc/passwd", "..", "a\\..\\b", "/abs"}) {
+TEST_F(PictureFiles, StoredNamesCannotLeaveTheirFolderNorShareAFile) {
+    QStringList paths;
+    for (const char* name : {"../../etc/passwd", "..", ".", "a\\..\\b", "/abs", "a/b", "a_b", "a%2Fb", "X", "x"}) {
         const QString path = SaveBlobToFile(QByteArray("x"), PictureKind::Status, QString::fromLatin1(name), 1);
-        EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(folder.path()).filePath(QStringLiteral("StatusPictures")))
-            << name;
+        EXPECT_EQ(QFileInfo(path).absolutePath(), PictureFolder(PictureKind::Status)) << name;
+        EXPECT_FALSE(paths.contains(path)) << name << " shares a file";
+        paths << path;
     }
-    // A status and an employee of the same name never share a file.
-    EXPECT_NE(PictureFilePath(PictureKind::Status, QStringLiteral("X")),
-              PictureFilePath(PictureKind::Employee, QStringLiteral("X")));
+    // Statuses and employees, and each program, have folders of their own.
+    EXPECT_NE(PictureFolder(PictureKind::Status), PictureFolder(PictureKind::Employee));
+    EXPECT_TRUE(PictureFolder(PictureKind::Employee).startsWith(folder.path() + QStringLiteral("/Pictures/")));
+    EXPECT_TRUE(PictureFolder(PictureKind::Employee).contains(QCoreApplication::applicationName()));
 }
 
 TEST_F(PictureFiles, MissingOrEmptyFileShowsItsPath) {

@@ -164,8 +164,8 @@ TEST_F(Startup, CloseAfterARunRemovesPictureFilesClosesReaderAndConnection) {
     InsertEmployee(QStringLiteral("E2"), 0);
     setup.Execute(QStringLiteral("UPDATE Employee SET EmployeePicture = x'4142', EmployeePictureLength = 2"));
     ASSERT_TRUE(Main(windows, MonthFirst));
-    const QStringList files = {PictureFilePath(PictureKind::Status, QStringLiteral("Sick")),
-                               PictureFilePath(PictureKind::Status, QStringLiteral("SickAct")),
+    const int sick = AdminObject().StatusWorks().Item(QStringLiteral("Sick"))->StatusId();
+    const QStringList files = {StatusWork::PictureFile(sick, false), StatusWork::PictureFile(sick, true),
                                PictureFilePath(PictureKind::Employee, QStringLiteral("E1")),
                                PictureFilePath(PictureKind::Employee, QStringLiteral("E2"))};
     for (const QString& file : files) {
