@@ -76,6 +76,7 @@ QLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, in
 
 FormHoliday::FormHoliday(QWidget* parent)
     : EditorForm(parent), cells_(this, QStringLiteral("CheckCalendar"), CellOrigin, QSize(615, 495)) {
+    CloseOnInvalidDateSetting(this);
     setObjectName(QStringLiteral("FormHoliday"));
     setWindowTitle(QStringLiteral("Holiday Setting"));
 
@@ -209,39 +210,6 @@ int FormHoliday::FormWidthTwips() const {
 
 void FormHoliday::SetWindowSize(int widthTwips, int heightTwips) {
     SetFormSize(this, widthTwips, heightTwips);
-}
-
-// ---- Activation
-
-bool FormHoliday::CheckOnActivate() {
-    if (CheckDateSetting()) {
-        return true;
-    }
-    QTimer::singleShot(0, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            sub->close();
-        } else {
-            close();
-        }
-    });
-    return false;
-}
-
-bool FormHoliday::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && isWindow()) {
-        CheckOnActivate();
-    }
-    return EditorForm::event(event);
-}
-
-void FormHoliday::showEvent(QShowEvent* event) {
-    EditorForm::showEvent(event);
-    if (!activationHooked_) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            activationHooked_ = true;
-            connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { CheckOnActivate(); });
-        }
-    }
 }
 
 // ---- The holiday grid and the month view

@@ -66,14 +66,11 @@ public:
     void UpdateGridToolTip(int mouseCol);
     void GridDoubleClicked();
     // The regional date check run when the window is activated; false closes the window.
-    bool CheckOnActivate();
 
 protected:
     void ClearFields() override;
     void ShowRecord() override;
     void ModeChanged(bool addMode) override;
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     int ShownYear() const;
@@ -111,7 +108,6 @@ private:
     bool keepMonth_ = false;
     bool comboBusy_ = false;
     bool typingBusy_ = false;
-    bool activationHooked_ = false;
 };
 
 // The year pick-list: the years present in ascending order.

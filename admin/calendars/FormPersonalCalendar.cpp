@@ -54,6 +54,7 @@ QPixmap MainPicture(QPixmap (ZelkoMain::*picture)() const) {
 
 FormPersonalCalendar::FormPersonalCalendar(QWidget* parent)
     : QWidget(parent), cells_(this, QStringLiteral("CheckCalendar"), QPoint(5040, 1320), QSize(615, 495)) {
+    CloseOnInvalidDateSetting(this);
     setObjectName(QStringLiteral("FormPersonalCalendar"));
     setWindowTitle(QStringLiteral("Employee Personal Calendar"));
 
@@ -158,37 +159,6 @@ void FormPersonalCalendar::Unload() {
         disconnect(linking_, nullptr, this, nullptr);
     }
     linking_ = nullptr;
-}
-
-bool FormPersonalCalendar::CheckOnActivate() {
-    if (CheckDateSetting()) {
-        return true;
-    }
-    QTimer::singleShot(0, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            sub->close();
-        } else {
-            close();
-        }
-    });
-    return false;
-}
-
-bool FormPersonalCalendar::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && isWindow()) {
-        CheckOnActivate();
-    }
-    return QWidget::event(event);
-}
-
-void FormPersonalCalendar::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!activationHooked_) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            activationHooked_ = true;
-            connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { CheckOnActivate(); });
-        }
-    }
 }
 
 // ---- Lists

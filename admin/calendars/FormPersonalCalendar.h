@@ -61,12 +61,9 @@ public:
     // The grid row of a "DD-MM-YYYY" day, 0 when the grid has none.
     int FindDayRow(const QString& dateText) const;
     void Linking_Notify(quint8 typeNotify, const QString& valueChange);
-    bool CheckOnActivate();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void ClearGrid();
@@ -108,7 +105,6 @@ private:
     int calendarTop_ = 1100;
     bool suppressClick_ = false;
     QString shownEmployee_;
-    bool activationHooked_ = false;
     bool unloaded_ = false;
 };
 

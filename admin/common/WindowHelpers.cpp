@@ -1,8 +1,10 @@
 #include "WindowHelpers.h"
 
+#include "DateSetting.h"
 #include "Dialogs.h"
 #include "ZelkoMain.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 
@@ -137,6 +140,54 @@ QPushButton* PlaceButton(QWidget* parent, const QString& name, const QString& ca
     button->setAutoDefault(false);
     button->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
     return button;
+}
+
+namespace {
+
+// Watches one window for its activation; owned by the window.
+class ActivationDateCheck : public QObject {
+public:
+    explicit ActivationDateCheck(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_) {
+            return false;
+        }
+        if (event->type() == QEvent::WindowActivate && window_->isWindow()) {
+            Check();
+        } else if (event->type() == QEvent::Show && !hooked_) {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget())) {
+                hooked_ = true;
+                connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { Check(); });
+            }
+        }
+        return false;
+    }
+
+private:
+    void Check() {
+        if (CheckDateSetting()) {
+            return;
+        }
+        QTimer::singleShot(0, window_, [window = window_] {
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+                sub->close();
+            } else {
+                window->close();
+            }
+        });
+    }
+
+    QWidget* window_;
+    bool hooked_ = false;
+};
+
+} // namespace
+
+void CloseOnInvalidDateSetting(QWidget* window) {
+    new ActivationDateCheck(window);
 }
 
 } // namespace brevola

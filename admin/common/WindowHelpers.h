@@ -39,6 +39,10 @@ int FormHeight(const QWidget* window);
 bool CloseChildWindow(const QString& objectName);
 bool ActivateChildWindow(const QString& objectName);
 
+// Checks the date setting whenever the window (or the MDI frame around it) is activated and
+// closes the window when the setting is not month-first.
+void CloseOnInvalidDateSetting(QWidget* window);
+
 // The open-file dialog for a picture: kind 1 a ".bmp" file, any other kind an ".ico" file. The
 // dialog opens on the file chosen last; "" when cancelled.
 QString GetPictureFileName(int kind);

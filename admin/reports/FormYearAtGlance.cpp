@@ -55,6 +55,7 @@ ListGrid* MakeSummaryGrid(QWidget* parent, const char* name, int top, int height
 } // namespace
 
 FormYearAtGlance::FormYearAtGlance(QWidget* parent) : QWidget(parent) {
+    CloseOnInvalidDateSetting(this);
     setObjectName(QStringLiteral("FormYearAtGlance"));
     setWindowTitle(QStringLiteral("Form Year At Glance"));
 
@@ -172,37 +173,6 @@ void FormYearAtGlance::Unload() {
         disconnect(linking_, nullptr, this, nullptr);
     }
     linking_ = nullptr;
-}
-
-bool FormYearAtGlance::CheckOnActivate() {
-    if (CheckDateSetting()) {
-        return true;
-    }
-    QTimer::singleShot(0, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            sub->close();
-        } else {
-            close();
-        }
-    });
-    return false;
-}
-
-bool FormYearAtGlance::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && isWindow()) {
-        CheckOnActivate();
-    }
-    return QWidget::event(event);
-}
-
-void FormYearAtGlance::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!activationHooked_) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
-            activationHooked_ = true;
-            connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] { CheckOnActivate(); });
-        }
-    }
 }
 
 QString FormYearAtGlance::CodeFromEntry(const QString& entry) {

@@ -51,12 +51,9 @@ public:
     void ShowYearAtGlance();
     void LegendClicked(int k);
     void Linking_Notify(quint8 typeNotify, const QString& valueChange);
-    bool CheckOnActivate();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void FillDepartmentCombo();
@@ -83,7 +80,6 @@ private:
     DayCounts counts_;
     bool suppressClick_ = false;
     QString shownEmployee_;
-    bool activationHooked_ = false;
     bool unloaded_ = false;
 };
 
