@@ -4,6 +4,7 @@
 #include "AdminState.h"
 #include "Clock.h"
 #include "DateSetting.h"
+#include "DepartmentEmployeeList.h"
 #include "ErrorDisplay.h"
 #include "Helpers.h"
 #include "LinkClass.h"
@@ -30,6 +31,7 @@ namespace {
 
 const QColor Red = WindowsColor(255);
 const QColor Grey = WindowsColor(0xE0E0E0);
+const QString EntrySeparator = QStringLiteral("-");
 const QStringList MonthNames = {
     QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
     QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
@@ -81,6 +83,7 @@ FormPersonalCalendar::FormPersonalCalendar(QWidget* parent)
     comboYear_ = new QComboBox(this);
     comboYear_->setObjectName(QStringLiteral("ComboYear"));
     comboYear_->setGeometry(Twips(7920), Twips(240), Twips(1455), Twips(315));
+    lists_ = DepartmentEmployeeList(comboDepartment_, listEmployee_, comboYear_, EntrySeparator);
     for (QComboBox* box : {comboMonth_, comboYear_}) {
         connect(box, &QComboBox::currentIndexChanged, this, [this] {
             if (!suppressClick_) {
@@ -131,9 +134,9 @@ FormPersonalCalendar::FormPersonalCalendar(QWidget* parent)
     ClearGrid();
     SetupGrid();
     FillMonthCombo();
-    FillYearCombo();
+    lists_.FillYears();
     BuildStatusPalette();
-    FillDepartmentCombo();
+    lists_.FillDepartments();
     DepartmentChoice();
     QPalette saturday = DayHeader(7)->palette();
     saturday.setColor(QPalette::WindowText, IsNonWorkingDay(7) ? Red : palette().color(QPalette::ButtonText));
@@ -171,11 +174,6 @@ QLabel* FormPersonalCalendar::PaletteLabel(int k) const {
     return k >= 0 && k < PaletteCount() ? paletteLabels_[static_cast<std::size_t>(k)] : nullptr;
 }
 
-QString FormPersonalCalendar::CodeFromEntry(const QString& entry) {
-    const int dash = entry.indexOf(QLatin1Char('-'));
-    return dash < 0 ? entry : entry.left(dash);
-}
-
 void FormPersonalCalendar::ClearGrid() {
     grid_->SetRows(1);
 }
@@ -190,49 +188,11 @@ void FormPersonalCalendar::SetupGrid() {
     }
 }
 
-void FormPersonalCalendar::FillDepartmentCombo() {
-    const QSignalBlocker quiet(comboDepartment_);
-    comboDepartment_->clear();
-    comboDepartment_->addItem(QStringLiteral("All Departments"));
-    for (const auto& department : AdminObject().Departments()) {
-        comboDepartment_->addItem(department->DepartmentName());
-    }
-    comboDepartment_->setCurrentIndex(0);
-}
-
-void FormPersonalCalendar::FillEmployeeList() {
-    const QSignalBlocker quiet(listEmployee_);
-    listEmployee_->clear();
-    const int index = comboDepartment_->currentIndex();
-    const auto department = index > 0 ? AdminObject().Departments().Item(index) : nullptr;
-    for (const auto& employee : AdminObject().Employees()) {
-        if (employee->EmployeeStatus() != 0) {
-            continue;
-        }
-        if (index > 0 && (!department || employee->DepartmentCode() != department->DepartmentCode())) {
-            continue;
-        }
-        listEmployee_->addItem(employee->EmployeeCode() + QLatin1Char('-') + employee->EmployeeName());
-    }
-}
-
 void FormPersonalCalendar::FillMonthCombo() {
     suppressClick_ = true;
     comboMonth_->clear();
     comboMonth_->addItems(MonthNames);
     comboMonth_->setCurrentIndex(CurrentClock().Today().month() - 1);
-    suppressClick_ = false;
-}
-
-void FormPersonalCalendar::FillYearCombo() {
-    suppressClick_ = true;
-    comboYear_->clear();
-    for (const auto& year : AdminObject().YearHolidays()) {
-        comboYear_->addItem(QString::number(year->Year()));
-    }
-    const int current = comboYear_->findText(QString::number(CurrentClock().Today().year()));
-    // A year that is not listed (the program ran past the year's end): the last year present.
-    comboYear_->setCurrentIndex(current >= 0 ? current : comboYear_->count() - 1);
     suppressClick_ = false;
 }
 
@@ -308,7 +268,7 @@ void FormPersonalCalendar::EnableChoices(bool enabled) {
 }
 
 void FormPersonalCalendar::DepartmentChoice() {
-    FillEmployeeList();
+    lists_.FillEmployees();
     cells_.HideAll();
     if (listEmployee_->count() > 0) {
         EnableChoices(true);
@@ -391,9 +351,9 @@ void FormPersonalCalendar::DrawMonth() {
     const int month = comboMonth_->currentIndex() + 1;
     const int days = DaysInMonth(month, comboYear_->currentText().toInt()).value_or(0);
     cells_.HideFrom(days);
-    const QListWidgetItem* selected = listEmployee_->currentItem();
-    const auto employee = selected ? AdminObject().Employees().Item(CodeFromEntry(selected->text()))
-                                   : std::shared_ptr<Employee>();
+    const QString selected = lists_.SelectedCode();
+    const auto employee =
+        selected.isEmpty() ? std::shared_ptr<Employee>() : AdminObject().Employees().Item(selected);
     if (!employee) {
         shownEmployee_.clear();
         cells_.HideAll();
@@ -548,93 +508,46 @@ void FormPersonalCalendar::DropOnDay(QWidget* source, int index) {
 
 // ---- Notifications
 
-void FormPersonalCalendar::SelectEmployeeQuietly(int row) {
-    suppressClick_ = true;
-    listEmployee_->setCurrentRow(row);
-    suppressClick_ = false;
-}
-
 void FormPersonalCalendar::ReselectShownEmployee() {
-    const QString code = shownEmployee_;
-    for (int row = 0; row < listEmployee_->count(); ++row) {
-        if (!code.isEmpty() &&
-            CodeFromEntry(listEmployee_->item(row)->text()).compare(code, Qt::CaseInsensitive) == 0) {
-            SelectEmployeeQuietly(row);
-            return;
-        }
-    }
-    // The shown employee is no longer listed: show the one now selected, or nothing.
-    if (listEmployee_->count() > 0) {
+    switch (lists_.Reselect(shownEmployee_)) {
+    case DepartmentEmployeeList::Reselected::Same:
+        break;
+    case DepartmentEmployeeList::Reselected::First:
+        // The shown employee is no longer listed: the one now selected.
         EnableChoices(true);
-        SelectEmployeeQuietly(0);
         DrawMonth();
-    } else {
+        break;
+    case DepartmentEmployeeList::Reselected::Empty:
         ClearGrid();
         cells_.HideAll();
         EnableChoices(false);
         shownEmployee_.clear();
+        break;
     }
 }
 
 void FormPersonalCalendar::Linking_Notify(quint8 typeNotify, const QString& valueChange) {
-    switch (typeNotify) {
-    case NotifyDepartmentEdited:
-    case NotifyDepartmentDeleted:
-    case NotifyDepartmentAdded: {
-        const int position = comboDepartment_->currentIndex();
-        const QString text = comboDepartment_->currentText();
-        suppressClick_ = true;
-        FillDepartmentCombo();
-        int again = typeNotify == NotifyDepartmentEdited ? position : comboDepartment_->findText(text);
-        if (again < 0 || again >= comboDepartment_->count()) {
-            again = 0;
-        }
-        {
-            const QSignalBlocker quiet(comboDepartment_);
-            comboDepartment_->setCurrentIndex(again);
-        }
-        FillEmployeeList();
-        suppressClick_ = false;
+    switch (lists_.Follow(typeNotify, valueChange)) {
+    case DepartmentEmployeeList::Followed::Employees:
         ReselectShownEmployee();
+        return;
+    case DepartmentEmployeeList::Followed::YearAdded:
+        return;
+    case DepartmentEmployeeList::Followed::YearArchived:
+        DrawMonth();
+        return;
+    case DepartmentEmployeeList::Followed::Nothing:
         break;
     }
-    case NotifyEmployeeEdited:
-    case NotifyEmployeeDeleted:
-    case NotifyEmployeeAdded:
-        suppressClick_ = true;
-        FillEmployeeList();
-        suppressClick_ = false;
-        ReselectShownEmployee();
-        break;
+    switch (typeNotify) {
     case NotifyStatusChanged:
         RemovePalette();
         BuildStatusPalette();
         DrawMonth();
         break;
-    case NotifyYearAdded: {
-        suppressClick_ = true;
-        const QString kept = comboYear_->currentText();
-        if (comboYear_->findText(valueChange) < 0) {
-            comboYear_->addItem(valueChange);
-        }
-        comboYear_->setCurrentIndex(comboYear_->findText(kept));
-        suppressClick_ = false;
-        break;
-    }
     case NotifyHolidaysEdited:
         DrawMonth();
         break;
-    case NotifyYearArchived: {
-        const QString kept = comboYear_->currentText();
-        FillYearCombo();
-        if (valueChange != kept) {
-            suppressClick_ = true;
-            comboYear_->setCurrentIndex(comboYear_->findText(kept));
-            suppressClick_ = false;
-        }
-        DrawMonth();
-        break;
-    }
     default:
         break;
     }

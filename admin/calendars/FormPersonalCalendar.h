@@ -4,6 +4,7 @@
 // onto a day to change it (with the day editor FormEditPersonal asking for a reason or a shift).
 #include "DayCells.h"
 #include "DayRender.h"
+#include "DepartmentEmployeeList.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -52,9 +53,6 @@ public:
     // The code of the employee whose month is shown; "" when none is.
     QString ShownEmployeeCode() const { return shownEmployee_; }
 
-    // The employee code of a list entry "CODE-Name".
-    static QString CodeFromEntry(const QString& entry);
-
     void DrawMonth();
     // A palette entry dropped on day cell `index` (day index + 1 of the shown month).
     void DropOnDay(QWidget* entry, int index);
@@ -68,10 +66,7 @@ protected:
 private:
     void ClearGrid();
     void SetupGrid();
-    void FillDepartmentCombo();
-    void FillEmployeeList();
     void FillMonthCombo();
-    void FillYearCombo();
     void BuildStatusPalette();
     void RemovePalette();
     PictureButton* EnsurePaletteEntry(int k);
@@ -86,7 +81,6 @@ private:
     // After a list was filled again: the shown employee selected again by code, or the month of
     // the employee now selected drawn.
     void ReselectShownEmployee();
-    void SelectEmployeeQuietly(int row);
     void Unload();
 
     QPointer<LinkClass> linking_;
@@ -94,6 +88,7 @@ private:
     QListWidget* listEmployee_ = nullptr;
     QComboBox* comboMonth_ = nullptr;
     QComboBox* comboYear_ = nullptr;
+    DepartmentEmployeeList lists_{nullptr, nullptr, nullptr, QString()};
     std::array<QLabel*, 7> dayHeaders_{};
     DayCells cells_;
     std::vector<PictureButton*> palette_;

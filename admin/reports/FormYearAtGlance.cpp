@@ -5,6 +5,7 @@
 #include "AttendanceComputation.h"
 #include "Clock.h"
 #include "DateSetting.h"
+#include "DepartmentEmployeeList.h"
 #include "FormYearAtGlanceDay.h"
 #include "Helpers.h"
 #include "LinkClass.h"
@@ -79,6 +80,7 @@ FormYearAtGlance::FormYearAtGlance(QWidget* parent) : QWidget(parent) {
     comboYear_ = new QComboBox(this);
     comboYear_->setObjectName(QStringLiteral("ComboYear"));
     comboYear_->setGeometry(Twips(4440), Twips(480), Twips(1455), Twips(315));
+    lists_ = DepartmentEmployeeList(comboDepartment_, listEmployee_, comboYear_, EntrySeparator);
     connect(comboYear_, &QComboBox::currentIndexChanged, this, [this] {
         if (!suppressClick_) {
             ShowYearAtGlance();
@@ -142,9 +144,9 @@ FormYearAtGlance::FormYearAtGlance(QWidget* parent) : QWidget(parent) {
         });
     }
     FormOpenFlags()[FormFlag::FormYearAtGlance] = 1;
-    FillYearCombo();
+    lists_.FillYears();
     BuildStatusLegend();
-    FillDepartmentCombo();
+    lists_.FillDepartments();
     DepartmentChoice();
     for (auto& panelHeads : heads_) {
         QPalette saturday = panelHeads[6]->palette();
@@ -175,49 +177,10 @@ void FormYearAtGlance::Unload() {
     linking_ = nullptr;
 }
 
-QString FormYearAtGlance::CodeFromEntry(const QString& entry) {
-    const int separator = entry.indexOf(EntrySeparator);
-    return separator < 0 ? entry : entry.left(separator);
-}
-
 // ---- Lists
 
-void FormYearAtGlance::FillDepartmentCombo() {
-    const QSignalBlocker quiet(comboDepartment_);
-    comboDepartment_->clear();
-    comboDepartment_->addItem(QStringLiteral("All Departments"));
-    for (const auto& department : AdminObject().Departments()) {
-        comboDepartment_->addItem(department->DepartmentName());
-    }
-}
-
-void FormYearAtGlance::FillEmployeeList() {
-    const QSignalBlocker quiet(listEmployee_);
-    listEmployee_->clear();
-    const int index = comboDepartment_->currentIndex();
-    const auto department = index > 0 ? AdminObject().Departments().Item(index) : nullptr;
-    for (const auto& employee : AdminObject().Employees()) {
-        if (employee->EmployeeStatus() != 0 ||
-            (index > 0 && (!department || employee->DepartmentCode() != department->DepartmentCode()))) {
-            continue;
-        }
-        listEmployee_->addItem(employee->EmployeeCode() + EntrySeparator + employee->EmployeeName());
-    }
-}
-
-void FormYearAtGlance::FillYearCombo() {
-    suppressClick_ = true;
-    comboYear_->clear();
-    for (const auto& year : AdminObject().YearHolidays()) {
-        comboYear_->addItem(QString::number(year->Year()));
-    }
-    const int current = comboYear_->findText(QString::number(CurrentClock().Today().year()));
-    comboYear_->setCurrentIndex(current >= 0 ? current : comboYear_->count() - 1);
-    suppressClick_ = false;
-}
-
 void FormYearAtGlance::DepartmentChoice() {
-    FillEmployeeList();
+    lists_.FillEmployees();
     if (listEmployee_->count() > 0) {
         if (listEmployee_->currentRow() == 0) {
             if (!suppressClick_) {
@@ -234,25 +197,17 @@ void FormYearAtGlance::DepartmentChoice() {
 }
 
 void FormYearAtGlance::ReselectShownEmployee() {
-    for (int row = 0; row < listEmployee_->count(); ++row) {
-        if (!shownEmployee_.isEmpty() &&
-            CodeFromEntry(listEmployee_->item(row)->text()).compare(shownEmployee_, Qt::CaseInsensitive) ==
-                0) {
-            suppressClick_ = true;
-            listEmployee_->setCurrentRow(row);
-            suppressClick_ = false;
-            return;
-        }
-    }
-    if (listEmployee_->count() > 0) {
-        suppressClick_ = true;
-        listEmployee_->setCurrentRow(0);
-        suppressClick_ = false;
+    switch (lists_.Reselect(shownEmployee_)) {
+    case DepartmentEmployeeList::Reselected::Same:
+        break;
+    case DepartmentEmployeeList::Reselected::First:
         ShowYearAtGlance();
         SetFormSize(this, FormWidth, FormHeight);
-    } else {
+        break;
+    case DepartmentEmployeeList::Reselected::Empty:
         shownEmployee_.clear();
         SetFormSize(this, 3930, 4590);
+        break;
     }
 }
 
@@ -342,12 +297,12 @@ void FormYearAtGlance::AddSummaryRow(const QString& caption, const QString& valu
 }
 
 void FormYearAtGlance::ShowYearAtGlance() {
-    const QListWidgetItem* selected = listEmployee_->currentItem();
-    if (!selected) {
+    const QString selected = lists_.SelectedCode();
+    if (selected.isEmpty()) {
         return;
     }
     Admin& admin = AdminObject();
-    const auto employee = admin.Employees().Item(CodeFromEntry(selected->text()));
+    const auto employee = admin.Employees().Item(selected);
     const int year = comboYear_->currentText().toInt();
     if (!employee || year <= 0) {
         return;
@@ -431,46 +386,24 @@ void FormYearAtGlance::ShowYearAtGlance() {
 // ---- Notifications
 
 void FormYearAtGlance::Linking_Notify(quint8 typeNotify, const QString& valueChange) {
-    switch (typeNotify) {
-    case NotifyDepartmentEdited:
-    case NotifyDepartmentDeleted:
-    case NotifyDepartmentAdded: {
-        const int position = comboDepartment_->currentIndex();
-        const QString text = comboDepartment_->currentText();
-        FillDepartmentCombo();
-        int again = typeNotify == NotifyDepartmentEdited ? position : comboDepartment_->findText(text);
-        if (again < 0 || again >= comboDepartment_->count()) {
-            again = 0;
-        }
-        {
-            const QSignalBlocker quiet(comboDepartment_);
-            comboDepartment_->setCurrentIndex(again);
-        }
-        FillEmployeeList();
+    switch (lists_.Follow(typeNotify, valueChange)) {
+    case DepartmentEmployeeList::Followed::Employees:
         ReselectShownEmployee();
+        return;
+    case DepartmentEmployeeList::Followed::YearAdded:
+        return;
+    case DepartmentEmployeeList::Followed::YearArchived:
+        ShowYearAtGlance();
+        return;
+    case DepartmentEmployeeList::Followed::Nothing:
         break;
     }
-    case NotifyEmployeeEdited:
-    case NotifyEmployeeDeleted:
-    case NotifyEmployeeAdded:
-        FillEmployeeList();
-        ReselectShownEmployee();
-        break;
+    switch (typeNotify) {
     case NotifyStatusChanged:
         RemoveLegend();
         BuildStatusLegend();
         ShowYearAtGlance();
         break;
-    case NotifyYearAdded: {
-        suppressClick_ = true;
-        const QString kept = comboYear_->currentText();
-        if (comboYear_->findText(valueChange) < 0) {
-            comboYear_->addItem(valueChange);
-        }
-        comboYear_->setCurrentIndex(comboYear_->findText(kept));
-        suppressClick_ = false;
-        break;
-    }
     case NotifyHolidaysEdited:
         ShowYearAtGlance();
         break;
@@ -479,17 +412,6 @@ void FormYearAtGlance::Linking_Notify(quint8 typeNotify, const QString& valueCha
         if (code.compare(shownEmployee_, Qt::CaseInsensitive) == 0) {
             ShowYearAtGlance();
         }
-        break;
-    }
-    case NotifyYearArchived: {
-        const QString kept = comboYear_->currentText();
-        FillYearCombo();
-        if (valueChange != kept && comboYear_->findText(kept) >= 0) {
-            suppressClick_ = true;
-            comboYear_->setCurrentIndex(comboYear_->findText(kept));
-            suppressClick_ = false;
-        }
-        ShowYearAtGlance();
         break;
     }
     default:

@@ -3,6 +3,7 @@
 // the legend of the colours and the year's counts. Reads only.
 #include "DayCells.h"
 #include "DayClassification.h"
+#include "DepartmentEmployeeList.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -47,7 +48,6 @@ public:
     // The counts of the last redraw.
     const DayCounts& Counts() const { return counts_; }
 
-    static QString CodeFromEntry(const QString& entry);
     void ShowYearAtGlance();
     void LegendClicked(int k);
     void Linking_Notify(quint8 typeNotify, const QString& valueChange);
@@ -56,9 +56,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void FillDepartmentCombo();
-    void FillEmployeeList();
-    void FillYearCombo();
     void BuildStatusLegend();
     void RemoveLegend();
     void DepartmentChoice();
@@ -70,6 +67,7 @@ private:
     QComboBox* comboDepartment_ = nullptr;
     QListWidget* listEmployee_ = nullptr;
     QComboBox* comboYear_ = nullptr;
+    DepartmentEmployeeList lists_{nullptr, nullptr, nullptr, QString()};
     ListGrid* gridHead_ = nullptr;
     ListGrid* grid_ = nullptr;
     std::array<QFrame*, 12> months_{};
