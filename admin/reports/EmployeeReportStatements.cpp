@@ -30,6 +30,8 @@ const QString EmployeeOrder =
 const QString StillEmployed =
     QStringLiteral("(Employee.EmployeeOutDate IS NULL OR TRIM(Employee.EmployeeOutDate) = '')");
 
+} // namespace
+
 QString Placeholders(std::size_t count) {
     QStringList marks;
     for (std::size_t i = 0; i < count; ++i) {
@@ -37,8 +39,6 @@ QString Placeholders(std::size_t count) {
     }
     return marks.join(QStringLiteral(", "));
 }
-
-} // namespace
 
 ReportStatement BreakTimeStatement(const BreakTimeChoice& choice, const QDate& begin, const QDate& end,
                                    const std::vector<int>& nonWorkingWeekdays) {

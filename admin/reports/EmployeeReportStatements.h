@@ -16,6 +16,9 @@ struct ReportStatement {
     Params params;
 };
 
+// "?, ?, ?": the placeholders of an IN list of `count` bound values.
+QString Placeholders(std::size_t count);
+
 // Whose days the break-time report lists.
 struct BreakTimeChoice {
     enum class Who { Employee, AllDepartments, Department } who = Who::AllDepartments;

@@ -21,25 +21,6 @@ namespace brevola {
 
 namespace {
 
-const QString SeeTheReport = QStringLiteral("Please press ''OK'' to see the report");
-
-// The work of a print: its failures are shown as the report's own failures are, and the
-// window stays open.
-void Guard(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const DatabaseError& error) {
-        ShowReportFailure(error.Number(), error.Text());
-    } catch (const ReportError& error) {
-        ShowReportFailure(error.Number(), error.Description());
-    }
-}
-
-// The period as the report's header shows it.
-ReportCaptions PeriodCaption(const QString& begin, const QString& end) {
-    return {{QStringLiteral("Period"), begin.trimmed() + QStringLiteral("  s/d  ") + end.trimmed()}};
-}
-
 void RunStatement(const ReportStatement& statement, const ReportCaptions& captions = {}) {
     RunReport(statement.templateName, statement.sql, statement.params, captions);
 }
@@ -62,7 +43,7 @@ void FormReportEmployeeRekapitulasi::Print(int index) {
     if (!HasEmployeeRows() || (index == 0 && !CurrentRowIsEmployee())) {
         return;
     }
-    Guard([&] {
+    RunGuarded([&] {
         BusyPointer busy;
         RecapitulationPrint print(AdminObject(), BeginPeriod(), EndPeriod());
         const QStringList codes = index == 1 ? ListedEmployeeCodes() : QStringList{CurrentEmployeeCode()};
@@ -120,7 +101,7 @@ void FormReportStatistic::Print(int index) {
     if (!HasEmployeeRows() || !CurrentRowIsEmployee() || ComboYear()->count() == 0) {
         return;
     }
-    Guard([&] {
+    RunGuarded([&] {
         BusyPointer busy;
         const QListWidget* list = ListStatus();
         const bool allFigures = list->count() > 0 && list->item(0)->isSelected();
@@ -164,7 +145,7 @@ void FormReportBreakTime::Print(int index) {
     if (!HasEmployeeRows() || !CurrentRowIsEmployee()) {
         return;
     }
-    Guard([&] {
+    RunGuarded([&] {
         BreakTimeChoice choice;
         if (index == 0) {
             choice = {BreakTimeChoice::Who::Employee, CurrentEmployeeCode()};
@@ -195,7 +176,7 @@ void FormReportEmployee::Print(int index) {
     if (!HasEmployeeRows() || !CurrentRowIsEmployee()) {
         return;
     }
-    Guard([&] {
+    RunGuarded([&] {
         Admin& admin = AdminObject();
         if (index == 0) {
             const auto employee = admin.Employees().Item(GridEmployee()->Row());
@@ -224,7 +205,7 @@ FormReportAttendanceLog::FormReportAttendanceLog(QWidget* parent)
 }
 
 void FormReportAttendanceLog::Print(int) {
-    Guard([&] {
+    RunGuarded([&] {
         RunStatement(
             AttendanceLogStatement(PeriodDate(BeginPeriod(), QStringLiteral("The begin of the period")),
                                    PeriodDate(EndPeriod(), QStringLiteral("The end of the period"))),

@@ -3,6 +3,7 @@
 #include "EmployeeReportWindows.h"
 #include "FormReportBirthDate.h"
 #include "FormReportDepartment.h"
+#include "FormReportEmployeeDetails.h"
 #include "FormReportEmployeeLog.h"
 #include "FormReportHoliday.h"
 #include "FormReportShift.h"
@@ -56,6 +57,8 @@ void RegisterReportWindows(ZelkoMain& main) {
                               [window] { ShowModal<FormReportBreakTime>(window); });
     main.RegisterWindowOpener(QStringLiteral("MNReportEmployee"),
                               [window] { ShowModal<FormReportEmployee>(window); });
+    main.RegisterWindowOpener(QStringLiteral("MNReportEmployeeDetail"),
+                              [window] { ShowModal<FormReportEmployeeDetails>(window); });
     // Modeless inside the main window; chosen again while open, it comes forward.
     main.RegisterWindowOpener(QStringLiteral("MNReportAttendanceLog"), [window] {
         static QPointer<FormReportAttendanceLog> form;

@@ -77,4 +77,20 @@ void ShowReportFailure(int number, const QString& description) {
     ShowMessage(ReportFailureText(number, description), PromptIcon::Information, MessageTitle);
 }
 
+ReportCaptions PeriodCaption(const QString& begin, const QString& end) {
+    return {{QStringLiteral("Period"), begin.trimmed() + QStringLiteral("  s/d  ") + end.trimmed()}};
+}
+
+bool RunGuarded(const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const DatabaseError& error) {
+        ShowReportFailure(error.Number(), error.Text());
+    } catch (const ReportError& error) {
+        ShowReportFailure(error.Number(), error.Description());
+    }
+    return false;
+}
+
 } // namespace brevola

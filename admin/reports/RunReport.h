@@ -20,6 +20,7 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 
 namespace brevola {
 
@@ -47,5 +48,14 @@ void ShowReport(const QString& templateName, const QString& sql, const Params& v
 // "Data was not found" for a report without rows, else "Error Number : n - description".
 QString ReportFailureText(int number, const QString& description);
 void ShowReportFailure(int number, const QString& description);
+
+// The question of the windows that compute before they show a report.
+inline const QString SeeTheReport = QStringLiteral("Please press ''OK'' to see the report");
+// The period as a report's header shows it ({Period}): "begin  s/d  end".
+ReportCaptions PeriodCaption(const QString& begin, const QString& end);
+
+// A print handler's work: a ReportError or DatabaseError it throws is shown as the report's own
+// failures are (ShowReportFailure), and the window stays usable. False after a failure.
+bool RunGuarded(const std::function<void()>& work);
 
 } // namespace brevola

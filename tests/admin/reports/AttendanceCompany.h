@@ -26,6 +26,17 @@ protected:
     }
     static Admin& admin() { return AdminObject(); }
 
+    // A second department D2 "Plant" with E3, who has left (status 1, a date of leaving).
+    void AddPlantLeaver() {
+        admin().AddDepartment(QStringLiteral("D2"), QStringLiteral("S1"), QStringLiteral("Plant"), QString());
+        AddEmployee(admin(), QStringLiteral("E3"), QStringLiteral("S1"), 1);
+        db().Execute(
+            QStringLiteral("UPDATE Employee SET DepartmentCode = 'D2', EmployeeOutDate = '2004-02-01' "
+                           "WHERE EmployeeCode = 'E3'"));
+        admin().LoadDepartment();
+        admin().LoadEmployee();
+    }
+
     // Work statuses by name (ids in the order given; the list sorts them by name).
     void Statuses(const QStringList& names) {
         for (const QString& name : names) {

@@ -31,13 +31,7 @@ protected:
     void SetUp() override {
         AttendanceCompanyTest::SetUp();
         CopyTemplates();
-        admin().AddDepartment(QStringLiteral("D2"), QStringLiteral("S1"), QStringLiteral("Plant"), QString());
-        AddEmployee(admin(), QStringLiteral("E3"), QStringLiteral("S1"), 1);
-        db().Execute(
-            QStringLiteral("UPDATE Employee SET DepartmentCode = 'D2', EmployeeOutDate = '2004-02-01' "
-                           "WHERE EmployeeCode = 'E3'"));
-        admin().LoadDepartment();
-        admin().LoadEmployee();
+        AddPlantLeaver();
         Statuses({QStringLiteral("Leave"), QStringLiteral("Sick")});
     }
     static void Filter(ReportWindowFrame& window, int department, int status) {

@@ -1,0 +1,302 @@
+#include "AttendanceQuery.h"
+
+#include "Admin.h"
+#include "EmployeeReportStatements.h"
+#include "StatusWork.h"
+
+#include <QSet>
+#include <utility>
+
+namespace brevola {
+
+namespace {
+
+const QString DayColumns = QStringLiteral(
+    "Employee.EmployeeCode, Employee.EmployeeFirstName, Employee.EmployeeMiddleName, "
+    "Employee.EmployeeLastName, Employee.EmployeeTitle, Employee.DepartmentCode, Department.DepartmentName, "
+    "PersonalCalendar.PersonalCalendarId, PersonalCalendar.PersonalCalendarDate, PersonalCalendar.ShiftCode, "
+    "Shift.ShiftName, Shift.ShiftBeginHour, Shift.ShiftBeginMinute, Shift.ShiftEndHour, "
+    "Shift.ShiftEndMinute, "
+    "PersonalCalendar.TimeCome, PersonalCalendar.TimeHome, PersonalCalendar.PersonalCalendarStatus, "
+    "PersonalCalendar.PersonalCalendarReason, CalendarHoliday.CalendarHolidayStatus, "
+    "CalendarHoliday.CalendarHolidayStatusDescription, StatusWork.StatusName");
+
+const QString BreakColumns = QStringLiteral(", BreakTime.BreakOut, BreakTime.BreakIn");
+
+// An employee without a department, a day outside the company calendar or without a shift is
+// not listed.
+const QString DayJoins = QStringLiteral(
+    " FROM Employee INNER JOIN PersonalCalendar ON Employee.EmployeeCode = PersonalCalendar.EmployeeCode"
+    " INNER JOIN Department ON Employee.DepartmentCode = Department.DepartmentCode"
+    " INNER JOIN CalendarHoliday ON PersonalCalendar.PersonalCalendarDate = "
+    "CalendarHoliday.CalendarHolidayDate"
+    " INNER JOIN Shift ON PersonalCalendar.ShiftCode = Shift.ShiftCode"
+    " LEFT JOIN StatusWork ON PersonalCalendar.PersonalCalendarStatus = StatusWork.StatusId");
+
+const QString BreakJoin = QStringLiteral(
+    " LEFT JOIN BreakTime ON PersonalCalendar.PersonalCalendarId = BreakTime.PersonalCalendarId");
+
+const QString DayOrder =
+    QStringLiteral(" ORDER BY Employee.EmployeeCode ASC, PersonalCalendar.PersonalCalendarDate ASC");
+
+// The selection and the period, both days included.
+QString PeriodClause(const AttendanceRequest& request, Params& params) {
+    QString clause = QStringLiteral(" WHERE ");
+    switch (request.selection.who) {
+    case AttendanceSelection::Who::Employee:
+        clause += QStringLiteral("Employee.EmployeeCode = ? AND ");
+        params.push_back(request.selection.code);
+        break;
+    case AttendanceSelection::Who::Department:
+        clause += QStringLiteral("Department.DepartmentCode = ? AND ");
+        params.push_back(request.selection.code);
+        break;
+    case AttendanceSelection::Who::AllDepartments:
+        break;
+    }
+    clause += QStringLiteral(
+        "PersonalCalendar.PersonalCalendarDate >= ? AND PersonalCalendar.PersonalCalendarDate <= ?");
+    params.push_back(DateValue(request.begin));
+    params.push_back(DateValue(request.end));
+    return clause;
+}
+
+QString NotNonWorkingWeekday(const std::vector<int>& weekdays, Params& params) {
+    for (const int day : weekdays) {
+        params.push_back(day);
+    }
+    return QStringLiteral("CalendarHoliday.CalendarHolidayStatus NOT IN (%1)")
+        .arg(Placeholders(weekdays.size()));
+}
+
+// The terms of the non-time conditions, joined by OR; empty when none applies.
+QString ConditionClause(const AttendanceRequest& request, Params& params) {
+    const AttendanceConditions& conditions = request.conditions;
+    const QString markedWork = QStringLiteral("IFNULL(PersonalCalendar.PersonalCalendarStatus, 0) = -1");
+    if (conditions.allConditions) {
+        return QStringLiteral(" AND (") + NotNonWorkingWeekday(request.nonWorkingWeekdays, params) +
+               QStringLiteral(" OR ") + markedWork + QStringLiteral(")");
+    }
+    if (conditions.HasTimeCondition()) {
+        return {};
+    }
+    QStringList terms;
+    if (conditions.work) {
+        terms << QStringLiteral("((IFNULL(CalendarHoliday.CalendarHolidayStatusDescription, '') = '' AND ") +
+                     NotNonWorkingWeekday(request.nonWorkingWeekdays, params) +
+                     QStringLiteral(" AND IFNULL(PersonalCalendar.PersonalCalendarStatus, 0) = 0) OR ") +
+                     markedWork + QStringLiteral(")");
+    }
+    if (conditions.workInHoliday) {
+        terms << markedWork;
+    }
+    if (!conditions.statusIds.empty()) {
+        terms << QStringLiteral("PersonalCalendar.PersonalCalendarStatus IN (%1)")
+                     .arg(Placeholders(conditions.statusIds.size()));
+        for (const int id : conditions.statusIds) {
+            params.push_back(id);
+        }
+    }
+    if (terms.isEmpty()) {
+        return {};
+    }
+    return QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+}
+
+bool MeetsTimeCondition(const AttendanceConditions& conditions, const QString& come, const QString& home,
+                        int shiftBegin, int shiftEnd) {
+    if (conditions.lateComing && !come.isEmpty() && TimeMinutes(come) > shiftBegin) {
+        return true;
+    }
+    if (home.isEmpty()) {
+        return false;
+    }
+    const int departure = TimeMinutes(home);
+    return (conditions.earlyDeparture && departure < shiftEnd) ||
+           (conditions.overTime && departure > shiftEnd);
+}
+
+// Fills tmpTimeLog with the days of the selection and period that meet a chosen time
+// condition, each day once; true when the selection and period hold any day at all.
+bool CollectTimeConditionDays(Connection& connection, const AttendanceRequest& request) {
+    struct Day {
+        QString code;
+        QDate date;
+        QString come;
+        QString home;
+    };
+    std::vector<Day> days;
+    bool anyDay = false;
+    {
+        Params params;
+        const QString sql =
+            QStringLiteral("SELECT Employee.EmployeeCode, PersonalCalendar.PersonalCalendarDate, "
+                           "PersonalCalendar.TimeCome, PersonalCalendar.TimeHome, Shift.ShiftBeginHour, "
+                           "Shift.ShiftBeginMinute, Shift.ShiftEndHour, Shift.ShiftEndMinute") +
+            DayJoins + PeriodClause(request, params);
+        Recordset rs = connection.Query(sql, params);
+        QSet<QPair<QString, QDate>> seen;
+        while (rs.Next()) {
+            anyDay = true;
+            const QString come = rs.Text(2);
+            const QString home = rs.Text(3);
+            const int begin = static_cast<int>(rs.Int(4) * 60 + rs.Int(5));
+            const int end = static_cast<int>(rs.Int(6) * 60 + rs.Int(7));
+            if (!MeetsTimeCondition(request.conditions, come, home, begin, end)) {
+                continue;
+            }
+            Day day{rs.Text(0), rs.Date(QStringLiteral("PersonalCalendarDate")), come, home};
+            if (!seen.contains({day.code.toCaseFolded(), day.date})) {
+                seen.insert({day.code.toCaseFolded(), day.date});
+                days.push_back(std::move(day));
+            }
+        }
+    }
+    if (days.empty()) {
+        return anyDay;
+    }
+    Transaction transaction(connection);
+    Statement insert(connection, QStringLiteral("INSERT INTO tmpTimeLog (EmployeeCode, DateLog, TimeCome, "
+                                                "TimeHome) VALUES (?, ?, ?, ?)"));
+    for (const Day& day : days) {
+        insert.Bind(1, day.code).Bind(2, day.date).Bind(3, day.come).Bind(4, day.home).Run();
+    }
+    transaction.Commit();
+    return anyDay;
+}
+
+} // namespace
+
+QStringList AttendanceConditionEntries(Admin& admin) {
+    QStringList entries{QStringLiteral("All Condition"),   QStringLiteral("Work"),
+                        QStringLiteral("Work In Holiday"), QStringLiteral("Late Coming"),
+                        QStringLiteral("Early Departure"), QStringLiteral("Over Time")};
+    for (int i = 1; i <= admin.StatusWorks().Count(); ++i) {
+        entries << admin.StatusWorks().Item(i)->StatusName();
+    }
+    return entries;
+}
+
+AttendanceConditions ConditionsFromList(Admin& admin, const QStringList& entries,
+                                        const std::vector<bool>& selected) {
+    const auto isSelected = [&](int position) {
+        return position < static_cast<int>(selected.size()) && selected[static_cast<std::size_t>(position)];
+    };
+    AttendanceConditions conditions;
+    bool any = false;
+    for (int i = 0; i < entries.size(); ++i) {
+        any = any || isSelected(i);
+    }
+    if (!any || isSelected(ConditionEntry::AllCondition)) {
+        conditions.allConditions = true;
+        return conditions;
+    }
+    conditions.work = isSelected(ConditionEntry::Work);
+    conditions.workInHoliday = isSelected(ConditionEntry::WorkInHoliday);
+    conditions.lateComing = isSelected(ConditionEntry::LateComing);
+    conditions.earlyDeparture = isSelected(ConditionEntry::EarlyDeparture);
+    conditions.overTime = isSelected(ConditionEntry::OverTime);
+    for (int i = ConditionEntry::FirstStatus; i < entries.size(); ++i) {
+        if (!isSelected(i)) {
+            continue;
+        }
+        const auto status = admin.StatusWorks().Item(entries[i]);
+        if (!status) {
+            throw DatabaseError(DbErrors::BadValue,
+                                QStringLiteral("The status \"%1\" no longer exists.").arg(entries[i]));
+        }
+        conditions.statusIds.push_back(status->StatusId());
+    }
+    return conditions;
+}
+
+AttendanceStatement PrepareAttendanceQuery(Connection& connection, const AttendanceRequest& request) {
+    const bool detail = request.variant == AttendanceVariant::Detail;
+    AttendanceStatement statement;
+    statement.templateName = detail ? QStringLiteral("EmployeeDetail") : QString();
+
+    connection.Execute(QStringLiteral("DELETE FROM tmpTimeLog"));
+    if (request.conditions.HasTimeCondition() && !request.conditions.allConditions &&
+        CollectTimeConditionDays(connection, request) && detail) {
+        statement.templateName = QStringLiteral("EmployeeDetail_Condition");
+    }
+
+    QString sql = QStringLiteral("SELECT ") + DayColumns;
+    if (!detail) {
+        sql += BreakColumns;
+    }
+    sql += DayJoins;
+    if (!detail) {
+        sql += BreakJoin;
+    }
+    sql += PeriodClause(request, statement.params);
+    sql += ConditionClause(request, statement.params);
+    if (request.conditions.HasTimeCondition() && !request.conditions.allConditions) {
+        sql +=
+            QStringLiteral(" AND (PersonalCalendar.EmployeeCode, PersonalCalendar.PersonalCalendarDate) IN "
+                           "(SELECT tmpTimeLog.EmployeeCode, tmpTimeLog.DateLog FROM tmpTimeLog)");
+    }
+    statement.sql = sql + DayOrder;
+    return statement;
+}
+
+std::vector<AttendanceRow> ReadAttendanceRows(Connection& connection, const AttendanceStatement& statement) {
+    std::vector<AttendanceRow> rows;
+    Recordset rs = connection.Query(statement.sql, statement.params);
+    int breakOut = -1;
+    int breakIn = -1;
+    bool first = true;
+    while (rs.Next()) {
+        if (first) {
+            first = false;
+            try {
+                breakOut = rs.IndexOf(QStringLiteral("BreakOut"));
+                breakIn = rs.IndexOf(QStringLiteral("BreakIn"));
+            } catch (const DatabaseError&) {
+                breakOut = breakIn = -1;
+            }
+        }
+        AttendanceRow row;
+        row.EmployeeCode = rs.Text(QStringLiteral("EmployeeCode"));
+        row.EmployeeFirstName = rs.Text(QStringLiteral("EmployeeFirstName"));
+        row.EmployeeMiddleName = rs.Text(QStringLiteral("EmployeeMiddleName"));
+        row.EmployeeLastName = rs.Text(QStringLiteral("EmployeeLastName"));
+        row.EmployeeTitle = rs.Text(QStringLiteral("EmployeeTitle"));
+        row.DepartmentName = rs.Text(QStringLiteral("DepartmentName"));
+        row.PersonalCalendarDate = rs.Date(QStringLiteral("PersonalCalendarDate"));
+        row.ShiftBeginHour = static_cast<int>(rs.Int(QStringLiteral("ShiftBeginHour")));
+        row.ShiftBeginMinute = static_cast<int>(rs.Int(QStringLiteral("ShiftBeginMinute")));
+        row.ShiftEndHour = static_cast<int>(rs.Int(QStringLiteral("ShiftEndHour")));
+        row.ShiftEndMinute = static_cast<int>(rs.Int(QStringLiteral("ShiftEndMinute")));
+        row.TimeCome = rs.Text(QStringLiteral("TimeCome"));
+        row.TimeHome = rs.Text(QStringLiteral("TimeHome"));
+        if (breakOut >= 0) {
+            row.BreakOut = rs.Text(breakOut);
+            row.BreakIn = rs.Text(breakIn);
+        }
+        row.PersonalCalendarStatus = static_cast<int>(rs.Int(QStringLiteral("PersonalCalendarStatus")));
+        row.PersonalCalendarReason = rs.Text(QStringLiteral("PersonalCalendarReason"));
+        row.CalendarHolidayStatus = static_cast<int>(rs.Int(QStringLiteral("CalendarHolidayStatus")));
+        row.CalendarHolidayStatusDescription = rs.Text(QStringLiteral("CalendarHolidayStatusDescription"));
+        row.StatusName = rs.Text(QStringLiteral("StatusName"));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+int TimeMinutes(const QString& time) {
+    // The leading digits of a part, as a number; none counts 0.
+    const auto number = [](const QString& part) {
+        int value = 0;
+        for (const QChar c : part.trimmed()) {
+            if (!c.isDigit()) {
+                break;
+            }
+            value = value * 10 + c.digitValue();
+        }
+        return value;
+    };
+    return number(time.left(2)) * 60 + number(time.right(2));
+}
+
+} // namespace brevola
