@@ -1,0 +1,115 @@
+// The attendance query and the detail report over a year of 200 employees (73,200 days).
+// Goals: the detail query of everyone's year within 1 s; its first preview page within 3 s;
+// one employee's month, query and first page, within 1 s.
+#include "AttendanceBenchCompany.h"
+#include "AttendanceQuery.h"
+#include "Report.h"
+#include "ReportTemplate.h"
+
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace brevola;
+
+namespace {
+
+std::unique_ptr<bench::AttendanceBenchCompany> company;
+
+bench::AttendanceBenchCompany& Company() {
+    if (!company) {
+        company = std::make_unique<bench::AttendanceBenchCompany>(QStringLiteral("attendancebench"));
+    }
+    SetProgramFolder(company->Folder());
+    return *company;
+}
+
+// Which conditions a benchmark chooses: 0 "All Condition", 1 the three time conditions.
+AttendanceRequest YearOfEveryone(int conditions, AttendanceVariant variant = AttendanceVariant::Detail) {
+    AttendanceRequest request;
+    request.begin = QDate(2004, 1, 1);
+    request.end = QDate(2004, 12, 31);
+    request.nonWorkingWeekdays = {1, 7};
+    request.variant = variant;
+    if (conditions == 0) {
+        request.conditions.allConditions = true;
+    } else {
+        request.conditions.lateComing = request.conditions.earlyDeparture = request.conditions.overTime =
+            true;
+    }
+    return request;
+}
+
+const QHash<QString, QString> Period{{QStringLiteral("Period"), QStringLiteral("01-01-2004  s/d  31-12-2004")}};
+
+// The statement prepared and every row read (the query the report runs).
+void BM_DetailQueryYearOfEveryone(benchmark::State& state) {
+    Connection& connection = Company().connection();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const AttendanceStatement statement =
+            PrepareAttendanceQuery(connection, YearOfEveryone(static_cast<int>(state.range(0))));
+        rows = ReadAttendanceRows(connection, statement).size();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_DetailQueryYearOfEveryone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What the preview needs before it shows page 1: the statement, the page count, the first page.
+void BM_DetailFirstPageYearOfEveryone(benchmark::State& state) {
+    Connection& connection = Company().connection();
+    int pages = 0;
+    for (auto _ : state) {
+        const AttendanceStatement statement =
+            PrepareAttendanceQuery(connection, YearOfEveryone(static_cast<int>(state.range(0))));
+        Report report(connection, ReportTemplate::Load(statement.templateName), statement.sql,
+                      statement.params, Period);
+        benchmark::DoNotOptimize(report.Page(1));
+        pages = report.PageCount();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_DetailFirstPageYearOfEveryone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_DetailOneEmployeeMonth(benchmark::State& state) {
+    Connection& connection = Company().connection();
+    AttendanceRequest request = YearOfEveryone(0);
+    request.selection = {AttendanceSelection::Who::Employee, bench::AttendanceBenchCompany::Code(123)};
+    request.begin = QDate(2004, 7, 1);
+    request.end = QDate(2004, 7, 31);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        const AttendanceStatement statement = PrepareAttendanceQuery(connection, request);
+        Report report(connection, ReportTemplate::Load(statement.templateName), statement.sql,
+                      statement.params, Period);
+        benchmark::DoNotOptimize(report.Page(1));
+        rows = report.RowCount();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_DetailOneEmployeeMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The rows the Excel sheet receives (with the lunch breaks).
+void BM_SheetRowsYearOfEveryone(benchmark::State& state) {
+    Connection& connection = Company().connection();
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        const AttendanceStatement statement =
+            PrepareAttendanceQuery(connection, YearOfEveryone(0, AttendanceVariant::Excel));
+        rows = ReadAttendanceRows(connection, statement).size();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_SheetRowsYearOfEveryone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    company.reset();
+    SetProgramFolder(QString());
+    return 0;
+}
