@@ -1,0 +1,229 @@
+#include "ExcelSheetXlsx.h"
+
+#include "Helpers.h"
+
+#include <QFile>
+#include <climits>
+#include <xlsxwriter.h>
+
+namespace brevola {
+
+namespace {
+
+// Function names as the file format stores them (upper case); quoted texts stay as they are.
+QByteArray StoredFormula(const QString& formula) {
+    QString stored;
+    stored.reserve(formula.size());
+    bool quoted = false;
+    for (const QChar c : formula) {
+        if (c == u'"') {
+            quoted = !quoted;
+        }
+        stored += quoted ? c : c.toUpper();
+    }
+    return stored.toUtf8();
+}
+
+} // namespace
+
+XlsxSheet::XlsxSheet(const QString& path) : path_(path) {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray file = QFile::encodeName(path);
+    workbook_ = workbook_new_opt(file.constData(), &options);
+    if (workbook_) {
+        worksheet_ = workbook_add_worksheet(workbook_, nullptr);
+    }
+    if (!workbook_ || !worksheet_) {
+        if (workbook_) {
+            lxw_workbook_free(workbook_);
+            workbook_ = nullptr;
+        }
+        throw ExcelSheetError(LXW_ERROR_MEMORY_MALLOC_FAILED,
+                              QStringLiteral("The workbook could not be started"));
+    }
+}
+
+XlsxSheet::~XlsxSheet() {
+    if (!closed_ && workbook_) {
+        lxw_workbook_free(workbook_);
+        QFile::remove(path_);
+    }
+}
+
+void XlsxSheet::Check(int error) const {
+    if (error != LXW_NO_ERROR) {
+        throw ExcelSheetError(error, QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(error))));
+    }
+}
+
+lxw_format* XlsxSheet::Format(const CellFormat& format) {
+    const auto found = formats_.find(format);
+    if (found != formats_.end()) {
+        return found->second;
+    }
+    lxw_format* made = workbook_add_format(workbook_);
+    if (!made) {
+        throw ExcelSheetError(LXW_ERROR_MEMORY_MALLOC_FAILED, QStringLiteral("No memory for a cell format"));
+    }
+    format_set_font_size(made, format.fontSize);
+    if (format.bold) {
+        format_set_bold(made);
+    }
+    switch (format.horizontal) {
+    case CellFormat::Align::Left:
+        format_set_align(made, LXW_ALIGN_LEFT);
+        break;
+    case CellFormat::Align::Center:
+        format_set_align(made, LXW_ALIGN_CENTER);
+        break;
+    case CellFormat::Align::General:
+        break;
+    }
+    if (format.top) {
+        format_set_align(made, LXW_ALIGN_VERTICAL_TOP);
+    }
+    if (format.border) {
+        format_set_border(made, LXW_BORDER_THIN);
+    }
+    if (!format.numberFormat.isEmpty()) {
+        format_set_num_format(made, format.numberFormat.toUtf8().constData());
+    }
+    formats_.emplace(format, made);
+    return made;
+}
+
+void XlsxSheet::SetColumns(int first, int last, double width, const CellFormat& format) {
+    if (first < 1 || last > SheetLastColumn || first > last) {
+        throw ExcelSheetError(ExcelSheetErrors::SheetFull,
+                              QStringLiteral("The sheet has no columns %1 to %2").arg(first).arg(last));
+    }
+    Check(worksheet_set_column(worksheet_, static_cast<lxw_col_t>(first - 1),
+                               static_cast<lxw_col_t>(last - 1), width, Format(format)));
+}
+
+void XlsxSheet::Put(int row, int column, Cell cell, bool addressed) {
+    if (closed_) {
+        throw ExcelSheetError(ExcelSheetErrors::FileFailed, QStringLiteral("The workbook is already closed"));
+    }
+    if (row < 1 || column < 1 || row > SheetLastRow || column > SheetLastColumn) {
+        throw ExcelSheetError(ExcelSheetErrors::SheetFull,
+                              QStringLiteral("The sheet has no cell at row %1, column %2 (it holds %3 rows)")
+                                  .arg(row)
+                                  .arg(column)
+                                  .arg(SheetLastRow));
+    }
+    if (addressed) {
+        if (row < frontier_) {
+            throw ExcelSheetError(ExcelSheetErrors::RowsOutOfOrder,
+                                  QStringLiteral("Row %1 was written after row %2").arg(row).arg(frontier_));
+        }
+        if (row > frontier_) {
+            FlushBefore(row);
+            frontier_ = row;
+        }
+    }
+    rows_[row][column] = std::move(cell);
+}
+
+void XlsxSheet::FlushBefore(int row) {
+    while (!rows_.empty() && rows_.begin()->first < row) {
+        const int current = rows_.begin()->first;
+        const auto r = static_cast<lxw_row_t>(current - 1);
+        for (const auto& [column, cell] : rows_.begin()->second) {
+            const auto c = static_cast<lxw_col_t>(column - 1);
+            switch (cell.kind) {
+            case Cell::Kind::Blank:
+                Check(worksheet_write_blank(worksheet_, r, c, cell.format));
+                break;
+            case Cell::Kind::Text:
+                Check(worksheet_write_string(worksheet_, r, c, cell.text.constData(), cell.format));
+                break;
+            case Cell::Kind::Number:
+                Check(worksheet_write_number(worksheet_, r, c, cell.number, cell.format));
+                break;
+            case Cell::Kind::Formula:
+                Check(worksheet_write_formula_num(worksheet_, r, c, cell.text.constData(), cell.format,
+                                                  cell.number));
+                break;
+            }
+        }
+        rows_.erase(rows_.begin());
+        // The library takes a range only while its last row is the row being written; it then
+        // writes the range's cells again with the same content, which changes nothing.
+        for (auto it = merges_.begin(); it != merges_.end();) {
+            if (it->lastRow == current) {
+                Check(worksheet_merge_range(worksheet_, static_cast<lxw_row_t>(it->firstRow - 1),
+                                            static_cast<lxw_col_t>(it->firstColumn - 1), r,
+                                            static_cast<lxw_col_t>(it->lastColumn - 1), it->text.constData(),
+                                            it->format));
+                it = merges_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+void XlsxSheet::WriteText(int row, int column, const QString& text, const CellFormat& format) {
+    Put(row, column, {Cell::Kind::Text, text.toUtf8(), 0, Format(format)});
+}
+
+void XlsxSheet::WriteNumber(int row, int column, double value, const CellFormat& format) {
+    Put(row, column, {Cell::Kind::Number, {}, value, Format(format)});
+}
+
+void XlsxSheet::WriteDate(int row, int column, const QDate& date, const CellFormat& format) {
+    Put(row, column, {Cell::Kind::Number, {}, static_cast<double>(DateToSerial(date)), Format(format)});
+}
+
+void XlsxSheet::WriteFormula(int row, int column, const QString& formula, double result,
+                             const CellFormat& format) {
+    Put(row, column, {Cell::Kind::Formula, StoredFormula(formula), result, Format(format)});
+}
+
+void XlsxSheet::WriteBlank(int row, int column, const CellFormat& format) {
+    Put(row, column, {Cell::Kind::Blank, {}, 0, Format(format)});
+}
+
+void XlsxSheet::Merge(int firstRow, int firstColumn, int lastRow, int lastColumn, const QString& text,
+                      const CellFormat& format) {
+    if (lastRow < firstRow || lastColumn < firstColumn ||
+        (firstRow == lastRow && firstColumn == lastColumn)) {
+        throw ExcelSheetError(LXW_ERROR_PARAMETER_VALIDATION,
+                              QStringLiteral("A merged range needs two cells or more"));
+    }
+    if (lastRow > SheetLastRow || lastColumn > SheetLastColumn) {
+        throw ExcelSheetError(ExcelSheetErrors::SheetFull,
+                              QStringLiteral("The sheet has no room for row %1 (it holds %2 rows)")
+                                  .arg(lastRow)
+                                  .arg(SheetLastRow));
+    }
+    lxw_format* made = Format(format);
+    const QByteArray utf8 = text.toUtf8();
+    Put(firstRow, firstColumn, {Cell::Kind::Text, utf8, 0, made});
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            if (row != firstRow || column != firstColumn) {
+                Put(row, column, {Cell::Kind::Blank, {}, 0, made}, false);
+            }
+        }
+    }
+    merges_.push_back({firstRow, firstColumn, lastRow, lastColumn, utf8, made});
+}
+
+void XlsxSheet::Close() {
+    if (closed_) {
+        return;
+    }
+    FlushBefore(INT_MAX);
+    closed_ = true;
+    const lxw_error error = workbook_close(workbook_);
+    workbook_ = nullptr;
+    if (error != LXW_NO_ERROR) {
+        QFile::remove(path_);
+        Check(error);
+    }
+}
+
+} // namespace brevola

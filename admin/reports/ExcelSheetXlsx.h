@@ -1,0 +1,67 @@
+#pragma once
+// A sheet written to an .xlsx workbook file through libxlsxwriter, streamed row by row so that
+// memory stays small however many rows the sheet holds. Finished rows go to the library as soon
+// as a later row is written; a merged range is handed over once its last row is finished.
+// The file is complete only after Close(); a sheet destroyed before that leaves no file.
+#include "ExcelSheet.h"
+
+#include <QByteArray>
+#include <map>
+#include <vector>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace brevola {
+
+class XlsxSheet : public ExcelSheet {
+public:
+    // Starts a workbook with one sheet that will be written to path; throws ExcelSheetError.
+    explicit XlsxSheet(const QString& path);
+    ~XlsxSheet() override;
+    XlsxSheet(const XlsxSheet&) = delete;
+    XlsxSheet& operator=(const XlsxSheet&) = delete;
+
+    void SetColumns(int first, int last, double width, const CellFormat& format) override;
+    void WriteText(int row, int column, const QString& text, const CellFormat& format) override;
+    void WriteNumber(int row, int column, double value, const CellFormat& format) override;
+    void WriteDate(int row, int column, const QDate& date, const CellFormat& format) override;
+    void WriteFormula(int row, int column, const QString& formula, double result,
+                      const CellFormat& format) override;
+    void WriteBlank(int row, int column, const CellFormat& format) override;
+    void Merge(int firstRow, int firstColumn, int lastRow, int lastColumn, const QString& text,
+               const CellFormat& format) override;
+    void Close() override;
+
+private:
+    struct Cell {
+        enum class Kind { Blank, Text, Number, Formula } kind = Kind::Blank;
+        QByteArray text; // UTF-8 text or formula
+        double number = 0;
+        lxw_format* format = nullptr;
+    };
+    struct Range {
+        int firstRow, firstColumn, lastRow, lastColumn;
+        QByteArray text;
+        lxw_format* format;
+    };
+
+    lxw_format* Format(const CellFormat& format);
+    // Checks the place and the row order, then keeps the cell until its row is finished.
+    void Put(int row, int column, Cell cell, bool addressed = true);
+    // Hands every kept row above `row` to the library.
+    void FlushBefore(int row);
+    void Check(int error) const;
+
+    QString path_;
+    lxw_workbook* workbook_ = nullptr;
+    lxw_worksheet* worksheet_ = nullptr;
+    std::map<CellFormat, lxw_format*> formats_;
+    std::map<int, std::map<int, Cell>> rows_; // rows not handed over yet
+    std::vector<Range> merges_;               // ranges whose last row is not handed over yet
+    int frontier_ = 0;
+    bool closed_ = false;
+};
+
+} // namespace brevola

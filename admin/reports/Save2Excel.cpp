@@ -1,0 +1,339 @@
+#include "Save2Excel.h"
+
+#include "Helpers.h"
+
+#include <cmath>
+
+namespace brevola {
+
+namespace {
+
+const QString DateFormat = QStringLiteral("DD-MM-YYYY");
+const QString TwoDigits = QStringLiteral("00");
+
+// The number formed by the leading digits of a text (after blanks); 0 without digits.
+int LeadingNumber(QStringView text) {
+    int i = 0;
+    while (i < text.size() && text[i] == u' ') {
+        ++i;
+    }
+    int value = 0;
+    for (; i < text.size() && text[i].isDigit(); ++i) {
+        value = value * 10 + text[i].digitValue();
+    }
+    return value;
+}
+
+int MinutesOf(const QString& time) {
+    return LeadingNumber(QStringView(time).left(2)) * 60 + LeadingNumber(QStringView(time).right(2));
+}
+
+QString Duration(int minutes) {
+    return minutes > 0 ? PadTwo(minutes / 60) + u':' + PadTwo(minutes % 60) : QString();
+}
+
+bool Empty(const QString& text) {
+    return text.trimmed().isEmpty();
+}
+
+// Two characters that are digits give their number.
+std::optional<int> DigitsValue(QStringView text) {
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (const QChar c : text) {
+        if (!c.isDigit()) {
+            return std::nullopt;
+        }
+        value = value * 10 + c.digitValue();
+    }
+    return value;
+}
+
+CellFormat Plain() {
+    return {};
+}
+
+CellFormat Bordered(CellFormat::Align align = CellFormat::Align::General, const QString& numberFormat = {}) {
+    CellFormat format;
+    format.border = true;
+    format.horizontal = align;
+    format.numberFormat = numberFormat;
+    return format;
+}
+
+CellFormat Heading() {
+    CellFormat format = Bordered(CellFormat::Align::Center);
+    format.bold = true;
+    format.top = true;
+    return format;
+}
+
+// Estimated width, in characters of the standard font, of a text in the sheet's font.
+double FitWidth(const QString& text, int pointSize, bool bold) {
+    const double pixelsPerCharacter = 7.0 * pointSize / 11.0 * (bold ? 1.07 : 1.0);
+    const double pixels = text.size() * pixelsPerCharacter + 5.0;
+    return std::ceil(pixels / 7.0 * 10.0) / 10.0;
+}
+
+const char* const PairCaptions[] = {"Time In", "Time Out",        "Break Out",   "Break In",
+                                    "Late In", "Early Departure", "Total Break", "Over Time"};
+const char* const DayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+constexpr int ColumnL = 12;
+constexpr int ColumnT = 20;
+
+} // namespace
+
+AttendanceSheetRow ReadAttendanceSheetRow(const Recordset& rows) {
+    AttendanceSheetRow row;
+    row.employeeCode = rows.Raw(QStringLiteral("EmployeeCode")).toString();
+    row.firstName = rows.Raw(QStringLiteral("EmployeeFirstName")).toString();
+    row.middleName = rows.Raw(QStringLiteral("EmployeeMiddleName")).toString();
+    row.lastName = rows.Raw(QStringLiteral("EmployeeLastName")).toString();
+    row.title = rows.Raw(QStringLiteral("EmployeeTitle")).toString();
+    row.departmentName = rows.Raw(QStringLiteral("DepartmentName")).toString();
+    row.date = rows.Date(QStringLiteral("PersonalCalendarDate"));
+    row.shiftBeginHour = static_cast<int>(rows.Int(QStringLiteral("ShiftBeginHour")));
+    row.shiftBeginMinute = static_cast<int>(rows.Int(QStringLiteral("ShiftBeginMinute")));
+    row.shiftEndHour = static_cast<int>(rows.Int(QStringLiteral("ShiftEndHour")));
+    row.shiftEndMinute = static_cast<int>(rows.Int(QStringLiteral("ShiftEndMinute")));
+    row.timeCome = rows.Text(QStringLiteral("TimeCome"));
+    row.timeHome = rows.Text(QStringLiteral("TimeHome"));
+    row.breakOut = rows.Text(QStringLiteral("BreakOut"));
+    row.breakIn = rows.Text(QStringLiteral("BreakIn"));
+    row.dayStatus = static_cast<int>(rows.Int(QStringLiteral("PersonalCalendarStatus")));
+    row.reason = rows.Text(QStringLiteral("PersonalCalendarReason"));
+    row.weekday = static_cast<int>(rows.Int(QStringLiteral("CalendarHolidayStatus")));
+    row.holidayName = rows.Raw(QStringLiteral("CalendarHolidayStatusDescription")).toString();
+    row.statusName = rows.Text(QStringLiteral("StatusName"));
+    return row;
+}
+
+QString LateIn(const QString& time, const QString& begin) {
+    return Empty(time) ? QString() : Duration(MinutesOf(time) - MinutesOf(begin));
+}
+
+QString EarlyDeparture(const QString& time, const QString& end) {
+    return Empty(time) ? QString() : Duration(MinutesOf(end) - MinutesOf(time));
+}
+
+QString OverTime(const QString& time, const QString& end) {
+    return Empty(time) ? QString() : Duration(MinutesOf(time) - MinutesOf(end));
+}
+
+QString BreakTime(const QString& out, const QString& in) {
+    return Empty(out) || Empty(in) ? QString() : Duration(MinutesOf(in) - MinutesOf(out));
+}
+
+QString GetDay(const QString& dateText) {
+    static const char* const names[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    const QDate date = FromDateText(dateText);
+    return date.isValid() ? QString::fromLatin1(names[WeekdayNumber(date) - 1]) : QString();
+}
+
+QString Notes(int dayStatus, const QString& reason, int weekday, const QString& holidayName,
+              const QString& statusName) {
+    if (dayStatus == 0) {
+        return holidayName.isEmpty() ? QStringLiteral("Working Hour") : holidayName;
+    }
+    if (dayStatus == -1) {
+        if (!holidayName.isEmpty()) {
+            return QStringLiteral("Work in holiday - ") + holidayName;
+        }
+        const QString day =
+            weekday >= 1 && weekday <= 7 ? QString::fromLatin1(DayNames[weekday - 1]) : QString();
+        return QStringLiteral("Work in ") + day;
+    }
+    return statusName + u'(' + reason + u')';
+}
+
+double AttendanceColumnWidth(int column) {
+    switch (column) {
+    case 1:
+        return 4;
+    case 2:
+        return 10;
+    case 15:
+        return 8;
+    case ColumnT:
+        return 14;
+    case 3:
+        return FitWidth(QStringLiteral("Working Hour"), 8, true);
+    default:
+        // D to S: the "Hour" and "Minute" headings under each pair.
+        return FitWidth(column % 2 == 0 ? QStringLiteral("Hour") : QStringLiteral("Minute"), 8, true);
+    }
+}
+
+AttendanceSheetWriter::AttendanceSheetWriter(ExcelSheet& sheet) : sheet_(sheet) {}
+
+void AttendanceSheetWriter::Begin() {
+    // Empty cells take the sheet's font; the date column shows dates, B to S are centred.
+    for (int column = 1; column <= Columns; ++column) {
+        CellFormat format = Plain();
+        if (column >= 2 && column <= 19) {
+            format.horizontal = CellFormat::Align::Center;
+        }
+        if (column == 2) {
+            format.numberFormat = DateFormat;
+        }
+        sheet_.SetColumns(column, column, AttendanceColumnWidth(column), format);
+    }
+    CellFormat title;
+    title.fontSize = 12;
+    title.bold = true;
+    title.horizontal = CellFormat::Align::Center;
+    sheet_.Merge(TitleRow, 1, TitleRow, Columns, QStringLiteral("EMPLOYEE ATTENDANCE REPORT"), title);
+    started_ = true;
+}
+
+void AttendanceSheetWriter::Add(const AttendanceSheetRow& row) {
+    if (!started_) {
+        Begin();
+        WriteHeaderExcel(row, FirstBlockRow);
+        currentCode_ = row.employeeCode;
+        currentRow_ = FirstBlockRow + 5;
+    } else if (row.employeeCode != currentCode_) {
+        ExcelTotalnBorder(HeadingRow, currentRow_);
+        WriteHeaderExcel(row, currentRow_ + 3);
+        currentCode_ = row.employeeCode;
+        currentRow_ += 8;
+    }
+    WriteDay(row);
+    ++currentRow_;
+    ++days_;
+}
+
+void AttendanceSheetWriter::Finish() {
+    if (!started_) {
+        throw ExcelSheetError(ExcelSheetErrors::NoRows, QStringLiteral("Data was not found"));
+    }
+    ExcelTotalnBorder(HeadingRow, currentRow_);
+}
+
+void AttendanceSheetWriter::WriteHeaderExcel(const AttendanceSheetRow& row, int r) {
+    CellFormat caption = Plain();
+    caption.bold = true;
+    caption.horizontal = CellFormat::Align::Left;
+    CellFormat value = Plain();
+    value.horizontal = CellFormat::Align::Left;
+    const QString name = row.lastName + QStringLiteral(", ") + row.middleName + u' ' + row.firstName;
+    const std::pair<const char*, QString> information[] = {
+        {"Employee Name", name}, {"Employee Title", row.title}, {"Department Name", row.departmentName}};
+    for (int i = 0; i < 3; ++i) {
+        sheet_.Merge(r + i, 1, r + i, 2, QString::fromLatin1(information[i].first), caption);
+        sheet_.Merge(r + i, 3, r + i, 8, information[i].second, value);
+    }
+
+    const CellFormat heading = Heading();
+    const int top = r + 3;
+    sheet_.Merge(top, 1, top + 1, 1, QStringLiteral("Day"), heading);
+    sheet_.Merge(top, 2, top + 1, 2, QStringLiteral("Date"), heading);
+    sheet_.Merge(top, 3, top + 1, 3, QStringLiteral("Working Hour"), heading);
+    for (int pair = 0; pair < 8; ++pair) {
+        const int column = 4 + 2 * pair;
+        sheet_.Merge(top, column, top, column + 1, QString::fromLatin1(PairCaptions[pair]), heading);
+    }
+    sheet_.Merge(top, ColumnT, top + 1, ColumnT, QStringLiteral("Notes"), heading);
+    for (int pair = 0; pair < 8; ++pair) {
+        const int column = 4 + 2 * pair;
+        sheet_.WriteText(top + 1, column, QStringLiteral("Hour"), heading);
+        sheet_.WriteText(top + 1, column + 1, QStringLiteral("Minute"), heading);
+    }
+    HeadingRow = top;
+    sums_.fill(0);
+}
+
+void AttendanceSheetWriter::WritePair(int column, const QString& time) {
+    const CellFormat number = Bordered(CellFormat::Align::Center, TwoDigits);
+    if (Empty(time)) {
+        sheet_.WriteBlank(currentRow_, column, number);
+        sheet_.WriteBlank(currentRow_, column + 1, number);
+        return;
+    }
+    const QStringView parts[] = {QStringView(time).left(2), QStringView(time).right(2)};
+    for (int i = 0; i < 2; ++i) {
+        if (const auto value = DigitsValue(parts[i])) {
+            sheet_.WriteNumber(currentRow_, column + i, *value, number);
+            if (column + i >= ColumnL) {
+                sums_[column + i] += *value;
+            }
+        } else {
+            sheet_.WriteText(currentRow_, column + i, parts[i].toString(), number);
+        }
+    }
+}
+
+void AttendanceSheetWriter::WriteDay(const AttendanceSheetRow& row) {
+    const int r = currentRow_;
+    sheet_.WriteText(r, 1, u' ' + GetDay(ToDateText(row.date)), Bordered());
+    if (row.date.isValid()) {
+        sheet_.WriteDate(r, 2, row.date, Bordered(CellFormat::Align::Center, DateFormat));
+    } else {
+        sheet_.WriteBlank(r, 2, Bordered(CellFormat::Align::Center, DateFormat));
+    }
+    const QString begin = PadTwo(row.shiftBeginHour) + u':' + PadTwo(row.shiftBeginMinute);
+    const QString end = PadTwo(row.shiftEndHour) + u':' + PadTwo(row.shiftEndMinute);
+    sheet_.WriteText(r, 3, begin + QStringLiteral(" - ") + end, Bordered(CellFormat::Align::Center));
+    WritePair(4, row.timeCome);
+    WritePair(6, row.timeHome);
+    WritePair(8, row.breakOut);
+    WritePair(10, row.breakIn);
+    WritePair(12, LateIn(row.timeCome, begin));
+    WritePair(14, EarlyDeparture(row.timeHome, end));
+    WritePair(16, BreakTime(row.breakOut, row.breakIn));
+    WritePair(18, OverTime(row.timeHome, end));
+    sheet_.WriteText(r, ColumnT,
+                     u' ' + Notes(row.dayStatus, row.reason, row.weekday, row.holidayName, row.statusName),
+                     Bordered());
+}
+
+void AttendanceSheetWriter::ExcelTotalnBorder(int h, int t) {
+    const int d1 = h + 2;
+    const int d2 = t - 1;
+    CellFormat total = Bordered(CellFormat::Align::Center);
+    total.bold = true;
+    sheet_.Merge(t, 1, t, 11, QStringLiteral("Total"), total);
+    const CellFormat number = Bordered(CellFormat::Align::Center, TwoDigits);
+    const QString from = QString::number(d1);
+    const QString to = QString::number(d2);
+    for (int hour = ColumnL; hour < ColumnT; hour += 2) {
+        const QString hourLetter = ColumnLetters(hour);
+        const QString minuteLetter = ColumnLetters(hour + 1);
+        const QString minutes =
+            QStringLiteral("Sum(") + minuteLetter + from + u':' + minuteLetter + to + u')';
+        const double hours = std::trunc(sums_[hour + 1] / 60) + sums_[hour];
+        sheet_.WriteFormula(t, hour,
+                            QStringLiteral("=Trunc(") + minutes + QStringLiteral("/ 60) + Sum(") +
+                                hourLetter + from + u':' + hourLetter + to + u')',
+                            hours, number);
+        sheet_.WriteFormula(t, hour + 1, QStringLiteral("=Mod(") + minutes + QStringLiteral(", 60)"),
+                            std::fmod(sums_[hour + 1], 60), number);
+    }
+    // The block's borders are part of its cells' formats; the totals row's last cell has no
+    // content but its border.
+    sheet_.WriteBlank(t, ColumnT, Bordered());
+}
+
+int WriteAttendanceSheet(const QString& sql, const Params& params, ExcelSheet& sheet,
+                         const std::function<void(int)>& progress) {
+    AttendanceSheetWriter writer(sheet);
+    Recordset rows = MainConnection().Query(sql, params);
+    while (rows.Next()) {
+        writer.Add(ReadAttendanceSheetRow(rows));
+        if (progress && writer.DaysWritten() % 500 == 0) {
+            progress(writer.DaysWritten());
+        }
+    }
+    rows.Close();
+    writer.Finish();
+    sheet.Close();
+    if (progress) {
+        progress(writer.DaysWritten());
+    }
+    return writer.DaysWritten();
+}
+
+} // namespace brevola

@@ -1,0 +1,108 @@
+#pragma once
+// The attendance sheet: a title, and for every run of rows of one employee a block of three
+// information rows, two heading rows, one row per day and a totals row with formulas and
+// borders. Laid out over an ExcelSheet (a file, or a recording in the tests):
+//
+//     AttendanceSheetWriter writer(sheet);
+//     for (const AttendanceSheetRow& day : days) writer.Add(day);   // in the query's order
+//     writer.Finish();                                            // last totals; sheet.Close()
+//
+// Hours and minutes are written as numbers shown with two digits, every formula together with
+// the result it computes, so that viewers that do not recalculate show the right totals.
+#include "Database.h"
+#include "ExcelSheet.h"
+
+#include <QDate>
+#include <QString>
+#include <array>
+#include <functional>
+
+namespace brevola {
+
+// One day of one employee: a row of the attendance query.
+struct AttendanceSheetRow {
+    QString employeeCode;
+    QString firstName, middleName, lastName; // as they come, untrimmed
+    QString title;
+    QString departmentName;
+    QDate date;
+    int shiftBeginHour = 0, shiftBeginMinute = 0, shiftEndHour = 0, shiftEndMinute = 0;
+    QString timeCome, timeHome, breakOut, breakIn; // "HH:MM" or "" (trimmed; missing reads "")
+    int dayStatus = 0;                             // PersonalCalendarStatus
+    QString reason;                                // PersonalCalendarReason, trimmed
+    int weekday = 0;                               // CalendarHolidayStatus, 1 = Sunday
+    QString holidayName;                           // as it comes, untrimmed
+    QString statusName;                            // trimmed; "" on days without a status
+};
+
+// The current row of a result set of the attendance query, read by column name.
+AttendanceSheetRow ReadAttendanceSheetRow(const Recordset& rows);
+
+// Time arithmetic of a day: "HH:MM" of the positive difference in minutes, or "" when a time
+// is empty (after trimming) or the difference is not positive. A time counts HH * 60 + MM
+// from its first and last two characters; all times are of one day (no rule past midnight).
+QString LateIn(const QString& time, const QString& begin);
+QString EarlyDeparture(const QString& time, const QString& end);
+QString OverTime(const QString& time, const QString& end);
+QString BreakTime(const QString& out, const QString& in);
+
+// "Sun" ... "Sat" of a "DD-MM-YYYY" date; "" for a text that is no date.
+QString GetDay(const QString& dateText);
+
+// What kind of day it was: "Working Hour", the holiday name, "Work in holiday - " and the
+// name, "Work in " and the weekday's name, or the status name with the reason in brackets.
+QString Notes(int dayStatus, const QString& reason, int weekday, const QString& holidayName,
+              const QString& statusName);
+
+class AttendanceSheetWriter {
+public:
+    explicit AttendanceSheetWriter(ExcelSheet& sheet);
+
+    // The next day row; the first one writes the title and the first employee's header, a
+    // change of employee code closes the block and opens a new one.
+    void Add(const AttendanceSheetRow& row);
+    // Totals of the last block; throws ExcelSheetError (NoRows) when no row came.
+    void Finish();
+
+    // An employee's information rows at r .. r + 2 and heading rows at r + 3, r + 4.
+    void WriteHeaderExcel(const AttendanceSheetRow& row, int r);
+    // The totals row t under the day rows HeadingRow + 2 .. t - 1, with the block's borders.
+    void ExcelTotalnBorder(int h, int t);
+
+    // The first of the two heading rows of the block being written.
+    int HeadingRow = 0;
+    // The sheet row the next day goes to.
+    int CurrentRow() const { return currentRow_; }
+    int DaysWritten() const { return days_; }
+
+    // The title's row and the first block's first row.
+    static constexpr int TitleRow = 2;
+    static constexpr int FirstBlockRow = 5;
+    static constexpr int Columns = 20;
+
+private:
+    void Begin();
+    void WriteDay(const AttendanceSheetRow& row);
+    // Writes an hour/minute pair from the first and last two characters of a time; adds the
+    // numbers to the block's sums for the totals columns.
+    void WritePair(int column, const QString& time);
+
+    ExcelSheet& sheet_;
+    bool started_ = false;
+    QString currentCode_;
+    int currentRow_ = 0;
+    int days_ = 0;
+    // Sums of the hour and minute cells of columns L to S of the current block.
+    std::array<double, Columns + 1> sums_{};
+};
+
+// Runs the attendance statement on the main connection and writes its rows as the sheet, then
+// closes the sheet. progress(days written) is called every few hundred rows. Returns the number
+// of days written. Throws DatabaseError or ExcelSheetError.
+int WriteAttendanceSheet(const QString& sql, const Params& params, ExcelSheet& sheet,
+                         const std::function<void(int)>& progress = {});
+
+// The sheet's column widths, fitted to the headings of an employee block (A, B, O and T fixed).
+double AttendanceColumnWidth(int column);
+
+} // namespace brevola

@@ -1,0 +1,131 @@
+// The attendance sheet written to a real .xlsx file and read back from its XML.
+#include "ExcelSheetXlsx.h"
+#include "Helpers.h"
+#include "Save2Excel.h"
+#include "ZipReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace brevola::test {
+namespace {
+
+AttendanceSheetRow Day(const QString& code, const QDate& date, const char* come, const char* home) {
+    AttendanceSheetRow row;
+    row.employeeCode = code;
+    row.firstName = QStringLiteral("Ann & Co");
+    row.lastName = QStringLiteral("Lee");
+    row.departmentName = QStringLiteral("Finance");
+    row.date = date;
+    row.shiftBeginHour = 8;
+    row.shiftEndHour = 17;
+    row.weekday = date.dayOfWeek() % 7 + 1;
+    row.timeCome = QString::fromLatin1(come);
+    row.timeHome = QString::fromLatin1(home);
+    return row;
+}
+
+class XlsxWorkbook : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString Path(const char* name) const { return QDir(dir.path()).filePath(QString::fromLatin1(name)); }
+    static QString Member(const QString& path, const char* member) {
+        const auto bytes = ZipMember(path, QString::fromLatin1(member));
+        return bytes ? QString::fromUtf8(*bytes)
+                     : QStringLiteral("<missing %1>").arg(QString::fromLatin1(member));
+    }
+};
+
+TEST_F(XlsxWorkbook, NumbersDatesFormulasAndMergesReachTheFile) {
+    const QString path = Path("sheet.xlsx");
+    {
+        XlsxSheet sheet(path);
+        AttendanceSheetWriter writer(sheet);
+        writer.Add(Day(QStringLiteral("E1"), QDate(2004, 3, 1), "09:45", "17:00"));
+        writer.Add(Day(QStringLiteral("E1"), QDate(2004, 3, 2), "08:30", ""));
+        writer.Add(Day(QStringLiteral("E2"), QDate(2004, 3, 1), "08:50", "16:30"));
+        writer.Finish();
+        sheet.Close();
+    }
+    const QString xml = Member(path, "xl/worksheets/sheet1.xml");
+
+    // Hour and minute cells are numbers, not texts.
+    EXPECT_TRUE(xml.contains(QRegularExpression(QStringLiteral(R"(<c r="D10" s="\d+"><v>9</v></c>)"))))
+        << xml.left(3000).toStdString();
+    EXPECT_TRUE(xml.contains(QRegularExpression(QStringLiteral(R"(<c r="M10" s="\d+"><v>45</v></c>)"))));
+    EXPECT_TRUE(xml.contains(QRegularExpression(QStringLiteral(R"(<c r="G11" s="\d+"/>)")))); // no departure
+    // The date is a serial day number.
+    EXPECT_TRUE(xml.contains(QRegularExpression(
+        QStringLiteral(R"(<c r="B10" s="\d+"><v>%1</v></c>)").arg(DateToSerial(QDate(2004, 3, 1))))));
+    // Formulas with their results: late 01:45 and 00:30 give 2 hours 15 minutes.
+    EXPECT_TRUE(xml.contains(QRegularExpression(QStringLiteral(
+        R"(<c r="L12" s="\d+"><f>TRUNC\(SUM\(M10:M11\)/ 60\) \+ SUM\(L10:L11\)</f><v>2</v></c>)"))));
+    EXPECT_TRUE(xml.contains(QRegularExpression(
+        QStringLiteral(R"(<c r="M12" s="\d+"><f>MOD\(SUM\(M10:M11\), 60\)</f><v>15</v></c>)"))));
+    // The second employee's totals, under its one day in row 20.
+    EXPECT_TRUE(xml.contains(QRegularExpression(
+        QStringLiteral(R"(<c r="O21" s="\d+"><f>MOD\(SUM\(O20:O20\), 60\)</f><v>30</v></c>)"))));
+    // Texts, escaped.
+    EXPECT_TRUE(xml.contains(QStringLiteral("EMPLOYEE ATTENDANCE REPORT")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("Lee,  Ann &amp; Co")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<t xml:space=\"preserve\"> Mon</t>")));
+    // Merged ranges, also those over two rows and those of the later block.
+    for (const char* range : {"A2:T2", "A5:B5", "C5:H5", "A8:A9", "B8:B9", "C8:C9", "D8:E8", "R8:S8", "T8:T9",
+                              "A12:K12", "A18:A19", "T18:T19", "A21:K21"}) {
+        EXPECT_TRUE(xml.contains(QStringLiteral("<mergeCell ref=\"%1\"/>").arg(QString::fromLatin1(range))))
+            << range;
+    }
+    EXPECT_TRUE(xml.contains(QStringLiteral("<mergeCells count=\"%1\">").arg(2 * (6 + 12 + 1) + 1)));
+    // Column widths.
+    EXPECT_TRUE(xml.contains(QRegularExpression(QStringLiteral(R"(<col min="1" max="1" width="4\.)"))));
+    EXPECT_TRUE(xml.contains(QRegularExpression(QStringLiteral(R"(<col min="20" max="20" width="14\.)"))));
+
+    const QString styles = Member(path, "xl/styles.xml");
+    EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"DD-MM-YYYY\"")));
+    EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"00\"")));
+}
+
+TEST_F(XlsxWorkbook, RowsMustComeInOrder) {
+    XlsxSheet sheet(Path("order.xlsx"));
+    sheet.WriteText(5, 1, QStringLiteral("five"), {});
+    try {
+        sheet.WriteText(4, 1, QStringLiteral("four"), {});
+        FAIL() << "no error";
+    } catch (const ExcelSheetError& error) {
+        EXPECT_EQ(error.Number(), ExcelSheetErrors::RowsOutOfOrder);
+    }
+}
+
+TEST_F(XlsxWorkbook, ARowBeyondTheSheetIsAClearError) {
+    XlsxSheet sheet(Path("full.xlsx"));
+    try {
+        sheet.WriteNumber(SheetLastRow + 1, 1, 1, {});
+        FAIL() << "no error";
+    } catch (const ExcelSheetError& error) {
+        EXPECT_EQ(error.Number(), ExcelSheetErrors::SheetFull);
+        EXPECT_TRUE(error.Description().contains(QString::number(SheetLastRow)));
+    }
+}
+
+TEST_F(XlsxWorkbook, AFileThatCannotBeWrittenFailsAndLeavesNothing) {
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("missing/sheet.xlsx"));
+    XlsxSheet sheet(path);
+    sheet.WriteText(1, 1, QStringLiteral("x"), {});
+    EXPECT_THROW(sheet.Close(), ExcelSheetError);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(XlsxWorkbook, ASheetLeftUnfinishedLeavesNoFile) {
+    const QString path = Path("unfinished.xlsx");
+    {
+        XlsxSheet sheet(path);
+        sheet.WriteText(1, 1, QStringLiteral("x"), {});
+    }
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+} // namespace
+} // namespace brevola::test
