@@ -1,6 +1,12 @@
 #include "Save2Excel.h"
 
+#include "ExcelSheetXlsx.h"
 #include "Helpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
 
 #include <cmath>
 
@@ -334,6 +340,58 @@ int WriteAttendanceSheet(const QString& sql, const Params& params, ExcelSheet& s
         progress(writer.DaysWritten());
     }
     return writer.DaysWritten();
+}
+
+namespace {
+
+[[noreturn]] void FileFailed(const QString& text, const QString& path) {
+    throw ExcelSheetError(ExcelSheetErrors::FileFailed, text.arg(QDir::toNativeSeparators(path)));
+}
+
+// Creates an empty file under the first free name; its path.
+QString ReserveName(const QDir& folder, const QString& stem) {
+    for (int n = 1; n < 1000; ++n) {
+        const QString name =
+            n == 1 ? stem + QStringLiteral(".xlsx") : stem + QStringLiteral(" (%1).xlsx").arg(n);
+        QFile file(folder.filePath(name));
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            return file.fileName();
+        }
+        if (!file.exists()) {
+            FileFailed(QStringLiteral("The file %1 can not be made"), file.fileName());
+        }
+    }
+    FileFailed(QStringLiteral("Every workbook name in %1 is taken"), folder.path());
+}
+
+} // namespace
+
+QString WriteAttendanceWorkbook(const QString& folder, const QDateTime& now,
+                                const std::function<void(ExcelSheet&)>& write) {
+    if (!QDir().mkpath(folder)) {
+        FileFailed(QStringLiteral("The folder %1 can not be made"), folder);
+    }
+    const QDir dir(folder);
+    const QString path = ReserveName(dir, QStringLiteral("Employee Attendance ") +
+                                              now.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")));
+    const QString partial =
+        dir.filePath(QStringLiteral(".") + QFileInfo(path).fileName() + QStringLiteral(".part"));
+    try {
+        {
+            XlsxSheet sheet(partial);
+            write(sheet);
+            sheet.Close();
+        }
+        // Replaces the reserved empty file in one step.
+        if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+            FileFailed(QStringLiteral("The workbook can not be saved as %1"), path);
+        }
+    } catch (...) {
+        QFile::remove(partial);
+        QFile::remove(path);
+        throw;
+    }
+    return path;
 }
 
 } // namespace brevola

@@ -13,6 +13,7 @@
 #include "ExcelSheet.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <array>
 #include <functional>
@@ -101,6 +102,14 @@ private:
 // of days written. Throws DatabaseError or ExcelSheetError.
 int WriteAttendanceSheet(const QString& sql, const Params& params, ExcelSheet& sheet,
                          const std::function<void(int)>& progress = {});
+
+// Writes a new workbook into folder (made when missing) under a name of its own that no other
+// file has: "Employee Attendance" with the date and time of now and ".xlsx", numbered " (2)",
+// " (3)" ... when taken. The sheet goes to a hidden file first that takes the name only once it
+// is complete, so a failure leaves no file behind. Returns the workbook's path; throws
+// ExcelSheetError (FileFailed for the folder and the file) or what write throws.
+QString WriteAttendanceWorkbook(const QString& folder, const QDateTime& now,
+                                const std::function<void(ExcelSheet&)>& write);
 
 // The sheet's column widths, fitted to the headings of an employee block (A, B, O and T fixed).
 double AttendanceColumnWidth(int column);

@@ -127,5 +127,53 @@ TEST_F(XlsxWorkbook, ASheetLeftUnfinishedLeavesNoFile) {
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// --- The workbook file in its folder ---------------------------------------------------------
+
+void OneDay(ExcelSheet& sheet) {
+    AttendanceSheetWriter writer(sheet);
+    writer.Add(Day(QStringLiteral("E1"), QDate(2004, 3, 1), "08:00", "17:00"));
+    writer.Finish();
+}
+
+TEST_F(XlsxWorkbook, EveryWorkbookGetsANewNameInAFolderMadeWhenMissing) {
+    const QString folder = Path("Documents/sub");
+    const QDateTime now(QDate(2004, 3, 15), QTime(8, 0, 5));
+    const QString first = WriteAttendanceWorkbook(folder, now, OneDay);
+    const QString second = WriteAttendanceWorkbook(folder, now, OneDay);
+    EXPECT_EQ(first, QDir(folder).filePath(QStringLiteral("Employee Attendance 2004-03-15 08.00.05.xlsx")));
+    EXPECT_EQ(second,
+              QDir(folder).filePath(QStringLiteral("Employee Attendance 2004-03-15 08.00.05 (2).xlsx")));
+    for (const QString& path : {first, second}) {
+        EXPECT_TRUE(
+            Member(path, "xl/worksheets/sheet1.xml").contains(QStringLiteral("EMPLOYEE ATTENDANCE REPORT")));
+    }
+    // Nothing else is left in the folder.
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST_F(XlsxWorkbook, AFailedWorkbookLeavesNoFileBehind) {
+    const QString folder = Path("Documents");
+    EXPECT_THROW(WriteAttendanceWorkbook(folder, QDateTime(QDate(2004, 3, 15), QTime(8, 0)),
+                                         [](ExcelSheet& sheet) {
+                                             sheet.WriteText(1, 1, QStringLiteral("begun"), {});
+                                             throw ExcelSheetError(1, QStringLiteral("stopped"));
+                                         }),
+                 ExcelSheetError);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(XlsxWorkbook, AFolderThatCannotBeMadeIsAClearError) {
+    QFile blocker(Path("Documents"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    try {
+        WriteAttendanceWorkbook(Path("Documents"), QDateTime(QDate(2004, 3, 15), QTime(8, 0)), OneDay);
+        FAIL() << "no error";
+    } catch (const ExcelSheetError& error) {
+        EXPECT_EQ(error.Number(), ExcelSheetErrors::FileFailed);
+        EXPECT_TRUE(error.Description().contains(QDir::toNativeSeparators(Path("Documents"))));
+    }
+}
+
 } // namespace
 } // namespace brevola::test
