@@ -11,10 +11,11 @@
 //     file.SetColumns(1, 1, 4, format);           // before the first cell
 //     file.WriteText(2, 1, "Title", format);
 //     file.Close();                               // the file is complete only now
+#include "ReportError.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
-#include <stdexcept>
 #include <tuple>
 #include <utility>
 
@@ -35,19 +36,7 @@ struct CellFormat {
     bool operator<(const CellFormat& other) const { return Key() < other.Key(); }
 };
 
-// A failure while a sheet is written: a number and a description.
-class ExcelSheetError : public std::runtime_error {
-public:
-    ExcelSheetError(int number, const QString& description)
-        : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
-    int Number() const { return number_; }
-    QString Description() const { return description_; }
-
-private:
-    int number_;
-    QString description_;
-};
-
+// Failures while a sheet is written are ReportError with these numbers or the writer's own.
 namespace ExcelSheetErrors {
 constexpr int RowsOutOfOrder = -3001; // a write went back above a finished row
 constexpr int SheetFull = -3002;      // a row or column beyond the last one a sheet holds

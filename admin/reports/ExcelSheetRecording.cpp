@@ -10,14 +10,13 @@ void RecordingSheet::SetColumns(int first, int last, double width, const CellFor
 
 void RecordingSheet::Put(int row, int column, Cell cell, bool checkOrder) {
     if (row < 1 || column < 1 || row > SheetLastRow || column > SheetLastColumn) {
-        throw ExcelSheetError(
-            ExcelSheetErrors::SheetFull,
-            QStringLiteral("The sheet has no cell at row %1, column %2").arg(row).arg(column));
+        throw ReportError(ExcelSheetErrors::SheetFull,
+                          QStringLiteral("The sheet has no cell at row %1, column %2").arg(row).arg(column));
     }
     if (checkOrder) {
         if (row < frontier_) {
-            throw ExcelSheetError(ExcelSheetErrors::RowsOutOfOrder,
-                                  QStringLiteral("Row %1 was written after row %2").arg(row).arg(frontier_));
+            throw ReportError(ExcelSheetErrors::RowsOutOfOrder,
+                              QStringLiteral("Row %1 was written after row %2").arg(row).arg(frontier_));
         }
         frontier_ = row;
     }

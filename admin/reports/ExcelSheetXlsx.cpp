@@ -39,8 +39,8 @@ XlsxSheet::XlsxSheet(const QString& path) : path_(path) {
             lxw_workbook_free(workbook_);
             workbook_ = nullptr;
         }
-        throw ExcelSheetError(LXW_ERROR_MEMORY_MALLOC_FAILED,
-                              QStringLiteral("The workbook could not be started"));
+        throw ReportError(LXW_ERROR_MEMORY_MALLOC_FAILED,
+                          QStringLiteral("The workbook could not be started"));
     }
 }
 
@@ -53,7 +53,7 @@ XlsxSheet::~XlsxSheet() {
 
 void XlsxSheet::Check(int error) const {
     if (error != LXW_NO_ERROR) {
-        throw ExcelSheetError(error, QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(error))));
+        throw ReportError(error, QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(error))));
     }
 }
 
@@ -64,7 +64,7 @@ lxw_format* XlsxSheet::Format(const CellFormat& format) {
     }
     lxw_format* made = workbook_add_format(workbook_);
     if (!made) {
-        throw ExcelSheetError(LXW_ERROR_MEMORY_MALLOC_FAILED, QStringLiteral("No memory for a cell format"));
+        throw ReportError(LXW_ERROR_MEMORY_MALLOC_FAILED, QStringLiteral("No memory for a cell format"));
     }
     format_set_font_size(made, format.fontSize);
     if (format.bold) {
@@ -95,8 +95,8 @@ lxw_format* XlsxSheet::Format(const CellFormat& format) {
 
 void XlsxSheet::SetColumns(int first, int last, double width, const CellFormat& format) {
     if (first < 1 || last > SheetLastColumn || first > last) {
-        throw ExcelSheetError(ExcelSheetErrors::SheetFull,
-                              QStringLiteral("The sheet has no columns %1 to %2").arg(first).arg(last));
+        throw ReportError(ExcelSheetErrors::SheetFull,
+                          QStringLiteral("The sheet has no columns %1 to %2").arg(first).arg(last));
     }
     Check(worksheet_set_column(worksheet_, static_cast<lxw_col_t>(first - 1),
                                static_cast<lxw_col_t>(last - 1), width, Format(format)));
@@ -104,19 +104,19 @@ void XlsxSheet::SetColumns(int first, int last, double width, const CellFormat& 
 
 void XlsxSheet::Put(int row, int column, Cell cell, bool addressed) {
     if (closed_) {
-        throw ExcelSheetError(ExcelSheetErrors::FileFailed, QStringLiteral("The workbook is already closed"));
+        throw ReportError(ExcelSheetErrors::FileFailed, QStringLiteral("The workbook is already closed"));
     }
     if (row < 1 || column < 1 || row > SheetLastRow || column > SheetLastColumn) {
-        throw ExcelSheetError(ExcelSheetErrors::SheetFull,
-                              QStringLiteral("The sheet has no cell at row %1, column %2 (it holds %3 rows)")
-                                  .arg(row)
-                                  .arg(column)
-                                  .arg(SheetLastRow));
+        throw ReportError(ExcelSheetErrors::SheetFull,
+                          QStringLiteral("The sheet has no cell at row %1, column %2 (it holds %3 rows)")
+                              .arg(row)
+                              .arg(column)
+                              .arg(SheetLastRow));
     }
     if (addressed) {
         if (row < frontier_) {
-            throw ExcelSheetError(ExcelSheetErrors::RowsOutOfOrder,
-                                  QStringLiteral("Row %1 was written after row %2").arg(row).arg(frontier_));
+            throw ReportError(ExcelSheetErrors::RowsOutOfOrder,
+                              QStringLiteral("Row %1 was written after row %2").arg(row).arg(frontier_));
         }
         if (row > frontier_) {
             FlushBefore(row);
@@ -190,14 +190,14 @@ void XlsxSheet::Merge(int firstRow, int firstColumn, int lastRow, int lastColumn
                       const CellFormat& format) {
     if (lastRow < firstRow || lastColumn < firstColumn ||
         (firstRow == lastRow && firstColumn == lastColumn)) {
-        throw ExcelSheetError(LXW_ERROR_PARAMETER_VALIDATION,
-                              QStringLiteral("A merged range needs two cells or more"));
+        throw ReportError(LXW_ERROR_PARAMETER_VALIDATION,
+                          QStringLiteral("A merged range needs two cells or more"));
     }
     if (lastRow > SheetLastRow || lastColumn > SheetLastColumn) {
-        throw ExcelSheetError(ExcelSheetErrors::SheetFull,
-                              QStringLiteral("The sheet has no room for row %1 (it holds %2 rows)")
-                                  .arg(lastRow)
-                                  .arg(SheetLastRow));
+        throw ReportError(ExcelSheetErrors::SheetFull,
+                          QStringLiteral("The sheet has no room for row %1 (it holds %2 rows)")
+                              .arg(lastRow)
+                              .arg(SheetLastRow));
     }
     lxw_format* made = Format(format);
     const QByteArray utf8 = text.toUtf8();

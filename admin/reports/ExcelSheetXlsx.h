@@ -17,7 +17,7 @@ namespace brevola {
 
 class XlsxSheet : public ExcelSheet {
 public:
-    // Starts a workbook with one sheet that will be written to path; throws ExcelSheetError.
+    // Starts a workbook with one sheet that will be written to path; throws ReportError.
     explicit XlsxSheet(const QString& path);
     ~XlsxSheet() override;
     XlsxSheet(const XlsxSheet&) = delete;

@@ -214,7 +214,7 @@ void AttendanceSheetWriter::Add(const AttendanceSheetRow& row) {
 
 void AttendanceSheetWriter::Finish() {
     if (!started_) {
-        throw ExcelSheetError(ExcelSheetErrors::NoRows, QStringLiteral("Data was not found"));
+        throw ReportError(ExcelSheetErrors::NoRows, QStringLiteral("Data was not found"));
     }
     ExcelTotalnBorder(HeadingRow, currentRow_);
 }
@@ -345,7 +345,7 @@ int WriteAttendanceSheet(const QString& sql, const Params& params, ExcelSheet& s
 namespace {
 
 [[noreturn]] void FileFailed(const QString& text, const QString& path) {
-    throw ExcelSheetError(ExcelSheetErrors::FileFailed, text.arg(QDir::toNativeSeparators(path)));
+    throw ReportError(ExcelSheetErrors::FileFailed, text.arg(QDir::toNativeSeparators(path)));
 }
 
 // Creates an empty file under the first free name; its path.

@@ -62,7 +62,7 @@ public:
     // The next day row; the first one writes the title and the first employee's header, a
     // change of employee code closes the block and opens a new one.
     void Add(const AttendanceSheetRow& row);
-    // Totals of the last block; throws ExcelSheetError (NoRows) when no row came.
+    // Totals of the last block; throws ReportError (NoRows) when no row came.
     void Finish();
 
     // An employee's information rows at r .. r + 2 and heading rows at r + 3, r + 4.
@@ -99,7 +99,7 @@ private:
 
 // Runs the attendance statement on the main connection and writes its rows as the sheet, then
 // closes the sheet. progress(days written) is called every few hundred rows. Returns the number
-// of days written. Throws DatabaseError or ExcelSheetError.
+// of days written. Throws DatabaseError or ReportError.
 int WriteAttendanceSheet(const QString& sql, const Params& params, ExcelSheet& sheet,
                          const std::function<void(int)>& progress = {});
 
@@ -107,7 +107,7 @@ int WriteAttendanceSheet(const QString& sql, const Params& params, ExcelSheet& s
 // file has: "Employee Attendance" with the date and time of now and ".xlsx", numbered " (2)",
 // " (3)" ... when taken. The sheet goes to a hidden file first that takes the name only once it
 // is complete, so a failure leaves no file behind. Returns the workbook's path; throws
-// ExcelSheetError (FileFailed for the folder and the file) or what write throws.
+// ReportError (FileFailed for the folder and the file) or what write throws.
 QString WriteAttendanceWorkbook(const QString& folder, const QDateTime& now,
                                 const std::function<void(ExcelSheet&)>& write);
 

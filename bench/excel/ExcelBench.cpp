@@ -2,6 +2,7 @@
 // Goal: the whole workbook, from the query to the finished file, within 15 s, with a peak
 // memory that does not grow with the number of rows (compare the 50- and 200-employee runs).
 #include "Database.h"
+#include "PeakMemory.h"
 #include "Program.h"
 #include "Save2Excel.h"
 
@@ -10,12 +11,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <string>
 
 using namespace brevola;
+using brevola::bench::PeakMegabytes;
+using brevola::bench::ResetPeak;
 
 namespace {
 
@@ -96,21 +97,6 @@ Company& CompanyOf(int employees) {
         company = std::make_unique<Company>(employees);
     }
     return *company;
-}
-
-double PeakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
-        }
-    }
-    return 0;
-}
-
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 // The statement of the Excel window for everyone over the year, all conditions.

@@ -2,6 +2,7 @@
 // Goals: the query and the first page within 1 s; the whole report as PDF within 15 s, with a
 // peak memory that does not grow with the number of pages (compare the 50- and 200-employee runs).
 #include "Database.h"
+#include "PeakMemory.h"
 #include "Program.h"
 #include "Report.h"
 #include "ReportOutput.h"
@@ -13,12 +14,12 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <string>
 
 using namespace brevola;
+using brevola::bench::PeakMegabytes;
+using brevola::bench::ResetPeak;
 
 namespace {
 
@@ -87,21 +88,6 @@ Company& CompanyOf(int employees) {
     }
     SetProgramFolder(company->dir.path());
     return *company;
-}
-
-double PeakMegabytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
-        }
-    }
-    return 0;
-}
-
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 void BM_LogReportFirstPage(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // The attendance sheet laid out on a recording sheet: positions, formats, formulas with their
 // results, the time arithmetic and the notes.
+#include "AttendanceDays.h"
 #include "ExcelSheetRecording.h"
 #include "Helpers.h"
 #include "Save2Excel.h"
@@ -13,20 +14,8 @@ namespace {
 using Kind = RecordingSheet::Cell::Kind;
 using Range = RecordingSheet::Range;
 
-// A day of an employee on shift 08:00 - 17:00, an ordinary working day.
 AttendanceSheetRow Day(const QString& code, const QDate& date) {
-    AttendanceSheetRow row;
-    row.employeeCode = code;
-    row.firstName = QStringLiteral("Ann");
-    row.middleName = QStringLiteral("B");
-    row.lastName = QStringLiteral("Lee");
-    row.title = QStringLiteral("Clerk");
-    row.departmentName = QStringLiteral("Finance");
-    row.date = date;
-    row.shiftBeginHour = 8;
-    row.shiftEndHour = 17;
-    row.weekday = date.dayOfWeek() % 7 + 1;
-    return row;
+    return SheetDay(code, date);
 }
 
 std::vector<AttendanceSheetRow> Month(const QString& code, int year, int month) {
@@ -293,7 +282,7 @@ TEST(AttendanceSheet, WithoutRowsNothingIsWritten) {
     try {
         writer.Finish();
         FAIL() << "no error";
-    } catch (const ExcelSheetError& error) {
+    } catch (const ReportError& error) {
         EXPECT_EQ(error.Number(), ExcelSheetErrors::NoRows);
     }
     EXPECT_TRUE(sheet.Cells().empty());
@@ -304,7 +293,7 @@ TEST(AttendanceSheet, ARecordingSheetRefusesRowsOutOfOrderAsAFileWould) {
     sheet.Merge(3, 1, 4, 1, QStringLiteral("x"), {});
     sheet.WriteText(3, 2, QStringLiteral("same row"), {});
     sheet.WriteText(5, 1, QStringLiteral("later"), {});
-    EXPECT_THROW(sheet.WriteText(4, 2, QStringLiteral("back"), {}), ExcelSheetError);
+    EXPECT_THROW(sheet.WriteText(4, 2, QStringLiteral("back"), {}), ReportError);
 }
 
 // --- Time arithmetic, day names and notes ---------------------------------------------------

@@ -1,4 +1,5 @@
 // The attendance sheet written to a real .xlsx file and read back from its XML.
+#include "AttendanceDays.h"
 #include "ExcelSheetXlsx.h"
 #include "Helpers.h"
 #include "Save2Excel.h"
@@ -14,17 +15,9 @@ namespace brevola::test {
 namespace {
 
 AttendanceSheetRow Day(const QString& code, const QDate& date, const char* come, const char* home) {
-    AttendanceSheetRow row;
-    row.employeeCode = code;
+    AttendanceSheetRow row = SheetDay(code, date, QString::fromLatin1(come), QString::fromLatin1(home));
     row.firstName = QStringLiteral("Ann & Co");
-    row.lastName = QStringLiteral("Lee");
-    row.departmentName = QStringLiteral("Finance");
-    row.date = date;
-    row.shiftBeginHour = 8;
-    row.shiftEndHour = 17;
-    row.weekday = date.dayOfWeek() % 7 + 1;
-    row.timeCome = QString::fromLatin1(come);
-    row.timeHome = QString::fromLatin1(home);
+    row.middleName.clear();
     return row;
 }
 
@@ -94,7 +87,7 @@ TEST_F(XlsxWorkbook, RowsMustComeInOrder) {
     try {
         sheet.WriteText(4, 1, QStringLiteral("four"), {});
         FAIL() << "no error";
-    } catch (const ExcelSheetError& error) {
+    } catch (const ReportError& error) {
         EXPECT_EQ(error.Number(), ExcelSheetErrors::RowsOutOfOrder);
     }
 }
@@ -104,7 +97,7 @@ TEST_F(XlsxWorkbook, ARowBeyondTheSheetIsAClearError) {
     try {
         sheet.WriteNumber(SheetLastRow + 1, 1, 1, {});
         FAIL() << "no error";
-    } catch (const ExcelSheetError& error) {
+    } catch (const ReportError& error) {
         EXPECT_EQ(error.Number(), ExcelSheetErrors::SheetFull);
         EXPECT_TRUE(error.Description().contains(QString::number(SheetLastRow)));
     }
@@ -114,7 +107,7 @@ TEST_F(XlsxWorkbook, AFileThatCannotBeWrittenFailsAndLeavesNothing) {
     const QString path = QDir(dir.path()).filePath(QStringLiteral("missing/sheet.xlsx"));
     XlsxSheet sheet(path);
     sheet.WriteText(1, 1, QStringLiteral("x"), {});
-    EXPECT_THROW(sheet.Close(), ExcelSheetError);
+    EXPECT_THROW(sheet.Close(), ReportError);
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -156,9 +149,9 @@ TEST_F(XlsxWorkbook, AFailedWorkbookLeavesNoFileBehind) {
     EXPECT_THROW(WriteAttendanceWorkbook(folder, QDateTime(QDate(2004, 3, 15), QTime(8, 0)),
                                          [](ExcelSheet& sheet) {
                                              sheet.WriteText(1, 1, QStringLiteral("begun"), {});
-                                             throw ExcelSheetError(1, QStringLiteral("stopped"));
+                                             throw ReportError(1, QStringLiteral("stopped"));
                                          }),
-                 ExcelSheetError);
+                 ReportError);
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
@@ -169,7 +162,7 @@ TEST_F(XlsxWorkbook, AFolderThatCannotBeMadeIsAClearError) {
     try {
         WriteAttendanceWorkbook(Path("Documents"), QDateTime(QDate(2004, 3, 15), QTime(8, 0)), OneDay);
         FAIL() << "no error";
-    } catch (const ExcelSheetError& error) {
+    } catch (const ReportError& error) {
         EXPECT_EQ(error.Number(), ExcelSheetErrors::FileFailed);
         EXPECT_TRUE(error.Description().contains(QDir::toNativeSeparators(Path("Documents"))));
     }
