@@ -17,23 +17,6 @@ namespace {
 const QString DateFormat = QStringLiteral("DD-MM-YYYY");
 const QString TwoDigits = QStringLiteral("00");
 
-// The number formed by the leading digits of a text (after blanks); 0 without digits.
-int LeadingNumber(QStringView text) {
-    int i = 0;
-    while (i < text.size() && text[i] == u' ') {
-        ++i;
-    }
-    int value = 0;
-    for (; i < text.size() && text[i].isDigit(); ++i) {
-        value = value * 10 + text[i].digitValue();
-    }
-    return value;
-}
-
-int MinutesOf(const QString& time) {
-    return LeadingNumber(QStringView(time).left(2)) * 60 + LeadingNumber(QStringView(time).right(2));
-}
-
 QString Duration(int minutes) {
     return minutes > 0 ? PadTwo(minutes / 60) + u':' + PadTwo(minutes % 60) : QString();
 }
@@ -92,45 +75,20 @@ constexpr int ColumnT = 20;
 
 } // namespace
 
-AttendanceSheetRow ReadAttendanceSheetRow(const Recordset& rows) {
-    AttendanceSheetRow row;
-    row.employeeCode = rows.Raw(QStringLiteral("EmployeeCode")).toString();
-    row.firstName = rows.Raw(QStringLiteral("EmployeeFirstName")).toString();
-    row.middleName = rows.Raw(QStringLiteral("EmployeeMiddleName")).toString();
-    row.lastName = rows.Raw(QStringLiteral("EmployeeLastName")).toString();
-    row.title = rows.Raw(QStringLiteral("EmployeeTitle")).toString();
-    row.departmentName = rows.Raw(QStringLiteral("DepartmentName")).toString();
-    row.date = rows.Date(QStringLiteral("PersonalCalendarDate"));
-    row.shiftBeginHour = static_cast<int>(rows.Int(QStringLiteral("ShiftBeginHour")));
-    row.shiftBeginMinute = static_cast<int>(rows.Int(QStringLiteral("ShiftBeginMinute")));
-    row.shiftEndHour = static_cast<int>(rows.Int(QStringLiteral("ShiftEndHour")));
-    row.shiftEndMinute = static_cast<int>(rows.Int(QStringLiteral("ShiftEndMinute")));
-    row.timeCome = rows.Text(QStringLiteral("TimeCome"));
-    row.timeHome = rows.Text(QStringLiteral("TimeHome"));
-    row.breakOut = rows.Text(QStringLiteral("BreakOut"));
-    row.breakIn = rows.Text(QStringLiteral("BreakIn"));
-    row.dayStatus = static_cast<int>(rows.Int(QStringLiteral("PersonalCalendarStatus")));
-    row.reason = rows.Text(QStringLiteral("PersonalCalendarReason"));
-    row.weekday = static_cast<int>(rows.Int(QStringLiteral("CalendarHolidayStatus")));
-    row.holidayName = rows.Raw(QStringLiteral("CalendarHolidayStatusDescription")).toString();
-    row.statusName = rows.Text(QStringLiteral("StatusName"));
-    return row;
-}
-
 QString LateIn(const QString& time, const QString& begin) {
-    return Empty(time) ? QString() : Duration(MinutesOf(time) - MinutesOf(begin));
+    return Empty(time) ? QString() : Duration(TimeMinutes(time) - TimeMinutes(begin));
 }
 
 QString EarlyDeparture(const QString& time, const QString& end) {
-    return Empty(time) ? QString() : Duration(MinutesOf(end) - MinutesOf(time));
+    return Empty(time) ? QString() : Duration(TimeMinutes(end) - TimeMinutes(time));
 }
 
 QString OverTime(const QString& time, const QString& end) {
-    return Empty(time) ? QString() : Duration(MinutesOf(time) - MinutesOf(end));
+    return Empty(time) ? QString() : Duration(TimeMinutes(time) - TimeMinutes(end));
 }
 
 QString BreakTime(const QString& out, const QString& in) {
-    return Empty(out) || Empty(in) ? QString() : Duration(MinutesOf(in) - MinutesOf(out));
+    return Empty(out) || Empty(in) ? QString() : Duration(TimeMinutes(in) - TimeMinutes(out));
 }
 
 QString GetDay(const QString& dateText) {
@@ -195,16 +153,16 @@ void AttendanceSheetWriter::Begin() {
     started_ = true;
 }
 
-void AttendanceSheetWriter::Add(const AttendanceSheetRow& row) {
+void AttendanceSheetWriter::Add(const AttendanceRow& row) {
     if (!started_) {
         Begin();
         WriteHeaderExcel(row, FirstBlockRow);
-        currentCode_ = row.employeeCode;
+        currentCode_ = row.EmployeeCode;
         currentRow_ = FirstBlockRow + 5;
-    } else if (row.employeeCode != currentCode_) {
+    } else if (row.EmployeeCode != currentCode_) {
         ExcelTotalnBorder(HeadingRow, currentRow_);
         WriteHeaderExcel(row, currentRow_ + 3);
-        currentCode_ = row.employeeCode;
+        currentCode_ = row.EmployeeCode;
         currentRow_ += 8;
     }
     WriteDay(row);
@@ -219,15 +177,17 @@ void AttendanceSheetWriter::Finish() {
     ExcelTotalnBorder(HeadingRow, currentRow_);
 }
 
-void AttendanceSheetWriter::WriteHeaderExcel(const AttendanceSheetRow& row, int r) {
+void AttendanceSheetWriter::WriteHeaderExcel(const AttendanceRow& row, int r) {
     CellFormat caption = Plain();
     caption.bold = true;
     caption.horizontal = CellFormat::Align::Left;
     CellFormat value = Plain();
     value.horizontal = CellFormat::Align::Left;
-    const QString name = row.lastName + QStringLiteral(", ") + row.middleName + u' ' + row.firstName;
-    const std::pair<const char*, QString> information[] = {
-        {"Employee Name", name}, {"Employee Title", row.title}, {"Department Name", row.departmentName}};
+    const QString name =
+        row.EmployeeLastName + QStringLiteral(", ") + row.EmployeeMiddleName + u' ' + row.EmployeeFirstName;
+    const std::pair<const char*, QString> information[] = {{"Employee Name", name},
+                                                           {"Employee Title", row.EmployeeTitle},
+                                                           {"Department Name", row.DepartmentName}};
     for (int i = 0; i < 3; ++i) {
         sheet_.Merge(r + i, 1, r + i, 2, QString::fromLatin1(information[i].first), caption);
         sheet_.Merge(r + i, 3, r + i, 8, information[i].second, value);
@@ -272,27 +232,29 @@ void AttendanceSheetWriter::WritePair(int column, const QString& time) {
     }
 }
 
-void AttendanceSheetWriter::WriteDay(const AttendanceSheetRow& row) {
+void AttendanceSheetWriter::WriteDay(const AttendanceRow& row) {
     const int r = currentRow_;
-    sheet_.WriteText(r, 1, u' ' + GetDay(ToDateText(row.date)), Bordered());
-    if (row.date.isValid()) {
-        sheet_.WriteDate(r, 2, row.date, Bordered(CellFormat::Align::Center, DateFormat));
+    sheet_.WriteText(r, 1, u' ' + GetDay(ToDateText(row.PersonalCalendarDate)), Bordered());
+    if (row.PersonalCalendarDate.isValid()) {
+        sheet_.WriteDate(r, 2, row.PersonalCalendarDate, Bordered(CellFormat::Align::Center, DateFormat));
     } else {
         sheet_.WriteBlank(r, 2, Bordered(CellFormat::Align::Center, DateFormat));
     }
-    const QString begin = PadTwo(row.shiftBeginHour) + u':' + PadTwo(row.shiftBeginMinute);
-    const QString end = PadTwo(row.shiftEndHour) + u':' + PadTwo(row.shiftEndMinute);
+    const QString begin = PadTwo(row.ShiftBeginHour) + u':' + PadTwo(row.ShiftBeginMinute);
+    const QString end = PadTwo(row.ShiftEndHour) + u':' + PadTwo(row.ShiftEndMinute);
     sheet_.WriteText(r, 3, begin + QStringLiteral(" - ") + end, Bordered(CellFormat::Align::Center));
-    WritePair(4, row.timeCome);
-    WritePair(6, row.timeHome);
-    WritePair(8, row.breakOut);
-    WritePair(10, row.breakIn);
-    WritePair(12, LateIn(row.timeCome, begin));
-    WritePair(14, EarlyDeparture(row.timeHome, end));
-    WritePair(16, BreakTime(row.breakOut, row.breakIn));
-    WritePair(18, OverTime(row.timeHome, end));
+    WritePair(4, row.TimeCome);
+    WritePair(6, row.TimeHome);
+    WritePair(8, row.BreakOut);
+    WritePair(10, row.BreakIn);
+    WritePair(12, LateIn(row.TimeCome, begin));
+    WritePair(14, EarlyDeparture(row.TimeHome, end));
+    WritePair(16, BreakTime(row.BreakOut, row.BreakIn));
+    WritePair(18, OverTime(row.TimeHome, end));
     sheet_.WriteText(r, ColumnT,
-                     u' ' + Notes(row.dayStatus, row.reason, row.weekday, row.holidayName, row.statusName),
+                     u' ' + Notes(row.PersonalCalendarStatus, row.PersonalCalendarReason,
+                                  row.CalendarHolidayStatus, row.CalendarHolidayStatusDescription,
+                                  row.StatusName),
                      Bordered());
 }
 
@@ -323,23 +285,20 @@ void AttendanceSheetWriter::ExcelTotalnBorder(int h, int t) {
     sheet_.WriteBlank(t, ColumnT, Bordered());
 }
 
-int WriteAttendanceSheet(const QString& sql, const Params& params, ExcelSheet& sheet,
-                         const std::function<void(int)>& progress) {
+void WriteAttendanceSheet(const std::vector<AttendanceRow>& rows, ExcelSheet& sheet,
+                          const std::function<void(int)>& progress) {
     AttendanceSheetWriter writer(sheet);
-    Recordset rows = MainConnection().Query(sql, params);
-    while (rows.Next()) {
-        writer.Add(ReadAttendanceSheetRow(rows));
+    for (const AttendanceRow& row : rows) {
+        writer.Add(row);
         if (progress && writer.DaysWritten() % 500 == 0) {
             progress(writer.DaysWritten());
         }
     }
-    rows.Close();
     writer.Finish();
     sheet.Close();
     if (progress) {
         progress(writer.DaysWritten());
     }
-    return writer.DaysWritten();
 }
 
 namespace {

@@ -4,12 +4,12 @@
 // borders. Laid out over an ExcelSheet (a file, or a recording in the tests):
 //
 //     AttendanceSheetWriter writer(sheet);
-//     for (const AttendanceSheetRow& day : days) writer.Add(day);   // in the query's order
+//     for (const AttendanceRow& day : days) writer.Add(day);   // in the query's order
 //     writer.Finish();                                            // last totals; sheet.Close()
 //
 // Hours and minutes are written as numbers shown with two digits, every formula together with
 // the result it computes, so that viewers that do not recalculate show the right totals.
-#include "Database.h"
+#include "AttendanceQuery.h"
 #include "ExcelSheet.h"
 
 #include <QDate>
@@ -19,25 +19,6 @@
 #include <functional>
 
 namespace brevola {
-
-// One day of one employee: a row of the attendance query.
-struct AttendanceSheetRow {
-    QString employeeCode;
-    QString firstName, middleName, lastName; // as they come, untrimmed
-    QString title;
-    QString departmentName;
-    QDate date;
-    int shiftBeginHour = 0, shiftBeginMinute = 0, shiftEndHour = 0, shiftEndMinute = 0;
-    QString timeCome, timeHome, breakOut, breakIn; // "HH:MM" or "" (trimmed; missing reads "")
-    int dayStatus = 0;                             // PersonalCalendarStatus
-    QString reason;                                // PersonalCalendarReason, trimmed
-    int weekday = 0;                               // CalendarHolidayStatus, 1 = Sunday
-    QString holidayName;                           // as it comes, untrimmed
-    QString statusName;                            // trimmed; "" on days without a status
-};
-
-// The current row of a result set of the attendance query, read by column name.
-AttendanceSheetRow ReadAttendanceSheetRow(const Recordset& rows);
 
 // Time arithmetic of a day: "HH:MM" of the positive difference in minutes, or "" when a time
 // is empty (after trimming) or the difference is not positive. A time counts HH * 60 + MM
@@ -61,12 +42,12 @@ public:
 
     // The next day row; the first one writes the title and the first employee's header, a
     // change of employee code closes the block and opens a new one.
-    void Add(const AttendanceSheetRow& row);
+    void Add(const AttendanceRow& row);
     // Totals of the last block; throws ReportError (NoRows) when no row came.
     void Finish();
 
     // An employee's information rows at r .. r + 2 and heading rows at r + 3, r + 4.
-    void WriteHeaderExcel(const AttendanceSheetRow& row, int r);
+    void WriteHeaderExcel(const AttendanceRow& row, int r);
     // The totals row t under the day rows HeadingRow + 2 .. t - 1, with the block's borders.
     void ExcelTotalnBorder(int h, int t);
 
@@ -83,7 +64,7 @@ public:
 
 private:
     void Begin();
-    void WriteDay(const AttendanceSheetRow& row);
+    void WriteDay(const AttendanceRow& row);
     // Writes an hour/minute pair from the first and last two characters of a time; adds the
     // numbers to the block's sums for the totals columns.
     void WritePair(int column, const QString& time);
@@ -97,11 +78,10 @@ private:
     std::array<double, Columns + 1> sums_{};
 };
 
-// Runs the attendance statement on the main connection and writes its rows as the sheet, then
-// closes the sheet. progress(days written) is called every few hundred rows. Returns the number
-// of days written. Throws DatabaseError or ReportError.
-int WriteAttendanceSheet(const QString& sql, const Params& params, ExcelSheet& sheet,
-                         const std::function<void(int)>& progress = {});
+// Writes the rows of the attendance query, in their order, as the sheet and closes it.
+// progress(days written) is called every few hundred rows. Throws ReportError.
+void WriteAttendanceSheet(const std::vector<AttendanceRow>& rows, ExcelSheet& sheet,
+                          const std::function<void(int)>& progress = {});
 
 // Writes a new workbook into folder (made when missing) under a name of its own that no other
 // file has: "Employee Attendance" with the date and time of now and ".xlsx", numbered " (2)",

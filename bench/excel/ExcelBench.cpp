@@ -1,6 +1,7 @@
 // The attendance workbook of 200 employees over a year (73,200 days, about 1.5 million cells).
-// Goal: the whole workbook, from the query to the finished file, within 15 s, with a peak
-// memory that does not grow with the number of rows (compare the 50- and 200-employee runs).
+// Goals: the whole workbook, from the query to the finished file, within 15 s, with a peak
+// memory that grows with the rows read, not with the cells written (compare the 50- and
+// 200-employee runs); one employee's month within 1 s.
 #include "Database.h"
 #include "PeakMemory.h"
 #include "Program.h"
@@ -99,23 +100,18 @@ Company& CompanyOf(int employees) {
     return *company;
 }
 
-// The statement of the Excel window for everyone over the year, all conditions.
-const QString Everyone = QStringLiteral(
-    "SELECT Employee.EmployeeCode, EmployeeFirstName, EmployeeMiddleName, EmployeeLastName, EmployeeTitle, "
-    "DepartmentName, PersonalCalendar.PersonalCalendarDate, Shift.ShiftBeginHour, Shift.ShiftBeginMinute, "
-    "Shift.ShiftEndHour, Shift.ShiftEndMinute, PersonalCalendar.TimeCome, PersonalCalendar.TimeHome, "
-    "BreakTime.BreakOut, BreakTime.BreakIn, PersonalCalendar.PersonalCalendarStatus, "
-    "PersonalCalendar.PersonalCalendarReason, CalendarHoliday.CalendarHolidayStatus, "
-    "CalendarHoliday.CalendarHolidayStatusDescription, StatusWork.StatusName "
-    "FROM Employee INNER JOIN PersonalCalendar ON Employee.EmployeeCode = PersonalCalendar.EmployeeCode "
-    "LEFT JOIN BreakTime ON PersonalCalendar.PersonalCalendarId = BreakTime.PersonalCalendarId "
-    "INNER JOIN Department ON Employee.DepartmentCode = Department.DepartmentCode "
-    "INNER JOIN CalendarHoliday ON PersonalCalendar.PersonalCalendarDate = "
-    "CalendarHoliday.CalendarHolidayDate "
-    "INNER JOIN Shift ON PersonalCalendar.ShiftCode = Shift.ShiftCode "
-    "LEFT JOIN StatusWork ON PersonalCalendar.PersonalCalendarStatus = StatusWork.StatusId "
-    "WHERE PersonalCalendar.PersonalCalendarDate BETWEEN ? AND ? "
-    "ORDER BY Employee.EmployeeCode, PersonalCalendar.PersonalCalendarDate");
+// The Excel window's query over the year with "All Condition", for everyone or one employee;
+// every weekday is a working day, so every day of the year is listed.
+std::vector<AttendanceRow> Rows(const AttendanceSelection& selection, const QDate& begin, const QDate& end) {
+    AttendanceRequest request;
+    request.selection = selection;
+    request.begin = begin;
+    request.end = end;
+    request.conditions.allConditions = true;
+    request.nonWorkingWeekdays = {0};
+    request.variant = AttendanceVariant::Excel;
+    return ReadAttendanceRows(MainConnection(), PrepareAttendanceQuery(MainConnection(), request));
+}
 
 void BM_AttendanceWorkbook(benchmark::State& state) {
     Company& company = CompanyOf(static_cast<int>(state.range(0)));
@@ -129,8 +125,9 @@ void BM_AttendanceWorkbook(benchmark::State& state) {
         before = PeakMegabytes();
         const QString path =
             WriteAttendanceWorkbook(folder, QDateTime::currentDateTime(), [&](ExcelSheet& sheet) {
-                days = WriteAttendanceSheet(Everyone, {DateValue(First), DateValue(First.addDays(Days - 1))},
-                                            sheet);
+                const auto rows = Rows({}, First, First.addDays(Days - 1));
+                days = static_cast<int>(rows.size());
+                WriteAttendanceSheet(rows, sheet);
             });
         peak = PeakMegabytes();
         bytes = QFile(path).size();
@@ -147,15 +144,12 @@ BENCHMARK(BM_AttendanceWorkbook)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecon
 void BM_OneEmployeeMonth(benchmark::State& state) {
     Company& company = CompanyOf(200);
     const QString folder = QDir(company.dir.path()).filePath(QStringLiteral("Documents"));
-    const QString one = QString(Everyone).replace(QStringLiteral("WHERE "),
-                                                  QStringLiteral("WHERE Employee.EmployeeCode = ? AND "));
     for (auto _ : state) {
         const QString path =
             WriteAttendanceWorkbook(folder, QDateTime::currentDateTime(), [&](ExcelSheet& sheet) {
-                WriteAttendanceSheet(
-                    one,
-                    {QStringLiteral("E0100"), DateValue(QDate(2004, 3, 1)), DateValue(QDate(2004, 3, 31))},
-                    sheet);
+                WriteAttendanceSheet(Rows({AttendanceSelection::Who::Employee, QStringLiteral("E0100")},
+                                          QDate(2004, 3, 1), QDate(2004, 3, 31)),
+                                     sheet);
             });
         QFile::remove(path);
     }

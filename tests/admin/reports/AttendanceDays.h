@@ -5,21 +5,21 @@
 namespace brevola::test {
 
 // An ordinary working day of Ann B Lee, Clerk in Finance; no times unless given.
-inline AttendanceSheetRow SheetDay(const QString& code, const QDate& date, const QString& come = {},
-                                   const QString& home = {}) {
-    AttendanceSheetRow row;
-    row.employeeCode = code;
-    row.firstName = QStringLiteral("Ann");
-    row.middleName = QStringLiteral("B");
-    row.lastName = QStringLiteral("Lee");
-    row.title = QStringLiteral("Clerk");
-    row.departmentName = QStringLiteral("Finance");
-    row.date = date;
-    row.shiftBeginHour = 8;
-    row.shiftEndHour = 17;
-    row.weekday = date.dayOfWeek() % 7 + 1;
-    row.timeCome = come;
-    row.timeHome = home;
+inline AttendanceRow SheetDay(const QString& code, const QDate& date, const QString& come = {},
+                              const QString& home = {}) {
+    AttendanceRow row;
+    row.EmployeeCode = code;
+    row.EmployeeFirstName = QStringLiteral("Ann");
+    row.EmployeeMiddleName = QStringLiteral("B");
+    row.EmployeeLastName = QStringLiteral("Lee");
+    row.EmployeeTitle = QStringLiteral("Clerk");
+    row.DepartmentName = QStringLiteral("Finance");
+    row.PersonalCalendarDate = date;
+    row.ShiftBeginHour = 8;
+    row.ShiftEndHour = 17;
+    row.CalendarHolidayStatus = date.dayOfWeek() % 7 + 1;
+    row.TimeCome = come;
+    row.TimeHome = home;
     return row;
 }
 

@@ -14,12 +14,12 @@ namespace {
 using Kind = RecordingSheet::Cell::Kind;
 using Range = RecordingSheet::Range;
 
-AttendanceSheetRow Day(const QString& code, const QDate& date) {
+AttendanceRow Day(const QString& code, const QDate& date) {
     return SheetDay(code, date);
 }
 
-std::vector<AttendanceSheetRow> Month(const QString& code, int year, int month) {
-    std::vector<AttendanceSheetRow> rows;
+std::vector<AttendanceRow> Month(const QString& code, int year, int month) {
+    std::vector<AttendanceRow> rows;
     const QDate first(year, month, 1);
     for (int d = 0; d < first.daysInMonth(); ++d) {
         rows.push_back(Day(code, first.addDays(d)));
@@ -27,10 +27,10 @@ std::vector<AttendanceSheetRow> Month(const QString& code, int year, int month) 
     return rows;
 }
 
-RecordingSheet Write(const std::vector<AttendanceSheetRow>& rows) {
+RecordingSheet Write(const std::vector<AttendanceRow>& rows) {
     RecordingSheet sheet;
     AttendanceSheetWriter writer(sheet);
-    for (const AttendanceSheetRow& row : rows) {
+    for (const AttendanceRow& row : rows) {
         writer.Add(row);
     }
     writer.Finish();
@@ -166,11 +166,11 @@ TEST(AttendanceSheet, AnEmployeeWithOneDayGetsTotalsRightUnderIt) {
 }
 
 TEST(AttendanceSheet, ADayRowShowsItsDayShiftTimesAndDurationsAsNumbers) {
-    AttendanceSheetRow day = Day(QStringLiteral("E1"), QDate(2004, 3, 1)); // a Monday
-    day.timeCome = QStringLiteral("08:05");
-    day.timeHome = QStringLiteral("17:45");
-    day.breakOut = QStringLiteral("12:00");
-    day.breakIn = QStringLiteral("12:45");
+    AttendanceRow day = Day(QStringLiteral("E1"), QDate(2004, 3, 1)); // a Monday
+    day.TimeCome = QStringLiteral("08:05");
+    day.TimeHome = QStringLiteral("17:45");
+    day.BreakOut = QStringLiteral("12:00");
+    day.BreakIn = QStringLiteral("12:45");
     const RecordingSheet sheet = Write({day});
 
     EXPECT_EQ(sheet.Text("A10"), QStringLiteral(" Mon"));
@@ -208,10 +208,10 @@ TEST(AttendanceSheet, MissingTimesLeaveTheirCellsEmpty) {
 
 TEST(AttendanceSheet, TotalsAddMinutesIntoHoursAndCarryTheirResults) {
     // Late 01:45, 00:30 and 00:50: the hour total is 1 + 125 / 60 = 3, the minute total 5.
-    std::vector<AttendanceSheetRow> rows;
+    std::vector<AttendanceRow> rows;
     for (const char* arrival : {"09:45", "08:30", "08:50"}) {
         rows.push_back(Day(QStringLiteral("E1"), QDate(2004, 3, 1).addDays(static_cast<int>(rows.size()))));
-        rows.back().timeCome = QString::fromLatin1(arrival);
+        rows.back().TimeCome = QString::fromLatin1(arrival);
     }
     const RecordingSheet sheet = Write(rows);
     ExpectNumber(sheet, "L10", 1);
@@ -234,10 +234,10 @@ TEST(AttendanceSheet, RowsOfTwoEmployeesThatAlternateOpenABlockAtEveryChange) {
     const QString e1 = QStringLiteral("E1");
     const QString e2 = QStringLiteral("E2");
     const QDate day(2004, 3, 1);
-    AttendanceSheetRow other = Day(e2, day);
-    other.firstName = QStringLiteral("Bob");
-    other.middleName.clear();
-    other.lastName = QStringLiteral("Ray");
+    AttendanceRow other = Day(e2, day);
+    other.EmployeeFirstName = QStringLiteral("Bob");
+    other.EmployeeMiddleName.clear();
+    other.EmployeeLastName = QStringLiteral("Ray");
     const RecordingSheet sheet =
         Write({Day(e1, day), Day(e1, day.addDays(1)), other, Day(e1, day.addDays(2))});
     // Block 1: rows 5 to 12 (days 10, 11; totals 12). Block 2: 15 to 21. Block 3: 24 to 30.
@@ -369,8 +369,8 @@ TEST(AttendanceSheet, NotesTellWhatKindOfDayItWas) {
                   QString::fromLatin1(c.expected))
             << c.expected;
     }
-    AttendanceSheetRow day = Day(QStringLiteral("E1"), QDate(2004, 3, 5)); // a Friday
-    day.dayStatus = -1;
+    AttendanceRow day = Day(QStringLiteral("E1"), QDate(2004, 3, 5)); // a Friday
+    day.PersonalCalendarStatus = -1;
     const RecordingSheet sheet = Write({day});
     EXPECT_EQ(sheet.Text("T10"), QStringLiteral(" Work in Friday"));
     EXPECT_EQ(sheet.Text("A10"), QStringLiteral(" Fri"));

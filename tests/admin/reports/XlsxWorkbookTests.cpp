@@ -14,10 +14,10 @@
 namespace brevola::test {
 namespace {
 
-AttendanceSheetRow Day(const QString& code, const QDate& date, const char* come, const char* home) {
-    AttendanceSheetRow row = SheetDay(code, date, QString::fromLatin1(come), QString::fromLatin1(home));
-    row.firstName = QStringLiteral("Ann & Co");
-    row.middleName.clear();
+AttendanceRow Day(const QString& code, const QDate& date, const char* come, const char* home) {
+    AttendanceRow row = SheetDay(code, date, QString::fromLatin1(come), QString::fromLatin1(home));
+    row.EmployeeFirstName = QStringLiteral("Ann & Co");
+    row.EmployeeMiddleName.clear();
     return row;
 }
 
