@@ -116,9 +116,10 @@ bool MeetsTimeCondition(const AttendanceConditions& conditions, const QString& c
            (conditions.overTime && departure > shiftEnd);
 }
 
-// Fills tmpTimeLog with the days of the selection and period that meet a chosen time
-// condition, each day once; true when the selection and period hold any day at all.
-bool CollectTimeConditionDays(Connection& connection, const AttendanceRequest& request) {
+// Replaces the rows of tmpTimeLog, in one transaction, with the days of the selection and
+// period that meet a chosen time condition (each day once; none without a time condition);
+// true when the selection and period hold any day at all.
+bool ReplaceTimeConditionDays(Connection& connection, const AttendanceRequest& request) {
     struct Day {
         QString code;
         QDate date;
@@ -127,7 +128,7 @@ bool CollectTimeConditionDays(Connection& connection, const AttendanceRequest& r
     };
     std::vector<Day> days;
     bool anyDay = false;
-    {
+    if (request.conditions.HasTimeCondition() && !request.conditions.allConditions) {
         Params params;
         const QString sql =
             QStringLiteral("SELECT Employee.EmployeeCode, PersonalCalendar.PersonalCalendarDate, "
@@ -152,10 +153,8 @@ bool CollectTimeConditionDays(Connection& connection, const AttendanceRequest& r
             }
         }
     }
-    if (days.empty()) {
-        return anyDay;
-    }
     Transaction transaction(connection);
+    connection.Execute(QStringLiteral("DELETE FROM tmpTimeLog"));
     Statement insert(connection, QStringLiteral("INSERT INTO tmpTimeLog (EmployeeCode, DateLog, TimeCome, "
                                                 "TimeHome) VALUES (?, ?, ?, ?)"));
     for (const Day& day : days) {
@@ -215,9 +214,8 @@ AttendanceStatement PrepareAttendanceQuery(Connection& connection, const Attenda
     AttendanceStatement statement;
     statement.templateName = detail ? QStringLiteral("EmployeeDetail") : QString();
 
-    connection.Execute(QStringLiteral("DELETE FROM tmpTimeLog"));
-    if (request.conditions.HasTimeCondition() && !request.conditions.allConditions &&
-        CollectTimeConditionDays(connection, request) && detail) {
+    if (ReplaceTimeConditionDays(connection, request) && detail && request.conditions.HasTimeCondition() &&
+        !request.conditions.allConditions) {
         statement.templateName = QStringLiteral("EmployeeDetail_Condition");
     }
 

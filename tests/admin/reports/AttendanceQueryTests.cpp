@@ -187,6 +187,21 @@ TEST_F(AttendanceQueryTest, ATimeConditionThatNoDayMeetsSelectsNothing) {
     EXPECT_TRUE(ReadAttendanceRows(db(), none).empty());
 }
 
+TEST_F(AttendanceQueryTest, AFailedCollectionLeavesTheWorkTableAsItWas) {
+    Day(QStringLiteral("E1"), 2, QStringLiteral("08:10"), QStringLiteral("17:00"));
+    Day(QStringLiteral("E1"), 3, QStringLiteral("08:10"), QStringLiteral("17:00"));
+    AttendanceConditions late;
+    late.lateComing = true;
+    PrepareAttendanceQuery(db(), Request(late));
+    ASSERT_EQ(Count(QStringLiteral("tmpTimeLog")), 2);
+    Day(QStringLiteral("E1"), 4, QStringLiteral("08:10"), QStringLiteral("17:00"));
+    db().Execute(
+        QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON tmpTimeLog "
+                       "WHEN NEW.DateLog = '2004-03-04' BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    EXPECT_THROW(PrepareAttendanceQuery(db(), Request(late)), DatabaseError);
+    EXPECT_EQ(Count(QStringLiteral("tmpTimeLog")), 2);
+}
+
 TEST_F(AttendanceQueryTest, SelectionsListEveryChosenEmployeeInCodeAndDateOrder) {
     admin().AddDepartment(QStringLiteral("D2"), QStringLiteral("S1"), QStringLiteral("Plant"), QString());
     AddEmployee(admin(), QStringLiteral("A0"), QStringLiteral("S1"), 1); // has left, still listed
