@@ -1,6 +1,6 @@
 #pragma once
-// A company for the attendance report benchmarks: 200 employees in five departments, one shift
-// 08:00 to 17:00, every day of 2004 in the company and personal calendars (73,200 days) with
+// A company for the attendance report benchmarks: 200 employees (or as many as asked) in five departments,
+// one shift 08:00 to 17:00, every day of 2004 in the company and personal calendars (73,200 days) with
 // arrivals, departures and lunch breaks that vary from day to day, some status and holiday days.
 #include "Database.h"
 #include "Helpers.h"
@@ -14,9 +14,8 @@ namespace brevola::bench {
 
 class AttendanceBenchCompany {
 public:
-    static constexpr int Employees = 200;
-
-    explicit AttendanceBenchCompany(const QString& connectionName) : connection_(connectionName) {
+    explicit AttendanceBenchCompany(const QString& connectionName, int employees = 200)
+        : employees_(employees), connection_(connectionName) {
         const QString path = QDir(dir_.path()).filePath(QStringLiteral("ZelkoTA.mdb"));
         QFile::copy(QStringLiteral(BREVOLA_PRISTINE_DATA_DIR "/ZelkoTA.mdb"), path);
         QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -63,7 +62,7 @@ private:
                                              "PersonalCalendarReason, TimeCome, TimeHome) "
                                              "VALUES (?, 'S1', ?, ?, ?, ?, ?)"));
         Statement lunch(c, QStringLiteral("INSERT INTO BreakTime VALUES (?, ?, '12:00', ?)"));
-        for (int e = 0; e < Employees; ++e) {
+        for (int e = 0; e < employees_; ++e) {
             const QString code = Code(e);
             employee.Bind(1, code)
                 .Bind(2, static_cast<qint64>(e + 1))
@@ -108,6 +107,7 @@ private:
         tx.Commit();
     }
 
+    int employees_;
     QTemporaryDir dir_;
     Connection connection_;
 };

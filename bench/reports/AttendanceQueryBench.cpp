@@ -40,16 +40,21 @@ AttendanceRequest YearOfEveryone(int conditions, AttendanceVariant variant = Att
     return request;
 }
 
-const QHash<QString, QString> Period{{QStringLiteral("Period"), QStringLiteral("01-01-2004  s/d  31-12-2004")}};
+const QHash<QString, QString> Period{
+    {QStringLiteral("Period"), QStringLiteral("01-01-2004  s/d  31-12-2004")}};
 
-// The statement prepared and every row read (the query the report runs).
+// The statement prepared (with the time-condition days collected) and run to its last row.
 void BM_DetailQueryYearOfEveryone(benchmark::State& state) {
     Connection& connection = Company().connection();
-    std::size_t rows = 0;
+    qint64 rows = 0;
     for (auto _ : state) {
         const AttendanceStatement statement =
             PrepareAttendanceQuery(connection, YearOfEveryone(static_cast<int>(state.range(0))));
-        rows = ReadAttendanceRows(connection, statement).size();
+        Recordset rs = connection.Query(statement.sql, statement.params);
+        rows = 0;
+        while (rs.Next()) {
+            ++rows;
+        }
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
