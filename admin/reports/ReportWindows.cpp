@@ -5,6 +5,7 @@
 #include "FormReportDepartment.h"
 #include "FormReportEmployeeDetails.h"
 #include "FormReportEmployeeLog.h"
+#include "FormReportEmployeeToExcel.h"
 #include "FormReportHoliday.h"
 #include "FormReportShift.h"
 #include "ZelkoMain.h"
@@ -59,6 +60,8 @@ void RegisterReportWindows(ZelkoMain& main) {
                               [window] { ShowModal<FormReportEmployee>(window); });
     main.RegisterWindowOpener(QStringLiteral("MNReportEmployeeDetail"),
                               [window] { ShowModal<FormReportEmployeeDetails>(window); });
+    main.RegisterWindowOpener(QStringLiteral("MNReport2Excel"),
+                              [window] { ShowModal<FormReportEmployeeToExcel>(window); });
     // Modeless inside the main window; chosen again while open, it comes forward.
     main.RegisterWindowOpener(QStringLiteral("MNReportAttendanceLog"), [window] {
         static QPointer<FormReportAttendanceLog> form;

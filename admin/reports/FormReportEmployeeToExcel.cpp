@@ -1,0 +1,132 @@
+#include "FormReportEmployeeToExcel.h"
+
+#include "Clock.h"
+#include "Database.h"
+#include "Prompt.h"
+#include "RunReport.h"
+#include "Save2Excel.h"
+#include "WindowHelpers.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace brevola {
+
+namespace {
+
+class DesktopDestination final : public WorkbookDestination {
+public:
+    QString Folder() const override {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        return documents.isEmpty() ? QDir::home().filePath(QStringLiteral("Documents")) : documents;
+    }
+    bool Open(const QString& path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+};
+
+WorkbookDestination* installed = nullptr;
+
+} // namespace
+
+WorkbookDestination& WorkbookPlace() {
+    static DesktopDestination desktop;
+    return installed ? *installed : desktop;
+}
+
+void SetWorkbookDestination(WorkbookDestination* destination) {
+    installed = destination;
+}
+
+FormReportEmployeeToExcel::FormReportEmployeeToExcel(QWidget* parent)
+    : AttendanceReportWindow({QStringLiteral("FormReportEmployeeToExcel"),
+                              QStringLiteral("Save Employee Attendance To Ms. Excel File"),
+                              QStringLiteral("List Of Employees Save To Excel"), true, true,
+                              ReportWindowLayout::Lists::Condition,
+                              QStringLiteral("Print Employee Report To Excel"),
+                              QStringLiteral("Print All Employee Report To Excel")},
+                             AttendanceVariant::Excel, parent) {
+    information_ = new QLabel(this);
+    information_->setObjectName(QStringLiteral("lblInformation"));
+    information_->setWordWrap(true);
+    information_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("ProgressExcel"));
+    progress_->hide();
+    if (auto* root = qobject_cast<QBoxLayout*>(layout())) {
+        root->addWidget(progress_);
+        root->addWidget(information_);
+    }
+    // Only this report window refuses a regional date that does not put the month first.
+    CloseOnInvalidDateSetting(this);
+    Load();
+}
+
+void FormReportEmployeeToExcel::Print(int index) {
+    if (!CanPrint()) {
+        return;
+    }
+    std::vector<AttendanceRow> rows;
+    const bool found = RunGuarded([&] {
+        BusyPointer busy;
+        rows = ReadAttendanceRows(MainConnection(), PrepareAttendanceQuery(MainConnection(), Request(index)));
+        if (rows.empty()) {
+            throw ReportError(ReportErrors::DataNotFound, QStringLiteral("Data was not found"));
+        }
+    });
+    if (found) {
+        Save2Excel(rows);
+    }
+}
+
+QString FormReportEmployeeToExcel::Save2Excel(const std::vector<AttendanceRow>& rows) {
+    information_->setText(QStringLiteral("Writing the workbook..."));
+    progress_->setRange(0, static_cast<int>(rows.size()));
+    progress_->setValue(0);
+    progress_->show();
+    CmdPrint(0)->setEnabled(false);
+    CmdPrint(1)->setEnabled(false);
+    const auto restore = [this] {
+        progress_->hide();
+        CmdPrint(0)->setEnabled(true);
+        CmdPrint(1)->setEnabled(true);
+    };
+    QString path;
+    {
+        BusyPointer busy;
+        try {
+            path = WriteAttendanceWorkbook(
+                WorkbookPlace().Folder(), CurrentClock().Now(), [&](ExcelSheet& sheet) {
+                    WriteAttendanceSheet(rows, sheet, [this](int days) {
+                        progress_->setValue(days);
+                        // Paints the progress; the user's input waits until the workbook is done.
+                        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                    });
+                });
+        } catch (const ReportError& error) {
+            busy.Release();
+            restore();
+            information_->clear();
+            ShowMessage(QStringLiteral("Error :") + QString::number(error.Number()) + QStringLiteral("\n\n") +
+                            error.Description(),
+                        PromptIcon::Critical, MessageTitle);
+            return {};
+        }
+    }
+    restore();
+    const QString shown = QDir::toNativeSeparators(path);
+    information_->setText(QStringLiteral("The workbook was written to ") + shown);
+    if (!WorkbookPlace().Open(path)) {
+        ShowMessage(QStringLiteral("The workbook was written to\n") + shown +
+                        QStringLiteral("\n\nbut no program opens the file."),
+                    PromptIcon::Exclamation, MessageTitle);
+    }
+    return path;
+}
+
+} // namespace brevola
