@@ -11,14 +11,25 @@
 #include "Prompt.h"
 #include "ReportSource.h"
 
+#include <exception>
+
 namespace brevola {
 namespace {
 
-void ShowStartupError(const DatabaseError& error) {
-    ShowMessage(QStringLiteral("Error number: %1\n%2").arg(error.Number()).arg(error.Text()));
+// Nothing stays open after a failed start.
+bool FailedStart(const DatabaseError& error) {
+    ShowStartupError(error);
+    ReaderSession::Close();
+    MainConnection().Close();
+    return false;
 }
 
 } // namespace
+
+void ShowStartupError(const DatabaseError& error) {
+    ShowMessage(QStringLiteral("Error number: %1\r\n%2").arg(error.Number()).arg(error.Text()),
+                PromptIcon::Critical);
+}
 
 void LoadProgramData(StartupWindows& windows) {
     CreateAdminObjects();
@@ -48,24 +59,22 @@ bool Main(StartupWindows& windows, const QLocale& locale) {
     }
     RegisterReportSource();
     SetModeColors();
+    // Every step from the connection on reports its failure the same way, the windows' too (the
+    // login reads the accounts when it is made).
     try {
         OpenMainConnection();
-    } catch (const DatabaseError& error) {
-        ShowStartupError(error);
-        return false;
-    }
-    windows.ShowMainWindow();
-    windows.RunLogin();
-    try {
+        windows.ShowMainWindow();
+        windows.RunLogin();
         LoadProgramData(windows);
     } catch (const DatabaseError& error) {
-        ShowStartupError(error);
-        return false;
+        return FailedStart(error);
+    } catch (const std::exception& error) {
+        return FailedStart(DatabaseError(0, QString::fromLocal8Bit(error.what())));
     }
     return true;
 }
 
-void CloseApplication() {
+void CloseApplication(int exitCode) {
     try {
         ReaderSession::Close();
     } catch (...) {
@@ -75,7 +84,7 @@ void CloseApplication() {
     } catch (...) {
     }
     if (!AdminObjectExists()) {
-        ExitProgram(0);
+        ExitProgram(exitCode);
     }
     try {
         Admin& admin = AdminObject();
@@ -88,7 +97,7 @@ void CloseApplication() {
     } catch (...) {
     }
     ReleaseAdminObject();
-    ExitProgram(0);
+    ExitProgram(exitCode);
 }
 
 } // namespace brevola

@@ -6,6 +6,8 @@
 
 namespace brevola {
 
+class DatabaseError;
+
 class StartupWindows {
 public:
     virtual ~StartupWindows() = default;
@@ -20,8 +22,9 @@ public:
 
 // Runs the start-up in its order: date check, data source, colours, connection, main window,
 // login, loading, the current year's calendars, the menus, the non-working days.
-// Returns false when the program must end at once (the date check failed, or the connection
-// could not be opened or the lists could not be loaded and the error was shown).
+// Returns false when the program must end at once: the date check failed, or a later step
+// failed (the connection, the windows, the loading) and the error was shown; the reader and the
+// connection are then closed.
 // After a successful return AdminObject() and LinkObject() (ProgramState.h) are set.
 bool Main(StartupWindows& windows, const QLocale& locale = QLocale::system());
 
@@ -30,7 +33,11 @@ bool Main(StartupWindows& windows, const QLocale& locale = QLocale::system());
 // menus and the non-working days. Failures are DatabaseError exceptions.
 void LoadProgramData(StartupWindows& windows);
 
-// Ends the program: reader, connection, picture files, then ExitProgram.
-[[noreturn]] void CloseApplication();
+// Shows a failure that ends a program's start: its number and text.
+void ShowStartupError(const DatabaseError& error);
+
+// Ends the program: reader, connection, picture files, then ExitProgram with the exit code
+// (0 when the user left, 1 after a failure: the third failed login, a failed backup copy).
+[[noreturn]] void CloseApplication(int exitCode = 0);
 
 } // namespace brevola

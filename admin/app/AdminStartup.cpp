@@ -20,7 +20,7 @@ int RunAdmin() {
     QApplication::setWindowIcon(ProgramIcon());
     ShellStartupWindows windows(RegisterAdminWindows);
     if (!Main(windows)) {
-        return 0;
+        return 1; // the start failed and said why
     }
     return QApplication::exec();
 }

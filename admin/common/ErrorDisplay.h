@@ -5,6 +5,7 @@
 //   ShowPlainRefusal(text)        a refusal without icon and title of its own
 //   ShowDatabaseError(error)      a database failure: "Error number: N", its text, critical icon
 //   Guarded([&] { ... })          an event handler's work; a database failure is shown, false returned
+// It is a library of its own below the shell, whose login and main window use it too.
 #include "Prompt.h"
 #include "WindowHelpers.h"
 

@@ -1,6 +1,7 @@
 #include "FormLogin.h"
 
 #include "Database.h"
+#include "ErrorDisplay.h"
 #include "FingerprintLibrary.h"
 #include "Helpers.h"
 #include "Password.h"
@@ -44,11 +45,6 @@ constexpr int PasswordLimit = 15;
 
 void Inform(const QString& text, const QString& title = ProgramTitle) {
     ShowMessage(text, PromptIcon::Information, title);
-}
-
-void ShowDatabaseError(const DatabaseError& error) {
-    ShowMessage(QStringLiteral("Error number: %1\r\n%2").arg(error.Number()).arg(error.Text()),
-                PromptIcon::Critical);
 }
 
 QString Normalized(const QString& text) {
@@ -281,7 +277,7 @@ void FormLogin::CountFailedPassword() {
     ShowMessage(QStringLiteral("Sorry You Must Leave This Program"), PromptIcon::Critical,
                 QStringLiteral("Login Failed"));
     scanCycle_->CloseReader();
-    ExitProgram(0);
+    CloseApplication(1);
 }
 
 void FormLogin::ScanClicked() {

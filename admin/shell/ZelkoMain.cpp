@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Dialogs.h"
+#include "ErrorDisplay.h"
 #include "Program.h"
 #include "Prompt.h"
 #include "ScreenFit.h"
@@ -286,8 +287,7 @@ void ZelkoMain::RunItem(const QString& name) {
         if (!excluded.isEmpty() && FormOpenFlags().at(entry) == 0) {
             SetMenuItemEnabled(excluded, excludedWasEnabled);
         }
-        ShowMessage(QStringLiteral("Error number: %1\r\n%2").arg(error.Number()).arg(error.Text()),
-                    PromptIcon::Critical);
+        ShowDatabaseError(error);
     }
 }
 
@@ -394,11 +394,20 @@ bool ZelkoMain::ExitQuestion() {
                           ProgramMessageTitle) != PromptAnswer::Yes) {
         return false;
     }
+    const QString copy = ProgramFile(QStringLiteral("ZelkoTA_Backup.mdb"));
     try {
-        // A consistent copy of the open database, replacing the copy of the previous run.
-        MainConnection().BackupTo(ProgramFile(QStringLiteral("ZelkoTA_Backup.mdb")));
-    } catch (const DatabaseError&) {
-        // A failed copy does not keep the program from ending.
+        // A consistent copy of the open database, replacing the copy of the previous run only
+        // when it is complete.
+        MainConnection().BackupTo(copy);
+    } catch (const DatabaseError& error) {
+        // Every change is already in the database itself, so the program still ends; the user
+        // learns that the copy is missing and the status says so.
+        ShowMessage(QStringLiteral("The backup copy %1 could not be made:\r\n%2\r\n\r\nNothing is lost: "
+                                   "every change is saved in the database %3, and the backup copy of the "
+                                   "previous run, if there is one, is kept as it was.")
+                        .arg(copy, error.Text(), MainConnection().Path()),
+                    PromptIcon::Exclamation, ProgramMessageTitle);
+        CloseApplication(1);
     }
     CloseApplication();
 }

@@ -60,7 +60,8 @@ public:
 
     // Commands that need no window.
     // Asks "Are you sure to exit...?"; Yes copies the database and ends the program (never
-    // returns); No returns false.
+    // returns; a copy that fails is reported and the program ends with status 1); No returns
+    // false.
     bool ExitQuestion();
     void PrintSetup();
     void OpenUserManual();

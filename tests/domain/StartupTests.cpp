@@ -142,7 +142,7 @@ TEST_F(Startup, ConnectionFailureIsShownWithItsNumberAndEndsTheStart) {
     EXPECT_FALSE(Main(windows, MonthFirst));
     EXPECT_TRUE(windows.calls.isEmpty());
     ASSERT_EQ(prompt.messages.size(), 1u);
-    EXPECT_TRUE(prompt.Last().text.startsWith(QStringLiteral("Error number: %1\n").arg(DbErrors::FileMissing)));
+    EXPECT_TRUE(prompt.Last().text.startsWith(QStringLiteral("Error number: %1\r\n").arg(DbErrors::FileMissing)));
     EXPECT_TRUE(prompt.Last().text.contains(QStringLiteral("ZelkoTA.mdb")));
     EXPECT_FALSE(QFile::exists(FolderFile(QStringLiteral("ZelkoTA.mdb"))));
     EXPECT_FALSE(AdminObjectExists());
@@ -153,7 +153,28 @@ TEST_F(Startup, LoadFailureAfterTheLoginIsShownAndEndsTheStart) {
     EXPECT_FALSE(Main(windows, MonthFirst));
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_TRUE(prompt.Last().text.startsWith(QStringLiteral("Error number: ")));
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Critical);
     EXPECT_EQ(windows.calls.size(), 2);
+    EXPECT_FALSE(MainConnection().IsOpen());
+}
+
+// The login reads the accounts when it is made: its failure is a start-up failure like any other,
+// shown once, with the reader and the connection closed after it.
+TEST_F(Startup, FailureOfAWindowStepIsShownAndClosesWhatWasOpen) {
+    test::FakeFingerprint fake;
+    windows.onLogin = [] {
+        ReaderSession::Open();
+        throw DatabaseError(1, QStringLiteral("no such column: MinutiaeFP1"));
+    };
+    EXPECT_FALSE(Main(windows, MonthFirst));
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("Error number: 1\r\nno such column: MinutiaeFP1"));
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Critical);
+    EXPECT_EQ(windows.calls, (QStringList{QStringLiteral("ShowMainWindow"), QStringLiteral("RunLogin")}));
+    EXPECT_FALSE(MainConnection().IsOpen());
+    EXPECT_EQ(ReaderSession::DeviceHandle(), 0);
+    EXPECT_EQ(fake.closedHandles.size(), 1u);
+    EXPECT_FALSE(AdminObjectExists());
 }
 
 TEST_F(Startup, CloseAfterARunRemovesPictureFilesClosesReaderAndConnection) {
@@ -210,6 +231,17 @@ TEST_F(Startup, CloseFromTheLoginDeletesNoPictureFile) {
 TEST_F(Startup, CloseWithNothingOpenStillEnds) {
     EXPECT_THROW(CloseApplication(), ProgramExited);
     EXPECT_THROW(CloseApplication(), ProgramExited);
+}
+
+TEST_F(Startup, CloseEndsWithTheGivenStatus) {
+    for (const int code : {0, 1}) {
+        try {
+            CloseApplication(code);
+            FAIL() << "CloseApplication returned";
+        } catch (const ProgramExited& exited) {
+            EXPECT_EQ(exited.code, code);
+        }
+    }
 }
 
 } // namespace

@@ -134,7 +134,13 @@ TEST_F(FormLoginTest, ThirdFailedPasswordEndsTheProgramAndClosesTheReader) {
         EXPECT_TRUE(Box("TextPassWord")->text().isEmpty());
     }
     Type("nobody", "right");
-    EXPECT_THROW(login->CheckLoginPassword(), ProgramExited);
+    try {
+        login->CheckLoginPassword();
+        FAIL() << "the program did not end";
+    } catch (const ProgramExited& exited) {
+        EXPECT_EQ(exited.code, 1) << "a failed login is a failed start";
+    }
+    EXPECT_FALSE(db().IsOpen());
     ASSERT_EQ(prompt.messages.size(), 4u);
     EXPECT_EQ(prompt.Last().text, "Sorry You Must Leave This Program");
     EXPECT_EQ(prompt.Last().title, "Login Failed");
@@ -166,7 +172,12 @@ TEST_F(FormLoginTest, CancelEndsTheProgramThroughItsEnd) {
     AddAdmin("ADMIN", "right");
     Open();
     Method()->setCurrentIndex(1);
-    EXPECT_THROW(Button("CMDEXIT")->click(), ProgramExited);
+    try {
+        Button("CMDEXIT")->click();
+        FAIL() << "the program did not end";
+    } catch (const ProgramExited& exited) {
+        EXPECT_EQ(exited.code, 0) << "the user chose to leave";
+    }
     EXPECT_EQ(fake.OpenCount(), 0);
     EXPECT_FALSE(db().IsOpen());
 }

@@ -315,6 +315,37 @@ TEST_F(ZelkoMainTest, ExitAnsweredYesCopiesTheDatabaseOverTheOldCopyAndEnds) {
     copy.Close();
 }
 
+// The copy is made under a temporary name first: a copy that cannot be made is reported, the
+// earlier copy stays as it was, and the program still ends (the data is in the database itself),
+// with a status that says something failed.
+TEST_F(ZelkoMainTest, ExitWhoseCopyFailsSaysSoKeepsTheOldCopyAndEnds) {
+    {
+        QFile old(FolderFile("ZelkoTA_Backup.mdb"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("copy of an earlier run");
+    }
+    ASSERT_TRUE(QDir().mkpath(FolderFile("ZelkoTA_Backup.mdb.part/blocked")));
+    prompt.Answer(PromptAnswer::Yes);
+    try {
+        Item("MNExit")->trigger();
+        FAIL() << "the program did not end";
+    } catch (const ProgramExited& exited) {
+        EXPECT_EQ(exited.code, 1);
+    }
+    ASSERT_EQ(prompt.messages.size(), 2u);
+    const ShownMessage& report = prompt.Last();
+    EXPECT_TRUE(
+        report.text.startsWith("The backup copy " + FolderFile("ZelkoTA_Backup.mdb") + " could not be made"))
+        << report.text.toStdString();
+    EXPECT_TRUE(report.text.contains("Nothing is lost")) << report.text.toStdString();
+    EXPECT_EQ(report.icon, PromptIcon::Exclamation);
+    EXPECT_EQ(report.title, "Zelko Time Attendace");
+    EXPECT_FALSE(db().IsOpen());
+    QFile old(FolderFile("ZelkoTA_Backup.mdb"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "copy of an earlier run");
+}
+
 TEST_F(ZelkoMainTest, ClosingTheWindowAnsweredYesEndsTheProgram) {
     prompt.Answer(PromptAnswer::Yes);
     EXPECT_THROW(main->close(), ProgramExited);

@@ -1,0 +1,185 @@
+// Every way the delivered administration program ends, each in a process of its own: the process
+// ends with the program's own exit status and never with a crash; a refused start says why in
+// one message and leaves the refused database file as it was.
+#include "Database.h"
+#include "DatabaseTest.h"
+#include "Password.h"
+#include "ProgramProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace brevola::test {
+namespace {
+
+void Sql(const QString& database, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+void AddAdministrator(const QString& database, const QString& user, const QString& password) {
+    Connection connection(QStringLiteral("Preparation"));
+    connection.Open(database);
+    connection.Execute(
+        QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES (?, ?, 0)"),
+        {user, Password::EncryptPassword(password)});
+    connection.Close();
+}
+
+QByteArray Contents(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+// The first administrator is made at the login of a fresh database, which logs in at once.
+const QString FirstLogin = QStringLiteral("login=Chief/Pass1");
+const QString LeaveWithYes[] = {QStringLiteral("close=ZelkoMain"), QStringLiteral("answer=Yes")};
+
+struct ExitCase {
+    const char* name;
+    std::function<void(const QString& database)> prepare;
+    QStringList steps;
+    int code;
+    QStringList says; // the messages shown, in order: a part of each (ErrorSaying: a database error)
+    QString locale = QStringLiteral("en_US.UTF-8");
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class AdminExit : public ProgramFolderTest, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(AdminExit, EndsWithItsOwnStatus) {
+    const ExitCase& c = GetParam();
+    const QString database = FolderFile(QStringLiteral("ZelkoTA.mdb"));
+    c.prepare(database);
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    const QByteArray before = Contents(database);
+    const auto files = [this] {
+        QStringList names = QDir(folder.path()).entryList(QDir::Files);
+        names.removeAll(QStringLiteral("odbc.ini")); // the user's data sources
+        return names;
+    };
+    const QStringList filesBefore = files();
+
+    const ProgramRun run = RunProgram(QStringLiteral("BrevolaAdmin"), {folder.path(), c.steps, c.locale, {}});
+    ASSERT_TRUE(run.driverLoaded) << run.Report();
+    ASSERT_FALSE(run.crashed) << run.Report();
+    EXPECT_EQ(run.exitCode, c.code) << run.Report();
+    const QStringList shown = run.Shown();
+    ASSERT_EQ(shown.size(), c.says.size()) << run.Report();
+    const QString error = QStringLiteral("Error number: ");
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const bool databaseError = c.says[i].startsWith(error);
+        const QString part = databaseError ? c.says[i].mid(error.size()) : c.says[i];
+        EXPECT_TRUE(shown[i].contains(part) && (!databaseError || shown[i].startsWith(error)))
+            << c.says[i].toStdString() << "\n"
+            << run.Report();
+    }
+    if (!c.steps.contains(FirstLogin) && c.code != 0) {
+        EXPECT_EQ(Contents(database), before) << "the refused file was changed";
+        EXPECT_EQ(files(), filesBefore) << "a file was made or removed";
+    }
+    if (c.code == 0) {
+        EXPECT_TRUE(QFile::exists(FolderFile(QStringLiteral("ZelkoTA_Backup.mdb"))));
+    }
+}
+
+// A database error: "Error number: N", a line break, and a text holding `part`.
+QString ErrorSaying(const QString& part) {
+    return QStringLiteral("Error number: ") + part;
+}
+
+const QString DoesNotExist = QStringLiteral("does not exist");
+const QString NotOurs = QStringLiteral("not a database of this system");
+
+INSTANTIATE_TEST_SUITE_P(
+    Admin, AdminExit,
+    ::testing::Values(
+        ExitCase{"NormalExit",
+                 [](const QString&) {},
+                 {FirstLogin, LeaveWithYes[0], LeaveWithYes[1]},
+                 0,
+                 {QStringLiteral("Are you sure to exit...?")}},
+        ExitCase{"ExitCopyFails",
+                 [](const QString& database) {
+                     // The copy is made under this name first: a folder there makes it fail.
+                     ASSERT_TRUE(
+                         QDir().mkpath(QFileInfo(database).dir().filePath("ZelkoTA_Backup.mdb.part/x")));
+                 },
+                 {FirstLogin, LeaveWithYes[0], LeaveWithYes[1]},
+                 1,
+                 {QStringLiteral("Are you sure to exit...?"), QStringLiteral("could not be made:\\n")}},
+        ExitCase{"ThreeFailedLogins",
+                 [](const QString& database) {
+                     AddAdministrator(database, QStringLiteral("Chief"), QStringLiteral("Pass1"));
+                 },
+                 {QStringLiteral("login=Chief/pass2"), QStringLiteral("login=Chief/Pass11"),
+                  QStringLiteral("login=Boss/Pass1")},
+                 1,
+                 {QStringLiteral("Login Failed, Please Try Again"),
+                  QStringLiteral("Login Failed, Please Try Again"),
+                  QStringLiteral("Login Failed, Please Try Again"),
+                  QStringLiteral("Sorry You Must Leave This Program")}},
+        ExitCase{"DayFirstDateSetting",
+                 [](const QString&) {},
+                 {},
+                 1,
+                 {QStringLiteral("The short date style")},
+                 QStringLiteral("en_GB.UTF-8")},
+        ExitCase{"MissingFile",
+                 [](const QString& database) { QFile::remove(database); },
+                 {},
+                 1,
+                 {ErrorSaying(DoesNotExist)}},
+        ExitCase{"ZeroByteFile",
+                 [](const QString& database) { QFile(database).resize(0); },
+                 {},
+                 1,
+                 {ErrorSaying(NotOurs)}},
+        ExitCase{"TextFile",
+                 [](const QString& database) {
+                     QFile file(database);
+                     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                     file.write("Employee list\nE1 Ann\n");
+                 },
+                 {},
+                 1,
+                 {ErrorSaying(NotOurs)}},
+        ExitCase{"FileWithoutTables",
+                 [](const QString& database) {
+                     QFile::remove(database);
+                     Sql(database, "CREATE TABLE Other (x)");
+                 },
+                 {},
+                 1,
+                 {ErrorSaying(QStringLiteral("are missing"))}},
+        ExitCase{"LoginAccountsWithoutAColumn",
+                 [](const QString& database) { Sql(database, "ALTER TABLE Admin DROP COLUMN UserPassword"); },
+                 {},
+                 1,
+                 {ErrorSaying(QStringLiteral("UserPassword"))}},
+        ExitCase{"ListWithoutAColumn",
+                 [](const QString& database) {
+                     Sql(database, "INSERT INTO Employee (EmployeeCode, EmployeeID) VALUES ('E1', 1); "
+                                   "ALTER TABLE Employee DROP COLUMN EmployeeNotes");
+                 },
+                 {FirstLogin},
+                 1,
+                 {ErrorSaying(QStringLiteral("EmployeeNotes"))}},
+        ExitCase{"ReadOnlyFile",
+                 [](const QString& database) { QFile::setPermissions(database, QFile::ReadOwner); },
+                 {},
+                 1,
+                 {ErrorSaying(QStringLiteral("cannot be written"))}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace brevola::test

@@ -1,0 +1,55 @@
+#include "ProgramProcess.h"
+
+#include <QDir>
+#include <QProcess>
+
+namespace brevola::test {
+
+QStringList ProgramRun::Shown() const {
+    QStringList texts;
+    const QString marker = QStringLiteral("message: ");
+    for (const QString& line : errors.split(QLatin1Char('\n'))) {
+        if (line.startsWith(marker)) {
+            texts << line.mid(marker.size());
+        }
+    }
+    return texts;
+}
+
+ProgramRun RunProgram(const QString& program, const ProgramSetting& setting) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(BREVOLA_TEST_PLUGIN_DIR));
+    env.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("brevoladriver"));
+    env.insert(QStringLiteral("BREVOLA_DRIVER_STEPS"), setting.steps.join(QLatin1Char(';')));
+    env.insert(QStringLiteral("BREVOLA_HOME"), setting.home);
+    env.insert(QStringLiteral("ODBCINI"), QDir(setting.home).filePath(QStringLiteral("odbc.ini")));
+    env.insert(QStringLiteral("LC_ALL"), setting.locale);
+    env.insert(QStringLiteral("LANG"), setting.locale);
+    env.remove(QStringLiteral("ZEFPUSBI_SIM_DIR"));
+    if (!setting.readerFolder.isEmpty()) {
+        env.insert(QStringLiteral("ZEFPUSBI_SIM_DIR"), setting.readerFolder);
+    }
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QDir(QStringLiteral(BREVOLA_PROGRAM_DIR)).filePath(program), {});
+    ProgramRun run;
+    if (!process.waitForStarted(10000)) {
+        run.crashed = true;
+        run.errors = QStringLiteral("did not start: ") + process.errorString();
+        return run;
+    }
+    const bool finished = process.waitForFinished(120000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished(10000);
+    }
+    run.errors = QString::fromLocal8Bit(process.readAllStandardError()) +
+                 QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.crashed = !finished || process.exitStatus() != QProcess::NormalExit;
+    run.exitCode = run.crashed ? -1 : process.exitCode();
+    run.driverLoaded = run.errors.contains(QStringLiteral("driver: loaded"));
+    return run;
+}
+
+} // namespace brevola::test
