@@ -1,7 +1,10 @@
 #include "ProgramProcess.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace brevola::test {
 
@@ -50,6 +53,18 @@ ProgramRun RunProgram(const QString& program, const ProgramSetting& setting) {
     run.exitCode = run.crashed ? -1 : process.exitCode();
     run.driverLoaded = run.errors.contains(QStringLiteral("driver: loaded"));
     return run;
+}
+
+void RunSql(const QString& database, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+QByteArray FileContents(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
 } // namespace brevola::test

@@ -2,6 +2,7 @@
 // Runs a delivered program (BrevolaAdmin, BrevolaAttendance) from the build's bin/ in a process
 // of its own, on the offscreen platform, with the program driver (driver/ProgramDriver.cpp)
 // playing the user.
+#include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -28,5 +29,10 @@ struct ProgramSetting {
 };
 
 ProgramRun RunProgram(const QString& program, const ProgramSetting& setting);
+
+// For preparing the files a program is given: statements run straight on a file (which may be no
+// database of this system at all), and a file's bytes ("<none>" when it cannot be read).
+void RunSql(const QString& database, const char* sql);
+QByteArray FileContents(const QString& file);
 
 } // namespace brevola::test

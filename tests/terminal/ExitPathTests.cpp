@@ -9,22 +9,9 @@
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace brevola::test {
 namespace {
-
-void Sql(const QString& database, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
-
-QByteArray Contents(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
 
 struct Setting {
     QString database;
@@ -70,7 +57,7 @@ TEST_P(TerminalExit, EndsWithItsOwnStatus) {
         qputenv("ODBCINI", QDir(home).filePath(QStringLiteral("odbc.ini")).toUtf8());
         ASSERT_TRUE(WriteReportSource(setting.database).isEmpty());
     }
-    const QByteArray before = Contents(setting.database);
+    const QByteArray before = FileContents(setting.database);
     // The data source file is the user's, not the program folder's.
     const auto files = [&home] {
         QStringList names = QDir(home).entryList(QDir::Files);
@@ -99,7 +86,7 @@ TEST_P(TerminalExit, EndsWithItsOwnStatus) {
         EXPECT_TRUE(shown.isEmpty()) << run.Report();
     }
     if (c.code != 0) {
-        EXPECT_EQ(Contents(setting.database), before) << "the refused file was changed";
+        EXPECT_EQ(FileContents(setting.database), before) << "the refused file was changed";
         EXPECT_EQ(files(), filesBefore) << "a file was made or removed";
     }
 }
@@ -128,13 +115,13 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"FileWithoutTables",
                  [](Setting& s) {
                      QFile::remove(s.database);
-                     Sql(s.database, "CREATE TABLE Other (x)");
+                     RunSql(s.database, "CREATE TABLE Other (x)");
                  },
                  1, "are missing"},
         ExitCase{"MissingColumn",
                  [](Setting& s) {
-                     Sql(s.database, "INSERT INTO Employee (EmployeeCode, EmployeeID) VALUES ('E1', 1); "
-                                     "ALTER TABLE Employee DROP COLUMN EmployeeNotes");
+                     RunSql(s.database, "INSERT INTO Employee (EmployeeCode, EmployeeID) VALUES ('E1', 1); "
+                                        "ALTER TABLE Employee DROP COLUMN EmployeeNotes");
                  },
                  1, "EmployeeNotes"},
         ExitCase{"ReadOnlyFile", [](Setting& s) { QFile::setPermissions(s.database, QFile::ReadOwner); }, 1,

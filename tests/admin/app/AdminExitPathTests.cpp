@@ -11,17 +11,9 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace brevola::test {
 namespace {
-
-void Sql(const QString& database, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(database).constData(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-    sqlite3_close(db);
-}
 
 void AddAdministrator(const QString& database, const QString& user, const QString& password) {
     Connection connection(QStringLiteral("Preparation"));
@@ -30,11 +22,6 @@ void AddAdministrator(const QString& database, const QString& user, const QStrin
         QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES (?, ?, 0)"),
         {user, Password::EncryptPassword(password)});
     connection.Close();
-}
-
-QByteArray Contents(const QString& file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
 // The first administrator is made at the login of a fresh database, which logs in at once.
@@ -61,7 +48,7 @@ TEST_P(AdminExit, EndsWithItsOwnStatus) {
     const QString database = FolderFile(QStringLiteral("ZelkoTA.mdb"));
     c.prepare(database);
     ASSERT_FALSE(::testing::Test::HasFailure());
-    const QByteArray before = Contents(database);
+    const QByteArray before = FileContents(database);
     const auto files = [this] {
         QStringList names = QDir(folder.path()).entryList(QDir::Files);
         names.removeAll(QStringLiteral("odbc.ini")); // the user's data sources
@@ -84,7 +71,7 @@ TEST_P(AdminExit, EndsWithItsOwnStatus) {
             << run.Report();
     }
     if (!c.steps.contains(FirstLogin) && c.code != 0) {
-        EXPECT_EQ(Contents(database), before) << "the refused file was changed";
+        EXPECT_EQ(FileContents(database), before) << "the refused file was changed";
         EXPECT_EQ(files(), filesBefore) << "a file was made or removed";
     }
     if (c.code == 0) {
@@ -156,20 +143,21 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"FileWithoutTables",
                  [](const QString& database) {
                      QFile::remove(database);
-                     Sql(database, "CREATE TABLE Other (x)");
+                     RunSql(database, "CREATE TABLE Other (x)");
                  },
                  {},
                  1,
                  {ErrorSaying(QStringLiteral("are missing"))}},
-        ExitCase{"LoginAccountsWithoutAColumn",
-                 [](const QString& database) { Sql(database, "ALTER TABLE Admin DROP COLUMN UserPassword"); },
-                 {},
-                 1,
-                 {ErrorSaying(QStringLiteral("UserPassword"))}},
+        ExitCase{
+            "LoginAccountsWithoutAColumn",
+            [](const QString& database) { RunSql(database, "ALTER TABLE Admin DROP COLUMN UserPassword"); },
+            {},
+            1,
+            {ErrorSaying(QStringLiteral("UserPassword"))}},
         ExitCase{"ListWithoutAColumn",
                  [](const QString& database) {
-                     Sql(database, "INSERT INTO Employee (EmployeeCode, EmployeeID) VALUES ('E1', 1); "
-                                   "ALTER TABLE Employee DROP COLUMN EmployeeNotes");
+                     RunSql(database, "INSERT INTO Employee (EmployeeCode, EmployeeID) VALUES ('E1', 1); "
+                                      "ALTER TABLE Employee DROP COLUMN EmployeeNotes");
                  },
                  {FirstLogin},
                  1,
