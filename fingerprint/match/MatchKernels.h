@@ -1,8 +1,9 @@
 #pragma once
-// Kernels of the matcher in two widths: the baseline vectors of every processor (four lanes of
-// 32 bits) and, on x86-64, AVX2 (eight lanes), chosen at one point (Kernels) for the processor;
-// tests may force the baseline. RIDGELOP_NO_VECTOR_KERNELS builds neither AVX2 nor the SSE2
-// helpers: the portable forms of every kernel, as other processors build them.
+// Kernels of the matcher, written once over a lane type (LaneKernels.h) and built in two widths:
+// four lanes of 32 bits, which every processor runs, and on x86-64 eight lanes with AVX2. One
+// point (Kernels) chooses the width for the processor; tests may force four lanes.
+// RIDGELOP_NO_VECTOR_KERNELS builds neither AVX2 nor the SSE2 helpers: the portable forms, as
+// other processors build them.
 #include <cstdint>
 
 #if defined(__x86_64__) && !defined(RIDGELOP_NO_VECTOR_KERNELS)
@@ -36,9 +37,6 @@ struct SupportCombos {
 using SupportSums = void (*)(const SupportCombos& combos, const std::int32_t* const* rows, int count,
                              std::int32_t* sums);
 
-void SupportSumsBaseline(const SupportCombos& combos, const std::int32_t* const* rows, int count,
-                         std::int32_t* sums);
-
 // A partner j of an A minutia with the (slot, sector offset) combinations within the
 // tolerances: bit s of pass[r] for A slot s and B sector s + r - 1.
 struct PassingPartner {
@@ -51,8 +49,6 @@ struct PassingPartner {
 // slots within the tolerances. Writes them to `out` in order; returns how many.
 using PartnerSearch = int (*)(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction,
                               int first, int last, PassingPartner* out);
-int FindPartnersBaseline(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, int direction,
-                         int first, int last, PassingPartner* out);
 
 // Lanes of the A minutiae for the consistency clean-up: positions, partners (a column without
 // geometry for none), -1 for a pair and -1 for a pair settled by an earlier clean-up. Lanes from
@@ -71,8 +67,6 @@ struct ConsistencyLanes {
 // of i, rowB: B's row of ji).
 using DoubtfulSearch = MinutiaSet (*)(const ConsistencyLanes& lanes, int count, int i,
                                       const std::int32_t* rowA, const std::int32_t* rowB);
-MinutiaSet DoubtfulPairsBaseline(const ConsistencyLanes& lanes, int count, int i, const std::int32_t* rowA,
-                                 const std::int32_t* rowB);
 
 // Positions and directions of a list's minutiae side by side; lanes past the count sit at 0.
 struct ListLanes {
@@ -103,12 +97,10 @@ struct SlotFirsts {
     bool shared;      // two slots' entries name one B neighbour
 };
 
-// Each slot's best entry for A slots `view`/`bytesA` against B minutia lanes `b`, given which
-// combinations pass the tolerances; the errors only when asked for.
-using FirstEntriesSearch = void (*)(const SlotLanesA& view, const SlotBytesA& bytesA, const SlotLanesB& b,
-                                    const std::uint32_t (&pass)[3], bool errors, SlotFirsts& out);
-void FirstEntriesBaseline(const SlotLanesA& view, const SlotBytesA& bytesA, const SlotLanesB& b,
-                          const std::uint32_t (&pass)[3], bool errors, SlotFirsts& out);
+// Each slot's best entry for A slots `a` against B minutia lanes `b`, given which combinations
+// pass the tolerances; the errors only when asked for.
+using FirstEntriesSearch = void (*)(const SlotBytesA& a, const SlotLanesB& b, const std::uint32_t (&pass)[3],
+                                    bool errors, SlotFirsts& out);
 
 // The geometry rows of a list (PairGeometry::BuildRows), its neighbourhoods filled in as well
 // when `slots` is given.
@@ -123,9 +115,9 @@ struct KernelSet {
     GeometryRows geometryRows;
 };
 
-extern const KernelSet BaselineKernels;
+extern const KernelSet FourLaneKernels;
 #if RIDGELOP_WIDE_KERNELS
-extern const KernelSet WideKernelSet; // AVX2
+extern const KernelSet EightLaneKernels; // AVX2
 #endif
 
 // The one dispatch point: the kernels of the processor's vector width, unless switched off.

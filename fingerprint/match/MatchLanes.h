@@ -1,12 +1,13 @@
 #pragma once
-// Several lanes at once for the matcher's filters: GCC vector types, SSE2 where available.
+// Several lanes at once for the matcher's filters: GCC vector types, SSE2 where available. The
+// rules' lane forms are templates over the vector type, for every width.
 #include <cstdint>
 #include <cstring>
 
 #include "MatchKernels.h"
 #include "MatchWork.h"
 
-#if RIDGELOP_SSE2_LANES && !defined(RIDGELOP_NO_VECTOR_KERNELS)
+#if defined(__SSE2__) && !defined(RIDGELOP_NO_VECTOR_KERNELS)
 #define RIDGELOP_SSE2_LANES 1
 #include <emmintrin.h>
 #else
@@ -19,9 +20,8 @@ namespace ridgelop::match {
 typedef std::int32_t Quad __attribute__((vector_size(16)));
 // Eight slots at a time.
 typedef std::int16_t Octet __attribute__((vector_size(16)));
-// Sixteen bytes at a time: two features of eight slots.
+// Sixteen bytes at a time.
 typedef std::int8_t Bytes __attribute__((vector_size(16)));
-typedef std::uint8_t UnsignedBytes __attribute__((vector_size(16)));
 
 template <typename V, typename T> [[gnu::always_inline]] inline V Load(const T* p) {
     V v;
@@ -29,25 +29,7 @@ template <typename V, typename T> [[gnu::always_inline]] inline V Load(const T* 
     return v;
 }
 
-// Lanes whose wrapped difference a - b lies within -tolerance..tolerance.
-[[gnu::always_inline]] inline Quad WrappedWithin(Quad a, Quad b, Quad tolerance) {
-    Quad d = a - b;
-    d = d + ((d < -64) & 128) - ((d > 64) & 128);
-    return (d <= tolerance) & (d >= -tolerance);
-}
-
-// Bit s set for each lane s that is true.
-[[gnu::always_inline]] inline std::uint32_t LaneMask(Octet ok) {
-#if RIDGELOP_SSE2_LANES
-    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(__m128i(ok), _mm_setzero_si128()))) &
-           0xFFU;
-#else
-    const Octet bit = {1, 2, 4, 8, 16, 32, 64, 128};
-    const Octet b = ok & bit;
-    return static_cast<std::uint32_t>(b[0] | b[1] | b[2] | b[3] | b[4] | b[5] | b[6] | b[7]);
-#endif
-}
-
+// Bit k set for each lane k that is true.
 [[gnu::always_inline]] inline std::uint32_t LaneMask(Bytes ok) {
 #if RIDGELOP_SSE2_LANES
     return static_cast<std::uint32_t>(_mm_movemask_epi8(__m128i(ok)));
@@ -125,20 +107,20 @@ template <typename V> [[gnu::always_inline]] inline V AngleWeightLanes(V y) {
 }
 
 // Weight of an absolute distance error 0 to 29: 10 - g / 3, with g / 3 = (11 g) >> 5.
-[[gnu::always_inline]] inline Quad DistanceWeightLanes(Quad g) {
+template <typename V> [[gnu::always_inline]] inline V DistanceWeightLanes(V g) {
     return 10 - (((g << 3) + (g << 1) + g) >> 5);
 }
 
 // Distance tolerance t(d) for d of 0 or more: 5 up to 8, then 6 + 2k (+1 for the upper part of
 // each step of 8).
-[[gnu::always_inline]] inline Quad ToleranceLanes(Quad d) {
-    const Quad x = d - 9;
-    const Quad stepped = 6 + ((x >> 3) << 1) - ((x & 7) >= 5);
-    return x < 0 ? Quad{} + 5 : stepped;
+template <typename V> [[gnu::always_inline]] inline V ToleranceLanes(V d) {
+    const V x = d - 9;
+    const V stepped = 6 + ((x >> 3) << 1) - ((x & 7) >= 5);
+    return x < 0 ? V{} + 5 : stepped;
 }
 
 // Wrapped difference of directions, -64 to 64.
-[[gnu::always_inline]] inline Quad WrapLanes(Quad d) {
+template <typename V> [[gnu::always_inline]] inline V WrapLanes(V d) {
     return d + ((d < -64) & 128) - ((d > 64) & 128);
 }
 

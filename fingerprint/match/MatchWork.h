@@ -68,36 +68,38 @@ struct CandidateSet {
     PairCandidate c[MaxCandidates];
 };
 
-// A B minutia's slots as the tolerance tests read them, one byte per slot and feature, once for
-// each of the three sector offsets r = -1, 0, +1 (0 to 2): entry s holds slot (s + r - 1) mod 8.
-// Directions are kept modulo 256 (the tests are modulo 128); distances are at most 100.
+// A B minutia's slots as the tolerance tests read them, one byte per slot and feature, for the
+// three sector offsets r = -1, 0, +1 (0 to 2) one after the other: entry 8 r + s holds slot
+// (s + r - 1) mod 8; entries 24 to 31 are zero (never valid). Directions are kept modulo 256 (the
+// tests are modulo 128); distances are at most 100.
+constexpr int SlotEntries = 4 * SlotCount;
 struct SlotLanesB {
-    alignas(16) std::int8_t angles[3][2 * SlotCount];     // direction differences, then relative directions
-    alignas(16) std::int8_t distance[2][2 * SlotCount];   // offsets 0 and 1; offset 2 and zeros
-    alignas(16) std::int8_t valid[2][2 * SlotCount];      // -1 for a valid slot, laid out as distance
-    alignas(16) std::uint8_t neighbour[2][2 * SlotCount]; // laid out as distance
+    alignas(32) std::int8_t difference[SlotEntries]; // direction differences
+    alignas(32) std::int8_t relative[SlotEntries];   // relative directions
+    alignas(32) std::int8_t distance[SlotEntries];
+    alignas(32) std::int8_t valid[SlotEntries]; // -1 for a valid slot
+    alignas(32) std::uint8_t neighbour[SlotEntries];
 };
 
-// An A minutia's slots with their tolerances; valid is -1 or 0. A direction error e is within
-// the tolerance T when ((e + T) mod 128) < 2T + 1; a distance error g when |g| < limit.
+// An A minutia's slots as the comparison reads them when two slots' best entries name one B
+// neighbour (an invalid slot's features are 0).
 struct SlotLanesA {
-    alignas(16) std::int16_t valid[SlotCount];
-    alignas(16) std::int16_t distance[SlotCount];
-    alignas(16) std::int16_t relativeDirection[SlotCount];
-    alignas(16) std::int16_t directionDifference[SlotCount];
-    alignas(16) std::int16_t directionTolerance[SlotCount]; // T
-    alignas(16) std::int16_t directionWindow[SlotCount];    // 2T + 1
-    alignas(16) std::int16_t distanceLimit[SlotCount];      // min(t(d), 35, 29) + 1
+    std::int16_t distance[SlotCount];
+    std::int16_t relativeDirection[SlotCount];
+    std::int16_t directionDifference[SlotCount];
 };
 
-// The same slots for the tolerance tests, two features of eight slots per vector: direction
-// differences then relative directions, and each lane twice. An invalid slot's distance limit is 0.
+// An A minutia's slots for the tolerance tests against SlotLanesB, one byte per slot, the eight
+// slots repeated once for each sector offset (entry k: slot k mod 8), with their tolerances. A
+// direction error e is within the tolerance T when ((e + T) mod 128) < window = 2T + 1; a
+// distance error g when |g| < limit = min(t(d), 29) + 1, 0 for an invalid slot.
 struct SlotBytesA {
-    alignas(16) std::int8_t angles[2 * SlotCount];
-    alignas(16) std::int8_t tolerance[2 * SlotCount];
-    alignas(16) std::int8_t window[2 * SlotCount];
-    alignas(16) std::int8_t distance[2 * SlotCount];
-    alignas(16) std::int8_t limit[2 * SlotCount];
+    alignas(32) std::int8_t difference[SlotEntries];
+    alignas(32) std::int8_t relative[SlotEntries];
+    alignas(32) std::int8_t tolerance[SlotEntries];
+    alignas(32) std::int8_t window[SlotEntries];
+    alignas(32) std::int8_t distance[SlotEntries];
+    alignas(32) std::int8_t limit[SlotEntries];
 };
 
 // Geometry of every ordered pair (u, v) of one template's minutiae, seen from u, packed in 32
@@ -139,14 +141,11 @@ struct PairGeometry {
     // The same, and for a list sorted by non-increasing x the neighbourhoods as well (what
     // BuildNeighbourhoods gives with the list's x index); false when they were not built.
     bool BuildWithNeighbourhoods(MinutiaList& list);
-    // BuildRows with four lanes at a time (the baseline kernel).
-    static void BuildRowsBaseline(PairGeometry& geometry, const MinutiaList& list, MinutiaList* slots);
 
 private:
     // Row by row for directions of 0 to 127, pairs 150 or more apart left out. With `slots`
     // (the list itself) its neighbourhoods are filled in as well.
     void BuildRows(const MinutiaList& list, MinutiaList* slots);
-    void BuildRowsFourLanes(const MinutiaList& list, MinutiaList* slots);
     static bool RowsApply(const MinutiaList& list);
 };
 
@@ -225,7 +224,7 @@ private:
                                         const std::uint32_t (&pass)[3], std::uint32_t& nonEmpty,
                                         std::int32_t& count, std::int32_t& sum,
                                         SlotMatchEntry (&first)[SlotCount]);
-    // The same comparison from the tolerance vectors of PassingSlots; the lists are built only
+    // The same comparison from each slot's best entry (the kernel); the lists are built only
     // when two slots' best entries name one B neighbour.
     NeighbourhoodMatch CompareSlotVectors(const SlotLanesA& view, const SlotBytesA& bytesA, int j,
                                           const std::uint32_t (&pass)[3]);
@@ -285,8 +284,8 @@ private:
     std::int32_t ownCount_[MaxMatchMinutiae];
     std::int32_t standing_ = 0;
     // The kernel for each slot's best entry (set by the candidate search).
-    void (*firstEntries_)(const SlotLanesA&, const SlotBytesA&, const SlotLanesB&, const std::uint32_t (&)[3],
-                          bool, SlotFirsts&) = nullptr;
+    void (*firstEntries_)(const SlotBytesA&, const SlotLanesB&, const std::uint32_t (&)[3], bool,
+                          SlotFirsts&) = nullptr;
 };
 
 // One scoring direction with the calling thread's work areas.

@@ -189,85 +189,6 @@ void PairGeometry::BuildRows(const MinutiaList& list, MinutiaList* slots) {
     Kernels().geometryRows(*this, list, slots);
 }
 
-void PairGeometry::BuildRowsBaseline(PairGeometry& geometry, const MinutiaList& list, MinutiaList* slots) {
-    geometry.BuildRowsFourLanes(list, slots);
-}
-
-void PairGeometry::BuildRowsFourLanes(const MinutiaList& list, MinutiaList* slots) {
-    const int n = list.count;
-    const int width = (n + 3) & ~3;
-    const ListLanes lanes(list);
-    const std::int32_t* laneX = lanes.x;
-    const std::int32_t* laneY = lanes.y;
-    const std::int32_t* laneDirection = lanes.direction;
-    const std::uint8_t* distance = &MatchDistance[0][0];
-    const std::uint8_t* arcTangent = &MatchArcTangent[0][0];
-    const Quad one = {1, 1, 1, 1};
-    const std::int32_t none = PackGeometry(NoGeometryLength, 0, 0);
-    const Quad count = one * n;
-    for (int u = 0; u < n; ++u) {
-        const Quad xu = one * laneX[u];
-        const Quad yu = one * laneY[u];
-        const Quad du = one * laneDirection[u];
-        const Quad self = one * u;
-        // Neighbourhood offers to u's slots: distance << 16 | index << 8 | relative direction.
-        alignas(16) std::int32_t offer[MinutiaLanes];
-        MinutiaSet offered{{0, 0}};
-        MinutiaSet nearU{{0, 0}};
-        Quad boxLanes = {0, 0, 0, 0};
-        for (int at = 0; at < width; at += 4) {
-            const Quad v = Quad{at, at + 1, at + 2, at + 3};
-            const Quad dx = xu - Load<Quad>(laneX + at);
-            const Quad dy = yu - Load<Quad>(laneY + at);
-            const Quad ax = dx < 0 ? -dx : dx;
-            const Quad ay = dy < 0 ? -dy : dy;
-            // Pairs 150 or more apart in x or y are left out (Exact gives them).
-            const Quad far = (ax >= 150) | (ay >= 150);
-            if (LaneMask(far) == 0xF) {
-                // All four far apart: nothing near, in the box or offered.
-                const Quad noneLanes = one * none;
-                std::memcpy(&g[u][at], &noneLanes, sizeof noneLanes);
-                continue;
-            }
-            const Quad cell = far ? Quad{0, 0, 0, 0} : (ax << 7) + (ax << 4) + (ax << 2) + (ax << 1) + ay;
-            const Quad length = {distance[cell[0]], distance[cell[1]], distance[cell[2]], distance[cell[3]]};
-            const Quad t = {arcTangent[cell[0]], arcTangent[cell[1]], arcTangent[cell[2]],
-                            arcTangent[cell[3]]};
-            // Direction of (dx, dy), the way from v to u, and of the way back.
-            const Quad xNegative = dx < 0 ? 64 - t : t;
-            const Quad toU = dy < 0 ? 128 - xNegative : xNegative;
-            const Quad dv = Load<Quad>(laneDirection + at);
-            const Quad difference = du - dv;
-            const Quad wrapped = difference + ((difference < -64) & 128) - ((difference > 64) & 128);
-            typedef std::uint32_t Bits __attribute__((vector_size(16)));
-            const Quad absent = (v == self) | (v >= count) | far;
-            boxLanes -= ~((v == self) | (v >= count)) & (dx >= -29) & (dx <= 30) & (dy >= -29) & (dy <= 30);
-            const Bits entry = Bits(length) | Bits((toU - du) & 127) << 16 | Bits(wrapped) << 24;
-            const Quad stored = absent ? one * none : Quad(entry);
-            std::memcpy(&g[u][at], &stored, sizeof stored);
-            const std::uint32_t nearLanes = LaneMask(~absent & (length < NearLength));
-            nearU.word[at / 64] |= static_cast<std::uint64_t>(nearLanes) << (at % 64);
-            if (slots == nullptr)
-                continue;
-            // Neighbours within 100: a later minutia offers the direction from u to it; an
-            // earlier one the direction from it to u turned by half a circle.
-            const Quad xPositive = dx > 0 ? 64 - t : t;
-            const Quad fromU = dy > 0 ? 128 - xPositive : xPositive;
-            const Quad relative = (v > self ? fromU - du : toU + 64 - du) & 127;
-            const Quad key = length << 16 | v << 8 | relative;
-            std::memcpy(offer + at, &key, sizeof key);
-            const std::uint32_t within = LaneMask(~absent & (ax < 100) & (ay < 100) & (length <= 100));
-            offered.word[at / 64] |= static_cast<std::uint64_t>(within) << (at % 64);
-        }
-        near[u] = nearU;
-        box[u] = boxLanes[0] + boxLanes[1] + boxLanes[2] + boxLanes[3];
-        for (int v = width; v < GeometryStride; ++v)
-            g[u][v] = none;
-        if (slots != nullptr)
-            FillSlotsFromOffers(offer, offered, list, slots->m[u]);
-    }
-}
-
 void PairGeometry::Build(const MinutiaList& list) {
     if (RowsApply(list)) {
         BuildRows(list, nullptr);
@@ -342,21 +263,16 @@ void SlotsOfA(const MinutiaList& listA, int i, SlotLanesA& view, SlotBytesA& byt
         const std::int32_t tolerance = dA < 25 ? 8 : 7;
         // Distance errors count up to t(d), at most 35, and only below 30.
         const std::int32_t distanceTolerance = ToleranceAtMost(dA, WeightedDistanceLimit);
-        view.valid[s] = static_cast<std::int16_t>(ok ? -1 : 0);
         view.distance[s] = static_cast<std::int16_t>(dA);
         view.relativeDirection[s] = static_cast<std::int16_t>(ok ? sa.relativeDirection : 0);
         view.directionDifference[s] = static_cast<std::int16_t>(ok ? sa.directionDifference : 0);
-        view.directionTolerance[s] = static_cast<std::int16_t>(tolerance);
-        view.directionWindow[s] = static_cast<std::int16_t>(2 * tolerance + 1);
-        view.distanceLimit[s] = static_cast<std::int16_t>(distanceTolerance + 1);
-        for (int half = 0; half < 2; ++half) {
-            const int at = half * SlotCount + s;
-            bytes.angles[at] =
-                static_cast<std::int8_t>(half == 0 ? view.directionDifference[s] : view.relativeDirection[s]);
-            bytes.tolerance[at] = static_cast<std::int8_t>(view.directionTolerance[s]);
-            bytes.window[at] = static_cast<std::int8_t>(view.directionWindow[s]);
-            bytes.distance[at] = static_cast<std::int8_t>(view.distance[s]);
-            bytes.limit[at] = static_cast<std::int8_t>(ok ? view.distanceLimit[s] : 0);
+        for (int at = s; at < SlotEntries; at += SlotCount) {
+            bytes.difference[at] = static_cast<std::int8_t>(view.directionDifference[s]);
+            bytes.relative[at] = static_cast<std::int8_t>(view.relativeDirection[s]);
+            bytes.tolerance[at] = static_cast<std::int8_t>(tolerance);
+            bytes.window[at] = static_cast<std::int8_t>(2 * tolerance + 1);
+            bytes.distance[at] = static_cast<std::int8_t>(dA);
+            bytes.limit[at] = static_cast<std::int8_t>(ok ? distanceTolerance + 1 : 0);
         }
     }
 }
@@ -435,9 +351,6 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
 
     const MinutiaList& b = *asB;
     for (int j = 0; j < b.count; ++j) {
-        std::memset(lanes[j].distance[1] + SlotCount, 0, SlotCount); // after offset 2
-        std::memset(lanes[j].valid[1] + SlotCount, 0, SlotCount);
-        std::memset(lanes[j].neighbour[1] + SlotCount, 0, SlotCount);
         // Each slot's bytes once, then placed for the three sector offsets.
         std::int8_t difference[SlotCount];
         std::int8_t relative[SlotCount];
@@ -454,30 +367,22 @@ void PreparedTemplate::Prepare(const std::uint8_t* templ) {
             neighbour[u] = ok ? slot.neighbour : 0;
         }
         // Entry s of offset r holds slot (s + r - 1) mod 8: the eight bytes of a feature, read as
-        // one little-endian word, turned by a byte one way or the other.
+        // one little-endian word, turned by a byte one way or the other; zeros after offset 2.
         SlotLanesB& lane = lanes[j];
-        auto place = [](const void* bytes, std::uint8_t* offset0, std::uint8_t* offset1,
-                        std::uint8_t* offset2) {
+        auto place = [](const void* bytes, void* entries) {
             std::uint64_t word;
             std::memcpy(&word, bytes, sizeof word);
-            const std::uint64_t before = word << 8 | word >> 56; // entry s: slot s - 1
-            const std::uint64_t after = word >> 8 | word << 56;  // entry s: slot s + 1
-            std::memcpy(offset0, &before, sizeof before);
-            std::memcpy(offset1, &word, sizeof word);
-            std::memcpy(offset2, &after, sizeof after);
+            const std::uint64_t offsets[4] = {word << 8 | word >> 56, word, word >> 8 | word << 56, 0};
+            std::memcpy(entries, offsets, sizeof offsets);
         };
-        auto* angles = reinterpret_cast<std::uint8_t(*)[2 * SlotCount]>(lane.angles);
-        place(difference, angles[0], angles[1], angles[2]);
-        place(relative, angles[0] + SlotCount, angles[1] + SlotCount, angles[2] + SlotCount);
-        auto* distances = reinterpret_cast<std::uint8_t(*)[2 * SlotCount]>(lane.distance);
-        place(distance, distances[0], distances[0] + SlotCount, distances[1]);
-        auto* valids = reinterpret_cast<std::uint8_t(*)[2 * SlotCount]>(lane.valid);
-        place(valid, valids[0], valids[0] + SlotCount, valids[1]);
-        place(neighbour, lane.neighbour[0], lane.neighbour[0] + SlotCount, lane.neighbour[1]);
+        static_assert(sizeof lane.difference == 4 * sizeof(std::uint64_t));
+        place(difference, lane.difference);
+        place(relative, lane.relative);
+        place(distance, lane.distance);
+        place(valid, lane.valid);
+        place(neighbour, lane.neighbour);
     }
 }
-
-namespace {} // namespace
 
 // The entry of A slot s (view) and the B slot of j at sector offset r (0 to 2).
 [[gnu::always_inline]] inline SlotMatchEntry SlotEntry(const SlotLanesA& view, const MatchMinutia& mj, int s,
@@ -562,90 +467,6 @@ void PairScorer::ResolveSharedNeighbours(const SlotLanesA& view, const MatchMinu
 
 namespace {
 
-// Bytes 0 to 7 (or 8 to 15) of v as eight lanes of 16 bits without sign.
-[[gnu::always_inline]] inline Octet WidenLow(UnsignedBytes v) {
-#if RIDGELOP_SSE2_LANES
-    return Octet(_mm_unpacklo_epi8(__m128i(v), _mm_setzero_si128()));
-#else
-    Octet w;
-    for (int k = 0; k < 8; ++k)
-        w[k] = v[k];
-    return w;
-#endif
-}
-[[gnu::always_inline]] inline Octet WidenHigh(UnsignedBytes v) {
-#if RIDGELOP_SSE2_LANES
-    return Octet(_mm_unpackhi_epi8(__m128i(v), _mm_setzero_si128()));
-#else
-    Octet w;
-    for (int k = 0; k < 8; ++k)
-        w[k] = v[8 + k];
-    return w;
-#endif
-}
-
-} // namespace
-
-void FirstEntriesBaseline(const SlotLanesA& view, const SlotBytesA& bytesA, const SlotLanesB& b,
-                          const std::uint32_t (&pass)[3], bool errors, SlotFirsts& out) {
-    const Octet tolerance = Load<Octet>(view.directionTolerance);
-    const Octet distanceA = Load<Octet>(view.distance);
-    const Octet bit = {1, 2, 4, 8, 16, 32, 64, 128};
-    const UnsignedBytes anglesA = Load<UnsignedBytes>(bytesA.angles);
-    const UnsignedBytes toleranceA = Load<UnsignedBytes>(bytesA.tolerance);
-    const UnsignedBytes distances[2] = {Load<UnsignedBytes>(b.distance[0]),
-                                        Load<UnsignedBytes>(b.distance[1])};
-    const UnsignedBytes neighbours[2] = {Load<UnsignedBytes>(b.neighbour[0]),
-                                         Load<UnsignedBytes>(b.neighbour[1])};
-    Octet weight[3];
-    Octet neighbour[3];
-    Octet signedE[3];
-    Octet signedF[3];
-    Octet signedG[3];
-    for (int r = 0; r < 3; ++r) {
-        // Errors shifted by the tolerance, as PassingSlots tests them; within the tolerance the
-        // shift taken off gives the wrapped error.
-        const UnsignedBytes shifted = (anglesA - Load<UnsignedBytes>(b.angles[r]) + toleranceA) & 127;
-        signedE[r] = WidenLow(shifted) - tolerance;
-        signedF[r] = WidenHigh(shifted) - tolerance;
-        const Octet dB = r == 1 ? WidenHigh(distances[0]) : WidenLow(distances[r / 2]);
-        signedG[r] = distanceA - dB;
-        const Octet e = AbsoluteLanes(signedE[r]);
-        const Octet f = AbsoluteLanes(signedF[r]);
-        const Octet g = AbsoluteLanes(signedG[r]);
-        const Octet passing = ((Octet{} + static_cast<std::int16_t>(pass[r])) & bit) != 0;
-        weight[r] = (AngleWeightLanes(e) + AngleWeightLanes(f) + (10 - ((g * 11) >> 5))) & passing;
-        neighbour[r] = r == 1 ? WidenHigh(neighbours[0]) : WidenLow(neighbours[r / 2]);
-    }
-    Octet best = weight[0] > weight[1] ? weight[0] : weight[1];
-    best = best > weight[2] ? best : weight[2];
-    const Octet first = weight[0] == best;
-    const Octet second = ~first & (weight[1] == best);
-    const Octet third = ~first & ~second;
-    // An empty slot records neighbour 0.
-    const Octet chosen =
-        ((neighbour[0] & first) | (neighbour[1] & second) | (neighbour[2] & third)) & (best > 0);
-    const Octet offset = (second & 1) | (third & 2);
-    std::memcpy(out.score, &best, sizeof best);
-    std::memcpy(out.neighbour, &chosen, sizeof chosen);
-    std::memcpy(out.offset, &offset, sizeof offset);
-    out.sum = LaneSum(best);
-    if (errors) {
-        auto pick = [&](const Octet(&v)[3]) { return (v[0] & first) | (v[1] & second) | (v[2] & third); };
-        const Octet e = pick(signedE);
-        const Octet f = pick(signedF);
-        const Octet g = pick(signedG);
-        std::memcpy(out.directionError, &e, sizeof e);
-        std::memcpy(out.relativeError, &f, sizeof f);
-        std::memcpy(out.distanceError, &g, sizeof g);
-    }
-    // Empty slots take values no neighbour has (256 + slot).
-    const Octet keyed = best > 0 ? chosen : Octet{256, 257, 258, 259, 260, 261, 262, 263};
-    out.shared = AnyTwoEqual(keyed);
-}
-
-namespace {
-
 // The number of slots in a set of eight (without a population count instruction on every
 // x86-64 processor, a table).
 struct SlotCountTable {
@@ -701,7 +522,7 @@ NeighbourhoodMatch PairScorer::CompareSlotVectors(const SlotLanesA& view, const 
     const std::int32_t count = SlotsIn(nonEmpty);
     SlotFirsts firsts;
     // The errors count only where two or three slots are matched.
-    firstEntries_(view, bytesA, bLanes_[j], pass, count < 4, firsts);
+    firstEntries_(bytesA, bLanes_[j], pass, count < 4, firsts);
     if (firsts.shared)
         return CompareNeighbourhoods(view, j, pass);
     return Accept(firsts, nonEmpty, count, firsts.sum, slotScore_, slotNeighbour_);

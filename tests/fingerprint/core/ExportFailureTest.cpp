@@ -61,6 +61,24 @@ void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
+// Types aligned beyond the default (the matcher's work areas) come through these.
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    if (failAllocations.load(std::memory_order_relaxed))
+        throw std::bad_alloc();
+    const auto a = static_cast<std::size_t>(alignment);
+    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a + (size == 0 ? a : 0)))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+
 TEST(ExportsWithoutMemory, ReturnTheNoMemoryCodeInsteadOfThrowing) {
     simtest::SimFolder folder;
     ZEFPUSBiSimReset();
