@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "TestSupport.h"
 
 namespace ridgelop {
@@ -131,6 +136,96 @@ TEST(SkeletonJoin, CrowdedEndingsMarkTheBlockTooDense) {
     LabelAll(w);
     JoinRidgeEndings(w, 8, 8, 136, 152);
     EXPECT_EQ(w.coarseDirection[56 / 8][32 / 8], TooDense);
+}
+
+// An ending with 11 or more other endings within 8 cells (rows and columns) marks its coarse
+// block too dense; 10 do not, nor does one 9 cells away. Isolated labels stand for the endings.
+TEST(SkeletonJoin, ElevenEndingsAroundOneMarkItsBlock) {
+    const struct {
+        int within;
+        bool nineAway;
+        bool dense;
+    } cases[] = {{10, false, false}, {11, false, true}, {10, true, false}};
+    // Within 8 cells of (60, 60): eight on row 68 and three on row 52; no other ending has 11.
+    const std::pair<int, int> near[] = {{52, 68}, {54, 68}, {56, 68}, {58, 68}, {60, 68}, {62, 68},
+                                        {64, 68}, {66, 68}, {56, 52}, {60, 52}, {64, 52}};
+    for (const auto& k : cases) {
+        ExtractionWork& w = SkeletonWork();
+        w.ridgeCell[60][60] = 3;
+        for (int i = 0; i < k.within; ++i)
+            w.ridgeCell[near[i].second][near[i].first] = 3;
+        if (k.nineAway)
+            w.ridgeCell[60][69] = 3;
+        JoinRidgeEndings(w, 8, 8, 136, 152);
+        int dense = 0;
+        for (int i = 0; i < CoarseRows; ++i)
+            for (int j = 0; j < CoarseColumns; ++j)
+                dense += w.coarseDirection[i][j] == TooDense;
+        EXPECT_EQ(dense, k.dense ? 1 : 0) << k.within << (k.nineAway ? " and one 9 away" : "");
+        EXPECT_EQ(w.coarseDirection[60 / 8][60 / 8] == TooDense, k.dense) << k.within;
+    }
+}
+
+// Two ridges running the same way (both to the left of their endings), their endings side by
+// side 2 rows and 3 columns apart: neither lies ahead of the other, so they are joined only by
+// the side-by-side rule, which needs the ending tested to lie in the central area (columns 37 to
+// 107, rows 41 to 119). The other ending lies outside whenever the first does. A join draws the
+// connection across the row between them.
+TEST(SkeletonJoin, SideBySideEndingsAreJoinedOnlyInTheCentralArea) {
+    const struct {
+        int x, y;   // ending E
+        int dx, dy; // the other ending F = E + (dx, dy)
+        bool joined;
+    } cases[] = {
+        {37, 80, -3, 2, true}, {36, 80, -3, 2, false}, // left edge
+        {107, 80, 3, 2, true}, {108, 80, 3, 2, false}, // right edge
+        {70, 41, 3, -2, true}, {70, 40, 3, -2, false}, // top edge
+        {70, 119, 3, 2, true}, {70, 120, 3, 2, false}, // bottom edge
+    };
+    for (const auto& k : cases) {
+        ExtractionWork& w = SkeletonWork();
+        const int fx = k.x + k.dx;
+        const int fy = k.y + k.dy;
+        DrawCells(w, k.x - 15, k.y, k.x, k.y); // far ends 15 and 25 cells away
+        DrawCells(w, fx - 25, fy, fx, fy);
+        LabelAll(w);
+        ASSERT_EQ(w.ridgeCell[k.y][k.x], 3);
+        ASSERT_EQ(w.ridgeCell[fy][fx], 3);
+        JoinRidgeEndings(w, 8, 8, 136, 152);
+        int between = 0;
+        for (int c = std::min(k.x, fx); c <= std::max(k.x, fx); ++c)
+            between += w.ridgeCell[(k.y + fy) / 2][c] != 0;
+        EXPECT_EQ(between > 0, k.joined) << k.x << "," << k.y;
+    }
+}
+
+// A loop closing on the bifurcation's own branches: the walk from the first branch start
+// returns to another start after `cells` cells (numbered 1 to the length); a loop of 5 cells or
+// more loses its cells from length / 2 on, a shorter one stays.
+TEST(SkeletonClean, LoopsOfFiveCellsOrMoreAreOpenedFromTheirMiddle) {
+    const std::vector<std::vector<std::pair<int, int>>> loops = {
+        {{61, 79}, {62, 79}, {62, 80}, {61, 81}},
+        {{61, 79}, {62, 79}, {63, 80}, {62, 81}, {61, 81}},
+        {{61, 79}, {62, 79}, {63, 80}, {63, 81}, {62, 82}, {61, 81}},
+    };
+    for (const auto& loop : loops) {
+        const int length = static_cast<int>(loop.size());
+        ExtractionWork& w = SkeletonWork();
+        DrawCells(w, 30, 80, 60, 80); // the ridge ends at the bifurcation (60, 80)
+        for (auto [c, r] : loop)
+            w.ridgeCell[r][c] = 1;
+        LabelAll(w);
+        ASSERT_EQ(w.ridgeCell[80][60], 5) << length;
+        ASSERT_EQ(CountLabel(w, 5), 1) << length;
+        CleanBifurcations(w, 48, 64, 80, 96);
+        const int cutFrom = length >= 5 ? length / 2 : length + 1;
+        for (int i = 1; i <= length; ++i) {
+            const auto [c, r] = loop[static_cast<std::size_t>(i - 1)];
+            EXPECT_EQ(w.ridgeCell[r][c] != 0, i < cutFrom) << "loop of " << length << ", cell " << i;
+        }
+        LabelAll(w);
+        EXPECT_EQ(w.ridgeCell[80][60], length >= 5 ? 1 : 5) << length;
+    }
 }
 
 TEST(SkeletonClean, CrowdedBlockLosesItsLabels) {
