@@ -49,6 +49,15 @@ std::int32_t PoincareIndex(const ExtractionWork& w, int row, int column);
 std::int32_t ClassifyCore(const ExtractionWork& w, int row, int column);
 std::int32_t IsDelta(const ExtractionWork& w, int row, int column);
 void SortCounts(std::int32_t* counts, std::int32_t* codes, int lo, int hi);
+// The stage's work maps over the fine blocks.
+struct SingularMaps {
+    std::int32_t curvature[FineRows][FineColumns]; // W
+    std::int32_t poincare[FineRows][FineColumns];  // P
+    std::int32_t label[FineRows][FineColumns];     // L
+};
+// Two-pass labelling of the blocks that are not straight (P not 1); regions of fewer than 5
+// blocks are dropped. Returns the number of regions kept, labelled 1 to n.
+int LabelRegions(SingularMaps& m);
 
 // Ridge period, filtering, thinning.
 struct Offset {

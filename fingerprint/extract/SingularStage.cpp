@@ -195,12 +195,6 @@ std::int32_t IsDelta(const ExtractionWork& w, int row, int column) {
 
 namespace {
 
-struct SingularMaps {
-    std::int32_t curvature[FineRows][FineColumns]; // W
-    std::int32_t poincare[FineRows][FineColumns];  // P
-    std::int32_t label[FineRows][FineColumns];     // L
-};
-
 void CurvatureMap(const ExtractionWork& w, std::int32_t (&out)[FineRows][FineColumns]) {
     std::int32_t v[FineRows][FineColumns] = {};
     for (int r = 2; r <= 37; ++r) {
@@ -236,7 +230,8 @@ void CurvatureMap(const ExtractionWork& w, std::int32_t (&out)[FineRows][FineCol
 
 inline bool Foreground(const SingularMaps& m, int r, int c) { return m.poincare[r][c] != 1; }
 
-// Two-pass labelling of the blocks that are not straight; returns the number of regions kept.
+} // namespace
+
 int LabelRegions(SingularMaps& m) {
     std::memset(m.label, 0, sizeof m.label);
     int next = 1;
@@ -286,6 +281,8 @@ int LabelRegions(SingularMaps& m) {
             if (m.label[r][c] > 0) m.label[r][c] = renumber[m.label[r][c]];
     return n;
 }
+
+namespace {
 
 struct Candidate {
     int region;

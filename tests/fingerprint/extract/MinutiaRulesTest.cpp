@@ -2,6 +2,7 @@
 // limit, so moving the limit changes the expected result.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -78,6 +79,52 @@ TEST(MinutiaRules, EdgeBandsNeedTwoRidgeCellsTowardsTheEdge) {
             w.ridgeCell[r.row][r.column] = 1;
         SuppressUnreliableMinutiae(w, 12, 12, 132, 148);
         EXPECT_EQ(c.kept, w.ridgeCell[c.label.row][c.label.column]) << c.name;
+    }
+}
+
+// Unreliable labels in tiles of 4 x 4 cells: two in one tile are both dropped, and a tile whose
+// 5 x 5 tiles around it hold more than 10 labels loses its own. One label a tile, at its corner,
+// in the middle of the grid (no edge band reaches there).
+TEST(MinutiaRules, TileCountAndNeighbourhoodSumLimits) {
+    constexpr int CentreTileRow = 20;
+    constexpr int CentreTileColumn = 18;
+    // The other tiles of the 5 x 5 around the centre, nearest first.
+    const std::pair<int, int> around[] = {{0, 1},  {0, -1}, {1, 0}, {-1, 0}, {1, 1}, {-1, -1},
+                                          {1, -1}, {-1, 1}, {0, 2}, {0, -2}, {2, 0}, {-2, 0}};
+    const struct {
+        const char* name;
+        int aroundCount;  // labelled tiles around the centre
+        bool secondLabel; // a second label in the centre tile
+        bool threeAway;   // a labelled tile three columns from the centre
+        bool centreKept;
+    } cases[] = {
+        {"alone", 0, false, false, true},
+        {"two in the tile", 0, true, false, false},
+        {"sum 10", 9, false, false, true},
+        {"sum 11", 10, false, false, false},
+        {"sum 10 and one outside the 5 x 5", 9, false, true, true},
+    };
+    auto cellOf = [](int tileRow, int tileColumn) { return Cell{4 * tileColumn, 4 * tileRow}; };
+    for (const auto& k : cases) {
+        ExtractionWork& w = SkeletonWork(0);
+        auto label = [&w](Cell c) { w.ridgeCell[c.row][c.column] = 3; };
+        const Cell centre = cellOf(CentreTileRow, CentreTileColumn);
+        label(centre);
+        if (k.secondLabel)
+            label({centre.column + 2, centre.row + 2});
+        for (int i = 0; i < k.aroundCount; ++i)
+            label(cellOf(CentreTileRow + around[i].first, CentreTileColumn + around[i].second));
+        const Cell outside = cellOf(CentreTileRow, CentreTileColumn + 3);
+        if (k.threeAway)
+            label(outside);
+        SuppressUnreliableMinutiae(w, 12, 12, 132, 148);
+        EXPECT_EQ(w.ridgeCell[centre.row][centre.column], k.centreKept ? 3 : 1) << k.name;
+        if (k.secondLabel) {
+            EXPECT_EQ(w.ridgeCell[centre.row + 2][centre.column + 2], 1) << k.name;
+        }
+        if (k.threeAway) {
+            EXPECT_EQ(w.ridgeCell[outside.row][outside.column], 3) << k.name;
+        }
     }
 }
 

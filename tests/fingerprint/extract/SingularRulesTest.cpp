@@ -229,5 +229,49 @@ TEST(SingularRules, WhichPointsTheStageStores) {
     }
 }
 
+// Regions of the Poincare map (blocks whose index is not 1) are kept with 5 blocks or more,
+// counted over rows 3 to 36 and columns 3 to 32, and numbered in the order of their first
+// label.
+TEST(SingularRules, RegionsNeedFiveBlocks) {
+    struct Block {
+        int row, column;
+    };
+    const struct {
+        const char* name;
+        std::vector<Block> blocks;
+        int regions;
+        std::vector<int> labels; // per block
+    } cases[] = {
+        {"4 in a row", {{10, 10}, {10, 11}, {10, 12}, {10, 13}}, 0, {0, 0, 0, 0}},
+        {"5 in a row", {{10, 10}, {10, 11}, {10, 12}, {10, 13}, {10, 14}}, 1, {1, 1, 1, 1, 1}},
+        {"5 joined from two labels", {{10, 10}, {10, 12}, {11, 10}, {11, 11}, {11, 12}}, 1, {1, 1, 1, 1, 1}},
+        {"5 with one in row 2", {{2, 10}, {3, 10}, {4, 10}, {5, 10}, {6, 10}}, 0, {-1, 0, 0, 0, 0}},
+        {"5 with one in column 33", {{20, 29}, {20, 30}, {20, 31}, {20, 32}, {20, 33}}, 0, {0, 0, 0, 0, -1}},
+        {"4 then 5",
+         {{5, 5}, {5, 6}, {5, 7}, {5, 8}, {9, 5}, {9, 6}, {9, 7}, {9, 8}, {9, 9}},
+         1,
+         {0, 0, 0, 0, 1, 1, 1, 1, 1}},
+        {"5 then 5",
+         {{5, 5}, {5, 6}, {5, 7}, {5, 8}, {5, 9}, {9, 5}, {9, 6}, {9, 7}, {9, 8}, {9, 9}},
+         2,
+         {1, 1, 1, 1, 1, 2, 2, 2, 2, 2}},
+    };
+    static SingularMaps maps;
+    for (const auto& k : cases) {
+        for (auto& row : maps.poincare)
+            for (auto& p : row)
+                p = 1;
+        for (const Block& b : k.blocks)
+            maps.poincare[b.row][b.column] = 180;
+        EXPECT_EQ(LabelRegions(maps), k.regions) << k.name;
+        for (std::size_t i = 0; i < k.blocks.size(); ++i) {
+            if (k.labels[i] >= 0) {
+                EXPECT_EQ(maps.label[k.blocks[i].row][k.blocks[i].column], k.labels[i])
+                    << k.name << " block " << i;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace ridgelop
