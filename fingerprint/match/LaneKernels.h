@@ -3,9 +3,10 @@
 // (MatchKernels.cpp) and for eight lanes with AVX2 (MatchKernelsWide.cpp, which includes this
 // after switching AVX2 on). Each translation unit keeps its own copy (unnamed namespace).
 //
-// L provides:
+// L provides (LaneTypes):
 //   Count                 32-bit lanes a vector (4 or 8); bytes a vector: Width = 4 Count
-//   I32, I16, I8, U8      vectors of Width bytes: Count, 2 Count, 4 Count lanes
+//   I32, U32, I16, I8, U8 vectors of Width bytes: Count, Count, 2 Count, 4 Count lanes
+// and:
 //   Mask(I32), Mask(I8)   bit k set for each true lane k
 //   Widen(p)              2 Count bytes without sign at p as I16
 //   Polar(cell, l, t)     distance l and arc tangent t of the table cells 150 |dx| + |dy|

@@ -11,13 +11,7 @@ namespace ridgelop::match {
 namespace {
 
 // Four lanes of 32 bits: SSE2 where the processor has it, else any processor's vectors.
-struct FourLanes {
-    static constexpr int Count = 4;
-    typedef std::int32_t I32 __attribute__((vector_size(16)));
-    typedef std::uint32_t U32 __attribute__((vector_size(16)));
-    typedef std::int16_t I16 __attribute__((vector_size(16)));
-    typedef std::int8_t I8 __attribute__((vector_size(16)));
-    typedef std::uint8_t U8 __attribute__((vector_size(16)));
+struct FourLanes : LaneTypes<16> {
     typedef std::uint8_t HalfU8 __attribute__((vector_size(8)));
 
     [[gnu::always_inline]] static std::uint32_t Mask(I32 v) { return LaneMask(Quad(v)); }

@@ -35,14 +35,7 @@ struct PolarPairs {
     }
 };
 
-struct EightLanes {
-    static constexpr int Count = 8;
-    typedef std::int32_t I32 __attribute__((vector_size(32)));
-    typedef std::uint32_t U32 __attribute__((vector_size(32)));
-    typedef std::int16_t I16 __attribute__((vector_size(32)));
-    typedef std::int8_t I8 __attribute__((vector_size(32)));
-    typedef std::uint8_t U8 __attribute__((vector_size(32)));
-
+struct EightLanes : LaneTypes<32> {
     [[gnu::always_inline]] static std::uint32_t Mask(I32 v) {
         return static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(__m256i(v))));
     }

@@ -16,6 +16,16 @@
 
 namespace ridgelop::match {
 
+// The vectors of one lane width (bytes a vector): 32-bit, 16-bit and 8-bit lanes.
+template <int Bytes> struct LaneTypes {
+    static constexpr int Count = Bytes / 4; // 32-bit lanes
+    typedef std::int32_t I32 __attribute__((vector_size(Bytes)));
+    typedef std::uint32_t U32 __attribute__((vector_size(Bytes)));
+    typedef std::int16_t I16 __attribute__((vector_size(Bytes)));
+    typedef std::int8_t I8 __attribute__((vector_size(Bytes)));
+    typedef std::uint8_t U8 __attribute__((vector_size(Bytes)));
+};
+
 // Four minutiae at a time; comparisons give -1 for true.
 typedef std::int32_t Quad __attribute__((vector_size(16)));
 // Eight slots at a time.
