@@ -11,6 +11,7 @@
 #include "LimitTextBox.h"
 #include "MasterDataWindows.h"
 #include "ProgramState.h"
+#include "ReaderOwner.h"
 #include "ShownItem.h"
 #include "WindowHelpers.h"
 #include "ZelkoMain.h"
@@ -768,9 +769,7 @@ void FormEmployee::GoToFingerPrint() {
     if (!CheckDateSetting()) {
         return;
     }
-    if (FormOpenFlags()[FormFlag::FormAdmin] == 1) {
-        // One window owns the reader at a time.
-        ShowRefusal(QStringLiteral("Close the Admin Information window before registering finger prints."));
+    if (!MayTakeReader(ReaderWindow::Registration)) {
         return;
     }
     if (FormOpenFlags()[FormFlag::FormFingerPrint] != 1) {

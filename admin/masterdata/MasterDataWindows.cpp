@@ -2,10 +2,14 @@
 
 #include "FormDepartment.h"
 #include "FormEmployee.h"
+#include "FormFingerPrint.h"
 #include "FormShift.h"
+#include "ReaderOwner.h"
 #include "ShellState.h"
 #include "WindowHelpers.h"
 #include "ZelkoMain.h"
+
+#include <QPointer>
 
 namespace brevola {
 
@@ -13,6 +17,23 @@ namespace {
 FingerprintWindowHooks& Hooks() {
     static FingerprintWindowHooks hooks;
     return hooks;
+}
+
+QPointer<FormFingerPrint>& RegistrationWindow() {
+    static QPointer<FormFingerPrint> window;
+    return window;
+}
+
+// Loads the registration window (which opens the reader), fills it with the employee at that
+// position (0 = none) and shows it.
+void LoadRegistrationWindow(ZelkoMain& main, int indexEmployee) {
+    auto* form = new FormFingerPrint;
+    RegistrationWindow() = form;
+    if (indexEmployee > 0) {
+        form->IndexEmployee = indexEmployee;
+        form->DoFill();
+    }
+    main.ShowChildWindow(form);
 }
 } // namespace
 
@@ -25,6 +46,23 @@ void RegisterMasterDataWindows(ZelkoMain& main) {
                               [window] { window->ShowChildWindow(new FormDepartment); });
     main.RegisterWindowOpener(QStringLiteral("MNEmployeeInformation"),
                               [window] { window->ShowChildWindow(new FormEmployee); });
+
+    SetFingerprintWindowHooks(
+        {[window](int indexEmployee) { LoadRegistrationWindow(*window, indexEmployee); },
+         [] {
+             if (FormFingerPrint* form = RegistrationWindow()) {
+                 form->CheckReader();
+             }
+         }});
+    // The main window has disabled "&Admin Information" before this runs.
+    main.RegisterWindowOpener(QStringLiteral("MNNewFingerPrintRegistration"), [window] {
+        if (!MayTakeReader(ReaderWindow::Registration)) {
+            window->SetMenuItemEnabled(QStringLiteral("MNAdminInformation"), true);
+            return;
+        }
+        LoadRegistrationWindow(*window, 0);
+        CheckFingerprintReader();
+    });
 }
 
 bool ReopenEmployeeWindow() {

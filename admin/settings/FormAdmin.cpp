@@ -10,6 +10,7 @@
 #include "LimitTextBox.h"
 #include "ProgramState.h"
 #include "Prompt.h"
+#include "ReaderOwner.h"
 #include "ShellState.h"
 #include "ZelkoMain.h"
 
@@ -399,6 +400,9 @@ void FormAdmin::OpenFingerPrint() {
         return;
     }
     if (cmdOpenFingerPrint_->text() == OpenCaption) {
+        if (!MayTakeReader(ReaderWindow::AdminEnrollment)) {
+            return;
+        }
         SetPanelOpen(true);
         btnScan_->setEnabled(true);
         cmdOpenFingerPrint_->setText(CloseCaption);

@@ -1,0 +1,68 @@
+#include "StoredFingerCheck.h"
+
+#include "Database.h"
+#include "EditorForm.h"
+#include "Helpers.h"
+#include "ProgramState.h"
+
+#include <QHash>
+#include <array>
+#include <optional>
+
+namespace brevola {
+namespace {
+
+// The first scan of the first and of the second stored finger.
+const std::array<QString, 2> ProbeColumns{QStringLiteral("minutiaeF1T1"), QStringLiteral("minutiaeF2T2")};
+
+struct StoredTexts {
+    std::array<QString, 2> text;
+};
+
+} // namespace
+
+StoredFingerCheck CheckStoredFingers(const FingerTemplateBuffer& probe) {
+    // Codes compare without regard to case or surrounding blanks, as the keys do.
+    QHash<QString, StoredTexts> rows;
+    {
+        Recordset rs = MainConnection().Query(
+            QStringLiteral("SELECT EmployeeCode, minutiaeF1T1, minutiaeF2T2 FROM Employee"));
+        while (rs.Next()) {
+            StoredTexts texts;
+            for (std::size_t k = 0; k < ProbeColumns.size(); ++k) {
+                texts.text[k] = rs.IsNull(ProbeColumns[k]) ? QString() : rs.Text(ProbeColumns[k]);
+            }
+            rows.insert(KeyOf(rs.Text(QStringLiteral("EmployeeCode"))), texts);
+        }
+    }
+
+    StoredFingerCheck check;
+    const Employees& employees = AdminObject().Employees();
+    FingerTemplateBuffer stored{};
+    for (std::size_t pass = 0; pass < ProbeColumns.size(); ++pass) {
+        for (int position = 1; position <= employees.Count(); ++position) {
+            const auto employee = employees.Item(position);
+            if (!employee) {
+                continue;
+            }
+            const auto row = rows.constFind(KeyOf(employee->EmployeeCode()));
+            if (row == rows.cend() || row->text[pass].isEmpty()) {
+                continue;
+            }
+            const std::optional<QByteArray> bytes = MinutiaeTextToBytes(row->text[pass]);
+            if (!bytes) {
+                check.damaged.push_back({employee->EmployeeCode(), ProbeColumns[pass]});
+                continue;
+            }
+            std::copy(bytes->cbegin(), bytes->cend(), stored.begin());
+            check.result = Fingerprint().QFPMatchFinger(probe.data(), stored.data(), StoredFingerMatchLevel);
+            if (check.result == 1) {
+                check.matchedCode = employee->EmployeeCode();
+                return check;
+            }
+        }
+    }
+    return check;
+}
+
+} // namespace brevola

@@ -1,0 +1,36 @@
+#pragma once
+// Whether a finger is already stored for some employee: a probe compared with the first scan of
+// each stored finger of every employee.
+#include "FingerScanCycle.h"
+
+#include <QString>
+#include <vector>
+
+namespace brevola {
+
+// A stored finger that could not be read: its text is not a template.
+struct DamagedStoredFinger {
+    QString employeeCode;
+    QString column;
+};
+
+struct StoredFingerCheck {
+    // 1 when the probe matches a stored finger; otherwise the value of the last comparison
+    // (0 when nothing was compared). Only 1 means the finger is stored.
+    int result = 0;
+    // The employee whose finger matched; "" when none did.
+    QString matchedCode;
+    // Stored texts that were skipped.
+    std::vector<DamagedStoredFinger> damaged;
+};
+
+// Level of the comparison with the stored fingers.
+inline constexpr int StoredFingerMatchLevel = 1;
+
+// Compares `probe` at level 1 with minutiaeF1T1 of every employee of Employees, in their order,
+// then with minutiaeF2T2 of every employee; stops at the first match. Empty columns are skipped,
+// and so is a text that is not a template (it is listed in `damaged`). The rows are read in one
+// query. Throws DatabaseError.
+StoredFingerCheck CheckStoredFingers(const FingerTemplateBuffer& probe);
+
+} // namespace brevola
