@@ -313,17 +313,6 @@ void FormEmployee::SetPickedIndex(PickKind kind, int position) {
 
 // ---- Positions and fields
 
-int FormEmployee::EmployeePosition(const QString& code) {
-    const Employees& employees = AdminObject().Employees();
-    for (int position = 1; position <= employees.Count(); ++position) {
-        const auto employee = employees.Item(position);
-        if (employee && SameKey(employee->EmployeeCode(), code)) {
-            return position;
-        }
-    }
-    return 0;
-}
-
 int FormEmployee::DepartmentPosition(const QString& code) {
     const Departments& departments = AdminObject().Departments();
     for (int position = 1; position <= departments.Count(); ++position) {

@@ -77,7 +77,6 @@ private:
     void CommonSaveEnd();
     void OnEmployeeIdChanged();
     void SelectListText(QComboBox* list, const QString& text);
-    static int EmployeePosition(const QString& code);
     static int DepartmentPosition(const QString& code);
 
     QLineEdit* txtEmployeeCode_ = nullptr;

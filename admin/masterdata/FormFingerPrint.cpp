@@ -236,17 +236,6 @@ void FormFingerPrint::WithTickPaused(const std::function<void()>& show) {
 
 // ---- The employee
 
-int FormFingerPrint::EmployeePosition(const QString& code) {
-    const Employees& employees = AdminObject().Employees();
-    for (int position = 1; position <= employees.Count(); ++position) {
-        const auto employee = employees.Item(position);
-        if (employee && SameKey(employee->EmployeeCode(), code)) {
-            return position;
-        }
-    }
-    return 0;
-}
-
 void FormFingerPrint::SetPickedIndex(PickKind kind, int position) {
     if (kind == PickKind::Employee) {
         IndexEmployee = position;

@@ -98,7 +98,6 @@ private:
     void ReportDamaged(const StoredFingerCheck& check);
     // Shows a message with the scan tick stopped; a running step's tick starts again afterwards.
     void WithTickPaused(const std::function<void()>& show);
-    static int EmployeePosition(const QString& code);
 
     QLineEdit* txtLoginID_ = nullptr;
     QLineEdit* txtFirstName_ = nullptr;

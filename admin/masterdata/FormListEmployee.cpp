@@ -1,7 +1,9 @@
 #include "FormListEmployee.h"
 
+#include "EditorForm.h"
 #include "EmployeeSelectionPanel.h"
 #include "ListGrid.h"
+#include "ProgramState.h"
 #include "WindowHelpers.h"
 
 #include <QFont>
@@ -10,6 +12,17 @@
 #include <QVBoxLayout>
 
 namespace brevola {
+
+int EmployeePosition(const QString& code) {
+    const Employees& employees = AdminObject().Employees();
+    for (int position = 1; position <= employees.Count(); ++position) {
+        const auto employee = employees.Item(position);
+        if (employee && SameKey(employee->EmployeeCode(), code)) {
+            return position;
+        }
+    }
+    return 0;
+}
 
 FormListEmployee::FormListEmployee(QWidget* parent) : PickListForm(PickKind::Employee, parent) {
     setObjectName(QStringLiteral("FormListEmployee"));

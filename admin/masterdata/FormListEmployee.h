@@ -8,6 +8,10 @@ namespace brevola {
 
 class EmployeeSelectionPanel;
 
+// The 1-based position in Employees of the employee with that code (case and surrounding
+// blanks do not count); 0 when none has it.
+int EmployeePosition(const QString& code);
+
 class FormListEmployee : public PickListForm {
     Q_OBJECT
 public:
