@@ -48,7 +48,7 @@ bool HoldsTemplate(const QString& text) {
 }
 
 QLineEdit* PasswordBox(QWidget* parent, const QString& name, int top) {
-    QLineEdit* box = PlaceTextBox(parent, name, 1800, top, 2400, 315);
+    QLineEdit* box = PlaceTextBox(parent, name, 2160, top, 2400, 315);
     box->setEchoMode(QLineEdit::Password);
     box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     return box;
@@ -60,19 +60,19 @@ FormFingerPrint::FormFingerPrint(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FormFingerPrint"));
     setWindowTitle(QStringLiteral("Finger Print Registration"));
 
-    PlaceLabel(this, QStringLiteral("Employee Code"), 240, 270, 1500)
+    PlaceLabel(this, QStringLiteral("Employee Code"), 240, 270, 1860)
         ->setObjectName(QStringLiteral("Label1"));
-    txtLoginID_ = PlaceTextBox(this, QStringLiteral("txtLoginID"), 1800, 240, 2400, 315);
+    txtLoginID_ = PlaceTextBox(this, QStringLiteral("txtLoginID"), 2160, 240, 2400, 315);
     txtLoginID_->setReadOnly(true);
     cmdEmployeeCode_ =
-        PlaceButton(this, QStringLiteral("cmdEmployeeCode"), QStringLiteral("---"), 4260, 240, 420, 315);
-    PlaceLabel(this, QStringLiteral("Employee Name"), 240, 690, 1500)
+        PlaceButton(this, QStringLiteral("cmdEmployeeCode"), QStringLiteral("---"), 4620, 240, 420, 315);
+    PlaceLabel(this, QStringLiteral("Employee Name"), 240, 690, 1860)
         ->setObjectName(QStringLiteral("Label2"));
-    txtFirstName_ = PlaceTextBox(this, QStringLiteral("txtFirstName"), 1800, 660, 3960, 315);
+    txtFirstName_ = PlaceTextBox(this, QStringLiteral("txtFirstName"), 2160, 660, 3600, 315);
     txtFirstName_->setReadOnly(true);
-    PlaceLabel(this, QStringLiteral("Password"), 240, 1110, 1500)->setObjectName(QStringLiteral("Label4"));
+    PlaceLabel(this, QStringLiteral("Password"), 240, 1110, 1860)->setObjectName(QStringLiteral("Label4"));
     txtPassword_ = PasswordBox(this, QStringLiteral("TxtPassword"), 1080);
-    PlaceLabel(this, QStringLiteral("Confirm Password"), 240, 1530, 1500)
+    PlaceLabel(this, QStringLiteral("Confirm Password"), 240, 1530, 1860)
         ->setObjectName(QStringLiteral("Label3"));
     txtPassword2_ = PasswordBox(this, QStringLiteral("TxtPassword2"), 1500);
     chkSecondFinger_ = new QCheckBox(QStringLiteral("Please, check to active the second finger"), this);

@@ -236,6 +236,24 @@ TEST_F(FormEmployeeTest, CodesAndFingerprintIdsMustBeUnique) {
     EXPECT_EQ(Stored(QStringLiteral("EmployeeID"), QStringLiteral("E1")), QStringLiteral("7"));
 }
 
+TEST_F(FormEmployeeTest, CodesThatCannotNameAPhotoFileAreRefused) {
+    FormEmployee window;
+    for (const QString& code :
+         {QStringLiteral("A/B"), QStringLiteral("A\\B"), QStringLiteral("A") + QChar(7)}) {
+        SCOPED_TRACE(code.toStdString());
+        Click(window, QStringLiteral("CmdAdd"));
+        TypeNew(window, code, QStringLiteral("5"));
+        prompt.Clear();
+        Click(window, QStringLiteral("CmdSave"));
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_TRUE(prompt.Last().text.contains(QStringLiteral("cannot name a file")))
+            << prompt.Last().text.toStdString();
+        EXPECT_EQ(window.SaveType(), 0);
+        EXPECT_EQ(Count(QStringLiteral("Employee")), 0);
+        EXPECT_EQ(Count(QStringLiteral("PersonalCalendar")), 0);
+    }
+}
+
 TEST_F(FormEmployeeTest, OnlyASavedInactiveEmployeeIsDeletedAfterTheQuestion) {
     AddEmployee(QStringLiteral("E1"), QStringLiteral("D1"), 0);
     AddEmployee(QStringLiteral("E2"), QStringLiteral("D1"), 1);
