@@ -5,8 +5,10 @@
 #include "FormEmployee.h"
 #include "FormFingerPrint.h"
 #include "Helpers.h"
+#include "ListGrid.h"
 #include "MasterDataTest.h"
 #include "MasterDataWindows.h"
+#include "ModalDriver.h"
 #include "NotifyRecorder.h"
 #include "Password.h"
 #include "WindowHelpers.h"
@@ -636,6 +638,27 @@ TEST_F(FormFingerPrintTest, SaveMessageStopsARunningTickAndStartsItAgain) {
     EXPECT_EQ(prompt.messages.size(), 1u);
     EXPECT_FALSE(tickRanDuringMessage);
     EXPECT_TRUE(window->ScanCycle()->IsRunning());
+}
+
+TEST_F(FormFingerPrintTest, OnlyAnotherEmployeeChosenOrShownStartsTheRegistrationAgain) {
+    Open(1);
+    RunStep({Finger(5, 1), Finger(5, 2)});
+    ASSERT_EQ(window->ScanIndex(), 1);
+    const auto choose = [this](int row) {
+        test::DriveModal<PickListForm>([this] { Click(*window, QStringLiteral("cmdEmployeeCode")); },
+                                       [row](PickListForm& list) {
+                                           list.Grid()->SetCurrent(row);
+                                           list.CmdPilih();
+                                       });
+    };
+    choose(1);
+    LinkObject().DoNotify(NotifyShowFingerprint, QStringLiteral("1"));
+    EXPECT_EQ(window->ScanIndex(), 1) << "the same employee again changes nothing";
+    EXPECT_EQ(FormFingerPrint::ScanTemplate(0)[0], 5) << "the scan taken is kept";
+    choose(2);
+    EXPECT_EQ(Field("txtLoginID")->text(), QStringLiteral("E2"));
+    EXPECT_EQ(window->ScanIndex(), 0);
+    EXPECT_EQ(FormFingerPrint::ScanTemplate(0), FingerTemplateBuffer{});
 }
 
 // ---- Notifications
