@@ -10,6 +10,7 @@
 //   Mask(I32), Mask(I8)   bit k set for each true lane k
 //   Widen(p)              2 Count bytes without sign at p as I16
 //   Polar(cell, l, t)     distance l and arc tangent t of the table cells 150 |dx| + |dy|
+//   AngleWeights(y)       the angle weight of errors y (I32 or I16) where they pass
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -227,8 +228,8 @@ void SupportSums(const SupportCombos& combos, const std::int32_t* const* rows, i
             const I32 g = AbsoluteLanes(length - (gb & 0xFFFF));
             const I32 pass =
                 (e <= 2 * SupportDirectionError) & (f <= 2 * SupportRelativeError) & (g <= limit);
-            I32 w = (AngleWeightLanes(AbsoluteLanes(e - SupportDirectionError)) +
-                     AngleWeightLanes(AbsoluteLanes(f - SupportRelativeError)) + DistanceWeightLanes(g)) &
+            I32 w = (L::AngleWeights(AbsoluteLanes(e - SupportDirectionError)) +
+                     L::AngleWeights(AbsoluteLanes(f - SupportRelativeError)) + DistanceWeightLanes(g)) &
                     pass;
             // Each owner's best of its four places.
             const I32 swapped = Swapped<2>(w, std::make_index_sequence<L::Count>{});

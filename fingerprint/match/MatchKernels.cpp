@@ -19,6 +19,7 @@ struct FourLanes : LaneTypes<16> {
     [[gnu::always_inline]] static I16 Widen(const std::uint8_t* p) {
         return __builtin_convertvector(Load<HalfU8>(p), I16);
     }
+    template <typename V> [[gnu::always_inline]] static V AngleWeights(V y) { return AngleWeightLanes(y); }
     [[gnu::always_inline]] static void Polar(I32 cell, I32& length, I32& t) { PolarByLane(cell, length, t); }
 };
 

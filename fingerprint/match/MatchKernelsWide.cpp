@@ -45,6 +45,20 @@ struct EightLanes : LaneTypes<32> {
     [[gnu::always_inline]] static I16 Widen(const std::uint8_t* p) {
         return I16(_mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
     }
+    // Angle weights looked up by byte (lanes above 13 give 0 or, past 15, any weight: they fail
+    // the tolerances and are masked).
+    [[gnu::always_inline]] static __m256i AngleWeightTable() {
+        return _mm256_setr_epi8(10, 9, 7, 5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1, 0, 0, 10, 9, 7, 5, 3, 2, 2, 1, 1,
+                                1, 1, 1, 1, 1, 0, 0);
+    }
+    [[gnu::always_inline]] static I32 AngleWeights(I32 y) {
+        const __m256i upper = _mm256_set1_epi32(static_cast<int>(0x80808000U));
+        return I32(_mm256_shuffle_epi8(AngleWeightTable(), _mm256_or_si256(__m256i(y), upper)));
+    }
+    [[gnu::always_inline]] static I16 AngleWeights(I16 y) {
+        const __m256i upper = _mm256_set1_epi16(static_cast<short>(0x8000));
+        return I16(_mm256_shuffle_epi8(AngleWeightTable(), _mm256_or_si256(__m256i(y), upper)));
+    }
     // One gather reads both tables.
     [[gnu::always_inline]] static void Polar(I32 cell, I32& length, I32& t) {
         static const PolarPairs polar;
