@@ -151,7 +151,7 @@ void BM_ImpostorPrints(benchmark::State& state) {
 // fingers, two templates each), through the fast form in each vector width and through the plain
 // form. Budget of the fast form: 1 ms a punch on one core. Prints: the live finger's four moved
 // impressions and two of the next finger; minutiae: six other fingers of 77 minutiae (the most a
-// template holds, the slowest comparisons).
+// template holds, the slowest comparisons). Measured figures: README.md beside this file.
 enum Form { FastWide, FastBaseline, Plain };
 
 void UseForm(Form form) {
