@@ -152,16 +152,16 @@ void BM_ImpostorPrints(benchmark::State& state) {
 // form. Budget of the fast form: 1 ms a punch on one core. Prints: the live finger's four moved
 // impressions and two of the next finger; minutiae: six other fingers of 77 minutiae (the most a
 // template holds, the slowest comparisons). Measured figures: README.md beside this file.
-enum Form { FastWide, FastBaseline, Plain };
+enum Form { FastEightLanes, FastFourLanes, Plain };
 
 void UseForm(Form form) {
     ridgelop::UseMatcherForm(form == Plain ? ridgelop::MatcherForm::Plain : ridgelop::MatcherForm::Fast);
-    ridgelop::match::UseWideKernels(form != FastBaseline);
+    ridgelop::match::UseWideKernels(form != FastFourLanes);
 }
 
 void RunPunches(benchmark::State& state, const std::vector<Gallery>& punches) {
     const auto form = static_cast<Form>(state.range(0));
-    if (form == FastWide && !ridgelop::match::WideKernels()) {
+    if (form == FastEightLanes && !ridgelop::match::WideKernels()) {
         state.SkipWithError("no AVX2 here");
         return;
     }
@@ -173,7 +173,7 @@ void RunPunches(benchmark::State& state, const std::vector<Gallery>& punches) {
             benchmark::DoNotOptimize(ridgelop::MatchScore(stored.data(), punch.live.data()));
         p = (p + 1) % punches.size();
     }
-    UseForm(FastWide);
+    UseForm(FastEightLanes);
     state.counters["punches/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -212,14 +212,14 @@ void BM_PunchLargest(benchmark::State& state) {
 
 BENCHMARK(BM_PunchPrints)
     ->ArgName("form")
-    ->Arg(FastWide)
-    ->Arg(FastBaseline)
+    ->Arg(FastEightLanes)
+    ->Arg(FastFourLanes)
     ->Arg(Plain)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PunchLargest)
     ->ArgName("form")
-    ->Arg(FastWide)
-    ->Arg(FastBaseline)
+    ->Arg(FastEightLanes)
+    ->Arg(FastFourLanes)
     ->Arg(Plain)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GenuineMinutiae)->ArgName("minutiae")->Arg(40)->Arg(77)->Unit(benchmark::kMicrosecond);

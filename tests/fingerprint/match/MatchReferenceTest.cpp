@@ -64,7 +64,7 @@ std::vector<PlainMinutia> SortedByX(std::vector<PlainMinutia> list) {
     return list;
 }
 
-// Every case with the baseline kernels and with the AVX2 ones (where the processor has them).
+// Every case with the four-lane kernels and with the eight-lane ones (where the processor has AVX2).
 class MatchAgainstReference : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
@@ -76,7 +76,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Kernels, MatchAgainstReference, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Wide" : "Baseline"; });
+                         [](const auto& info) { return info.param ? "EightLanes" : "FourLanes"; });
 
 TEST_P(MatchAgainstReference, GenuineAndImpostorImpressions) {
     std::mt19937 rng(501);

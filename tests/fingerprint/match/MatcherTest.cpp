@@ -118,7 +118,7 @@ TEST(MatchGeometry, PairGeometryAgreesWithPolarOffsetForEveryPair) {
     };
     for (const bool wide : {false, true}) {
         UseWideKernels(wide);
-        SCOPED_TRACE(WideKernels() ? "AVX2" : "baseline");
+        SCOPED_TRACE(WideKernels() ? "eight lanes" : "four lanes");
         std::mt19937 rng(5);
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
@@ -288,7 +288,7 @@ TEST(MatchNeighbourhoods, BuiltWithTheGeometryAsBuiltDirectly) {
     };
     for (const bool wide : {false, true}) {
         UseWideKernels(wide);
-        SCOPED_TRACE(WideKernels() ? "AVX2" : "baseline");
+        SCOPED_TRACE(WideKernels() ? "eight lanes" : "four lanes");
         std::mt19937 rng(11);
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
