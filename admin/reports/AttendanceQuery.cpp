@@ -103,6 +103,15 @@ QString ConditionClause(const AttendanceRequest& request, Params& params) {
     return QStringLiteral(" AND (") + terms.join(QStringLiteral(" OR ")) + QStringLiteral(")");
 }
 
+// A stored "YYYY-MM-DD" date (invalid for anything else), without a format parser per row.
+QDate IsoDate(const QString& text) {
+    if (text.size() < 10 || text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-')) {
+        return {};
+    }
+    return QDate(QStringView(text).left(4).toInt(), QStringView(text).mid(5, 2).toInt(),
+                 QStringView(text).mid(8, 2).toInt());
+}
+
 bool MeetsTimeCondition(const AttendanceConditions& conditions, const QString& come, const QString& home,
                         int shiftBegin, int shiftEnd) {
     if (conditions.lateComing && !come.isEmpty() && TimeMinutes(come) > shiftBegin) {
@@ -146,7 +155,7 @@ bool ReplaceTimeConditionDays(Connection& connection, const AttendanceRequest& r
             if (!MeetsTimeCondition(request.conditions, come, home, begin, end)) {
                 continue;
             }
-            Day day{rs.Text(0), rs.Date(QStringLiteral("PersonalCalendarDate")), come, home};
+            Day day{rs.Text(0), IsoDate(rs.Text(1)), come, home};
             if (!seen.contains({day.code.toCaseFolded(), day.date})) {
                 seen.insert({day.code.toCaseFolded(), day.date});
                 days.push_back(std::move(day));
@@ -212,6 +221,7 @@ AttendanceConditions ConditionsFromList(Admin& admin, const QStringList& entries
 AttendanceStatement PrepareAttendanceQuery(Connection& connection, const AttendanceRequest& request) {
     const bool detail = request.variant == AttendanceVariant::Detail;
     AttendanceStatement statement;
+    statement.variant = request.variant;
     statement.templateName = detail ? QStringLiteral("EmployeeDetail") : QString();
 
     if (ReplaceTimeConditionDays(connection, request) && detail && request.conditions.HasTimeCondition() &&
@@ -241,42 +251,60 @@ AttendanceStatement PrepareAttendanceQuery(Connection& connection, const Attenda
 std::vector<AttendanceRow> ReadAttendanceRows(Connection& connection, const AttendanceStatement& statement) {
     std::vector<AttendanceRow> rows;
     Recordset rs = connection.Query(statement.sql, statement.params);
-    int breakOut = -1;
-    int breakIn = -1;
+    const auto at = [&rs](const char* column) { return rs.IndexOf(QString::fromLatin1(column)); };
     bool first = true;
+    int code = 0, firstName = 0, middleName = 0, lastName = 0, title = 0, department = 0, date = 0,
+        beginHour = 0, beginMinute = 0, endHour = 0, endMinute = 0, come = 0, home = 0, breakOut = -1,
+        breakIn = -1, status = 0, reason = 0, weekday = 0, holiday = 0, statusName = 0;
     while (rs.Next()) {
         if (first) {
             first = false;
-            try {
-                breakOut = rs.IndexOf(QStringLiteral("BreakOut"));
-                breakIn = rs.IndexOf(QStringLiteral("BreakIn"));
-            } catch (const DatabaseError&) {
-                breakOut = breakIn = -1;
+            code = at("EmployeeCode");
+            firstName = at("EmployeeFirstName");
+            middleName = at("EmployeeMiddleName");
+            lastName = at("EmployeeLastName");
+            title = at("EmployeeTitle");
+            department = at("DepartmentName");
+            date = at("PersonalCalendarDate");
+            beginHour = at("ShiftBeginHour");
+            beginMinute = at("ShiftBeginMinute");
+            endHour = at("ShiftEndHour");
+            endMinute = at("ShiftEndMinute");
+            come = at("TimeCome");
+            home = at("TimeHome");
+            status = at("PersonalCalendarStatus");
+            reason = at("PersonalCalendarReason");
+            weekday = at("CalendarHolidayStatus");
+            holiday = at("CalendarHolidayStatusDescription");
+            statusName = at("StatusName");
+            if (statement.variant == AttendanceVariant::Excel) {
+                breakOut = at("BreakOut");
+                breakIn = at("BreakIn");
             }
         }
         AttendanceRow row;
-        row.EmployeeCode = rs.Text(QStringLiteral("EmployeeCode"));
-        row.EmployeeFirstName = rs.Text(QStringLiteral("EmployeeFirstName"));
-        row.EmployeeMiddleName = rs.Text(QStringLiteral("EmployeeMiddleName"));
-        row.EmployeeLastName = rs.Text(QStringLiteral("EmployeeLastName"));
-        row.EmployeeTitle = rs.Text(QStringLiteral("EmployeeTitle"));
-        row.DepartmentName = rs.Text(QStringLiteral("DepartmentName"));
-        row.PersonalCalendarDate = rs.Date(QStringLiteral("PersonalCalendarDate"));
-        row.ShiftBeginHour = static_cast<int>(rs.Int(QStringLiteral("ShiftBeginHour")));
-        row.ShiftBeginMinute = static_cast<int>(rs.Int(QStringLiteral("ShiftBeginMinute")));
-        row.ShiftEndHour = static_cast<int>(rs.Int(QStringLiteral("ShiftEndHour")));
-        row.ShiftEndMinute = static_cast<int>(rs.Int(QStringLiteral("ShiftEndMinute")));
-        row.TimeCome = rs.Text(QStringLiteral("TimeCome"));
-        row.TimeHome = rs.Text(QStringLiteral("TimeHome"));
+        row.EmployeeCode = rs.Text(code);
+        row.EmployeeFirstName = rs.Text(firstName);
+        row.EmployeeMiddleName = rs.Text(middleName);
+        row.EmployeeLastName = rs.Text(lastName);
+        row.EmployeeTitle = rs.Text(title);
+        row.DepartmentName = rs.Text(department);
+        row.PersonalCalendarDate = IsoDate(rs.Text(date));
+        row.ShiftBeginHour = static_cast<int>(rs.Int(beginHour));
+        row.ShiftBeginMinute = static_cast<int>(rs.Int(beginMinute));
+        row.ShiftEndHour = static_cast<int>(rs.Int(endHour));
+        row.ShiftEndMinute = static_cast<int>(rs.Int(endMinute));
+        row.TimeCome = rs.Text(come);
+        row.TimeHome = rs.Text(home);
         if (breakOut >= 0) {
             row.BreakOut = rs.Text(breakOut);
             row.BreakIn = rs.Text(breakIn);
         }
-        row.PersonalCalendarStatus = static_cast<int>(rs.Int(QStringLiteral("PersonalCalendarStatus")));
-        row.PersonalCalendarReason = rs.Text(QStringLiteral("PersonalCalendarReason"));
-        row.CalendarHolidayStatus = static_cast<int>(rs.Int(QStringLiteral("CalendarHolidayStatus")));
-        row.CalendarHolidayStatusDescription = rs.Text(QStringLiteral("CalendarHolidayStatusDescription"));
-        row.StatusName = rs.Text(QStringLiteral("StatusName"));
+        row.PersonalCalendarStatus = static_cast<int>(rs.Int(status));
+        row.PersonalCalendarReason = rs.Text(reason);
+        row.CalendarHolidayStatus = static_cast<int>(rs.Int(weekday));
+        row.CalendarHolidayStatusDescription = rs.Text(holiday);
+        row.StatusName = rs.Text(statusName);
         rows.push_back(std::move(row));
     }
     return rows;

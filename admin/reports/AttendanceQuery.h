@@ -83,6 +83,7 @@ struct AttendanceStatement {
     QString templateName; // Detail: "EmployeeDetail" or "EmployeeDetail_Condition"; Excel: empty
     QString sql;
     Params params;
+    AttendanceVariant variant = AttendanceVariant::Detail; // Excel: the rows carry the lunch break
 };
 
 // Empties tmpTimeLog, collects the time-condition days into it, builds the final statement.
