@@ -2,6 +2,7 @@
 
 #include "DateSetting.h"
 #include "Dialogs.h"
+#include "ScreenFit.h"
 #include "ZelkoMain.h"
 
 #include <QEvent>
@@ -26,6 +27,8 @@ constexpr const char* HeightProperty = "brevolaHeightTwips";
 
 void CenterForm(QWidget* window) {
     if (window->isWindow()) {
+        // Never larger than the available screen, whatever the font size made of it.
+        FitToScreen(window);
         const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
         if (!screen) {
             return;

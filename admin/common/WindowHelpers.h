@@ -24,7 +24,8 @@ inline const QString MessageTitle = QStringLiteral("Zelko Time Attendace");
 inline constexpr std::uint32_t PickListBackColor = 12648384; // light green
 inline constexpr std::uint32_t ReportBackColor = 14737632;   // light grey
 
-// A top-level window: centred on its screen, 300 twips above the middle (never above the top).
+// A top-level window: made no larger than the available screen (FitToScreen), then centred on
+// its screen, 300 twips above the middle (never above the top).
 // A window inside the main window: centred in the main window's area.
 void CenterForm(QWidget* window);
 

@@ -12,10 +12,12 @@
 #include "ShellState.h"
 #include "WindowHelpers.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -235,6 +237,43 @@ TEST_F(CommonTest, GridWithoutHeaderCountsFromRowZero) {
 }
 
 // ---- Error display
+
+// ---- Placement
+
+// A top-level editor larger than the screen (a large font size, a small screen) is made to fit
+// before it is centred; one that fits keeps its size and sits 300 twips above the middle.
+TEST_F(CommonTest, CenterFormKeepsATopLevelWindowWithinTheAvailableScreen) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QSize size;
+        bool fixed;
+    };
+    for (const Case& c : {Case{"fits", QSize(300, 200), true},
+                          Case{"too wide and high, fixed", area.size() + QSize(400, 300), true},
+                          Case{"too high, resizable", QSize(300, area.height() + 500), false}}) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        if (c.fixed) {
+            window.setFixedSize(c.size);
+        } else {
+            window.resize(c.size);
+        }
+        CenterForm(&window);
+        window.show();
+        const QRect frame = window.frameGeometry();
+        EXPECT_TRUE(area.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        if (c.size.width() <= area.width() / 2) {
+            EXPECT_EQ(window.width(), c.size.width());
+        }
+        if (c.name == std::string("fits")) {
+            EXPECT_EQ(window.size(), c.size);
+            EXPECT_NEAR(frame.center().y(), area.center().y() - Twips(300), 2);
+            EXPECT_NEAR(frame.center().x(), area.center().x(), 2);
+        }
+    }
+}
 
 TEST_F(CommonTest, RefusalsAndDatabaseFailuresAreShownEachInItsOwnWay) {
     ShowRefusal(QStringLiteral("Shift Code can not be empty"));
