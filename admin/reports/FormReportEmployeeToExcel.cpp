@@ -7,11 +7,12 @@
 #include "Save2Excel.h"
 #include "WindowHelpers.h"
 
+#include <QApplication>
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -89,12 +90,17 @@ QString FormReportEmployeeToExcel::Save2Excel(const std::vector<AttendanceRow>& 
     progress_->setRange(0, static_cast<int>(rows.size()));
     progress_->setValue(0);
     progress_->show();
+    // The buttons wait while the workbook is written; the focus comes back where it was.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     CmdPrint(0)->setEnabled(false);
     CmdPrint(1)->setEnabled(false);
-    const auto restore = [this] {
+    const auto restore = [this, focused] {
         progress_->hide();
         CmdPrint(0)->setEnabled(true);
         CmdPrint(1)->setEnabled(true);
+        if (focused) {
+            focused->setFocus();
+        }
     };
     QString path;
     {
@@ -105,7 +111,7 @@ QString FormReportEmployeeToExcel::Save2Excel(const std::vector<AttendanceRow>& 
                     WriteAttendanceSheet(rows, sheet, [this](int days) {
                         progress_->setValue(days);
                         // Paints the progress; the user's input waits until the workbook is done.
-                        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                     });
                 });
         } catch (const ReportError& error) {
