@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include <cmath>
+#include <optional>
 
 namespace brevola {
 
