@@ -1,7 +1,9 @@
 // Every way the delivered terminal ends, each in a process of its own: the process ends with
 // the program's own exit status and never with a crash, a refused start says why in one message,
 // and the refused database file is left as it was.
+#include "Database.h"
 #include "DatabaseTest.h"
+#include "Password.h"
 #include "ProgramProcess.h"
 #include "ReportSource.h"
 
@@ -26,6 +28,7 @@ struct ExitCase {
     int code;
     const char* says; // in the one message shown; "" = no message at all
     const char* folder = "";
+    QStringList steps = {}; // after closing the clock-in window
 };
 
 void PrintTo(const ExitCase& c, std::ostream* os) {
@@ -67,10 +70,8 @@ TEST_P(TerminalExit, EndsWithItsOwnStatus) {
     const QStringList filesBefore = files();
 
     const ProgramRun run = RunProgram(QStringLiteral("BrevolaAttendance"),
-                                      {home,
-                                       {QStringLiteral("close=FormAbsence")},
-                                       setting.locale,
-                                       setting.reader.isEmpty() ? QString() : reader.path()});
+                                      {home, QStringList{QStringLiteral("close=FormAbsence")} + c.steps,
+                                       setting.locale, setting.reader.isEmpty() ? QString() : reader.path()});
     ASSERT_TRUE(run.driverLoaded) << run.Report();
     ASSERT_FALSE(run.crashed) << run.Report();
     EXPECT_EQ(run.exitCode, c.code) << run.Report();
@@ -85,6 +86,15 @@ TEST_P(TerminalExit, EndsWithItsOwnStatus) {
     } else {
         EXPECT_TRUE(shown.isEmpty()) << run.Report();
     }
+    if (!c.steps.isEmpty()) {
+        Connection check(QStringLiteral("Check"));
+        check.Open(setting.database);
+        EXPECT_EQ(check.Scalar(QStringLiteral("SELECT COUNT(*) FROM AttendanceLog WHERE UserName = 'Chief'"))
+                      .toInt(),
+                  1)
+            << "the closing is logged";
+        check.Close();
+    }
     if (c.code != 0) {
         EXPECT_EQ(FileContents(setting.database), before) << "the refused file was changed";
         EXPECT_EQ(files(), filesBefore) << "a file was made or removed";
@@ -97,6 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"NormalEnd", [](Setting&) {}, 0, ""},
         ExitCase{"NormalEndWithAReader", [](Setting& s) { s.reader = "2520"; }, 0, ""},
         ExitCase{"FolderWithUriCharacters", [](Setting&) {}, 0, "", "a #b?c%d e"},
+        ExitCase{"ClosedByAnAdministrator",
+                 [](Setting& s) {
+                     Connection connection(QStringLiteral("Preparation"));
+                     connection.Open(s.database);
+                     connection.Execute(
+                         QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) "
+                                        "VALUES ('Chief', ?, 1)"),
+                         {Password::EncryptPassword(QStringLiteral("Pass1"))});
+                     connection.Close();
+                 },
+                 0,
+                 "",
+                 "",
+                 {QStringLiteral("login=Chief/Pass1")}},
         ExitCase{"WrongReaderVersion", [](Setting& s) { s.reader = "2510"; }, 1,
                  "Sorry, the device incorrect version"},
         ExitCase{"DayFirstDateSetting", [](Setting& s) { s.locale = QStringLiteral("en_GB.UTF-8"); }, 1,

@@ -74,9 +74,9 @@ TEST_P(AdminExit, EndsWithItsOwnStatus) {
         EXPECT_EQ(FileContents(database), before) << "the refused file was changed";
         EXPECT_EQ(files(), filesBefore) << "a file was made or removed";
     }
-    if (c.code == 0) {
-        EXPECT_TRUE(QFile::exists(FolderFile(QStringLiteral("ZelkoTA_Backup.mdb"))));
-    }
+    // The copy is made by the exit question only.
+    EXPECT_EQ(QFile::exists(FolderFile(QStringLiteral("ZelkoTA_Backup.mdb"))),
+              c.code == 0 && c.steps.contains(LeaveWithYes[1]));
 }
 
 // A database error: "Error number: N", a line break, and a text holding `part`.
@@ -95,6 +95,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {FirstLogin, LeaveWithYes[0], LeaveWithYes[1]},
                  0,
                  {QStringLiteral("Are you sure to exit...?")}},
+        ExitCase{"CancelAtTheLogin",
+                 [](const QString& database) {
+                     AddAdministrator(database, QStringLiteral("Chief"), QStringLiteral("Pass1"));
+                 },
+                 {QStringLiteral("click=CMDEXIT")},
+                 0,
+                 {}},
+        ExitCase{"ExitAnsweredNoThenYes",
+                 [](const QString&) {},
+                 {FirstLogin, LeaveWithYes[0], QStringLiteral("answer=No"), LeaveWithYes[0], LeaveWithYes[1]},
+                 0,
+                 {QStringLiteral("Are you sure to exit...?"), QStringLiteral("Are you sure to exit...?")}},
         ExitCase{"ExitCopyFails",
                  [](const QString& database) {
                      // The copy is made under this name first: a folder there makes it fail.

@@ -2,8 +2,10 @@
 // the delivered executables run unchanged: a test loads it with
 //   QT_PLUGIN_PATH=<build>/tests/plugins  QT_QPA_GENERIC_PLUGINS=brevoladriver
 // and gives the user's steps in BREVOLA_DRIVER_STEPS, separated by ";":
-//   login=USER/PASSWORD   fills the login window (also its confirmation box) and presses OK
+//   login=USER/PASSWORD   fills the modal login window (its TextUser, TextPassWord and, when
+//                         shown, TextConfirm boxes) and presses its OK button
 //   answer=BUTTON         answers the next message box with Yes, No, Ok or Cancel
+//   click=NAME            presses the button of that object name in the modal window
 //   close=NAME            closes the visible window of that object name once nothing modal is open
 // Every message box is written to stderr as one line "message: <text>", a line break in the text
 // written as the two characters \n. A box that no step answers gets
@@ -111,8 +113,8 @@ private:
             return;
         }
         const QString login = Step(QStringLiteral("login"));
-        if (!login.isEmpty() && modal && modal->objectName() == QLatin1String("FormLogin") &&
-            modal->isVisible()) {
+        auto* userBox = modal ? modal->findChild<QLineEdit*>(QStringLiteral("TextUser")) : nullptr;
+        if (!login.isEmpty() && userBox && userBox->isVisible()) {
             steps_.removeFirst();
             const QString user = login.section(QLatin1Char('/'), 0, 0);
             const QString password = login.section(QLatin1Char('/'), 1);
@@ -123,8 +125,13 @@ private:
                     box->setText(text);
                 }
             }
-            QPushButton* ok = modal->findChild<QPushButton*>(QStringLiteral("CmdOK"));
-            Later([ok] { ok->click(); });
+            Press(modal, QStringLiteral("CmdOK"));
+            return;
+        }
+        const QString click = Step(QStringLiteral("click"));
+        if (!click.isEmpty() && modal && modal->isVisible()) {
+            steps_.removeFirst();
+            Press(modal, click);
             return;
         }
         const QString close = Step(QStringLiteral("close"));
@@ -137,6 +144,18 @@ private:
                 }
             }
         }
+    }
+
+    // The button of that name (in any letter case) in the window.
+    void Press(QWidget* window, const QString& name) {
+        for (QPushButton* button : window->findChildren<QPushButton*>()) {
+            if (button->objectName().compare(name, Qt::CaseInsensitive) == 0) {
+                Later([button] { button->click(); });
+                return;
+            }
+        }
+        Say(QStringLiteral("driver: no button ") + name + QStringLiteral(" in ") + window->objectName());
+        std::_Exit(96);
     }
 
     static void TimedOut() {
