@@ -5,15 +5,25 @@
 
 namespace brevola {
 
-void CalendarPersonal::LoadFromRecordset(const Recordset& rs) {
-    personalCalendarDate_ = rs.DateText(QStringLiteral("PersonalCalendarDate"));
-    personalCalendarStatus_ = static_cast<int>(rs.Int(QStringLiteral("PersonalCalendarStatus")));
-    employeeCode_ = rs.Text(QStringLiteral("EmployeeCode"));
-    shiftCode_ = rs.Text(QStringLiteral("ShiftCode"));
-    personalCalendarId_ = static_cast<qint32>(rs.Int(QStringLiteral("PersonalCalendarId")));
-    timeCome_ = rs.Text(QStringLiteral("TimeCome"));
-    timeHome_ = rs.Text(QStringLiteral("TimeHome"));
-    personalCalendarReason_ = rs.Text(QStringLiteral("PersonalCalendarReason"));
+PersonalCalendarColumns::PersonalCalendarColumns(const Statement& rows)
+    : date(rows.ColumnIndex(QStringLiteral("PersonalCalendarDate"))),
+      status(rows.ColumnIndex(QStringLiteral("PersonalCalendarStatus"))),
+      employee(rows.ColumnIndex(QStringLiteral("EmployeeCode"))),
+      shift(rows.ColumnIndex(QStringLiteral("ShiftCode"))),
+      id(rows.ColumnIndex(QStringLiteral("PersonalCalendarId"))),
+      timeCome(rows.ColumnIndex(QStringLiteral("TimeCome"))),
+      timeHome(rows.ColumnIndex(QStringLiteral("TimeHome"))),
+      reason(rows.ColumnIndex(QStringLiteral("PersonalCalendarReason"))) {}
+
+void CalendarPersonal::LoadFromRecordset(Statement& row, const PersonalCalendarColumns& at) {
+    personalCalendarDate_ = row.ColumnDateText(at.date);
+    personalCalendarStatus_ = static_cast<int>(row.ColumnInt(at.status));
+    employeeCode_ = row.ColumnSharedText(at.employee);
+    shiftCode_ = row.ColumnSharedText(at.shift);
+    personalCalendarId_ = static_cast<qint32>(row.ColumnInt(at.id));
+    timeCome_ = row.ColumnSharedText(at.timeCome);
+    timeHome_ = row.ColumnSharedText(at.timeHome);
+    personalCalendarReason_ = row.ColumnSharedText(at.reason);
 }
 
 void CalendarPersonal::EditPersonalCalendar(const QString& vPersonalCalendarDate, int vPersonalCalendarStatus,

@@ -4,7 +4,13 @@
 
 namespace brevola {
 
-class Recordset;
+class Statement;
+
+// Positions of the PersonalCalendar columns in one query's rows, found once for all of them.
+struct PersonalCalendarColumns {
+    explicit PersonalCalendarColumns(const Statement& rows);
+    int date, status, employee, shift, id, timeCome, timeHome, reason;
+};
 
 class CalendarPersonal {
 public:
@@ -33,7 +39,8 @@ public:
                               const QString& vEmployeeCode, const QString& vShiftCode,
                               const QString& vPersonalCalendarReason);
 
-    void LoadFromRecordset(const Recordset& rs);
+    // Fills every field from the query's current row.
+    void LoadFromRecordset(Statement& row, const PersonalCalendarColumns& at);
 
 private:
     QString timeCome_;

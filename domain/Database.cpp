@@ -8,11 +8,15 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace brevola {
 
@@ -457,6 +461,34 @@ void Connection::BackupTo(const QString& targetPath) {
 
 // ---- Statement
 
+// A table of the texts made last, found by a hash of their stored bytes; a text that meets
+// another in its slot replaces it.
+struct Statement::SharedTexts {
+    static constexpr int LongestText = 15;
+    struct Slot {
+        int size = 0;
+        char bytes[LongestText]{};
+        QString text;
+    };
+    explicit SharedTexts(std::size_t count) : table(count) {}
+    // The slot of these bytes, and whether it already holds their text.
+    std::pair<Slot*, bool> Find(const char* bytes, int size) {
+        std::uint32_t hash = 2166136261u;
+        for (int i = 0; i < size; ++i) {
+            hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 16777619u;
+        }
+        Slot& slot = table[hash % table.size()];
+        const bool held =
+            slot.size == size && std::memcmp(slot.bytes, bytes, static_cast<std::size_t>(size)) == 0;
+        if (!held) {
+            slot.size = size;
+            std::memcpy(slot.bytes, bytes, static_cast<std::size_t>(size));
+        }
+        return {&slot, held};
+    }
+    std::vector<Slot> table;
+};
+
 Statement::Statement(Connection& connection, const QString& sql)
     : connection_(connection), db_(connection.Handle()) {
     const QByteArray text = sql.toUtf8();
@@ -513,6 +545,93 @@ void Statement::Run() {
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         Fail();
     }
+}
+
+bool Statement::Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    sqlite3_reset(stmt_);
+    if (rc != SQLITE_DONE) {
+        Fail();
+    }
+    return false;
+}
+
+int Statement::ColumnIndex(const QString& name) const {
+    const int count = sqlite3_column_count(stmt_);
+    for (int i = 0; i < count; ++i) {
+        if (name.compare(QString::fromUtf8(sqlite3_column_name(stmt_, i)), Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    throw DatabaseError(DbErrors::BadValue, QStringLiteral("Unknown column %1").arg(name));
+}
+
+QString Statement::ColumnText(int index) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    if (!text) {
+        return {};
+    }
+    return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, index)).trimmed();
+}
+
+QString Statement::ColumnSharedText(int index) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    const int size = sqlite3_column_bytes(stmt_, index);
+    if (!text || size == 0) {
+        return {};
+    }
+    // Only short texts that need no trimming are shared.
+    const auto plain = [](char c) { return c > ' ' && c < 0x7f; };
+    if (size > SharedTexts::LongestText || !plain(text[0]) || !plain(text[size - 1])) {
+        return ColumnText(index);
+    }
+    if (!sharedTexts_) {
+        sharedTexts_ = std::make_unique<SharedTexts>(1024);
+    }
+    const auto [slot, held] = sharedTexts_->Find(text, size);
+    if (!held) {
+        slot->text = QString::fromUtf8(text, size);
+    }
+    return slot->text;
+}
+
+qint64 Statement::ColumnInt(int index) const {
+    return sqlite3_column_int64(stmt_, index);
+}
+
+QString Statement::ColumnDateText(int index) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
+    if (!text || sqlite3_column_bytes(stmt_, index) < 10 || text[4] != '-' || text[7] != '-') {
+        return {};
+    }
+    const auto digits = [text](int from, int count) {
+        int value = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (text[i] < '0' || text[i] > '9') {
+                return -1;
+            }
+            value = value * 10 + (text[i] - '0');
+        }
+        return value;
+    };
+    const int year = digits(0, 4);
+    const int month = digits(5, 2);
+    const int day = digits(8, 2);
+    if (!QDate::isValid(year, month, day)) {
+        return {};
+    }
+    // Each date's text is made once per thread and shared: loads read the same days again and again.
+    thread_local std::unordered_map<int, QString> made;
+    auto& text10 = made[(year * 16 + month) * 32 + day];
+    if (text10.isEmpty()) {
+        const char out[10] = {text[8], text[9], '-',     text[5], text[6],
+                              '-',     text[0], text[1], text[2], text[3]};
+        text10 = QString::fromLatin1(out, 10);
+    }
+    return text10;
 }
 
 // ---- Transaction

@@ -189,11 +189,26 @@ public:
     // Runs the statement and makes it ready for the next values.
     void Run();
 
+    // Reading the rows of a query directly (the loaders of many rows): Step() moves to the next
+    // row and is false at the end, which makes the statement ready again. Values follow the
+    // Recordset rules: texts trimmed, a null text "" and a null number 0.
+    bool Step();
+    int ColumnIndex(const QString& name) const; // throws for an unknown column
+    QString ColumnText(int index) const;
+    // The same text; short texts that repeat from row to row (codes, times) are made once per
+    // statement and shared by every row that holds them.
+    QString ColumnSharedText(int index);
+    qint64 ColumnInt(int index) const;
+    // "DD-MM-YYYY" of a stored "YYYY-MM-DD" date; "" when null or not a date.
+    QString ColumnDateText(int index) const;
+
 private:
     [[noreturn]] void Fail();
     Connection& connection_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
+    struct SharedTexts;
+    std::unique_ptr<SharedTexts> sharedTexts_;
 };
 
 // All-or-nothing: rolls back unless Commit() ran. Nests through savepoints.

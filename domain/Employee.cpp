@@ -143,20 +143,66 @@ void Employee::EditEmployee(qint32 vEmployeeID, const QString& vShiftCode, const
     }
 }
 
-void Employee::LoadPersonalCalendar() {
-    Recordset rs = MainConnection().Query(
-        QStringLiteral("SELECT PersonalCalendarId, EmployeeCode, ShiftCode, PersonalCalendarDate, "
-                       "PersonalCalendarStatus, PersonalCalendarReason, TimeCome, TimeHome FROM PersonalCalendar "
-                       "WHERE EmployeeCode = ? ORDER BY PersonalCalendarDate ASC"),
-        {EmployeeCode()});
-    auto days = std::make_unique<brevola::CalendarPersonals>();
-    while (rs.Next()) {
-        auto day = std::make_shared<CalendarPersonal>();
-        day->LoadFromRecordset(rs);
-        days->Add(day, day->PersonalCalendarDate());
+namespace {
+
+const QString PersonalDaysSelect = QStringLiteral(
+    "SELECT PersonalCalendarId, EmployeeCode, ShiftCode, PersonalCalendarDate, PersonalCalendarStatus, "
+    "PersonalCalendarReason, TimeCome, TimeHome FROM PersonalCalendar ");
+
+// Reads one employee's days (and only a period of them when first and last are given) into a
+// new list keyed by the day. Many rows: read straight from the statement.
+CalendarPersonals ReadPersonalDays(const QString& employeeCode, const QDate& first = {},
+                                   const QDate& last = {}) {
+    const bool period = first.isValid();
+    Statement rows(
+        MainConnection(),
+        PersonalDaysSelect +
+            (period ? QStringLiteral("WHERE EmployeeCode = ? AND PersonalCalendarDate BETWEEN ? AND ? "
+                                     "ORDER BY PersonalCalendarDate ASC")
+                    : QStringLiteral("WHERE EmployeeCode = ? ORDER BY PersonalCalendarDate ASC")));
+    rows.Bind(1, employeeCode);
+    if (period) {
+        rows.Bind(2, first).Bind(3, last);
     }
+    // The days of one load live in blocks of a fixed size (no day moves once read); a block
+    // stays while any of its days is held.
+    constexpr std::size_t BlockDays = 256;
+    std::vector<std::shared_ptr<CalendarPersonal>> read;
+    std::shared_ptr<std::vector<CalendarPersonal>> block;
+    const PersonalCalendarColumns at(rows);
+    while (rows.Step()) {
+        if (!block || block->size() == BlockDays) {
+            block = std::make_shared<std::vector<CalendarPersonal>>();
+            block->reserve(BlockDays);
+        }
+        CalendarPersonal& day = block->emplace_back();
+        day.LoadFromRecordset(rows, at);
+        read.emplace_back(block, &day);
+    }
+    CalendarPersonals days;
+    days.Reserve(static_cast<int>(read.size()));
+    for (auto& day : read) {
+        // A second row of one day (never made by this program) is reachable by position only.
+        const QString key = day->PersonalCalendarDate();
+        days.AddLoaded(std::move(day), key);
+    }
+    return days;
+}
+
+} // namespace
+
+CalendarPersonals LoadPersonalCalendarPeriod(const QString& employeeCode, const QDate& first,
+                                             const QDate& last) {
+    if (!first.isValid() || !last.isValid()) {
+        throw DatabaseError(DbErrors::BadValue,
+                            QStringLiteral("The period's first and last days must be dates."));
+    }
+    return ReadPersonalDays(employeeCode.trimmed(), first, last);
+}
+
+void Employee::LoadPersonalCalendar() {
     // The list is replaced only once it is read whole.
-    calendarPersonals_ = std::move(days);
+    calendarPersonals_ = std::make_unique<brevola::CalendarPersonals>(ReadPersonalDays(EmployeeCode()));
     calendarLoaded_ = true;
 }
 

@@ -3,6 +3,7 @@
 #include "CalendarPersonal.h"
 #include "KeyedCollection.h"
 
+#include <QDate>
 #include <QString>
 #include <memory>
 
@@ -12,6 +13,11 @@ class Recordset;
 
 // The days of one employee, keyed by their "DD-MM-YYYY".
 using CalendarPersonals = KeyedCollection<CalendarPersonal>;
+
+// One employee's personal days from first to last (both included), in date order, keyed by
+// their "DD-MM-YYYY". Reads only that period; no Employee object or its CalendarPersonals is
+// touched. For the windows and reports that show or count one employee's period.
+CalendarPersonals LoadPersonalCalendarPeriod(const QString& employeeCode, const QDate& first, const QDate& last);
 
 // The properties and loader shared by the administration program and the terminal.
 class EmployeeRecord {

@@ -48,6 +48,28 @@ public:
 
     int Count() const { return static_cast<int>(entries_.size()); }
 
+    // Makes room for `count` items in all (loads that know their size).
+    void Reserve(int count) {
+        entries_.reserve(static_cast<std::size_t>(count));
+        index_.reserve(count);
+    }
+
+    // Appends a loaded row's item under its key. Keys are read trimmed, so two stored keys that
+    // differ only in surrounding blanks meet here: the later one is listed without key (by
+    // position only) rather than stopping the load.
+    void AddLoaded(Pointer item, const QString& key) {
+        const bool hasKey = Policy.blankKeyIsNoKey ? !key.trimmed().isEmpty() : !key.isEmpty();
+        QString folded = hasKey ? key.toCaseFolded() : QString();
+        if (hasKey && index_.contains(folded)) {
+            entries_.push_back(Entry{std::move(item), QString(), QString()});
+            return;
+        }
+        if (hasKey) {
+            index_.insert(folded, item);
+        }
+        entries_.push_back(Entry{std::move(item), hasKey ? key : QString(), std::move(folded)});
+    }
+
     void Remove(const QString& key) {
         const int index = IndexOfKey(key);
         if (index < 0) {
@@ -159,11 +181,8 @@ private:
     QHash<QString, Pointer> index_; // folded key -> item
 };
 
-// Adds a loaded row's item under its key. Keys are read trimmed, so two stored keys that differ
-// only in surrounding blanks meet here: the later one is listed without key (by position only)
-// rather than stopping the load.
 template <typename C, typename P> void AddLoaded(C& collection, P item, const QString& key) {
-    collection.Add(std::move(item), collection.Item(key) ? QString() : key);
+    collection.AddLoaded(std::move(item), key);
 }
 
 // The status list can put an item back at a position.

@@ -356,13 +356,17 @@ void FormPersonalCalendar::DrawMonth() {
         selected.isEmpty() ? std::shared_ptr<Employee>() : AdminObject().Employees().Item(selected);
     if (!employee) {
         shownEmployee_.clear();
+        monthDays_.Clear();
         cells_.HideAll();
         grid_->SetRedraw(true);
         return;
     }
     shownEmployee_ = employee->EmployeeCode();
     // Read again at every drawing: the terminal may have recorded punches meanwhile.
-    employee->LoadPersonalCalendar();
+    const QDate firstDay(comboYear_->currentText().toInt(), month, 1);
+    monthDays_ = firstDay.isValid()
+                     ? LoadPersonalCalendarPeriod(shownEmployee_, firstDay, firstDay.addDays(days - 1))
+                     : CalendarPersonals();
     const Admin& admin = AdminObject();
     int weekRow = 0;
     for (int d = 1; d <= days; ++d) {
@@ -371,7 +375,7 @@ void FormPersonalCalendar::DrawMonth() {
         if (!company) {
             continue;
         }
-        const auto personal = employee->CalendarPersonals().Item(dateText);
+        const auto personal = monthDays_.Item(dateText);
         if (!personal) {
             continue;
         }
@@ -443,7 +447,7 @@ void FormPersonalCalendar::DropOnDay(QWidget* source, int index) {
     }
     const int n = PaletteCount();
     const QString dateText = DateOfDay(index + 1);
-    const auto personal = employee->CalendarPersonals().Item(dateText);
+    const auto personal = monthDays_.Item(dateText);
     const auto company = AdminObject().CalendarHolidays().Item(dateText);
     if (!personal || !company) {
         return; // a day the month does not show

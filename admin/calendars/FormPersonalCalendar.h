@@ -100,6 +100,7 @@ private:
     int calendarTop_ = 1100;
     bool suppressClick_ = false;
     QString shownEmployee_;
+    CalendarPersonals monthDays_; // the shown month's days, read at each drawing
     bool unloaded_ = false;
 };
 

@@ -61,14 +61,13 @@ CompanySnapshot TakeCompanySnapshot(Admin& admin, const QDate& first, const QDat
 EmployeeSnapshot ReadEmployeeSnapshot(Employee& employee, const QDate& first, const QDate& last) {
     EmployeeSnapshot snapshot;
     snapshot.hireDate = FromDateText(employee.EmployeeHireDate());
-    employee.LoadPersonalCalendar();
-    for (const auto& day : employee.CalendarPersonals()) {
-        const QDate date = FromDateText(day->PersonalCalendarDate());
-        if (date < first || date > last) {
-            continue;
-        }
-        snapshot.days.insert(date, PersonalDay{day->PersonalCalendarStatus(), day->ShiftCode(),
-                                               day->TimeCome(), day->TimeHome()});
+    if (!first.isValid() || !last.isValid()) {
+        return snapshot;
+    }
+    for (const auto& day : LoadPersonalCalendarPeriod(employee.EmployeeCode(), first, last)) {
+        snapshot.days.insert(
+            FromDateText(day->PersonalCalendarDate()),
+            PersonalDay{day->PersonalCalendarStatus(), day->ShiftCode(), day->TimeCome(), day->TimeHome()});
     }
     return snapshot;
 }

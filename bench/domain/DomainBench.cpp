@@ -1,4 +1,5 @@
-// The year creation and the start-up load of the administration program with 1,000 employees.
+// The year creation and the start-up load of the administration program with 1,000 employees,
+// and the loads of personal calendars that the reports make.
 #include "Admin.h"
 #include "Clock.h"
 #include "Database.h"
@@ -180,6 +181,80 @@ void BM_StartupLoad(benchmark::State& state) {
     ResetProgramObjects();
 }
 BENCHMARK(BM_StartupLoad)->Arg(0)->Arg(20 * 1024)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A company of 500 employees with four years of personal days each (730,500 rows), made once
+// per run. Every day up to today has an arrival and a departure (minutes that vary) and every
+// tenth day a status with a reason, as a company's file has after some years.
+QString FourYearsOfFiveHundred() {
+    static QTemporaryDir keep;
+    static QString made;
+    if (!made.isEmpty()) {
+        return made;
+    }
+    BenchFolder folder;
+    folder.Fresh();
+    InsertSmallLists();
+    InsertEmployees(0);
+    MainConnection().Execute(QStringLiteral("DELETE FROM Employee WHERE EmployeeID > 500"));
+    {
+        Admin setup;
+        setup.LoadEmployee();
+        for (int year = CurrentYear - 3; year <= CurrentYear; ++year) {
+            setup.CreateYearCalendar(year);
+        }
+    }
+    MainConnection().Execute(
+        QStringLiteral("UPDATE PersonalCalendar SET TimeCome = printf('07:%02d', PersonalCalendarId % 60), "
+                       "TimeHome = printf('17:%02d', (PersonalCalendarId * 7) % 60) "
+                       "WHERE PersonalCalendarDate <= ?"),
+        {DateValue(benchClock.Today())});
+    MainConnection().Execute(QStringLiteral("UPDATE PersonalCalendar SET PersonalCalendarStatus = 1 + "
+                                            "PersonalCalendarId % 8, PersonalCalendarReason = 'Doctor' "
+                                            "WHERE PersonalCalendarId % 10 = 0"));
+    made = QDir(keep.path()).filePath(QStringLiteral("fouryears.mdb"));
+    QFile::copy(folder.Keep(QStringLiteral("fouryears.mdb")), made);
+    return made;
+}
+
+constexpr qint64 FourYearsOfDays = 500LL * (365 * 3 + 366);
+
+// Every employee's whole personal calendar, all four years of each, one employee after the other.
+void BM_LoadFourYearsOf500Employees(benchmark::State& state) {
+    BenchFolder folder;
+    folder.Fresh(FourYearsOfFiveHundred());
+    Admin admin;
+    admin.LoadEmployee();
+    qint64 days = 0;
+    for (auto _ : state) {
+        days = 0;
+        for (const auto& employee : admin.Employees()) {
+            employee->LoadPersonalCalendar();
+            days += employee->CalendarPersonals().Count();
+        }
+    }
+    if (days != FourYearsOfDays) {
+        state.SkipWithError("not every day was loaded");
+    }
+    state.counters["days"] = static_cast<double>(days);
+}
+BENCHMARK(BM_LoadFourYearsOf500Employees)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One employee's year out of the same file, through the period loader.
+void BM_LoadOneEmployeesYear(benchmark::State& state) {
+    BenchFolder folder;
+    folder.Fresh(FourYearsOfFiveHundred());
+    int days = 0;
+    int e = 0;
+    for (auto _ : state) {
+        const QString code = QStringLiteral("E%1").arg(e++ % 500, 4, 10, QLatin1Char('0'));
+        days = LoadPersonalCalendarPeriod(code, QDate(CurrentYear - 1, 1, 1), QDate(CurrentYear - 1, 12, 31))
+                   .Count();
+    }
+    if (days != 365) {
+        state.SkipWithError("the year was not loaded whole");
+    }
+}
+BENCHMARK(BM_LoadOneEmployeesYear)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace
 

@@ -46,6 +46,29 @@ TEST(KeyedCollection, NullItemIsCreatedAndBlankKeyMeansNoKey) {
     EXPECT_EQ(things.Item(QStringLiteral("  ")), nullptr);
 }
 
+// Loaded rows never stop a load: a key met again (letter case ignored) is listed by position only.
+TEST(KeyedCollection, LoadedItemsWithAKeyMetAgainAreListedWithoutKey) {
+    Things things;
+    things.Reserve(4);
+    const auto first = Make("first");
+    const auto again = Make("again");
+    const auto blank = Make("blank");
+    things.AddLoaded(first, QStringLiteral("E1"));
+    things.AddLoaded(again, QStringLiteral("e1"));
+    things.AddLoaded(blank, QStringLiteral(" "));
+    things.AddLoaded(Make("other"), QStringLiteral("E2"));
+    ASSERT_EQ(things.Count(), 4);
+    EXPECT_EQ(things.Item(QStringLiteral("E1")), first);
+    EXPECT_EQ(things.Item(2), again);
+    EXPECT_EQ(things.PositionOf(QStringLiteral("e1")), 1);
+    EXPECT_EQ(things.Item(3), blank);
+    EXPECT_EQ(things.PositionOf(QStringLiteral("E2")), 4);
+    // Removing the keyed one leaves the unkeyed one, which is still not found by the key.
+    things.Remove(QStringLiteral("E1"));
+    EXPECT_EQ(things.Item(QStringLiteral("E1")), nullptr);
+    EXPECT_EQ(things.Item(1), again);
+}
+
 TEST(KeyedCollection, RemovingMovesLaterEntriesDown) {
     Things things;
     things.Add(Make("1"), QStringLiteral("a"));

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <array>
 #include <functional>
 #include <sqlite3.h>
 
@@ -362,6 +363,67 @@ TEST_F(DatabaseTest, ColumnPositionsAreFoundOncePerResultSetWhateverTheCase) {
     EXPECT_EQ(rs.Text(QStringLiteral("SHIFTNAME")), QStringLiteral("Night"));
     EXPECT_FALSE(rs.Next());
     EXPECT_FALSE(rs.Next());
+}
+
+// The loaders of many rows read straight from a statement; every value must read as the
+// result set reads it. Enough different short texts that the statement's shared texts meet in
+// their slots, texts that need trimming or are long or not ASCII, nulls and odd dates.
+TEST_F(DatabaseTest, StatementRowsReadAsTheResultSetReadsThem) {
+    db().Execute(
+        QStringLiteral("CREATE TEMP TABLE Probe (Id INTEGER PRIMARY KEY, Txt TEXT, Day TEXT, Num INTEGER)"));
+    std::vector<std::pair<QVariant, QVariant>> values{
+        {Null(), Null()},
+        {QString(), QStringLiteral("")},
+        {QStringLiteral("  padded  "), QStringLiteral("2004-02-29")},
+        {QStringLiteral("Caf\u00e9"), QStringLiteral("2004-02-30")},
+        {QStringLiteral("\u00fcber "), QStringLiteral("2024-01-05 08:00:00")},
+        {QStringLiteral("a text longer than fifteen"), QStringLiteral("junk")},
+        {QStringLiteral("08:00"), QStringLiteral("1999-12-31")},
+        {QStringLiteral("08:00 "), QStringLiteral("2000-1-01")},
+    };
+    for (int i = 0; i < 3000; ++i) {
+        values.emplace_back(
+            QStringLiteral("%1:%2").arg(i / 60, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0')),
+            DateValue(QDate(2020, 1, 1).addDays(i % 1500)));
+    }
+    // Every value twice: the second reading of a text finds it already made.
+    const std::size_t distinct = values.size();
+    for (std::size_t i = 0; i < distinct; ++i) {
+        values.push_back(values[i]);
+    }
+    {
+        Transaction tx(db());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            db().Execute(QStringLiteral("INSERT INTO Probe VALUES (?, ?, ?, ?)"),
+                         {static_cast<qint64>(i), values[i].first, values[i].second,
+                          i % 3 == 0 ? Null() : QVariant(static_cast<qint64>(i))});
+        }
+        tx.Commit();
+    }
+    std::vector<std::array<QString, 4>> expected;
+    {
+        Recordset rs = db().Query(QStringLiteral("SELECT Txt, Day, Num FROM Probe ORDER BY Id"));
+        while (rs.Next()) {
+            expected.push_back({rs.Text(0), rs.Text(0), rs.DateText(1), QString::number(rs.Int(2))});
+        }
+    }
+    ASSERT_EQ(expected.size(), values.size());
+    Statement rows(db(), QStringLiteral("SELECT Txt, Day, Num FROM Probe ORDER BY Id"));
+    EXPECT_EQ(rows.ColumnIndex(QStringLiteral("day")), 1);
+    EXPECT_THROW(rows.ColumnIndex(QStringLiteral("NoSuchColumn")), DatabaseError);
+    std::size_t row = 0;
+    while (rows.Step()) {
+        ASSERT_LT(row, expected.size());
+        const std::array<QString, 4> read{rows.ColumnText(0), rows.ColumnSharedText(0),
+                                          rows.ColumnDateText(1), QString::number(rows.ColumnInt(2))};
+        EXPECT_EQ(read, expected[row]) << "row " << row;
+        ++row;
+    }
+    EXPECT_EQ(row, values.size());
+    EXPECT_EQ(expected[2][2], QStringLiteral("29-02-2004"));
+    EXPECT_EQ(expected[4][2], QStringLiteral("05-01-2024"));
+    // At the end the statement is ready to run again.
+    EXPECT_TRUE(rows.Step());
 }
 
 // ---- changes that wait for the commit

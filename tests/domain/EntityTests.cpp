@@ -264,6 +264,80 @@ TEST_F(EmployeeEdit, PersonalCalendarLoadsEveryDayInDateOrder) {
     EXPECT_GT(leap->PersonalCalendarId(), 0);
 }
 
+TEST_F(EmployeeEdit, PeriodLoadReadsOnlyThatEmployeesDaysOfThePeriod) {
+    AddEmployee(admin, QStringLiteral("E2"), QStringLiteral("S2"));
+    db().Execute(
+        QStringLiteral("UPDATE PersonalCalendar SET TimeCome = '07:59', PersonalCalendarReason = 'late' "
+                       "WHERE EmployeeCode = 'E1' AND PersonalCalendarDate = '2004-12-31'"));
+    const CalendarPersonals days =
+        LoadPersonalCalendarPeriod(QStringLiteral("E1"), QDate(2004, 12, 30), QDate(2005, 1, 2));
+    ASSERT_EQ(days.Count(), 4);
+    const QStringList order{QStringLiteral("30-12-2004"), QStringLiteral("31-12-2004"),
+                            QStringLiteral("01-01-2005"), QStringLiteral("02-01-2005")};
+    for (int i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(days.Item(i + 1)->PersonalCalendarDate(), order[i]);
+        EXPECT_EQ(days.Item(i + 1)->EmployeeCode(), QStringLiteral("E1"));
+        EXPECT_EQ(days.Item(i + 1)->ShiftCode(), QStringLiteral("S1"));
+    }
+    EXPECT_EQ(days.Item(QStringLiteral("31-12-2004"))->TimeCome(), QStringLiteral("07:59"));
+    EXPECT_EQ(days.Item(QStringLiteral("31-12-2004"))->PersonalCalendarReason(), QStringLiteral("late"));
+    // The employee's own list is not touched.
+    EXPECT_FALSE(employee->CalendarLoaded());
+    EXPECT_EQ(employee->CalendarPersonals().Count(), 0);
+
+    // The code as the database compares it; one day; no day; a whole year.
+    EXPECT_EQ(
+        LoadPersonalCalendarPeriod(QStringLiteral(" e1 "), QDate(2004, 12, 30), QDate(2005, 1, 2)).Count(),
+        4);
+    EXPECT_EQ(
+        LoadPersonalCalendarPeriod(QStringLiteral("E2"), QDate(2004, 2, 29), QDate(2004, 2, 29)).Count(), 1);
+    EXPECT_EQ(
+        LoadPersonalCalendarPeriod(QStringLiteral("E1"), QDate(2005, 1, 2), QDate(2004, 12, 30)).Count(), 0);
+    EXPECT_EQ(
+        LoadPersonalCalendarPeriod(QStringLiteral("E9"), QDate(2004, 1, 1), QDate(2005, 12, 31)).Count(), 0);
+    EXPECT_EQ(
+        LoadPersonalCalendarPeriod(QStringLiteral("E2"), QDate(2004, 1, 1), QDate(2004, 12, 31)).Count(),
+        366);
+    EXPECT_THROW(LoadPersonalCalendarPeriod(QStringLiteral("E1"), QDate(), QDate(2005, 1, 2)), DatabaseError);
+    EXPECT_THROW(LoadPersonalCalendarPeriod(QStringLiteral("E1"), QDate(2004, 1, 1), QDate()), DatabaseError);
+}
+
+// Each loaded day holds its own row's values, however many different texts the rows hold, and a
+// day kept by a caller stays whole after the list is loaded again.
+TEST_F(EmployeeEdit, LoadedDaysHoldTheirOwnRowsValues) {
+    db().Execute(QStringLiteral(
+        "UPDATE PersonalCalendar SET TimeCome = printf('%02d:%02d', PersonalCalendarId % 24, "
+        "PersonalCalendarId % 60), TimeHome = printf('%02d:%02d', 12 + PersonalCalendarId % 12, "
+        "(PersonalCalendarId * 7) % 60), PersonalCalendarReason = CASE "
+        "WHEN PersonalCalendarId % 3 = 0 THEN 'r' || PersonalCalendarId "
+        "WHEN PersonalCalendarId % 3 = 1 THEN ' a reason that is rather long ' "
+        "ELSE NULL END, PersonalCalendarStatus = PersonalCalendarId % 5 - 1"));
+    employee->LoadPersonalCalendar();
+    const auto& days = employee->CalendarPersonals();
+    ASSERT_EQ(days.Count(), 731);
+    Recordset rs = db().Query(QStringLiteral("SELECT * FROM PersonalCalendar WHERE EmployeeCode = 'E1' "
+                                             "ORDER BY PersonalCalendarDate"));
+    int position = 0;
+    while (rs.Next()) {
+        const auto day = days.Item(++position);
+        ASSERT_NE(day, nullptr);
+        EXPECT_EQ(day->PersonalCalendarId(), rs.Int(QStringLiteral("PersonalCalendarId")));
+        EXPECT_EQ(day->PersonalCalendarDate(), rs.DateText(QStringLiteral("PersonalCalendarDate")));
+        EXPECT_EQ(day->TimeCome(), rs.Text(QStringLiteral("TimeCome")));
+        EXPECT_EQ(day->TimeHome(), rs.Text(QStringLiteral("TimeHome")));
+        EXPECT_EQ(day->PersonalCalendarReason(), rs.Text(QStringLiteral("PersonalCalendarReason")));
+        EXPECT_EQ(day->PersonalCalendarStatus(), rs.Int(QStringLiteral("PersonalCalendarStatus")));
+        EXPECT_EQ(days.Item(day->PersonalCalendarDate()), day);
+    }
+    EXPECT_EQ(position, 731);
+    const auto kept = days.Item(QStringLiteral("29-02-2004"));
+    const QString timeCome = kept->TimeCome();
+    employee->LoadPersonalCalendar();
+    EXPECT_NE(employee->CalendarPersonals().Item(QStringLiteral("29-02-2004")), kept);
+    EXPECT_EQ(kept->TimeCome(), timeCome);
+    EXPECT_EQ(kept->PersonalCalendarDate(), QStringLiteral("29-02-2004"));
+}
+
 TEST_F(EmployeeEdit, DayEditMovesTheRowAndKeepsTimes) {
     db().Execute(QStringLiteral("UPDATE PersonalCalendar SET TimeCome = '08:00', TimeHome = '17:00' "
                                 "WHERE PersonalCalendarDate = '2004-03-05'"));
