@@ -5,6 +5,8 @@
 #include "Helpers.h"
 #include "Password.h"
 
+#include <algorithm>
+
 namespace brevola {
 namespace {
 
@@ -459,6 +461,22 @@ QString Admin::GetCompanyName() {
     Recordset rs =
         MainConnection().Query(QStringLiteral("SELECT CompanyName FROM GeneralInfo ORDER BY rowid LIMIT 1"));
     return rs.Next() ? rs.Text(QStringLiteral("CompanyName")) : QString(QLatin1String(""));
+}
+
+int StatusPosition(int statusId, const StatusWorks& statuses) {
+    int position = 0;
+    for (const auto& status : statuses) {
+        ++position;
+        if (status->StatusId() == statusId) {
+            return position;
+        }
+    }
+    return 0;
+}
+
+int StatusPosition(int statusId, const std::vector<int>& statusIds) {
+    const auto found = std::find(statusIds.begin(), statusIds.end(), statusId);
+    return found == statusIds.end() ? 0 : static_cast<int>(found - statusIds.begin()) + 1;
 }
 
 QString Admin::GetNonWorkingDay() {

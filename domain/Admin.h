@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace brevola {
 
@@ -139,5 +140,11 @@ private:
 // The module's year procedures, on AdminObject().
 void CreateYearCalendar(int year);
 void CompletePersonalCalendars(int year);
+
+// The 1-based position of the first status with this StatusId, 0 when none has it. Positions
+// and ids are whole numbers: a list longer than 255 statuses and ids above 255 are found.
+int StatusPosition(int statusId, const StatusWorks& statuses);
+// The same over StatusIds listed in StatusWorks order (a computation's copy of the list).
+int StatusPosition(int statusId, const std::vector<int>& statusIds);
 
 } // namespace brevola

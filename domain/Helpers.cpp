@@ -1,6 +1,7 @@
 #include "Helpers.h"
 
 #include "Database.h"
+#include "Dialogs.h"
 #include "Program.h"
 #include "Prompt.h"
 
@@ -170,6 +171,19 @@ std::optional<QByteArray> LoadBlobFromFile(const QString& path) {
         return std::nullopt;
     }
     return data;
+}
+
+QString GetPictureFileName(int kind) {
+    // The dialog keeps the file chosen last, as the program's one file dialog did.
+    static QString lastFile;
+    const QString filter = kind == 1 ? QStringLiteral("(*.bmp)") : QStringLiteral("(*.ico)");
+    const std::optional<QString> chosen = DialogService().OpenFile(
+        QStringLiteral("Open"), lastFile.isEmpty() ? ProgramFolder() : lastFile, filter);
+    if (!chosen || chosen->isEmpty()) {
+        return QString();
+    }
+    lastFile = *chosen;
+    return *chosen;
 }
 
 void CopyAppFile(const QString& source, const QString& target) {

@@ -57,6 +57,10 @@ QString SaveBlobToFile(const QByteArray& column, PictureKind kind, const QString
 // file is empty or cannot be read.
 std::optional<QByteArray> LoadBlobFromFile(const QString& path);
 
+// The open-file dialog for a picture: kind 1 a ".bmp" file (an employee's photo), any other kind
+// an ".ico" file (a status icon). The dialog opens on the file chosen last; "" when cancelled.
+QString GetPictureFileName(int kind);
+
 // Copies a file of the program's folder to another name there, replacing it; throws DatabaseError.
 void CopyAppFile(const QString& source, const QString& target);
 

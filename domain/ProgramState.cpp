@@ -42,6 +42,10 @@ void ResetProgramObjects() {
     linkObject.reset();
 }
 
+int StatusPosition(int statusId) {
+    return adminObject ? StatusPosition(statusId, adminObject->StatusWorks()) : 0;
+}
+
 int ActiveEmployeeExists() {
     if (!adminObject) {
         return 0;

@@ -23,4 +23,7 @@ void ResetProgramObjects();
 // 1 when some loaded employee has EmployeeStatus 0, else 0 (also before the login).
 int ActiveEmployeeExists();
 
+// StatusPosition in the root object's StatusWorks; 0 before the login.
+int StatusPosition(int statusId);
+
 } // namespace brevola

@@ -14,17 +14,6 @@ QString ShiftText(const QString& shiftCode, const Shifts& shifts) {
            QLatin1Char(':') + PadTwoTrim(shift->ShiftEndMinute()) + QLatin1Char(')');
 }
 
-int StatusListPosition(int statusId, const StatusWorks& statuses) {
-    int position = 0;
-    for (const auto& status : statuses) {
-        ++position;
-        if (status->StatusId() == statusId) {
-            return position;
-        }
-    }
-    return 0;
-}
-
 DayLook RenderDay(int day, const CalendarHoliday& company, const CalendarPersonal& personal,
                   const StatusWorks& statuses, const Shifts& shifts) {
     DayLook look;
@@ -51,7 +40,7 @@ DayLook RenderDay(int day, const CalendarHoliday& company, const CalendarPersona
         look.statusText = QStringLiteral("Working Day (Over Time)");
         look.description = ShiftText(personal.ShiftCode(), shifts);
     } else {
-        look.statusPosition = StatusListPosition(status, statuses);
+        look.statusPosition = StatusPosition(status, statuses);
         look.description = personal.PersonalCalendarReason();
         if (look.statusPosition > 0) {
             look.picture = DayLook::Picture::Status;

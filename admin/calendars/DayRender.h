@@ -27,9 +27,6 @@ struct DayLook {
 // no shift has that code.
 QString ShiftText(const QString& shiftCode, const Shifts& shifts);
 
-// The 1-based position in the list of the status with that id; 0 when none has it.
-int StatusListPosition(int statusId, const StatusWorks& statuses);
-
 // The look of day `day` (1..31) from its company day and the employee's day.
 DayLook RenderDay(int day, const CalendarHoliday& company, const CalendarPersonal& personal,
                   const StatusWorks& statuses, const Shifts& shifts);

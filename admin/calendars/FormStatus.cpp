@@ -285,7 +285,7 @@ void FormStatus::ChooserClicked(bool active) {
     suppressClick_ = true;
     box->SetValue(0);
     suppressClick_ = false;
-    const QString path = ChooseStatusPictureFile();
+    const QString path = GetPictureFileName(0);
     if (path.isEmpty()) {
         return;
     }

@@ -1,8 +1,5 @@
 #include "StatusPictures.h"
 
-#include "Dialogs.h"
-#include "Program.h"
-
 #include <QFileInfo>
 
 namespace brevola {
@@ -12,12 +9,6 @@ QPixmap LoadStatusPicture(const QString& path) {
         return QPixmap();
     }
     return QPixmap(path);
-}
-
-QString ChooseStatusPictureFile() {
-    return DialogService()
-        .OpenFile(QStringLiteral("Open"), ProgramFolder(), QStringLiteral("(*.ico) (*.ico)"))
-        .value_or(QString());
 }
 
 } // namespace brevola

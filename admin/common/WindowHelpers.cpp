@@ -1,7 +1,6 @@
 #include "WindowHelpers.h"
 
 #include "DateSetting.h"
-#include "Dialogs.h"
 #include "ScreenFit.h"
 #include "ZelkoMain.h"
 
@@ -104,17 +103,6 @@ bool ActivateChildWindow(const QString& objectName) {
     sub->show();
     MainWindow()->MdiArea()->setActiveSubWindow(sub);
     return true;
-}
-
-QString GetPictureFileName(int kind) {
-    static QString lastFile;
-    const QString filter = kind == 1 ? QStringLiteral("(*.bmp)") : QStringLiteral("(*.ico)");
-    const std::optional<QString> chosen = DialogService().OpenFile(QString(), lastFile, filter);
-    if (!chosen || chosen->isEmpty()) {
-        return QString();
-    }
-    lastFile = *chosen;
-    return *chosen;
 }
 
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top, int width) {

@@ -44,10 +44,6 @@ bool ActivateChildWindow(const QString& objectName);
 // closes the window when the setting is not month-first.
 void CloseOnInvalidDateSetting(QWidget* window);
 
-// The open-file dialog for a picture: kind 1 a ".bmp" file, any other kind an ".ico" file. The
-// dialog opens on the file chosen last; "" when cancelled.
-QString GetPictureFileName(int kind);
-
 // Controls placed at a position and size in twips (a height of 0 keeps the control's own).
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top, int width = 0);
 QLineEdit* PlaceTextBox(QWidget* parent, const QString& name, int left, int top, int width, int height = 285);

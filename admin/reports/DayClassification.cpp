@@ -1,5 +1,6 @@
 #include "DayClassification.h"
 
+#include "Admin.h"
 #include "Helpers.h"
 
 namespace brevola {
@@ -33,15 +34,6 @@ std::array<bool, 8> NonWorkingWeekdays(const QString& list) {
         result[static_cast<std::size_t>(day)] = true;
     }
     return result;
-}
-
-int StatusPositionIn(const std::vector<int>& statusIds, int statusId) {
-    for (std::size_t i = 0; i < statusIds.size(); ++i) {
-        if (statusIds[i] == statusId) {
-            return static_cast<int>(i) + 1;
-        }
-    }
-    return 0;
 }
 
 namespace {
@@ -97,7 +89,7 @@ DayCounts ClassifyDays(const CompanySnapshot& company, const EmployeeSnapshot& e
         bool timed = false;
 
         if (day.status != 0 && day.status != -1) {
-            const int k = StatusPositionIn(company.statusIds, day.status);
+            const int k = StatusPosition(day.status, company.statusIds);
             if (recap) {
                 if (beforeHire || NonWorking(company, companyDay->weekday)) {
                     continue;

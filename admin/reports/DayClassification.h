@@ -75,9 +75,6 @@ QString ShiftTimeText(int hour, int minute);
 std::vector<int> ParseWeekdayList(const QString& list);
 std::array<bool, 8> NonWorkingWeekdays(const QString& list);
 
-// 1-based position of a status id in the snapshot's statuses, 0 when none has it.
-int StatusPositionIn(const std::vector<int>& statusIds, int statusId);
-
 // Classifies every day from first to last, both included, whatever years they span; a last
 // day before the first walks nothing. Days without a company or personal day are skipped.
 // The edited-punch counts are not touched (they come from the punches, not the calendars).

@@ -340,7 +340,7 @@ void FormYearAtGlance::ShowYearAtGlance() {
             cell->setText(QString::number(d));
             const GlanceDayPaint paint =
                 PaintGlanceDay(*companyDay, *personalDay,
-                               StatusPositionIn(company.statusIds, personalDay->status), nonWorking);
+                               StatusPosition(personalDay->status, company.statusIds), nonWorking);
             cell->SetBackColor(paint.background);
             if (paint.redNumber) {
                 cell->SetCaptionColor(Red);

@@ -3,6 +3,7 @@
 #include "AdminFixture.h"
 #include "Helpers.h"
 #include "Password.h"
+#include "ProgramState.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -139,6 +140,30 @@ TEST_F(AdminTest, CompanySettingsAreEmptyWithoutARowAndTrimmedWithOne) {
         QStringLiteral("INSERT INTO GeneralInfo (CompanyName, NonWorkingDay) VALUES (' ACME ', ',0,1,7,')"));
     EXPECT_EQ(admin.GetCompanyName(), QStringLiteral("ACME"));
     EXPECT_EQ(admin.GetNonWorkingDay(), QStringLiteral(",0,1,7,"));
+}
+
+// Positions are whole numbers: ids above 255 and positions past 255 are found, an unknown id
+// is at no position, and of two statuses with one id the first counts. The list, a copy of its
+// ids and the root object's list answer alike.
+TEST_F(AdminTest, StatusPositionFindsAnyIdInAListOfAnyLength) {
+    EXPECT_EQ(StatusPosition(45), 0); // before the login there is no list
+    CreateAdminObjects();
+    StatusWorks& statuses = AdminObject().StatusWorks();
+    std::vector<int> ids;
+    for (int position = 1; position <= 300; ++position) {
+        const int id = position == 2 ? 300 : position == 3 || position == 290 ? 45 : 1000 + position;
+        auto status = std::make_shared<StatusWork>();
+        status->SetStatusId(id);
+        statuses.Add(status, QStringLiteral("S%1").arg(position));
+        ids.push_back(id);
+    }
+    const std::pair<int, int> cases[] = {{300, 2},  {45, 3}, {300 % 256, 0}, {1299, 299}, {1300, 300},
+                                         {1001, 1}, {7, 0},  {0, 0},         {-1, 0}};
+    for (const auto& [id, position] : cases) {
+        EXPECT_EQ(StatusPosition(id, statuses), position) << id;
+        EXPECT_EQ(StatusPosition(id, ids), position) << id;
+        EXPECT_EQ(StatusPosition(id), position) << id;
+    }
 }
 
 TEST_F(AdminTest, StatusIsAddedWithItsPicturesAndTheIdOfItsOwnRow) {

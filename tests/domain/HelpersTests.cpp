@@ -2,13 +2,16 @@
 #include "DateSetting.h"
 #include "Helpers.h"
 #include "Program.h"
+#include "ScriptedDialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 using namespace brevola;
+using brevola::test::DialogKind;
 using brevola::test::ProgramFolderTest;
+using brevola::test::ScriptedDialogs;
 
 namespace {
 
@@ -164,6 +167,31 @@ TEST_F(PictureFiles, CopyAppFileReplacesTargetAndReportsMissingSource) {
     CopyAppFile(QStringLiteral("ZelkoTA.mdb"), QStringLiteral("copy.mdb"));
     EXPECT_EQ(QFile(FolderFile(QStringLiteral("copy.mdb"))).size(), QFile(FolderFile(QStringLiteral("ZelkoTA.mdb"))).size());
     EXPECT_THROW(CopyAppFile(QStringLiteral("missing.mdb"), QStringLiteral("copy.mdb")), DatabaseError);
+}
+
+// The picture chooser: the kind picks the filter, a cancel gives "" and keeps the file chosen
+// last, on which the next dialog opens.
+TEST_F(PictureFiles, ThePictureChooserFiltersByKindAndOpensOnTheLastChoice) {
+    ScriptedDialogs dialogs;
+    dialogs.AnswerFile(FolderFile(QStringLiteral("photo.bmp")));
+    EXPECT_EQ(GetPictureFileName(1), FolderFile(QStringLiteral("photo.bmp")));
+    EXPECT_EQ(dialogs.Last().kind, DialogKind::OpenFile);
+    EXPECT_EQ(dialogs.Last().filter, QStringLiteral("(*.bmp)"));
+
+    dialogs.AnswerFile(std::nullopt);
+    EXPECT_EQ(GetPictureFileName(0), QString());
+    EXPECT_EQ(dialogs.Last().filter, QStringLiteral("(*.ico)"));
+    EXPECT_EQ(dialogs.Last().path, FolderFile(QStringLiteral("photo.bmp")));
+
+    dialogs.AnswerFile(FolderFile(QStringLiteral("icon.ico")));
+    EXPECT_EQ(GetPictureFileName(7), FolderFile(QStringLiteral("icon.ico")));
+    EXPECT_EQ(dialogs.Last().filter, QStringLiteral("(*.ico)"));
+    EXPECT_EQ(dialogs.Last().path, FolderFile(QStringLiteral("photo.bmp")));
+
+    dialogs.AnswerFile(std::nullopt);
+    GetPictureFileName(1);
+    EXPECT_EQ(dialogs.Last().path, FolderFile(QStringLiteral("icon.ico")));
+    EXPECT_EQ(dialogs.calls.size(), 4u);
 }
 
 class DateSettingTest : public ProgramFolderTest {};

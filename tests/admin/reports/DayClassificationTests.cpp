@@ -1,4 +1,5 @@
 // The day classification, case by case: each row of the decision, the time checks and the span.
+#include "Admin.h"
 #include "DayClassification.h"
 
 #include <QStringList>
@@ -237,9 +238,9 @@ TEST(DayClassification, StatusesBeyondThirteenKeepTheirOwnCounts) {
 }
 
 TEST(DayClassification, StatusIdsAboveOneByteFindTheirStatus) {
-    EXPECT_EQ(StatusPositionIn({3, 300, 45}, 300), 2);
-    EXPECT_EQ(StatusPositionIn({3, 300, 45}, 45), 3);
-    EXPECT_EQ(StatusPositionIn({3, 300, 45}, 300 % 256), 0);
+    EXPECT_EQ(StatusPosition(300, std::vector<int>{3, 300, 45}), 2);
+    EXPECT_EQ(StatusPosition(45, std::vector<int>{3, 300, 45}), 3);
+    EXPECT_EQ(StatusPosition(300 % 256, std::vector<int>{3, 300, 45}), 0);
 }
 
 TEST(DayClassification, WeekdayListIsParsedIntoTheNumbersOneToSeven) {

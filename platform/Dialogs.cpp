@@ -1,7 +1,5 @@
 #include "Dialogs.h"
 
-#include <QPrinter>
-
 namespace brevola {
 namespace {
 
@@ -28,12 +26,6 @@ Dialogs& DialogService() {
 
 void SetDialogService(Dialogs* dialogs) {
     currentDialogs = dialogs ? dialogs : &silentDialogs;
-}
-
-QPrinter& ProgramPrinter() {
-    // Lives until the process ends: a printer must not outlive the application object's teardown.
-    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
-    return *printer;
 }
 
 } // namespace brevola

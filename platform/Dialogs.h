@@ -35,7 +35,8 @@ Dialogs& DialogService();
 // Installs dialogs (not owned); nullptr restores the silent one.
 void SetDialogService(Dialogs* dialogs);
 
-// The program's one printer: printer set-up changes it, every print and preview uses it.
+// The program's one printer: printer set-up changes it, every print and preview uses it
+// (made with the Qt dialogs, in the widgets library).
 QPrinter& ProgramPrinter();
 
 } // namespace brevola
