@@ -52,7 +52,13 @@ QDate FromDateText(const QString& dateText) {
 
 int DateToSerial(const QDate& date) { return static_cast<int>(SerialZero.daysTo(date)); }
 
-int DateTextToSerial(const QString& dateText) { return DateToSerial(FromDateText(dateText)); }
+std::optional<int> DateTextToSerial(const QString& dateText) {
+    const QDate date = FromDateText(dateText);
+    if (!date.isValid()) {
+        return std::nullopt;
+    }
+    return DateToSerial(date);
+}
 
 QDate SerialToDate(int serial) { return SerialZero.addDays(serial); }
 

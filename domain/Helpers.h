@@ -20,8 +20,10 @@ QString NullToEmpty(const QString& text);
 // "DD-MM-YYYY" <-> QDate; an empty or malformed text gives an invalid date.
 QString ToDateText(const QDate& date);
 QDate FromDateText(const QString& dateText);
-// Whole days from 30 December 1899 (= 0).
-int DateTextToSerial(const QString& dateText);
+// Whole days from 30 December 1899 (= 0) of a "DD-MM-YYYY" text (blanks around it allowed);
+// nothing when the text is not a real date of that form, so no bad text passes for a day.
+std::optional<int> DateTextToSerial(const QString& dateText);
+// The same of a date; an invalid date gives 0, so callers pass valid dates only.
 int DateToSerial(const QDate& date);
 QDate SerialToDate(int serial);
 

@@ -45,6 +45,25 @@ TEST(DateText, ConvertsBothWaysAndToSerials) {
     }
 }
 
+// A day number only for a real date of the form DD-MM-YYYY: day zero itself is a date, and no
+// bad text passes for it.
+TEST(DateText, OnlyRealDatesHaveADayNumber) {
+    const std::pair<const char*, int> dates[] = {
+        {"30-12-1899", 0},       {"31-12-1899", 1},     {"01-01-1900", 2},     {"28-02-1900", 60},
+        {"01-03-1900", 61},      {"01-01-2000", 36526}, {"29-02-2000", 36585}, {"29-02-2004", 38046},
+        {" 05-12-2003 ", 37960}, {"31-12-2099", 73050}, {"01-01-1800", -36522}};
+    for (const auto& [text, serial] : dates) {
+        EXPECT_EQ(DateTextToSerial(QString::fromLatin1(text)), std::optional<int>(serial)) << text;
+    }
+    const char* notDates[] = {"",           "  ",         "31-02-2004", "30-02-2004", "29-02-1900",
+                              "29-02-2003", "00-01-2004", "01-00-2004", "01-13-2004", "32-01-2004",
+                              "ab-cd-efgh", "1-1-2004",   "2004-01-01", "01/01/2004", "01-01-2004x",
+                              "01-01-04",   "01-01-0000", "o1-01-2004"};
+    for (const char* text : notDates) {
+        EXPECT_EQ(DateTextToSerial(QString::fromLatin1(text)), std::nullopt) << text;
+    }
+}
+
 TEST(Weekdays, NumberSundayAsOne) {
     EXPECT_EQ(WeekdayNumber(QDate(2003, 12, 5)), 6);
     EXPECT_EQ(WeekdayNumber(QDate(2004, 1, 1)), 5);
