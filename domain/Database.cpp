@@ -461,34 +461,6 @@ void Connection::BackupTo(const QString& targetPath) {
 
 // ---- Statement
 
-// A table of the texts made last, found by a hash of their stored bytes; a text that meets
-// another in its slot replaces it.
-struct Statement::SharedTexts {
-    static constexpr int LongestText = 15;
-    struct Slot {
-        int size = 0;
-        char bytes[LongestText]{};
-        QString text;
-    };
-    explicit SharedTexts(std::size_t count) : table(count) {}
-    // The slot of these bytes, and whether it already holds their text.
-    std::pair<Slot*, bool> Find(const char* bytes, int size) {
-        std::uint32_t hash = 2166136261u;
-        for (int i = 0; i < size; ++i) {
-            hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 16777619u;
-        }
-        Slot& slot = table[hash % table.size()];
-        const bool held =
-            slot.size == size && std::memcmp(slot.bytes, bytes, static_cast<std::size_t>(size)) == 0;
-        if (!held) {
-            slot.size = size;
-            std::memcpy(slot.bytes, bytes, static_cast<std::size_t>(size));
-        }
-        return {&slot, held};
-    }
-    std::vector<Slot> table;
-};
-
 Statement::Statement(Connection& connection, const QString& sql)
     : connection_(connection), db_(connection.Handle()) {
     const QByteArray text = sql.toUtf8();
@@ -577,6 +549,39 @@ QString Statement::ColumnText(int index) const {
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt_, index)).trimmed();
 }
 
+namespace {
+
+// The short texts made last on this thread, found by a hash of their stored bytes; a text that
+// meets another in its slot replaces it.
+class SharedTexts {
+public:
+    static constexpr int LongestText = 15;
+
+    QString Text(const char* bytes, int size) {
+        std::uint32_t hash = 2166136261u;
+        for (int i = 0; i < size; ++i) {
+            hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 16777619u;
+        }
+        Slot& slot = table_[hash % table_.size()];
+        if (slot.size != size || std::memcmp(slot.bytes, bytes, static_cast<std::size_t>(size)) != 0) {
+            slot.size = size;
+            std::memcpy(slot.bytes, bytes, static_cast<std::size_t>(size));
+            slot.text = QString::fromUtf8(bytes, size);
+        }
+        return slot.text;
+    }
+
+private:
+    struct Slot {
+        int size = 0;
+        char bytes[LongestText]{};
+        QString text;
+    };
+    std::array<Slot, 1024> table_;
+};
+
+} // namespace
+
 QString Statement::ColumnSharedText(int index) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, index));
     const int size = sqlite3_column_bytes(stmt_, index);
@@ -588,14 +593,8 @@ QString Statement::ColumnSharedText(int index) {
     if (size > SharedTexts::LongestText || !plain(text[0]) || !plain(text[size - 1])) {
         return ColumnText(index);
     }
-    if (!sharedTexts_) {
-        sharedTexts_ = std::make_unique<SharedTexts>(1024);
-    }
-    const auto [slot, held] = sharedTexts_->Find(text, size);
-    if (!held) {
-        slot->text = QString::fromUtf8(text, size);
-    }
-    return slot->text;
+    thread_local SharedTexts shared;
+    return shared.Text(text, size);
 }
 
 qint64 Statement::ColumnInt(int index) const {

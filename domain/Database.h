@@ -195,8 +195,8 @@ public:
     bool Step();
     int ColumnIndex(const QString& name) const; // throws for an unknown column
     QString ColumnText(int index) const;
-    // The same text; short texts that repeat from row to row (codes, times) are made once per
-    // statement and shared by every row that holds them.
+    // The same text; short texts that repeat from row to row (codes, times) are made once and
+    // shared by the rows that hold them.
     QString ColumnSharedText(int index);
     qint64 ColumnInt(int index) const;
     // "DD-MM-YYYY" of a stored "YYYY-MM-DD" date; "" when null or not a date.
@@ -207,8 +207,6 @@ private:
     Connection& connection_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
-    struct SharedTexts;
-    std::unique_ptr<SharedTexts> sharedTexts_;
 };
 
 // All-or-nothing: rolls back unless Commit() ran. Nests through savepoints.
