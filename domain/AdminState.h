@@ -20,8 +20,8 @@ void SetModeColors();
 // A template buffer of an enrollment (index 0 to 256).
 using EnrollmentBuffer = std::array<std::uint8_t, 257>;
 // The templates of an enrollment, in the order of the Employee columns minutiaeF1T1 to
-// minutiaeF3T2; shared by the employee fingerprint registration and the administrator editor,
-// they keep their contents for the whole run.
+// minutiaeF3T2, of the employee fingerprint registration (the administrator editor keeps its
+// own); they keep their contents for the whole run.
 EnrollmentBuffer& TemplateF1T1();
 EnrollmentBuffer& TemplateF1T2();
 EnrollmentBuffer& TemplateF2T1();
