@@ -201,9 +201,11 @@ CalendarPersonals LoadPersonalCalendarPeriod(const QString& employeeCode, const 
 }
 
 void Employee::LoadPersonalCalendar() {
-    // The list is replaced only once it is read whole.
-    calendarPersonals_ = std::make_unique<brevola::CalendarPersonals>(ReadPersonalDays(EmployeeCode()));
+    // The old days go first (their memory serves the new ones); a failed read leaves the list
+    // empty and marked loaded.
+    calendarPersonals_.reset();
     calendarLoaded_ = true;
+    calendarPersonals_ = std::make_unique<brevola::CalendarPersonals>(ReadPersonalDays(EmployeeCode()));
 }
 
 void Employee::AddPersonalCalendar(const QString& vPersonalCalendarDate, int vPersonalCalendarStatus,

@@ -338,6 +338,17 @@ TEST_F(EmployeeEdit, LoadedDaysHoldTheirOwnRowsValues) {
     EXPECT_EQ(kept->PersonalCalendarDate(), QStringLiteral("29-02-2004"));
 }
 
+// The old days are released before the new ones are read: a read that fails leaves no stale
+// days behind, and the list counts as loaded.
+TEST_F(EmployeeEdit, AFailedLoadLeavesNoOldDaysBehind) {
+    employee->LoadPersonalCalendar();
+    ASSERT_EQ(employee->CalendarPersonals().Count(), 731);
+    db().Close();
+    EXPECT_THROW(employee->LoadPersonalCalendar(), DatabaseError);
+    EXPECT_TRUE(employee->CalendarLoaded());
+    EXPECT_EQ(employee->CalendarPersonals().Count(), 0);
+}
+
 TEST_F(EmployeeEdit, DayEditMovesTheRowAndKeepsTimes) {
     db().Execute(QStringLiteral("UPDATE PersonalCalendar SET TimeCome = '08:00', TimeHome = '17:00' "
                                 "WHERE PersonalCalendarDate = '2004-03-05'"));
