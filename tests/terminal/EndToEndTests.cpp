@@ -11,7 +11,7 @@
 #include "Password.h"
 #include "ReportSource.h"
 #include "SimFolder.h"
-#include "SynthFp.h"
+#include "SynthPrints.h"
 #include "ZelkoAbsenceModule.h"
 
 #include <QApplication>
@@ -28,24 +28,6 @@ namespace brevola::test {
 namespace {
 
 const QLocale MonthFirst(QLocale::English, QLocale::UnitedStates);
-
-synthfp::Image Impression(const synthfp::Finger& finger, std::uint64_t seed, double shift, double rotation) {
-    synthfp::ImpressionSpec recipe;
-    recipe.seed = seed;
-    recipe.shiftX = shift;
-    recipe.shiftY = -shift;
-    recipe.rotationDegrees = rotation;
-    recipe.distortion = 1.5;
-    recipe.noise = 5;
-    return synthfp::RenderImpression(finger, recipe);
-}
-
-synthfp::Finger MakeFinger(std::uint64_t seed, synthfp::Pattern pattern) {
-    synthfp::FingerSpec recipe;
-    recipe.seed = seed;
-    recipe.pattern = pattern;
-    return synthfp::MakeFinger(recipe);
-}
 
 class TerminalEndToEnd : public ProgramFolderTest {
 protected:

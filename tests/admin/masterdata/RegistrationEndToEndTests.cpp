@@ -8,7 +8,7 @@
 #include "MasterDataTest.h"
 #include "Password.h"
 #include "SimFolder.h"
-#include "SynthFp.h"
+#include "SynthPrints.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -17,23 +17,8 @@
 namespace brevola {
 namespace {
 
-synthfp::Image Impression(const synthfp::Finger& finger, std::uint64_t seed, double shift, double rotation) {
-    synthfp::ImpressionSpec recipe;
-    recipe.seed = seed;
-    recipe.shiftX = shift;
-    recipe.shiftY = -shift;
-    recipe.rotationDegrees = rotation;
-    recipe.distortion = 1.5;
-    recipe.noise = 5;
-    return synthfp::RenderImpression(finger, recipe);
-}
-
-synthfp::Finger MakeFinger(std::uint64_t seed, synthfp::Pattern pattern) {
-    synthfp::FingerSpec recipe;
-    recipe.seed = seed;
-    recipe.pattern = pattern;
-    return synthfp::MakeFinger(recipe);
-}
+using test::Impression;
+using test::MakeFinger;
 
 class RegistrationEndToEnd : public test::MasterDataTest {
 protected:
