@@ -18,15 +18,26 @@ constexpr int ColumnCount = 14;
 constexpr int ShownRowTwips = 240;
 
 const QList<GridColumn>& Columns() {
-    static const QList<GridColumn> columns{
-        {QStringLiteral("Employee Code"), 1550},
-        {QStringLiteral("Fingerprint ID"), 1550},
+    static const QList<GridColumn> columns = [] {
+        QList<GridColumn> list = EmployeeRowColumns(QStringLiteral("Employee Code"), 1550);
+        list.insert(1, {QStringLiteral("Fingerprint ID"), 1550});
+        return list;
+    }();
+    return columns;
+}
+
+} // namespace
+
+QList<GridColumn> EmployeeRowColumns(const QString& codeCaption, int codeWidth) {
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    return {
+        {codeCaption, codeWidth},
         {QStringLiteral("Name"), 2500},
         {QStringLiteral("Title"), 1500},
         {QStringLiteral("Dept Name"), 2000},
-        {QStringLiteral("Birth Date"), 1250, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("Hire Date"), 1250, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("Resign Date"), 1250, Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("Birth Date"), 1250, right},
+        {QStringLiteral("Hire Date"), 1250, right},
+        {QStringLiteral("Resign Date"), 1250, right},
         {QStringLiteral("Address"), 3000},
         {QStringLiteral("City"), 1250},
         {QStringLiteral("Post Code"), 1250},
@@ -34,10 +45,7 @@ const QList<GridColumn>& Columns() {
         {QStringLiteral("Hand Phone"), 1250},
         {QStringLiteral("Email"), 2000},
     };
-    return columns;
 }
-
-} // namespace
 
 QStringList EmployeeRowTexts(const Employee& employee) {
     const auto department = AdminObject().Departments().Item(employee.DepartmentCode());

@@ -10,6 +10,7 @@
 //     int row = panel_->GridEmployee()->Row();         // the chosen employee's position
 //     auto employee = panel_->ChosenEmployee();        // or nullptr (trailing row, hidden row)
 #include "Employee.h"
+#include "ListGrid.h"
 
 #include <QWidget>
 #include <memory>
@@ -20,12 +21,12 @@ class QPushButton;
 
 namespace brevola {
 
-class ListGrid;
-
 // The texts an employee grid shows of an employee, in column order: code, name, title, the
 // department's name ("" when the department is missing), birth, hire and resign dates, address,
 // city, postal code, home phone, hand phone, e-mail.
 QStringList EmployeeRowTexts(const Employee& employee);
+// The columns of those texts, the code column captioned and sized by the grid.
+QList<GridColumn> EmployeeRowColumns(const QString& codeCaption, int codeWidth);
 
 class EmployeeSelectionPanel : public QWidget {
     Q_OBJECT

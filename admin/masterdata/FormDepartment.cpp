@@ -35,22 +35,7 @@ QLineEdit* PlaceShiftBox(QWidget* parent, const QString& name, int top, int widt
 }
 
 const QList<GridColumn>& EmployeeColumns() {
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    static const QList<GridColumn> columns{
-        {QStringLiteral("Code"), 1250},
-        {QStringLiteral("Name"), 2500},
-        {QStringLiteral("Title"), 1500},
-        {QStringLiteral("Dept Name"), 2000},
-        {QStringLiteral("Birth Date"), 1250, right},
-        {QStringLiteral("Hire Date"), 1250, right},
-        {QStringLiteral("Resign Date"), 1250, right},
-        {QStringLiteral("Address"), 3000},
-        {QStringLiteral("City"), 1250},
-        {QStringLiteral("Post Code"), 1250},
-        {QStringLiteral("Home Phone"), 1250},
-        {QStringLiteral("Hand Phone"), 1250},
-        {QStringLiteral("Email"), 2000},
-    };
+    static const QList<GridColumn> columns = EmployeeRowColumns(QStringLiteral("Code"), 1250);
     return columns;
 }
 
