@@ -142,15 +142,20 @@ int main(int argc, char** argv) {
         << "UPDATE GeneralInfo SET NonWorkingDay = ',0,';\n"
         << "INSERT OR REPLACE INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, "
            "ShiftEndHour, "
-           "ShiftEndMinute) VALUES ('DEMO', 'Demo day', 8, 0, 17, 0);\n";
+           "ShiftEndMinute) VALUES ('DEMO', 'Demo day', 8, 0, 17, 0);\n"
+        << "-- A department of their own: the attendance reports list employees of a department.\n"
+        << "INSERT OR REPLACE INTO Department (DepartmentCode, ShiftCode, DepartmentName, "
+           "DepartmentDescription, EmployeeAmount) VALUES ('DEMO', 'DEMO', 'Demo department', '', "
+        << enrolled.size() << ");\n";
     const QString hash = brevola::Password::EncryptPassword(QString::fromLatin1(DemoPassword));
     for (std::size_t i = 0; i < enrolled.size(); ++i) {
         const DemoFinger& demo = Fingers[i];
-        out << "INSERT OR REPLACE INTO Employee (EmployeeCode, EmployeeID, ShiftCode, EmployeeFirstName, "
-               "EmployeeLastName, EmployeeStatus, EmployeePassword, EmployeeSecondFinger, minutiaeF1T1) "
+        out << "INSERT OR REPLACE INTO Employee (EmployeeCode, EmployeeID, ShiftCode, DepartmentCode, "
+               "EmployeeFirstName, EmployeeLastName, EmployeeStatus, EmployeePassword, EmployeeSecondFinger, "
+               "minutiaeF1T1) "
                "VALUES ('"
-            << demo.code << "', " << demo.id << ", 'DEMO', '" << demo.firstName << "', 'Demo', 0, '" << hash
-            << "', 0, '" << brevola::BytesToMinutiaeText(enrolled[i]) << "');\n";
+            << demo.code << "', " << demo.id << ", 'DEMO', 'DEMO', '" << demo.firstName << "', 'Demo', 0, '"
+            << hash << "', 0, '" << brevola::BytesToMinutiaeText(enrolled[i]) << "');\n";
     }
     out << "COMMIT;\n";
     WriteFile(folder.filePath(QStringLiteral("demo-employees.sql")), sql);
