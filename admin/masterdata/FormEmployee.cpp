@@ -409,16 +409,21 @@ void FormEmployee::ShowRecord() {
     FillDepartmentFields();
 }
 
-void FormEmployee::FillShiftFields() {
+bool FormEmployee::ShowShiftFields() {
     const auto shift = AdminObject().Shifts().Item(IndexShift);
-    if (shift) {
-        txtShiftCode_->setText(shift->ShiftCode());
-        txtShiftName_->setText(shift->ShiftName());
-        txtShiftBegin_->setText(ShiftBeginText(*shift));
-        txtShiftEnd_->setText(ShiftEndText(*shift));
-    } else {
+    if (!shift) {
         ClearShiftFields(); // a shift that no longer exists shows nothing
+        return false;
     }
+    txtShiftCode_->setText(shift->ShiftCode());
+    txtShiftName_->setText(shift->ShiftName());
+    txtShiftBegin_->setText(ShiftBeginText(*shift));
+    txtShiftEnd_->setText(ShiftEndText(*shift));
+    return true;
+}
+
+void FormEmployee::FillShiftFields() {
+    ShowShiftFields();
     if (SaveType() == 0) {
         return;
     }
@@ -451,14 +456,7 @@ void FormEmployee::CancelShiftChange() {
     strShiftChangesDate.clear();
     // The stored shift in full, not only its code.
     IndexShift = ShiftPosition(strEmployeeShift);
-    const auto shift = AdminObject().Shifts().Item(IndexShift);
-    if (shift) {
-        txtShiftCode_->setText(shift->ShiftCode());
-        txtShiftName_->setText(shift->ShiftName());
-        txtShiftBegin_->setText(ShiftBeginText(*shift));
-        txtShiftEnd_->setText(ShiftEndText(*shift));
-    } else {
-        ClearShiftFields();
+    if (!ShowShiftFields()) {
         txtShiftCode_->setText(strEmployeeShift);
     }
 }

@@ -69,6 +69,8 @@ private:
     void ClearShiftFields();
     void ClearDepartmentFields();
     void FillShiftFields();
+    // The shift at IndexShift in its boxes; false (boxes emptied) when there is none.
+    bool ShowShiftFields();
     void FillDepartmentFields();
     void ShowEmployeeStatus();
     void ShowPicture(const QString& path);
