@@ -2,10 +2,13 @@
 // A fresh database with the program's root objects, and short-hands for the calendar tests.
 #include "Admin.h"
 #include "DatabaseTest.h"
+#include "LinkClass.h"
 #include "ProgramState.h"
 #include "ShellState.h"
 
 #include <QCoreApplication>
+#include <utility>
+#include <vector>
 
 namespace brevola::test {
 
@@ -17,6 +20,7 @@ protected:
         CreateAdminObjects();
     }
     void TearDown() override {
+        QObject::disconnect(noteConnection_);
         ResetProgramObjects();
         ResetFormOpenFlags();
         DatabaseTest::TearDown();
@@ -82,6 +86,18 @@ protected:
             .toLongLong();
     }
     static void ProcessEvents() { QCoreApplication::processEvents(); }
+
+    // From now on every notification of the link object lands in notes, in order.
+    void RecordNotifications() {
+        noteConnection_ =
+            QObject::connect(&LinkObject(), &LinkClass::Notify, [this](quint8 code, const QString& value) {
+                notes.push_back({code, value});
+            });
+    }
+    std::vector<std::pair<int, QString>> notes;
+
+private:
+    QMetaObject::Connection noteConnection_;
 };
 
 } // namespace brevola::test

@@ -26,16 +26,12 @@ protected:
         SetNonWorkingDayList(QStringLiteral(",1,7,"));
         admin().AddYearHoliday(2003);
         admin().AddYearHoliday(2004);
-        connection =
-            QObject::connect(&LinkObject(), &LinkClass::Notify, [this](quint8 code, const QString& value) {
-                notes.push_back({code, value});
-            });
+        RecordNotifications();
         main = std::make_unique<ZelkoMain>();
         form = std::make_unique<FormHoliday>();
         form->show();
     }
     void TearDown() override {
-        QObject::disconnect(connection);
         form.reset();
         main.reset();
         SetNonWorkingDayList(QString());
@@ -63,8 +59,6 @@ protected:
 
     std::unique_ptr<ZelkoMain> main;
     std::unique_ptr<FormHoliday> form;
-    std::vector<std::pair<int, QString>> notes;
-    QMetaObject::Connection connection;
 };
 
 TEST_F(HolidayWindow, LoadsCompactInAddModeOnTodaysMonth) {

@@ -48,13 +48,9 @@ protected:
         QPixmap picture(16, 16);
         picture.fill(Qt::red);
         ASSERT_TRUE(picture.save(FolderFile(QStringLiteral("icon.png")), "PNG"));
-        connection =
-            QObject::connect(&LinkObject(), &LinkClass::Notify, [this](quint8 code, const QString& value) {
-                notes.push_back({code, value});
-            });
+        RecordNotifications();
     }
     void TearDown() override {
-        QObject::disconnect(connection);
         form.reset();
         CalendarTest::TearDown();
     }
@@ -76,8 +72,6 @@ protected:
     void Select(int k) { form->StatusButton(k)->click(); }
 
     std::unique_ptr<FormStatus> form;
-    std::vector<std::pair<int, QString>> notes;
-    QMetaObject::Connection connection;
 };
 
 TEST_F(StatusWindow, OpensWithAButtonPerStatusAndTheHeightOfItsCount) {

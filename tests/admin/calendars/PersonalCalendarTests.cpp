@@ -116,16 +116,12 @@ protected:
             AddEmployee(QString::fromLatin1(code));
         }
         AddStatus(QStringLiteral("Sick"));
-        connection =
-            QObject::connect(&LinkObject(), &LinkClass::Notify, [this](quint8 code, const QString& value) {
-                notes.push_back({code, value});
-            });
+        RecordNotifications();
         main = std::make_unique<ZelkoMain>();
         form = std::make_unique<FormPersonalCalendar>();
         form->show();
     }
     void TearDown() override {
-        QObject::disconnect(connection);
         form.reset();
         main.reset();
         SetNonWorkingDayList(QString());
@@ -157,8 +153,6 @@ protected:
 
     std::unique_ptr<ZelkoMain> main;
     std::unique_ptr<FormPersonalCalendar> form;
-    std::vector<std::pair<int, QString>> notes;
-    QMetaObject::Connection connection;
 };
 
 TEST_F(PersonalWindow, OpensOnTheFirstActiveEmployeesMonth) {
