@@ -13,21 +13,8 @@
 namespace brevola::test {
 namespace {
 
-class EmployeeLogTest : public ReportFixture {
+class EmployeeLogTest : public ReportWindowFixture {
 protected:
-    void SetUp() override {
-        ReportFixture::SetUp();
-        CreateAdminObjects();
-        Admin& admin = AdminObject();
-        admin.LoadShift();
-        admin.LoadDepartment();
-        admin.LoadEmployee();
-        admin.LoadYearHoliday();
-    }
-    void TearDown() override {
-        ResetProgramObjects();
-        ReportFixture::TearDown();
-    }
     static int RowOf(const FormReportEmployeeLog& form, const QString& code) {
         for (int row = 1; row < form.GridEmployee()->Rows() - 1; ++row) {
             if (form.RowEmployeeCode(row) == code) {

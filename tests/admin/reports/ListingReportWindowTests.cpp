@@ -19,21 +19,8 @@
 namespace brevola::test {
 namespace {
 
-class ListingWindowTest : public ReportFixture {
+class ListingWindowTest : public ReportWindowFixture {
 protected:
-    void SetUp() override {
-        ReportFixture::SetUp();
-        CreateAdminObjects();
-        Admin& admin = AdminObject();
-        admin.LoadShift();
-        admin.LoadDepartment();
-        admin.LoadEmployee();
-        admin.LoadYearHoliday();
-    }
-    void TearDown() override {
-        ResetProgramObjects();
-        ReportFixture::TearDown();
-    }
     int Runs() const { return ReportControl().Runs; }
 
     ScriptedDialogs dialogs;

@@ -1,7 +1,9 @@
 #pragma once
 // A small company for the report tests: two shifts, three departments (one whose shift is
 // gone), employees with passwords and templates, holidays and clock records in March 2004.
+#include "Admin.h"
 #include "DatabaseTest.h"
+#include "ProgramState.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +67,24 @@ protected:
         Run("DELETE FROM FunctionKey WHERE FunctionKey = 4");
     }
     void Run(const char* sql) { db().Execute(QString::fromUtf8(sql)); }
+};
+
+// The same company loaded into the program's root objects, as the report windows read it.
+class ReportWindowFixture : public ReportFixture {
+protected:
+    void SetUp() override {
+        ReportFixture::SetUp();
+        CreateAdminObjects();
+        Admin& admin = AdminObject();
+        admin.LoadShift();
+        admin.LoadDepartment();
+        admin.LoadEmployee();
+        admin.LoadYearHoliday();
+    }
+    void TearDown() override {
+        ResetProgramObjects();
+        ReportFixture::TearDown();
+    }
 };
 
 } // namespace brevola::test
