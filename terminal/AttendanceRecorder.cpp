@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Database.h"
 #include "FingerprintLibrary.h"
+#include "GoingHome.h"
 #include "Helpers.h"
 #include "Password.h"
 #include "Prompt.h"
@@ -338,8 +339,8 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
             message = (key == 1 ? QStringLiteral("Have A Nice Lunch at ")
                                 : QStringLiteral("Welcome - After Lunch at ")) +
                       nowText;
-        } else if (key == 9) {
-            const QDate yesterday = today.addDays(-1);
+        } else if (key == GoingHomeKey) {
+            const QDate yesterday = DayClosedByGoingHome(today);
             const QVariant found =
                 db.Scalar(QStringLiteral("SELECT PC.EmployeeCode FROM PersonalCalendar PC "
                                          "INNER JOIN Shift ST ON PC.ShiftCode = ST.ShiftCode "

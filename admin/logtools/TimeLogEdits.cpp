@@ -1,17 +1,23 @@
 #include "TimeLogEdits.h"
 
 #include "Database.h"
+#include "GoingHome.h"
 #include "Helpers.h"
 
 namespace brevola {
 namespace {
 
 bool IsDaySummaryKey(int key) {
-    return key == 0 || key == 1 || key == 2 || key == 9;
+    return key == 0 || key == 1 || key == 2 || key == GoingHomeKey;
 }
 
 QString Iso(const QDate& date) {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// The stored date of a day's punch of a key: a day's going-home punch is made the day after.
+QString PunchDate(const QDate& day, int key) {
+    return Iso(key == GoingHomeKey ? GoingHomePunchDate(day) : day);
 }
 
 // The key at the start of the function-key box ("3 - ..." gives 3); nothing for an empty box.
@@ -43,6 +49,10 @@ std::vector<TimeLogRow> LoadTimeLogMonth(const QString& employeeCode, int month,
         QStringLiteral("FROM PersonalCalendar pc LEFT JOIN BreakTime bt ON bt.PersonalCalendarId = "
                        "pc.PersonalCalendarId WHERE pc.EmployeeCode = ? AND "
                        "pc.PersonalCalendarDate >= ? AND pc.PersonalCalendarDate < ?");
+    // The punch behind a row: a day's going-home punch is dated the day after.
+    const QString punchDate = QStringLiteral("CASE WHEN v.FunctionKey = %1 THEN %2 ELSE v.DateLog END")
+                                  .arg(GoingHomeKey)
+                                  .arg(GoingHomePunchDateSql(QStringLiteral("v.DateLog")));
     const QString sql =
         QStringLiteral(
             "WITH MonthView (PersonalCalendarId, EmployeeCode, DateLog, TimeLog, FunctionKey) AS ("
@@ -64,9 +74,10 @@ std::vector<TimeLogRow> LoadTimeLogMonth(const QString& employeeCode, int month,
             ") SELECT DISTINCT v.PersonalCalendarId, v.EmployeeCode, v.DateLog, v.TimeLog, v.FunctionKey, "
             "fk.Description, IFNULL(pl.Edited, ''), IFNULL(pl.UserName, '') FROM MonthView v "
             "JOIN FunctionKey fk ON fk.FunctionKey = v.FunctionKey "
-            "LEFT JOIN PersonalLog pl ON pl.EmployeeCode = v.EmployeeCode AND pl.DateLog = v.DateLog "
+            "LEFT JOIN PersonalLog pl ON pl.EmployeeCode = v.EmployeeCode AND pl.DateLog = %1 "
             "AND TRIM(pl.TimeLog) = v.TimeLog AND pl.FunctionKey = v.FunctionKey "
-            "ORDER BY v.DateLog, v.FunctionKey, v.TimeLog");
+            "ORDER BY v.DateLog, v.FunctionKey, v.TimeLog")
+            .arg(punchDate);
     Params params;
     for (int part = 0; part < 5; ++part) {
         params.insert(params.end(), {employeeCode, from, to});
@@ -159,7 +170,7 @@ void AddTimeLog(const TimeLogEdit& edit) {
     db.Execute(
         QStringLiteral("INSERT INTO PersonalLog (EmployeeCode, DateLog, TimeLog, FunctionKey, FlagAbsence, "
                        "Edited, UserName) VALUES (?, ?, ?, ?, 'NoDevice', ?, ?)"),
-        {edit.employeeCode, Iso(edit.date), edit.time, edit.key, AuditValue(edit.auditTime),
+        {edit.employeeCode, PunchDate(edit.date, edit.key), edit.time, edit.key, AuditValue(edit.auditTime),
          edit.administrator});
     tx.Commit();
 }
@@ -169,7 +180,7 @@ void DeleteTimeLog(const QString& employeeCode, const ChosenTimeLogRow& chosen) 
     Transaction tx(db);
     db.Execute(QStringLiteral("DELETE FROM PersonalLog WHERE EmployeeCode = ? AND DateLog = ? AND "
                               "TRIM(IFNULL(TimeLog, '')) = ? AND FunctionKey = ?"),
-               {employeeCode, Iso(chosen.date), chosen.time, chosen.key});
+               {employeeCode, PunchDate(chosen.date, chosen.key), chosen.time, chosen.key});
     tx.Commit();
 }
 
@@ -177,7 +188,7 @@ bool UpdateTimeLog(const TimeLogEdit& edit, const ChosenTimeLogRow& chosen) {
     Connection& db = MainConnection();
     Transaction tx(db);
     if (chosen.personalCalendarId != 0) {
-        if (chosen.key == 0 || chosen.key == 9) {
+        if (chosen.key == 0 || chosen.key == GoingHomeKey) {
             const QString column = chosen.key == 0 ? QStringLiteral("TimeCome") : QStringLiteral("TimeHome");
             if (db.Execute(QStringLiteral("UPDATE PersonalCalendar SET %1 = ? WHERE EmployeeCode = ? AND "
                                           "PersonalCalendarDate = ?")
@@ -201,19 +212,19 @@ bool UpdateTimeLog(const TimeLogEdit& edit, const ChosenTimeLogRow& chosen) {
     const QVariant rowid =
         db.Scalar(QStringLiteral("SELECT rowid FROM PersonalLog WHERE EmployeeCode = ? AND DateLog = ? AND "
                                  "FunctionKey = ? AND TRIM(IFNULL(TimeLog, '')) = ? ORDER BY rowid LIMIT 1"),
-                  {edit.employeeCode, Iso(chosen.date), chosen.key, chosen.time});
+                  {edit.employeeCode, PunchDate(chosen.date, chosen.key), chosen.key, chosen.time});
     if (rowid.isValid()) {
         db.Execute(QStringLiteral(
                        "UPDATE PersonalLog SET EmployeeCode = ?, DateLog = ?, TimeLog = ?, FunctionKey = ?, "
                        "Edited = ?, UserName = ? WHERE rowid = ?"),
-                   {edit.employeeCode, Iso(edit.date), edit.time, edit.key, AuditValue(edit.auditTime),
-                    edit.administrator, rowid});
+                   {edit.employeeCode, PunchDate(edit.date, edit.key), edit.time, edit.key,
+                    AuditValue(edit.auditTime), edit.administrator, rowid});
     } else {
         db.Execute(QStringLiteral(
                        "INSERT INTO PersonalLog (EmployeeCode, DateLog, TimeLog, FunctionKey, FlagAbsence, "
                        "Edited, UserName) VALUES (?, ?, ?, ?, 'NoDevice', ?, ?)"),
-                   {edit.employeeCode, Iso(edit.date), edit.time, edit.key, AuditValue(edit.auditTime),
-                    edit.administrator});
+                   {edit.employeeCode, PunchDate(edit.date, edit.key), edit.time, edit.key,
+                    AuditValue(edit.auditTime), edit.administrator});
     }
     tx.Commit();
     return true;

@@ -24,7 +24,8 @@ struct TimeLogRow {
 
 // The month view: four day-summary rows for every personal calendar day of the month (arrival,
 // going home, lunch out and lunch back, each even without a time) and one row per other punch,
-// with the edit mark of the punch of the same day, time and key; identical rows show once.
+// with the edit mark of the punch of the same day, time and key (for going home the punch dated
+// the day after, as the terminal makes it); identical rows show once.
 // Ordered by day, then key, then time.
 std::vector<TimeLogRow> LoadTimeLogMonth(const QString& employeeCode, int month, int year);
 
@@ -71,6 +72,8 @@ struct TimeLogEditInput {
 std::optional<TimeLogRefusal> CheckTimeLogEdit(TimeLogEditMode mode, const TimeLogEditInput& input,
                                                const std::optional<ChosenTimeLogRow>& chosen);
 
+// The edits act on the punch of the chosen day, or for going home on the punch dated the day
+// after, which the recomputation files as that day's departure.
 // Add: a new punch of a key other than 0, 1, 2, 9, entered by the administrator ("NoDevice").
 void AddTimeLog(const TimeLogEdit& edit);
 // Delete: every punch of the employee matching the chosen row's day, time and key.

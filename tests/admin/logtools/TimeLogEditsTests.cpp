@@ -1,8 +1,11 @@
 // The time-log editor's month view, its edit check and its edits.
 #include "LogToolsFixture.h"
+#include "RefreshAttendanceTimes.h"
 #include "TimeLogEdits.h"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 using namespace brevola;
 using brevola::test::LogToolsTest;
@@ -213,11 +216,11 @@ TEST_F(TimeLogEditor, UpdatesChangeTheDaySummaryAndMarkThePunch) {
     EXPECT_EQ(PunchesOf(QStringLiteral("E01")),
               QStringList{QStringLiteral("2004-03-02 08:15 0 Device 2004-03-05 14:30:00 ADMIN")});
 
-    // A departure without a punch: a new one entered by the administrator.
+    // A departure without a punch: a new one entered by the administrator, made the day after.
     ASSERT_TRUE(UpdateTimeLog(Edit(6, QStringLiteral("17:20"), 9), Row(6, QString(), 9)));
     EXPECT_EQ(Times(QStringLiteral("E01"), QStringLiteral("2004-03-06")).second, QStringLiteral("17:20"));
     EXPECT_TRUE(PunchesOf(QStringLiteral("E01"))
-                    .contains(QStringLiteral("2004-03-06 17:20 9 NoDevice 2004-03-05 14:30:00 ADMIN")));
+                    .contains(QStringLiteral("2004-03-07 17:20 9 NoDevice 2004-03-05 14:30:00 ADMIN")));
 
     // Lunch out on a day without a lunch row makes the row; lunch back then fills it.
     ASSERT_TRUE(UpdateTimeLog(Edit(7, QStringLiteral("12:05"), 1), Row(7, QString(), 1)));
@@ -244,6 +247,118 @@ TEST_F(TimeLogEditor, AnUpdateOfAVanishedDayWritesNothing) {
     EXPECT_FALSE(UpdateTimeLog(Edit(2, QStringLiteral("08:15"), 0), row));
     EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 0);
     EXPECT_EQ(db().TransactionDepth(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A departure entered in the editor is the departure the recomputation rebuilds: by day and by
+// night, the editor and the recomputation file a going-home punch on the same day.
+class DepartureCorrection : public TimeLogEditor {
+protected:
+    struct Punched {
+        int day;
+        const char* time;
+        int key;
+    };
+    struct DayTimes {
+        int day;
+        const char* come;
+        const char* home;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Punched> punches; // as the terminal makes them, in March 2004
+        int day;                      // the day whose departure the editor enters
+        const char* time;
+        std::vector<DayTimes> expected; // other days: empty, the 20th 08:30 / 17:30
+    };
+
+    void ExpectMonth(const Case& c) {
+        for (int day = 1; day <= 31; ++day) {
+            std::pair<QString, QString> want{QString(), QString()};
+            if (day == 20) {
+                want = {QStringLiteral("08:30"), QStringLiteral("17:30")};
+            }
+            for (const DayTimes& t : c.expected) {
+                if (t.day == day) {
+                    want = {QLatin1String(t.come), QLatin1String(t.home)};
+                }
+            }
+            EXPECT_EQ(Times(QStringLiteral("E01"), Day(day)), want) << "day " << day;
+        }
+    }
+    static QString Day(int day) { return QDate(2004, 3, day).toString(QStringLiteral("yyyy-MM-dd")); }
+    void Refresh() {
+        RefreshAttendanceTimes(false, QStringLiteral("E01"), QStringLiteral("01-03-2004"),
+                               QStringLiteral("31-03-2004"));
+    }
+};
+
+TEST_F(DepartureCorrection, SurvivesTheRecomputation) {
+    Employee(QStringLiteral("E01"));
+    const std::vector<Case> cases = {
+        {"day shift corrected",
+         {{9, "08:00", 0}, {9, "18:00", 0}, {10, "08:00", 0}},
+         10,
+         "17:00",
+         {{9, "08:00", "18:00"}, {10, "08:00", "17:00"}}},
+        {"night shift corrected",
+         {{9, "08:00", 0}, {9, "18:00", 0}, {10, "22:00", 0}, {11, "06:00", 9}},
+         10,
+         "06:30",
+         {{9, "08:00", "18:00"}, {10, "22:00", "06:30"}}},
+        {"a day whose only punch is its departure",
+         {{9, "08:00", 0}, {9, "18:00", 0}},
+         10,
+         "17:00",
+         {{9, "08:00", "18:00"}, {10, "", "17:00"}}},
+        {"the day after a corrected day without punches of its own is left alone",
+         {{19, "08:00", 0}},
+         19,
+         "16:00",
+         {{19, "08:00", "16:00"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().Execute(QStringLiteral("DELETE FROM PersonalLog"));
+        db().Execute(QStringLiteral("UPDATE PersonalCalendar SET TimeCome = '', TimeHome = ''"));
+        for (const Punched& p : c.punches) {
+            Punch(QStringLiteral("E01"), Day(p.day), QLatin1String(p.time), p.key);
+        }
+        Refresh();
+        db().Execute(QStringLiteral("UPDATE PersonalCalendar SET TimeCome = '08:30', TimeHome = '17:30' "
+                                    "WHERE EmployeeCode = 'E01' AND PersonalCalendarDate = ?"),
+                     {Day(20)});
+
+        // The editor's row of the day's departure, as the administrator chooses it.
+        std::optional<ChosenTimeLogRow> chosen;
+        for (const TimeLogRow& r : LoadTimeLogMonth(QStringLiteral("E01"), 3, 2004)) {
+            if (r.dateLog.day() == c.day && r.functionKey == 9) {
+                chosen = ChosenTimeLogRow{r.personalCalendarId, r.dateLog, r.timeLog, r.functionKey};
+            }
+        }
+        ASSERT_TRUE(chosen);
+        ASSERT_TRUE(UpdateTimeLog(Edit(c.day, QLatin1String(c.time), 9), *chosen));
+        ExpectMonth(c);
+        // One going-home punch, made the day after, shows its edit mark on the day's row.
+        EXPECT_EQ(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalLog WHERE FunctionKey = 9 AND "
+                                             "DateLog = ? AND TimeLog = ? AND UserName = 'ADMIN'"),
+                              {Day(c.day + 1), QLatin1String(c.time)})
+                      .toLongLong(),
+                  1);
+        EXPECT_EQ(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalLog WHERE FunctionKey = 9"))
+                      .toLongLong(),
+                  1);
+        const std::vector<TimeLogRow> view = LoadTimeLogMonth(QStringLiteral("E01"), 3, 2004);
+        EXPECT_EQ(DayRows(view, c.day).last(),
+                  QStringLiteral("9 %1 2004-03-05 14:30:00 ADMIN").arg(QLatin1String(c.time)));
+        EXPECT_FALSE(DayRows(view, c.day + 1).last().contains(QStringLiteral("ADMIN")));
+
+        Refresh();
+        ExpectMonth(c);
+    }
 }
 
 } // namespace

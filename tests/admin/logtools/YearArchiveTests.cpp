@@ -1,6 +1,7 @@
 // The yearly archive: backup of a past year into its archive file and its restore.
 #include "LogToolsFixture.h"
 #include "RefreshAttendanceTimes.h"
+#include "TimeLogEdits.h"
 #include "YearArchive.h"
 
 #include <QDir>
@@ -170,6 +171,38 @@ TEST_F(YearArchive, BackupThenRestoreGivesBackTheYear) {
     EXPECT_EQ(UnlinkedBreaks(), 0);
     EXPECT_TRUE(AdminObject().YearHolidays().Item(QStringLiteral("2003")));
     EXPECT_TRUE(AdminObject().CalendarHolidays().Item(QStringLiteral("01-06-2003")));
+}
+
+// Departures that an administrator corrected, after a day shift and after a night shift, are
+// what the restore's recomputation rebuilds.
+TEST_F(YearArchive, ARoundTripKeepsCorrectedDepartures) {
+    // A night shift on 5 January (a day without punches in the fixture), closed the next morning.
+    Punch(QStringLiteral("E01"), QStringLiteral("2003-01-05"), QStringLiteral("22:00"), 0);
+    Punch(QStringLiteral("E01"), QStringLiteral("2003-01-06"), QStringLiteral("06:00"), 9);
+    RefreshAttendanceTimes(true, QString(), QStringLiteral("01-01-2003"), QStringLiteral("31-12-2003"));
+    const auto correct = [this](int day, const QString& time) {
+        for (const TimeLogRow& r : LoadTimeLogMonth(QStringLiteral("E01"), 1, 2003)) {
+            if (r.dateLog.day() == day && r.functionKey == 9) {
+                ASSERT_TRUE(
+                    UpdateTimeLog({QStringLiteral("E01"), r.dateLog, time, 9,
+                                   QDateTime(QDate(2004, 3, 1), QTime(9, 0)), QStringLiteral("ADMIN")},
+                                  {r.personalCalendarId, r.dateLog, r.timeLog, r.functionKey}));
+                return;
+            }
+        }
+        FAIL() << "no departure row on day " << day;
+    };
+    correct(4, QStringLiteral("16:45")); // a day shift: 4 January has punches
+    correct(5, QStringLiteral("06:30"));
+    ASSERT_EQ(Times(QStringLiteral("E01"), QStringLiteral("2003-01-04")).second, QStringLiteral("16:45"));
+    ASSERT_EQ(Times(QStringLiteral("E01"), QStringLiteral("2003-01-05")),
+              std::make_pair(QStringLiteral("22:00"), QStringLiteral("06:30")));
+    const QStringList before = YearRows(db());
+
+    ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
+    ASSERT_TRUE(RestoreDatabase(2003, Archive(), nullptr));
+    EXPECT_EQ(YearRows(db()), before);
+    EXPECT_EQ(UnlinkedBreaks(), 0);
 }
 
 TEST_F(YearArchive, FailuresLeaveTheDatabaseAndTheOlderArchive) {

@@ -1,0 +1,20 @@
+#pragma once
+// The going-home punch (function key 9) ends a night shift after midnight: it is the departure
+// of the day before the one it is dated. Every place that files such a punch uses these.
+#include <QDate>
+#include <QString>
+
+namespace brevola {
+
+constexpr int GoingHomeKey = 9;
+
+// The day whose departure a going-home punch made on punchDate is.
+QDate DayClosedByGoingHome(const QDate& punchDate);
+// The date of the going-home punch that is a day's departure.
+QDate GoingHomePunchDate(const QDate& day);
+
+// The same two for SQL, over an expression of a stored "YYYY-MM-DD" date.
+QString DayClosedByGoingHomeSql(const QString& punchDate);
+QString GoingHomePunchDateSql(const QString& day);
+
+} // namespace brevola
