@@ -77,6 +77,19 @@ qint64 CountRows(Connection& connection, const QString& schema, const ArchivedTa
         .toLongLong();
 }
 
+// Refuses a copy whose row count differs from its source.
+void RequireAllCopied(Connection& connection, const QString& schema, const ArchivedTable& table,
+                      const YearRange& range, qint64 copied, qint64 expected) {
+    const qint64 landed = CountRows(connection, schema, table, range);
+    if (copied != expected || landed != expected) {
+        throw DatabaseError(DbErrors::BadValue,
+                            QStringLiteral("The copy of %1 holds %2 rows where its source holds %3.")
+                                .arg(QLatin1String(table.name))
+                                .arg(landed)
+                                .arg(expected));
+    }
+}
+
 // Copies the year's rows of a table from one schema to another on one connection; large tables
 // go a month at a time so the bar moves. Refuses a copy whose row count differs from its source.
 void CopyTable(Connection& connection, const QString& from, const QString& to, const ArchivedTable& table,
@@ -101,14 +114,7 @@ void CopyTable(Connection& connection, const QString& from, const QString& to, c
         copied = connection.Execute(insert);
         progress.SetValue(static_cast<double>(copied));
     }
-    const qint64 landed = CountRows(connection, to, table, YearOf(table, year));
-    if (copied != expected || landed != expected) {
-        throw DatabaseError(DbErrors::BadValue,
-                            QStringLiteral("The copy of %1 holds %2 rows where its source holds %3.")
-                                .arg(QLatin1String(table.name))
-                                .arg(landed)
-                                .arg(expected));
-    }
+    RequireAllCopied(connection, to, table, YearOf(table, year), copied, expected);
 }
 
 void DeleteYear(Connection& connection, const ArchivedTable& table, int year) {
@@ -234,6 +240,54 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
     RemoveFiles(oldPath);
 }
 
+// The year's personal days come back under their archived ids where those are free (no day holds
+// the id and no lunch row of another day points at it), else under new ids, and the year's lunch
+// rows follow their days to the new ids: an archive restores into a database that has handed its
+// ids out again.
+void RestorePersonalDays(Connection& db, int year, ArchiveProgress& progress) {
+    progress.Phase(QStringLiteral("Restore PersonalCalendar Table"));
+    const YearRange range = YearOf(PersonalCalendarTable, year);
+    const qint64 expected = CountRows(db, QStringLiteral("Archive"), PersonalCalendarTable, range);
+    if (expected > 0) {
+        progress.SetMaximum(static_cast<double>(expected));
+    }
+    const QString columns =
+        QString::fromLatin1(PersonalCalendarTable.columns).remove(QStringLiteral("PersonalCalendarId, "));
+    const QString archived =
+        QStringLiteral("a.") + QString(columns).replace(QStringLiteral(", "), QStringLiteral(", a."));
+    const QString ofTheYear = QStringLiteral(
+        " FROM Archive.PersonalCalendar a WHERE a.PersonalCalendarDate >= ? AND a.PersonalCalendarDate < ?");
+    qint64 copied = db.Execute(
+        QStringLiteral(
+            "INSERT INTO main.PersonalCalendar (PersonalCalendarId, %1) SELECT a.PersonalCalendarId, %2")
+                .arg(columns, archived) +
+            ofTheYear +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM main.PersonalCalendar m "
+                           "WHERE m.PersonalCalendarId = a.PersonalCalendarId) "
+                           "AND NOT EXISTS (SELECT 1 FROM main.BreakTime b WHERE b.PersonalCalendarId = "
+                           "a.PersonalCalendarId AND b.BreakDate <> a.PersonalCalendarDate)"),
+        range.params);
+    progress.SetValue(static_cast<double>(copied));
+    copied += db.Execute(
+        QStringLiteral("INSERT INTO main.PersonalCalendar (%1) SELECT %2").arg(columns, archived) +
+            ofTheYear +
+            QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM main.PersonalCalendar m WHERE m.EmployeeCode = "
+                           "a.EmployeeCode AND m.PersonalCalendarDate = a.PersonalCalendarDate) "
+                           "ORDER BY a.PersonalCalendarId"),
+        range.params);
+    progress.SetValue(static_cast<double>(copied));
+    RequireAllCopied(db, QStringLiteral("main"), PersonalCalendarTable, range, copied, expected);
+    db.Execute(QStringLiteral(
+                   "UPDATE main.BreakTime SET PersonalCalendarId = m.PersonalCalendarId "
+                   "FROM Archive.PersonalCalendar a JOIN main.PersonalCalendar m "
+                   "ON m.EmployeeCode = a.EmployeeCode AND m.PersonalCalendarDate = a.PersonalCalendarDate "
+                   "WHERE a.PersonalCalendarDate >= ? AND a.PersonalCalendarDate < ? "
+                   "AND m.PersonalCalendarId <> a.PersonalCalendarId "
+                   "AND BreakTime.PersonalCalendarId = a.PersonalCalendarId "
+                   "AND BreakTime.BreakDate = a.PersonalCalendarDate"),
+               range.params);
+}
+
 void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress) {
     if (!QFileInfo(archivePath).isFile()) {
         throw DatabaseError(DbErrors::FileMissing,
@@ -266,8 +320,7 @@ void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress)
     const QString to = QStringLiteral("main");
     CopyTable(db, from, to, CalendarHolidayTable, year, QStringLiteral("Restore CalendarHoliday Table"),
               progress);
-    CopyTable(db, from, to, PersonalCalendarTable, year, QStringLiteral("Restore PersonalCalendar Table"),
-              progress);
+    RestorePersonalDays(db, year, progress);
     CopyTable(db, from, to, PersonalLogTable, year, QStringLiteral("Restore PersonalLog Table"), progress);
 
     // Shifts and departments the database does not know come back; known ones keep their values.

@@ -36,10 +36,10 @@ qint64 YearRowsInDatabase(int year);
 bool BackupDatabase(int year, const QString& archivePath, ArchiveProgress* progress);
 
 // Puts the year back from its archive in one transaction: the year's company calendar, personal
-// calendar days (with their archived ids, so lunch breaks find their days again) and clock
-// records replace those in the database, unknown shifts and departments are added, and the
-// year's day times are recomputed from the punches. Compacts afterwards and reports through the
-// prompt. Returns true on success; a year of 0 or less does nothing.
+// calendar days (with their archived ids where these are free, else with new ids; the year's
+// lunch breaks follow their days) and clock records replace those in the database, unknown shifts and
+// departments are added, and the year's day times are recomputed from the punches. Compacts afterwards and
+// reports through the prompt. Returns true on success; a year of 0 or less does nothing.
 bool RestoreDatabase(int year, const QString& archivePath, ArchiveProgress* progress);
 
 } // namespace brevola

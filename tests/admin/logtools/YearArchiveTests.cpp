@@ -280,6 +280,55 @@ TEST_F(YearArchive, RestoreReplacesTheYearStillInTheDatabase) {
     EXPECT_EQ(Count(QStringLiteral("PersonalCalendar")), 2 * (365 + 366));
 }
 
+// An archive restores into a database that has handed the year's calendar ids out again (set up
+// afresh, or another computer): the days get new ids and their lunch breaks follow them.
+TEST_F(YearArchive, RestoreIntoADatabaseThatReusedTheIds) {
+    const auto daysWithBreaks = [this] {
+        QStringList rows;
+        Recordset rs = db().Query(QStringLiteral(
+            "SELECT p.EmployeeCode, p.PersonalCalendarDate, p.TimeCome, p.TimeHome, b.BreakOut, b.BreakIn "
+            "FROM PersonalCalendar p LEFT JOIN BreakTime b ON b.PersonalCalendarId = p.PersonalCalendarId "
+            "AND b.BreakDate = p.PersonalCalendarDate WHERE p.PersonalCalendarDate LIKE '2003%' ORDER BY 1, "
+            "2"));
+        while (rs.Next()) {
+            rows << QStringList{rs.Text(0), rs.Text(1), rs.Text(2), rs.Text(3), rs.Text(4), rs.Text(5)}.join(
+                QLatin1Char('|'));
+        }
+        return rows;
+    };
+    const QStringList before = daysWithBreaks();
+    ASSERT_EQ(before.size(), 2 * 365);
+    ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
+
+    db().Execute(QStringLiteral("DELETE FROM PersonalCalendar"));
+    db().Execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = 'PersonalCalendar'"));
+    AdminObject().CreateYearCalendar(2004);
+    const qint64 reused =
+        db().Scalar(QStringLiteral("SELECT COUNT(*) FROM BreakTime b JOIN PersonalCalendar p ON "
+                                   "p.PersonalCalendarId = b.PersonalCalendarId"))
+            .toLongLong();
+    ASSERT_GT(reused, 0); // the ids of the archived days now name days of 2004
+    const auto days2004 = [this] {
+        QStringList rows;
+        Recordset rs =
+            db().Query(QStringLiteral("SELECT PersonalCalendarId, EmployeeCode, PersonalCalendarDate "
+                                      "FROM PersonalCalendar WHERE PersonalCalendarDate LIKE '2004%' "
+                                      "ORDER BY 1"));
+        while (rs.Next()) {
+            rows << rs.Text(0) + rs.Text(1) + rs.Text(2);
+        }
+        return rows;
+    };
+    const QStringList year2004 = days2004();
+
+    prompt.Clear();
+    ASSERT_TRUE(RestoreDatabase(2003, Archive(), nullptr));
+    EXPECT_EQ(prompt.Texts().last(), QStringLiteral("Restore ZelkoTA_History2003 Database succeeded ...!!"));
+    EXPECT_EQ(daysWithBreaks(), before);
+    EXPECT_EQ(UnlinkedBreaks(), 0);
+    EXPECT_EQ(days2004(), year2004);
+}
+
 TEST_F(YearArchive, AFailedRestoreChangesNothing) {
     ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
     const QStringList state = MainState();
