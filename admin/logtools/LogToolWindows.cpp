@@ -13,10 +13,12 @@ namespace brevola {
 
 namespace {
 
-frmBackupNRestore& ArchiveDialog(ZelkoMain& main) {
-    static QPointer<frmBackupNRestore> dialog;
+// A dialog's one instance for the run: made at its first opening, it keeps its boxes between
+// openings.
+template <typename Dialog> Dialog& RunInstance(ZelkoMain& main) {
+    static QPointer<Dialog> dialog;
     if (!dialog) {
-        dialog = new frmBackupNRestore(&main);
+        dialog = new Dialog(&main);
     }
     return *dialog;
 }
@@ -35,22 +37,20 @@ void RegisterLogToolWindows(ZelkoMain& main) {
     static QPointer<frmEditTimeLog> editTimeLog;
     static QPointer<frmCopyFileTo> copyFileTo;
     ZelkoMain* window = &main;
-    main.RegisterWindowOpener(QStringLiteral("MNUtilitiesRefreshLogData"), [window] {
-        frmRefreshLogData refresh(window);
-        refresh.exec();
-    });
+    main.RegisterWindowOpener(QStringLiteral("MNUtilitiesRefreshLogData"),
+                              [window] { RunInstance<frmRefreshLogData>(*window).exec(); });
     main.RegisterWindowOpener(QStringLiteral("MNCopyFileLogTo"),
                               [window] { ShowModeless(*window, copyFileTo); });
     main.RegisterWindowOpener(QStringLiteral("MNEditedLog"),
                               [window] { ShowModeless(*window, editTimeLog); });
     main.RegisterWindowOpener(QStringLiteral("MNDBCompactandRepair"), [] { CompactAndRepair(QString()); });
     main.RegisterWindowOpener(QStringLiteral("MNUtilitiesDatabaseBackup"), [window] {
-        frmBackupNRestore& dialog = ArchiveDialog(*window);
+        frmBackupNRestore& dialog = RunInstance<frmBackupNRestore>(*window);
         dialog.LoadBackupMode();
         dialog.exec();
     });
     main.RegisterWindowOpener(QStringLiteral("MNUtilitiesRestoreDatabase"), [window] {
-        frmBackupNRestore& dialog = ArchiveDialog(*window);
+        frmBackupNRestore& dialog = RunInstance<frmBackupNRestore>(*window);
         dialog.LoadBackupMode();
         dialog.SetRestoreMode();
         dialog.exec();

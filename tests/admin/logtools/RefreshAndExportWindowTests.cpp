@@ -2,10 +2,12 @@
 #include "FormListEmployee.h"
 #include "ListGrid.h"
 #include "LogExport.h"
+#include "LogToolWindows.h"
 #include "LogToolsFixture.h"
 #include "ModalWatchdog.h"
 #include "PeriodBoxes.h"
 #include "ScriptedDialogs.h"
+#include "ZelkoMain.h"
 #include "frmCopyFileTo.h"
 #include "frmRefreshLogData.h"
 
@@ -116,6 +118,40 @@ TEST_F(LogWindows, TheEmployeeComesFromThePickList) {
     });
     copy.CmdEmployeeCodeClick();
     EXPECT_EQ(copy.TxtEmployeeCode()->text(), QStringLiteral("E01"));
+}
+
+// The menu opens the run's one refresh window: its boxes, its choice and the picked employee stay
+// from one opening to the next.
+TEST_F(LogWindows, TheWindowKeepsItsChoicesBetweenOpenings) {
+    ZelkoMain main;
+    RegisterLogToolWindows(main);
+    test::OnModal<frmRefreshLogData>([](frmRefreshLogData* form) {
+        EXPECT_EQ(form->TxtEmployeeCode()->text(), QString());
+        test::OnModal<FormListEmployee>([](FormListEmployee* list) {
+            list->Grid()->SetCurrent(2);
+            list->CmdPilih();
+        });
+        form->CmdEmployeeCodeClick();
+        form->Period()->SetPeriod(QStringLiteral("01-03-2004"), QStringLiteral("10-03-2004"));
+        form->OptEmployee(1)->setChecked(true);
+        form->reject();
+    });
+    main.MenuItem(QStringLiteral("MNUtilitiesRefreshLogData"))->trigger();
+
+    bool reopened = false;
+    test::OnModal<frmRefreshLogData>([&reopened](frmRefreshLogData* form) {
+        reopened = true;
+        EXPECT_EQ(form->IndexEmployee, 2);
+        EXPECT_EQ(form->TxtEmployeeCode()->text(), QStringLiteral("E02"));
+        EXPECT_EQ(form->TxtEmployeeName()->text(), QStringLiteral("First"));
+        EXPECT_EQ(form->Period()->BeginPeriod(), QStringLiteral("01-03-2004"));
+        EXPECT_EQ(form->Period()->EndPeriod(), QStringLiteral("10-03-2004"));
+        EXPECT_TRUE(form->OptEmployee(1)->isChecked());
+        EXPECT_FALSE(form->TxtEmployeeCode()->isEnabled());
+        form->reject();
+    });
+    main.MenuItem(QStringLiteral("MNUtilitiesRefreshLogData"))->trigger();
+    EXPECT_TRUE(reopened);
 }
 
 TEST_F(LogWindows, AFailedRefreshIsNeverReportedAsSuccess) {
