@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 
+#include "KernelWidths.h"
 #include "MatchKernels.h"
 #include "MatchTestData.h"
 #include "MatchWork.h"
@@ -65,18 +66,10 @@ std::vector<PlainMinutia> SortedByX(std::vector<PlainMinutia> list) {
 }
 
 // Every case with the four-lane kernels and with the eight-lane ones (where the processor has AVX2).
-class MatchAgainstReference : public ::testing::TestWithParam<bool> {
-protected:
-    void SetUp() override {
-        ridgelop::match::UseWideKernels(GetParam());
-        if (GetParam() && !ridgelop::match::WideKernels())
-            GTEST_SKIP() << "no AVX2 here";
-    }
-    void TearDown() override { ridgelop::match::UseWideKernels(true); }
-};
+class MatchAgainstReference : public matchtest::EachKernelWidth {};
 
 INSTANTIATE_TEST_SUITE_P(Kernels, MatchAgainstReference, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "EightLanes" : "FourLanes"; });
+                         matchtest::KernelWidthName);
 
 TEST_P(MatchAgainstReference, GenuineAndImpostorImpressions) {
     std::mt19937 rng(501);
