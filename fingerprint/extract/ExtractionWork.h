@@ -84,6 +84,9 @@ void RemoveSkeletonCorners(ExtractionWork& w, int firstColumn, int firstRow, int
 struct CellPoint {
     std::int32_t x, y; // column, row
 };
+// The eight neighbouring cells, counter-clockwise on the image from the right.
+inline constexpr CellPoint NeighbourOffsets[8] = {{1, 0},  {1, -1}, {0, -1}, {-1, -1},
+                                                  {-1, 0}, {-1, 1}, {0, 1},  {1, 1}};
 std::int32_t DirectionBetween(CellPoint a, CellPoint b);
 void LabelSkeleton(ExtractionWork& w, int firstColumn, int firstRow, int endColumn, int endRow);
 void RemoveShortSpurs(ExtractionWork& w, int firstColumn, int endColumn, int firstRow, int endRow);

@@ -1,24 +1,19 @@
 #!/usr/bin/env python3
-# Prints RidgeKernels.cpp tables for directions 1 to 7 from the direction-0 profiles.
+# Prints the RidgeKernels.cpp tables: directions 1 to 7 made from the direction-0 kernels read
+# from RidgeKernels.cpp, which holds them once.
 import math
-K11_0 = [
- [-106,-142,-172,-194,-208,-213,-208,-194,-172,-142,-106],
- [0]*11,[0]*11,
- [35,47,57,64,69,70,69,64,57,47,35],
- [46,61,74,84,90,92,90,84,74,61,46],
- [49,66,80,91,97,100,97,91,80,66,49],
- [46,61,74,84,90,92,90,84,74,61,46],
- [35,47,57,64,69,70,69,64,57,47,35],
- [0]*11,[0]*11,
- [-106,-142,-172,-194,-208,-213,-208,-194,-172,-142,-106]]
-K9_0 = [
- [-60,-85,-104,-116,-120,-116,-104,-85,-60],
- [0]*9,[0]*9,
- [35,49,61,68,70,68,61,50,35],
- [49,70,86,96,100,96,86,70,49],
- [35,50,61,68,70,68,61,49,35],
- [0]*9,[0]*9,
- [-60,-85,-104,-116,-120,-116,-104,-85,-60]]
+import os
+import re
+
+def direction0(name, n):
+    # The direction-0 kernel of `name` as RidgeKernels.cpp holds it: its first n rows.
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "RidgeKernels.cpp")
+    text = open(path).read()
+    family = text[text.index(f"const std::int32_t {name}["):]
+    rows = re.findall(r"^\s*\{([-\d,\s]+)\},", family, re.M)[:n]
+    return [[int(x) for x in row.split(",") if x.strip()] for row in rows]
+K11_0 = direction0("RidgeKernel11", 11)
+K9_0 = direction0("RidgeKernel9", 9)
 def sample(K, R, u, v):
     # bilinear over rows (v) and columns (u); u clamped to the kernel, v beyond the edge is 0
     u = max(-R, min(R, u))

@@ -11,7 +11,6 @@ namespace ridgelop {
 namespace {
 
 constexpr std::uint8_t Mark = 128;
-constexpr CellPoint Neighbours[8] = {{1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 constexpr int TileRows = 40, TileColumns = 36;
 
 void LabelsToRidge(ExtractionWork& w, int ti, int tj) {
@@ -27,14 +26,6 @@ int CountRidgeCells(const ExtractionWork& w, int r0, int r1, int c0, int c1) {
     return count;
 }
 
-// Direction from the +x axis towards +y in 128ths of a turn.
-std::int32_t D(std::int32_t dx, std::int32_t dy) {
-    std::int32_t t = ArcTangentTable()[std::abs(dx)][std::abs(dy)];
-    if (dx < 0) t = 64 - t;
-    if (dy < 0) t = 128 - t;
-    return t;
-}
-
 inline std::int32_t Opposite(std::int32_t a) { return (a + 64) % 128; }
 
 // Follows unmarked skeleton cells from the last of `count` points; returns the number of points, 0 on failure.
@@ -45,7 +36,7 @@ int FollowRidge(ExtractionWork& w, CellPoint (&points)[7], int count) {
         const CellPoint current = points[count - 1];
         CellPoint next{-1, -1};
         bool edge = false;
-        for (const CellPoint& d : Neighbours) {
+        for (const CellPoint& d : NeighbourOffsets) {
             const int x = current.x + d.x, y = current.y + d.y;
             if (x < 0 || x >= CellColumns || y < 0 || y >= CellRows) {
                 edge = true;
@@ -136,13 +127,13 @@ std::int32_t MinutiaDirection(ExtractionWork& w, int column, int row) {
         const int n = FollowRidge(w, points, 1);
         g[row][column] &= 127;
         if (n == 0) return 128;
-        return Opposite(D(column - points[n - 1].x, row - points[n - 1].y));
+        return Opposite(OffsetDirection(column - points[n - 1].x, row - points[n - 1].y));
     }
     if (label != 5) return 128;
 
     CellPoint starts[3];
     int taken = 0;
-    for (const CellPoint& d : Neighbours) {
+    for (const CellPoint& d : NeighbourOffsets) {
         if (taken == 3) break;
         const int x = column + d.x, y = row + d.y;
         if (g[y][x] != 0) starts[taken++] = {x, y};
@@ -158,7 +149,7 @@ std::int32_t MinutiaDirection(ExtractionWork& w, int column, int row) {
         if (n == 0)
             ok = false;
         else
-            a[i] = D(points[n - 1].x - column, points[n - 1].y - row);
+            a[i] = OffsetDirection(points[n - 1].x - column, points[n - 1].y - row);
     }
     g[row][column] &= 127;
     for (const CellPoint& s : starts) g[s.y][s.x] &= 127;

@@ -148,7 +148,7 @@ void ComputeOrientationField(ExtractionWork& w, const std::uint8_t* image) {
 
     for (int i = 1; i <= CoarseRows - 2; ++i) {
         for (int j = 1; j <= CoarseColumns - 2; ++j) {
-            std::int32_t coarseP = 0, coarseQ = 0, samples = 0;
+            std::int32_t coarseP = 0, coarseQ = 0;
             for (int fy = 2 * i; fy <= 2 * i + 1; ++fy) {
                 for (int fx = 2 * j; fx <= 2 * j + 1; ++fx) {
                     std::int32_t p = 0, q = 0;
@@ -165,10 +165,8 @@ void ComputeOrientationField(ExtractionWork& w, const std::uint8_t* image) {
                         vx * vx + vy * vy < 100 ? InvalidAngle : HalfAngle(AngleOf(vx, vy));
                     coarseP += p;
                     coarseQ += q;
-                    samples += 16;
                 }
             }
-            (void)samples;
             const std::int32_t vx = 2 * coarseP / 64, vy = coarseQ / 64;
             w.coarseAngle[i][j] = vx * vx + vy * vy < 1000 ? InvalidAngle : HalfAngle(AngleOf(vx, vy));
         }

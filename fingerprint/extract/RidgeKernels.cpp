@@ -2,7 +2,8 @@
 // positive band through the centre, two bands of zeros and a negative band at each edge.
 // Directions 1 and 2 are the direction-0 profile turned by 22.5 and 45 degrees, sampled bilinearly
 // with the negative band scaled so that the weights sum as for direction 0; the others follow by
-// transposing and mirroring.
+// transposing and mirroring. Direction 0 is written here only; MakeRidgeKernels.py reads it and
+// prints both tables.
 #include "ExtractionWork.h"
 
 namespace ridgelop {

@@ -13,7 +13,6 @@ namespace {
 constexpr int RegionFirstColumn = 8, RegionEndColumn = 136, RegionFirstRow = 8, RegionEndRow = 152;
 
 // E, NE, N, NW, W, SW, S, SE (y grows downwards).
-constexpr CellPoint Neighbours[8] = {{1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}};
 // E, N, W, S, NE, NW, SW, SE: straight steps before diagonal ones.
 constexpr CellPoint StraightFirst[8] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}, {1, -1}, {-1, -1}, {-1, 1}, {1, 1}};
 
@@ -207,7 +206,7 @@ std::int32_t CheckConnection(const ExtractionWork& w, CellPoint a, CellPoint b) 
         if (p == a || p == b) return true;
         if (CellAt(w, p.x, p.y) != 0) return false;
         if (Adjacent(p, a) || Adjacent(p, b)) return true;
-        for (const CellPoint& d : Neighbours) {
+        for (const CellPoint& d : NeighbourOffsets) {
             const CellPoint n{p.x + d.x, p.y + d.y};
             if (!(n == a) && !(n == b) && CellAt(w, n.x, n.y) != 0) return false;
         }
@@ -294,7 +293,7 @@ struct SkeletonCopy {
 int BranchStarts(const SkeletonCopy& copy, CellPoint b, CellPoint (&starts)[3]) {
     int taken = 0;
     for (int i = 0; i < 8 && taken < 3;) {
-        const CellPoint n{b.x + Neighbours[i].x, b.y + Neighbours[i].y};
+        const CellPoint n{b.x + NeighbourOffsets[i].x, b.y + NeighbourOffsets[i].y};
         if (copy.Skeleton(n)) {
             starts[taken++] = n;
             i += 2; // the next neighbour in the ring is skipped
