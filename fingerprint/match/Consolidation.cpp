@@ -37,7 +37,7 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
         for (int k = 0; k < cand_[i].count; ++k)
             cand_[i].c[k].secondary = 0;
     }
-    // Candidates that take part (primary score 10 or more); their primaries do not change here.
+    // Candidates that take part (primary score MinPrimary or more); their primaries do not change here.
     // Four places each, those beyond the candidates at a column that never passes.
     std::int32_t strongCount[MaxMatchMinutiae];
     std::int32_t strong[MaxMatchMinutiae][MaxCandidates];
@@ -48,7 +48,7 @@ void PairScorer::PairSupport(int& anchorI, int& anchorK) {
         for (int k = 0; k < MaxCandidates; ++k)
             strongPartner[m][k] = MaxMatchMinutiae;
         for (int k = 0; k < cand_[m].count; ++k) {
-            if (cand_[m].c[k].primary >= 10) {
+            if (cand_[m].c[k].primary >= MinPrimary) {
                 strongPartner[m][strongCount[m]] = cand_[m].c[k].partner;
                 strong[m][strongCount[m]++] = k;
             }
@@ -142,18 +142,18 @@ void PairScorer::AnchorPruning(int anchorI, int anchorK) {
         const std::int32_t eA = GeometryDifference(ga);
         for (int k = 0; k < cand_[m].count; ++k) {
             PairCandidate& c = cand_[m].c[k];
-            if (c.primary < 10 || c.partner == j0) {
+            if (c.primary < MinPrimary || c.partner == j0) {
                 c.primary = 0;
                 continue;
             }
             const std::int32_t gb = geomB_->Exact(*b_, j0, c.partner);
             const std::int32_t e = std::abs(Wrap(eA - GeometryDifference(gb)));
-            if (e > 10) {
+            if (e > AnchorAngleLimit) {
                 c.primary = 0;
                 continue;
             }
             const Polar pb{GeometryDirection(gb), GeometryLength(gb)};
-            if (std::abs(Wrap(pa.direction - pb.direction)) > 10 ||
+            if (std::abs(Wrap(pa.direction - pb.direction)) > AnchorAngleLimit ||
                 std::abs(pa.length - pb.length) > tolerance) {
                 c.primary = 0;
             }
@@ -175,7 +175,7 @@ void PairScorer::Ranking() {
                 std::swap(set.c[k], set.c[best]);
         }
         for (int k = 0; k < set.count; ++k) {
-            if (set.c[k].primary < 10) {
+            if (set.c[k].primary < MinPrimary) {
                 set.count = k;
                 break;
             }
@@ -227,7 +227,7 @@ void PairScorer::Conflicts() {
         if (HasPair(k))
             claims.Add(Partner(k), k);
     };
-    for (int pass = 0; pass < 10; ++pass) {
+    for (int pass = 0; pass < ConflictPasses; ++pass) {
         bool conflict = false;
         for (int a = 0; a < countA; ++a) {
             if (!HasPair(a))
@@ -250,7 +250,7 @@ void PairScorer::Conflicts() {
 MinutiaSet PairScorer::StrongPairs() const {
     MinutiaSet set{{0, 0}};
     for (int m = 0; m < a_->count; ++m) {
-        if (HasPair(m) && Pair(m).primary >= 10)
+        if (HasPair(m) && Pair(m).primary >= MinPrimary)
             set.word[m / 64] |= std::uint64_t{1} << (m % 64);
     }
     return set;
@@ -336,17 +336,18 @@ void PairScorer::DenseSupport() {
         }
         const Quad ga = {rowA[place[0]], rowA[place[1]], rowA[place[2]], rowA[place[3]]};
         const Quad gb = {rowB[partner[0]], rowB[partner[1]], rowB[partner[2]], rowB[partner[3]]};
-        const Quad e = AbsoluteLanes(WrapLanes((ga >> 24) - (gb >> 24)));
+        const Quad e = AbsoluteLanes(Wrap((ga >> 24) - (gb >> 24)));
         const Quad dA = ga & 0xFFFF;
         const Quad g = AbsoluteLanes(dA - (gb & 0xFFFF));
         // Relative directions as signed bytes.
-        const Quad f = AbsoluteLanes(WrapLanes((((ga >> 16) & 0xFF) ^ 0x80) - (((gb >> 16) & 0xFF) ^ 0x80)));
-        Quad limit = ToleranceLanes(dA + 7);
+        const Quad f = AbsoluteLanes(Wrap((((ga >> 16) & 0xFF) ^ 0x80) - (((gb >> 16) & 0xFF) ^ 0x80)));
+        Quad limit = ToleranceLanes(dA + DenseToleranceMargin);
         limit = limit > DenseToleranceCap ? Quad{} + DenseToleranceCap : limit;
-        const Quad directionLimit = 9 + (dA >= 31) + (dA >= 51);
+        const Quad directionLimit = DenseDirectionTolerance(dA);
         // The weight needs g below 30 (e and f stay below 14 here).
         const Quad present = Quad{0, 1, 2, 3} < n;
-        const Quad ok = present & (e < 12) & (g <= limit) & (f <= directionLimit) & (g < 30);
+        const Quad ok = present & (e < DenseDifferenceLimit) & (g <= limit) & (f <= directionLimit) &
+                        (g < WeightedDistanceErrors);
         const Quad w = AngleWeightLanes(e) + AngleWeightLanes(f) + DistanceWeightLanes(g);
         std::int32_t count = 0;
         std::int32_t sum = 0;
@@ -366,17 +367,17 @@ void PairScorer::DenseSupport() {
             continue;
         const std::int32_t s = Larger(receivedSupport_[i], Pair(i).secondary);
         const std::int32_t h = Larger(receivedCount_[i], ownCount_[i]);
-        if (h < 3 || s < 20) {
+        if (h < DenseMinNeighbours || s < DenseMinSupport) {
             Drop(i);
             continue;
         }
         Pair(i).secondary = s;
-        const std::int32_t p = ((s * 333) / 4) / 100;
-        if (p < 20) {
+        const std::int32_t p = SupportPercent(s);
+        if (p < MinSupportPercent) {
             Drop(i);
             continue;
         }
-        Pair(i).p = Smaller(p, 100);
+        Pair(i).p = Smaller(p, MaxSupportPercent);
     }
     for (int i = 0; i < countA; ++i) {
         if (HasPair(i))
@@ -392,18 +393,19 @@ void PairScorer::DenseSupport() {
 [[gnu::always_inline]] inline bool PairScorer::ConsistentPairs(int i, int m, int ji, int jm) const {
     const std::int32_t ga = geomA_->g[i][m]; // within 150 columns and rows
     const std::int32_t gb = geomB_->Exact(*b_, ji, jm);
-    if (!WrapsWithin(GeometryDifference(ga) - GeometryDifference(gb), 11))
+    if (!WrapsWithin(GeometryDifference(ga) - GeometryDifference(gb), ConsistencyDifferenceLimit - 1))
         return false;
     // Inside the tables' range (|dx|, |dy| < 150) the length is the distance.
     const std::int32_t dA = GeometryLength(ga);
     const std::int32_t dB = GeometryLength(gb);
-    const std::int32_t tolerance = dA < 21 ? 10 : dA < 31 ? 9 : 8;
+    const std::int32_t tolerance = ConsistencyDirectionTolerance(dA);
     if (!WrapsWithin(GeometryDirection(ga) - GeometryDirection(gb), tolerance)) {
         // Seen from m as well.
         return WrapsWithin(GeometryDirection(geomA_->g[m][i]) - GeometryDirection(geomB_->Exact(*b_, jm, ji)),
                            tolerance);
     }
-    return std::abs(dA - dB) <= ToleranceAtMost(Larger(dA, dB) + 5, ConsistencyToleranceCap);
+    return std::abs(dA - dB) <=
+           ToleranceAtMost(Larger(dA, dB) + ConsistencyToleranceMargin, ConsistencyToleranceCap);
 }
 
 // Stage 7: pairs whose relative geometry differs between A and B cannot both stand.
@@ -455,7 +457,7 @@ std::int32_t PairScorer::EvaluatePropagated(int m, int bj, const MinutiaSet& str
             members.word[k / 64] &= ~(std::uint64_t{1} << (k % 64));
     });
     const int n = NearestNeighbours(m, members, kept, distance);
-    if (n == 0 || distance[0] > 50)
+    if (n == 0 || distance[0] > PropagationNearest)
         return 0;
     const std::int32_t(&rowA)[GeometryStride] = geomA_->g[m];
     const std::int32_t(&rowB)[GeometryStride] = geomB_->g[bj];
@@ -466,13 +468,13 @@ std::int32_t PairScorer::EvaluatePropagated(int m, int bj, const MinutiaSet& str
         const std::int32_t gb = rowB[Partner(kept[q])];
         bool agrees = false;
         const std::int32_t e = std::abs(Wrap(GeometryDifference(ga) - GeometryDifference(gb)));
-        if (e < 10) {
+        if (e < PropagationDifferenceLimit) {
             const Polar pa{GeometryDirection(ga), GeometryLength(ga)};
             const Polar pb{GeometryDirection(gb), GeometryLength(gb)};
             const std::int32_t g = std::abs(pa.length - pb.length);
             const std::int32_t f = std::abs(Wrap(pa.direction - pb.direction));
             if (g <= ToleranceAtMost(Smaller(pa.length, PropagationDistanceLimit), PropagationToleranceCap) &&
-                f <= (pa.length < 31 ? 8 : 7)) {
+                f <= PropagationDirectionTolerance(pa.length)) {
                 agrees = true;
                 if (WeightApplies(e, f, g)) {
                     ++count;
@@ -483,13 +485,13 @@ std::int32_t PairScorer::EvaluatePropagated(int m, int bj, const MinutiaSet& str
         if (!agrees && q == 0)
             return 0;
     }
-    if (count < 3)
+    if (count < PropagationMinAgreeing)
         return 0;
-    const std::int32_t p = (((sum * 333) / 4) + 50) / 100;
-    if (p < 20)
+    const std::int32_t p = RoundedSupportPercent(sum);
+    if (p < MinSupportPercent)
         return 0;
     Pair(m).secondary = sum;
-    Pair(m).p = Smaller(p, 100);
+    Pair(m).p = Smaller(p, MaxSupportPercent);
     return sum;
 }
 
@@ -507,7 +509,7 @@ void PairScorer::Propagation() {
         Drop(k);
         paired.word[k / 64] &= ~(std::uint64_t{1} << (k % 64));
     };
-    for (int pass = 0; pass < 5; ++pass) {
+    for (int pass = 0; pass < PropagationPasses; ++pass) {
         bool added = false;
         for (int i = 0; i < countA; ++i) {
             if (!HasPair(i))
@@ -593,12 +595,12 @@ void PairScorer::FinalFilter() {
         if (HasPair(k))
             claims.Add(Partner(k), k);
     }
-    for (int pass = 0; pass < 10; ++pass) {
+    for (int pass = 0; pass < FinalFilterPasses; ++pass) {
         bool marked = false;
         for (int a = 0; a < countA; ++a) {
             if (!HasPair(a))
                 continue;
-            if (Pair(a).primary < 20) {
+            if (Pair(a).primary < MinFinalPrimary) {
                 claims.Remove(Partner(a), a);
                 Drop(a);
                 continue;
@@ -688,7 +690,7 @@ bool PairScorer::DensityMismatch() const {
         ++k;
         sum += (ca - cb) * (ca - cb);
     }
-    return k > 0 && sum / k > 15;
+    return k > 0 && sum / k > DensityMismatchLimit;
 }
 
 int PairScorer::PairedCount() const {
@@ -702,7 +704,7 @@ std::int32_t PairScorer::Consolidate() {
     // No pair is added before the propagation, and the dense support keeps a pair only when
     // three other A minutiae with pairs stand by it: with fewer than four A minutiae holding
     // candidates every pair is dropped there, and nothing can be propagated from none.
-    if (PairedCount() < 4) {
+    if (PairedCount() < DenseMinNeighbours + 1) {
         for (int i = 0; i < a_->count; ++i)
             Drop(i);
         return 0;
@@ -729,7 +731,7 @@ std::int32_t PairScorer::Consolidate() {
     FinalFilter();
     const std::int32_t n = ConnectionFilter();
     standing_ = n;
-    if (n < 4)
+    if (n < MinStandingPairs)
         return 0;
     const std::int32_t overlap = Overlap(n);
     if (DensityMismatch())

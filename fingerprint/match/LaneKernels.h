@@ -109,7 +109,7 @@ int FindPartners(const SlotBytesA& a, const PreparedTemplate& b, int x, int y, i
     for (int at = 0; at <= last; at += L::Count) {
         const I32 dx = AbsoluteLanes(xi - Load<I32>(b.laneX + at));
         const I32 dy = AbsoluteLanes(yi - Load<I32>(b.laneY + at));
-        const I32 dd = AbsoluteLanes(WrapLanes(di - Load<I32>(b.laneDirection + at)));
+        const I32 dd = AbsoluteLanes(Wrap(di - Load<I32>(b.laneDirection + at)));
         AddToSet(partners, at,
                  L::Mask((dx <= PartnerColumns) & (dy <= PartnerRows) & (dd <= PartnerDirections)));
     }
@@ -270,11 +270,13 @@ MinutiaSet DoubtfulPairs(const ConsistencyLanes& lanes, int count, int i, const 
         const I32 gb = Gather<L>(rowB, lanes.partner + at);
         const I32 dA = ga & 0xFFFF;
         const I32 dB = gb & 0xFFFF;
-        const I32 tolerance = 8 - (dA < 31) - (dA < 21);
-        const I32 differenceOk = (((ga >> 24) - (gb >> 24) + 11) & 127) <= 22;
+        const I32 tolerance = ConsistencyDirectionTolerance(dA);
+        constexpr std::int32_t differenceTolerance = ConsistencyDifferenceLimit - 1;
+        const I32 differenceOk =
+            (((ga >> 24) - (gb >> 24) + differenceTolerance) & 127) <= 2 * differenceTolerance;
         const I32 directionOk =
             ((((ga >> 16) & 0xFF) - ((gb >> 16) & 0xFF) + tolerance) & 127) <= 2 * tolerance;
-        I32 limit = ToleranceLanes((dA > dB ? dA : dB) + 5);
+        I32 limit = ToleranceLanes((dA > dB ? dA : dB) + ConsistencyToleranceMargin);
         limit = limit > ConsistencyToleranceCap ? Splat<I32>(ConsistencyToleranceCap) : limit;
         const I32 g = AbsoluteLanes(dA - dB);
         AddToSet(doubtful, at, L::Mask(visit & ~(differenceOk & directionOk & (g <= limit))));
@@ -282,7 +284,7 @@ MinutiaSet DoubtfulPairs(const ConsistencyLanes& lanes, int count, int i, const 
     return doubtful;
 }
 
-// PairGeometry::BuildRows: row by row, L::Count pairs at a time.
+// PairGeometry::Build: row by row, L::Count pairs at a time.
 template <typename L> void GeometryRows(PairGeometry& geometry, const MinutiaList& list, MinutiaList* slots) {
     using I32 = typename L::I32;
     using U32 = typename L::U32;
@@ -317,10 +319,9 @@ template <typename L> void GeometryRows(PairGeometry& geometry, const MinutiaLis
             I32 t;
             static_assert(TableSide == 150);
             L::Polar(far ? I32{} : (ax << 7) + (ax << 4) + (ax << 2) + (ax << 1) + ay, length, t);
-            // Direction of (dx, dy), the way from v to u, and of the way back.
-            const I32 xNegative = dx < 0 ? 64 - t : t;
-            const I32 toU = dy < 0 ? 128 - xNegative : xNegative;
-            const I32 wrapped = WrapLanes(du - Load<I32>(lanes.direction + at));
+            // Direction of (dx, dy), the way from v to u.
+            const I32 toU = DirectionInQuadrant(t, dx, dy);
+            const I32 wrapped = Wrap(du - Load<I32>(lanes.direction + at));
             const I32 present = ~((v == u) | (v >= n));
             const I32 absent = ~present | far;
             boxLanes -= present & (dx >= -29) & (dx <= 30) & (dy >= -29) & (dy <= 30);
@@ -332,8 +333,7 @@ template <typename L> void GeometryRows(PairGeometry& geometry, const MinutiaLis
                 continue;
             // Neighbours within reach: a later minutia offers the direction from u to it; an
             // earlier one the direction from it to u turned by half a circle.
-            const I32 xPositive = dx > 0 ? 64 - t : t;
-            const I32 fromU = dy > 0 ? 128 - xPositive : xPositive;
+            const I32 fromU = DirectionInQuadrant(t, -dx, -dy);
             const I32 relative = (v > u ? fromU - du : toU + 64 - du) & 127;
             const I32 key = length << 16 | v << 8 | relative;
             std::memcpy(offer + at, &key, sizeof key);

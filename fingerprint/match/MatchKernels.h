@@ -102,7 +102,7 @@ struct SlotFirsts {
 using FirstEntriesSearch = void (*)(const SlotBytesA& a, const SlotLanesB& b, const std::uint32_t (&pass)[3],
                                     bool errors, SlotFirsts& out);
 
-// The geometry rows of a list (PairGeometry::BuildRows), its neighbourhoods filled in as well
+// The geometry rows of a list (PairGeometry::Build), its neighbourhoods filled in as well
 // when `slots` is given.
 using GeometryRows = void (*)(PairGeometry& geometry, const MinutiaList& list, MinutiaList* slots);
 

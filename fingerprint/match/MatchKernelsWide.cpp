@@ -1,5 +1,10 @@
 // The matcher's kernels in eight lanes with AVX2 (LaneKernels.h); each is run only where the
 // processor has AVX2 (WideKernels).
+
+// The rules' lane forms (MatchRules.h) are defined before AVX2 is switched on and instantiated
+// here with AVX2 vectors; they are always inlined, so no vector crosses a call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -35,6 +40,18 @@ struct PolarPairs {
     }
 };
 
+// The angle weights (AngleWeights) as bytes for a lookup by byte, once in each 16-byte half;
+// entries 14 and 15 are 0 (errors above 13 fail the tolerances and are masked).
+struct AngleWeightBytes {
+    alignas(32) std::int8_t at[32];
+    constexpr AngleWeightBytes() : at{} {
+        for (int k = 0; k < 32; ++k)
+            at[k] = static_cast<std::int8_t>(k % 16 < WeightedAngleErrors ? AngleWeights[k % 16] : 0);
+    }
+};
+static_assert(WeightedAngleErrors <= 16, "each half of the lookup holds every weighted angle error");
+inline constexpr AngleWeightBytes AngleWeightLookup{};
+
 struct EightLanes : LaneTypes<32> {
     [[gnu::always_inline]] static std::uint32_t Mask(I32 v) {
         return static_cast<std::uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(__m256i(v))));
@@ -48,8 +65,7 @@ struct EightLanes : LaneTypes<32> {
     // Angle weights looked up by byte (lanes above 13 give 0 or, past 15, any weight: they fail
     // the tolerances and are masked).
     [[gnu::always_inline]] static __m256i AngleWeightTable() {
-        return _mm256_setr_epi8(10, 9, 7, 5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1, 0, 0, 10, 9, 7, 5, 3, 2, 2, 1, 1,
-                                1, 1, 1, 1, 1, 0, 0);
+        return _mm256_load_si256(reinterpret_cast<const __m256i*>(AngleWeightLookup.at));
     }
     [[gnu::always_inline]] static I32 AngleWeights(I32 y) {
         const __m256i upper = _mm256_set1_epi32(static_cast<int>(0x80808000U));

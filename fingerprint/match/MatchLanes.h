@@ -1,6 +1,6 @@
 #pragma once
 // Several lanes at once for the matcher's filters: GCC vector types, SSE2 where available. The
-// rules' lane forms are templates over the vector type, for every width.
+// rules' lane forms are in MatchRules.h.
 #include <cstdint>
 #include <cstring>
 
@@ -61,15 +61,6 @@ template <typename V, typename T> [[gnu::always_inline]] inline V Load(const T* 
 #endif
 }
 
-// The minutiae whose lanes test true, four per group, for groups 0 to groups - 1.
-template <typename Test> [[gnu::always_inline]] inline MinutiaSet SelectMinutiae(int groups, Test test) {
-    MinutiaSet set{{0, 0}};
-    for (int q = 0; q < groups; ++q) {
-        set.word[q / 16] |= static_cast<std::uint64_t>(LaneMask(test(4 * q))) << (4 * (q % 16));
-    }
-    return set;
-}
-
 // Whether two lanes hold the same value; lane k compared with lanes k + 1 to k + 4 (mod 8)
 // covers every pair.
 [[gnu::always_inline]] inline bool AnyTwoEqual(Octet v) {
@@ -104,34 +95,6 @@ template <typename Test> [[gnu::always_inline]] inline MinutiaSet SelectMinutiae
         sum += v[k];
     return sum;
 #endif
-}
-
-// Weight of an absolute angle error 0 to 13: 10, 9, 7, 5, 3, 2, 2, 1, 1, 1, 1, 1, 1, 1 (four
-// or eight lanes).
-template <typename V> [[gnu::always_inline]] inline V AngleWeightLanes(V y) {
-    V w = 11 - (y + y);
-    w = w < 0 ? V{} : w;
-    w = w > 10 ? V{} + 10 : w;
-    const V floor = 2 + (y > 6); // 1 from 7 on
-    return w > floor ? w : floor;
-}
-
-// Weight of an absolute distance error 0 to 29: 10 - g / 3, with g / 3 = (11 g) >> 5.
-template <typename V> [[gnu::always_inline]] inline V DistanceWeightLanes(V g) {
-    return 10 - (((g << 3) + (g << 1) + g) >> 5);
-}
-
-// Distance tolerance t(d) for d of 0 or more: 5 up to 8, then 6 + 2k (+1 for the upper part of
-// each step of 8).
-template <typename V> [[gnu::always_inline]] inline V ToleranceLanes(V d) {
-    const V x = d - 9;
-    const V stepped = 6 + ((x >> 3) << 1) - ((x & 7) >= 5);
-    return x < 0 ? V{} + 5 : stepped;
-}
-
-// Wrapped difference of directions, -64 to 64.
-template <typename V> [[gnu::always_inline]] inline V WrapLanes(V d) {
-    return d + ((d < -64) & 128) - ((d > 64) & 128);
 }
 
 template <typename V> [[gnu::always_inline]] inline V AbsoluteLanes(V v) {

@@ -21,11 +21,6 @@ struct MinutiaSet {
     std::uint64_t word[2];
 };
 
-// Origin marks of an A minutia's pair.
-constexpr std::int32_t OriginSearch = 0;
-constexpr std::int32_t OriginPropagated = 4;
-constexpr std::int32_t OriginPropagationFailed = 5;
-
 struct NeighbourSlot {
     std::uint8_t neighbour;
     std::uint8_t relativeDirection;
@@ -135,18 +130,13 @@ struct PairGeometry {
     // y + 29 around it.
     std::int32_t box[MaxMatchMinutiae];
 
+    // Row by row, pairs 150 or more apart left out, for directions as decoded (0 to 126).
     void Build(const MinutiaList& list);
     // The geometry of (u, v), u != v, both below the count of `list` (the list built from).
     std::int32_t Exact(const MinutiaList& list, int u, int v) const;
     // The same, and for a list sorted by non-increasing x the neighbourhoods as well (what
     // BuildNeighbourhoods gives with the list's x index); false when they were not built.
     bool BuildWithNeighbourhoods(MinutiaList& list);
-
-private:
-    // Row by row for directions of 0 to 127, pairs 150 or more apart left out. With `slots`
-    // (the list itself) its neighbourhoods are filled in as well.
-    void BuildRows(const MinutiaList& list, MinutiaList* slots);
-    static bool RowsApply(const MinutiaList& list);
 };
 
 // One template made ready for both roles: decoded, and its lists with neighbourhoods built.
@@ -205,8 +195,8 @@ public:
     std::int32_t Score(const PreparedTemplate& a, const PreparedTemplate& b);
 
     static void BuildXIndex(const MinutiaList& list, std::int16_t (&index)[XIndexSize]);
+    // Each minutia's nearest neighbour per sector, for directions as decoded (0 to 126).
     static void BuildNeighbourhoods(MinutiaList& list, const std::int16_t (&index)[XIndexSize]);
-    static void BuildNeighbourhoodsByKey(MinutiaList& list, const std::int16_t (&index)[XIndexSize]);
     // Number of pairs standing after the connection filter of the last Score call.
     std::int32_t StandingPairs() const { return standing_; }
     // Both directions, the larger kept (the second is not scored when the first reaches 9999).
@@ -244,13 +234,13 @@ private:
     // False when the pairs (i, ji) and (m, jm) conflict (stage 7).
     bool ConsistentPairs(int i, int m, int ji, int jm) const;
     void Propagation();
-    // `strong`: the A minutiae with a pair of primary score 10 or more.
+    // `strong`: the A minutiae with a pair of primary score MinPrimary or more.
     std::int32_t EvaluatePropagated(int m, int bj, const MinutiaSet& strong);
     void FinalFilter();
     std::int32_t ConnectionFilter();
     std::int32_t Overlap(std::int32_t n) const;
     bool DensityMismatch() const;
-    // The A minutiae with a pair of primary score 10 or more.
+    // The A minutiae with a pair of primary score MinPrimary or more.
     MinutiaSet StrongPairs() const;
     // Up to four of `members` (A minutiae near i, visited in order) nearest to A minutia i, the
     // nearest first; returns how many.

@@ -56,63 +56,11 @@ void PairScorer::BuildXIndex(const MinutiaList& list, std::int16_t (&index)[XInd
     }
 }
 
+// A slot takes the first offered of the nearest, and every minutia is offered its neighbours in
+// increasing index order (the lower index's pass offers both ways): the slot's neighbour is the
+// least (distance, index) offered, taken when nearer than what the slot held. Kept as the key
+// distance << 16 | index << 8 | relative direction. Directions are those decoded (0 to 126).
 void PairScorer::BuildNeighbourhoods(MinutiaList& list, const std::int16_t (&index)[XIndexSize]) {
-    const int n = list.count;
-    bool plain = true;
-    for (int i = 0; i < n; ++i)
-        plain = plain && list.m[i].direction <= 127;
-    if (plain) {
-        BuildNeighbourhoodsByKey(list, index);
-        return;
-    }
-    for (int i = 0; i < n; ++i) {
-        MatchMinutia& mi = list.m[i];
-        const int last = IndexAt(index, mi.x + 43, n - 1);
-        for (int j = i + 1; j <= last; ++j) {
-            MatchMinutia& mj = list.m[j];
-            const int dx = mj.x - mi.x;
-            const int dy = mj.y - mi.y;
-            const int ax = std::abs(dx);
-            const int ay = std::abs(dy);
-            if (ax >= 100 || ay >= 100)
-                continue;
-            const std::uint32_t d = MatchDistance[ax][ay];
-            if (d > 100)
-                continue;
-            int t = MatchArcTangent[ax][ay];
-            if (dx < 0)
-                t = 64 - t;
-            if (dy < 0)
-                t = 128 - t;
-            const int rel = RelativeDirection(t, mi.direction);
-            NeighbourSlot& si = mi.slots[rel / 16];
-            if (d < si.distance) {
-                si.neighbour = static_cast<std::uint8_t>(j);
-                si.relativeDirection = static_cast<std::uint8_t>(rel);
-                si.distance = d;
-                si.directionDifference = Wrap(mj.direction - mi.direction);
-            }
-            int relBack = rel + 192 + (mi.direction - mj.direction);
-            for (int k = 0; k < 10 && relBack >= 128; ++k)
-                relBack -= 128;
-            if (relBack < 0 || relBack >= 128)
-                continue; // only out-of-range directions get here
-            NeighbourSlot& sj = mj.slots[relBack / 16];
-            if (d < sj.distance) {
-                sj.neighbour = static_cast<std::uint8_t>(i);
-                sj.relativeDirection = static_cast<std::uint8_t>(relBack);
-                sj.distance = d;
-                sj.directionDifference = Wrap(mi.direction - mj.direction);
-            }
-        }
-    }
-}
-
-// The same with directions of 0 to 127. A slot takes the first offered of the nearest, and every
-// minutia is offered its neighbours in increasing index order (the lower index's pass offers
-// both ways): the slot's neighbour is the least (distance, index) offered, taken when nearer
-// than what the slot held. Kept as the key distance << 16 | index << 8 | relative direction.
-void PairScorer::BuildNeighbourhoodsByKey(MinutiaList& list, const std::int16_t (&index)[XIndexSize]) {
     const int n = list.count;
     std::uint32_t key[MaxMatchMinutiae][SlotCount];
     std::memset(key, 0xFF, sizeof key);
@@ -126,19 +74,17 @@ void PairScorer::BuildNeighbourhoodsByKey(MinutiaList& list, const std::int16_t 
             const std::int32_t dy = mj.y - mi.y;
             const std::int32_t ax = std::abs(dx);
             const std::int32_t ay = std::abs(dy);
-            if (ax >= 100 || ay >= 100)
+            if (ax >= NeighbourReach || ay >= NeighbourReach)
                 continue;
             const std::uint32_t d = MatchDistance[ax][ay];
-            const std::int32_t t0 = MatchArcTangent[ax][ay];
-            const std::int32_t t1 = dx < 0 ? 64 - t0 : t0;
-            const std::int32_t t = dy < 0 ? 128 - t1 : t1;
+            const std::int32_t t = DirectionInQuadrant<std::int32_t>(MatchArcTangent[ax][ay], dx, dy);
             const std::int32_t dj = mj.direction;
             const std::uint32_t rel = static_cast<std::uint32_t>(t - di) & 127U;
             // rel + 192 + (di - dj) lies in 66..445: less 128 until below 128 is modulo 128.
             const std::uint32_t relBack =
                 static_cast<std::uint32_t>(static_cast<std::int32_t>(rel) + 64 + di - dj) & 127U;
-            // Beyond distance 100 the key stays above every slot's.
-            const std::uint32_t far = d > 100 ? 0xFFFFFFFFU : 0U;
+            // Beyond the reach the key stays above every slot's.
+            const std::uint32_t far = d > static_cast<std::uint32_t>(NeighbourReach) ? 0xFFFFFFFFU : 0U;
             std::uint32_t& ki = key[i][rel >> 4];
             std::uint32_t& kj = key[j][relBack >> 4];
             const std::uint32_t offerI = (d << 16 | static_cast<std::uint32_t>(j) << 8 | rel) | far;
@@ -163,59 +109,20 @@ std::int32_t PairGeometry::Exact(const MinutiaList& list, int u, int v) const {
     return PackGeometry(p.length, p.direction, Wrap(mu.direction - mv.direction));
 }
 
-bool PairGeometry::RowsApply(const MinutiaList& list) {
-    constexpr std::int32_t Bound = 1 << 20; // offsets far from overflowing
-    for (int k = 0; k < list.count; ++k) {
-        const MatchMinutia& m = list.m[k];
-        if (m.direction > 127 || m.x <= -Bound || m.x >= Bound || m.y <= -Bound || m.y >= Bound)
-            return false;
-    }
-    return true;
-}
-
 bool PairGeometry::BuildWithNeighbourhoods(MinutiaList& list) {
     bool sorted = true;
     for (int k = 1; k < list.count; ++k)
         sorted = sorted && list.m[k].x <= list.m[k - 1].x;
-    if (!sorted || !RowsApply(list)) {
+    if (!sorted) {
         Build(list);
         return false;
     }
-    BuildRows(list, &list);
+    Kernels().geometryRows(*this, list, &list);
     return true;
 }
 
-void PairGeometry::BuildRows(const MinutiaList& list, MinutiaList* slots) {
-    Kernels().geometryRows(*this, list, slots);
-}
-
 void PairGeometry::Build(const MinutiaList& list) {
-    if (RowsApply(list)) {
-        BuildRows(list, nullptr);
-        return;
-    }
-    // Any directions and offsets: pair by pair through PolarOffset.
-    const std::int32_t none = PackGeometry(NoGeometryLength, 0, 0);
-    const int n = list.count;
-    for (int u = 0; u < n; ++u) {
-        const MatchMinutia& mu = list.m[u];
-        std::int32_t inBox = 0;
-        for (int v = 0; v < GeometryStride; ++v) {
-            if (v == u || v >= n) {
-                g[u][v] = none;
-                continue;
-            }
-            const MatchMinutia& mv = list.m[v];
-            const Polar p = PolarOffset(mu.x - mv.x, mu.y - mv.y, mu.direction);
-            g[u][v] = PackGeometry(p.length, p.direction, Wrap(mu.direction - mv.direction));
-            const std::int32_t dx = mu.x - mv.x;
-            const std::int32_t dy = mu.y - mv.y;
-            inBox += dx >= -29 && dx <= 30 && dy >= -29 && dy <= 30 ? 1 : 0;
-        }
-        box[u] = inBox;
-        near[u] = SelectMinutiae((n + 3) / 4,
-                                 [this, u](int at) { return (Load<Quad>(g[u] + at) & 0xFFFF) < NearLength; });
-    }
+    Kernels().geometryRows(*this, list, nullptr);
 }
 
 namespace {
@@ -260,7 +167,7 @@ void SlotsOfA(const MinutiaList& listA, int i, SlotLanesA& view, SlotBytesA& byt
         const NeighbourSlot& sa = mi.slots[s];
         const bool ok = sa.neighbour < listA.count && sa.neighbour != i;
         const std::int32_t dA = ok ? static_cast<std::int32_t>(sa.distance) : 0;
-        const std::int32_t tolerance = dA < 25 ? 8 : 7;
+        const std::int32_t tolerance = SlotDirectionTolerance(dA);
         // Distance errors count up to t(d), at most 35, and only below 30.
         const std::int32_t distanceTolerance = ToleranceAtMost(dA, WeightedDistanceLimit);
         view.distance[s] = static_cast<std::int16_t>(dA);
@@ -431,7 +338,7 @@ void PairScorer::ResolveSharedNeighbours(const SlotLanesA& view, const MatchMinu
             nonEmpty &= ~(1U << s);
     };
 
-    for (int pass = 0; pass < 20; ++pass) {
+    for (int pass = 0; pass < SharedNeighbourPasses; ++pass) {
         count = 0;
         sum = 0;
         bool restart = false;
@@ -483,8 +390,7 @@ inline constexpr SlotCountTable SlotCounts{};
 }
 
 // The comparison's result from the slots' first entries (count matched slots of sum `sum`):
-// each slot's score and B neighbour for RecordPair, and the acceptance: two matched slots or
-// more and a sum of 10 or more, and with two or three of them, two slots that agree.
+// each slot's score and B neighbour for RecordPair, and the acceptance (MinMatchedSlots).
 [[gnu::always_inline]] inline NeighbourhoodMatch Accept(const SlotFirsts& firsts, std::uint32_t nonEmpty,
                                                         std::int32_t count, std::int32_t sum,
                                                         std::int32_t (&slotScore)[SlotCount],
@@ -493,9 +399,9 @@ inline constexpr SlotCountTable SlotCounts{};
         slotScore[s] = firsts.score[s];
         slotNeighbour[s] = static_cast<std::uint8_t>(firsts.neighbour[s]);
     }
-    if (count < 2 || sum < 10)
+    if (count < MinMatchedSlots || sum < MinSlotSum)
         return {0, sum};
-    if (count >= 4)
+    if (count >= SlotsWithoutAgreement)
         return {count, sum};
     int matched[3];
     int found = 0;
@@ -504,9 +410,9 @@ inline constexpr SlotCountTable SlotCounts{};
     if (found > count)
         found = count;
     auto agree = [&firsts](int s, int t) {
-        return std::abs(firsts.directionError[s] - firsts.directionError[t]) <= 8 &&
-               std::abs(firsts.relativeError[s] - firsts.relativeError[t]) <= 8 &&
-               std::abs(firsts.distanceError[s] - firsts.distanceError[t]) <= 15;
+        return std::abs(firsts.directionError[s] - firsts.directionError[t]) <= AgreementAngleLimit &&
+               std::abs(firsts.relativeError[s] - firsts.relativeError[t]) <= AgreementAngleLimit &&
+               std::abs(firsts.distanceError[s] - firsts.distanceError[t]) <= AgreementDistanceLimit;
     };
     bool agreed = found >= 2 && agree(matched[0], matched[1]);
     if (!agreed && found == 3)
@@ -522,7 +428,7 @@ NeighbourhoodMatch PairScorer::CompareSlotVectors(const SlotLanesA& view, const 
     const std::int32_t count = SlotsIn(nonEmpty);
     SlotFirsts firsts;
     // The errors count only where two or three slots are matched.
-    firstEntries_(bytesA, bLanes_[j], pass, count < 4, firsts);
+    firstEntries_(bytesA, bLanes_[j], pass, count < SlotsWithoutAgreement, firsts);
     if (firsts.shared)
         return CompareNeighbourhoods(view, j, pass);
     return Accept(firsts, nonEmpty, count, firsts.sum, slotScore_, slotNeighbour_);
@@ -595,7 +501,7 @@ void PairScorer::CollectCandidatePairs(const PreparedTemplate& b) {
         for (int k = 0; k < found; ++k) {
             const int j = passing[k].j;
             const NeighbourhoodMatch match = CompareSlotVectors(view, bytesA, j, passing[k].pass);
-            if (match.count >= 2)
+            if (match.count >= MinMatchedSlots)
                 RecordPair(i, j, match.sum);
         }
     }
@@ -605,11 +511,11 @@ std::int32_t PairScorer::Score(const PreparedTemplate& a, const PreparedTemplate
     standing_ = 0;
     if (a.status != TemplateOk)
         return 0;
-    if (a.asA.count < 4 || b.countByte < 4)
+    if (a.asA.count < MinMinutiae || b.countByte < MinMinutiae)
         return 0;
     if (b.status != TemplateOk || a.formatVersion != b.formatVersion)
         return 0;
-    if (b.asB->count < 4)
+    if (b.asB->count < MinMinutiae)
         return 0;
     preparedA_ = &a;
     a_ = &a.asA;

@@ -27,24 +27,10 @@ int32_t Max(int32_t a, int32_t b) {
     return a > b ? a : b;
 }
 
-int32_t Wrap(int32_t d) {
-    if (d < -64)
-        return d + 128;
-    if (d > 64)
-        return d - 128;
-    return d;
-}
+using match::PolarOffset;
+using match::Wrap;
+using Polar = match::Polar;
 
-int32_t Relative(int32_t angle, int32_t reference) {
-    int32_t v = angle > reference ? angle - reference : angle - reference + 128;
-    while (v >= 128)
-        v -= 128;
-    return v;
-}
-
-int32_t Atan(int32_t r, int32_t q) {
-    return ridgelop::ArcTangentTable()[r][q];
-}
 int32_t Dist(int32_t r, int32_t q) {
     return ridgelop::DistanceTable()[r][q];
 }
@@ -58,31 +44,6 @@ bool Applies(int32_t e, int32_t f, int32_t g) {
 }
 int32_t W(int32_t e, int32_t f, int32_t g) {
     return match::Weight(e, f, g);
-}
-
-struct Polar {
-    int32_t direction; // relative to the reference, 0 to 127
-    int32_t length;
-};
-
-Polar PolarOffset(int32_t dx, int32_t dy, int32_t reference) {
-    const int32_t ax = Abs(dx);
-    const int32_t ay = Abs(dy);
-    int32_t len;
-    int32_t angle;
-    if (ax < match::TableSide && ay < match::TableSide) {
-        len = Dist(ax, ay);
-        angle = Atan(ax, ay);
-    } else {
-        const int32_t s = Max(ax / match::TableSide + 1, ay / match::TableSide + 1);
-        len = Dist(ax / s, ay / s) * s;
-        angle = Atan(ax / s, ay / s);
-    }
-    if (dx < 0)
-        angle = 64 - angle;
-    if (dy < 0)
-        angle = 128 - angle;
-    return {Relative(angle, reference), len};
 }
 
 struct NeighbourSlot {
@@ -166,15 +127,11 @@ struct Work {
                 const int32_t dy = list[j].y - list[i].y;
                 if (!(Abs(dx) < match::NeighbourReach && Abs(dy) < match::NeighbourReach))
                     continue;
-                const int32_t d = Dist(Abs(dx), Abs(dy));
+                const Polar p = PolarOffset(dx, dy, list[i].direction);
+                const int32_t d = p.length;
                 if (d > match::NeighbourReach)
                     continue;
-                int32_t t = Atan(Abs(dx), Abs(dy));
-                if (dx < 0)
-                    t = 64 - t;
-                if (dy < 0)
-                    t = 128 - t;
-                const int32_t rel = Relative(t, list[i].direction);
+                const int32_t rel = p.direction;
                 const int s = rel / 16;
                 if (static_cast<uint32_t>(d) < list[i].slots[s].distance) {
                     list[i].slots[s] = {static_cast<uint8_t>(j), static_cast<uint8_t>(rel),
@@ -224,7 +181,7 @@ struct Work {
             const int32_t dA = static_cast<int32_t>(sa.distance);
             const int32_t rA = sa.relativeDirection;
             const int32_t eA = sa.directionDifference;
-            const int32_t dirTol = dA < 25 ? 8 : 7;
+            const int32_t dirTol = match::SlotDirectionTolerance(dA);
             const int32_t distTol = Min(Tol(dA), match::SlotDistanceCap);
             for (int du = -1; du <= 1; ++du) {
                 const int u = (s + du + 8) % 8;
@@ -242,7 +199,7 @@ struct Work {
         }
         count = 0;
         sum = 0;
-        for (int pass = 0; pass < 20; ++pass) {
+        for (int pass = 0; pass < match::SharedNeighbourPasses; ++pass) {
             count = 0;
             sum = 0;
             bool again = false;
@@ -269,8 +226,8 @@ struct Work {
             if (!again)
                 break;
         }
-        if (count >= 2 && sum >= 10) {
-            if (count >= 4)
+        if (count >= match::MinMatchedSlots && sum >= match::MinSlotSum) {
+            if (count >= match::SlotsWithoutAgreement)
                 return;
             int matched[3];
             int found = 0;
@@ -281,7 +238,9 @@ struct Work {
             auto agree = [&](int p, int q) {
                 const SlotMatchEntry& x = lists[matched[p]][0];
                 const SlotMatchEntry& y = lists[matched[q]][0];
-                return Abs(x.e - y.e) <= 8 && Abs(x.f - y.f) <= 8 && Abs(x.g - y.g) <= 15;
+                return Abs(x.e - y.e) <= match::AgreementAngleLimit &&
+                       Abs(x.f - y.f) <= match::AgreementAngleLimit &&
+                       Abs(x.g - y.g) <= match::AgreementDistanceLimit;
             };
             if (found >= 2 && agree(0, 1))
                 return;
@@ -343,7 +302,7 @@ struct Work {
                 int32_t count = 0;
                 int32_t sum = 0;
                 CompareNeighbourhoods(i, j, count, sum);
-                if (count >= 2)
+                if (count >= match::MinMatchedSlots)
                     RecordPair(i, j, sum);
             }
         }
@@ -367,7 +326,7 @@ struct Work {
         for (int i = 0; i < countA; ++i) {
             for (int k = 0; k < cand[i].count; ++k) {
                 PairCandidate& c = cand[i].c[k];
-                if (c.primary < 10)
+                if (c.primary < match::MinPrimary)
                     continue;
                 const int j = c.partner;
                 int32_t support = 0;
@@ -386,7 +345,7 @@ struct Work {
                     for (int kc = 0; kc < cand[m].count; ++kc) {
                         const PairCandidate& cc = cand[m].c[kc];
                         const int jc = cc.partner;
-                        if (cc.primary < 10 || jc == j)
+                        if (cc.primary < match::MinPrimary || jc == j)
                             continue;
                         const int32_t e = Abs(Wrap(eA - Wrap(b[j].direction - b[jc].direction)));
                         if (!(e <= match::SupportDirectionError))
@@ -442,12 +401,13 @@ struct Work {
             for (int k = 0; k < cand[m].count; ++k) {
                 PairCandidate& c = cand[m].c[k];
                 const int jc = c.partner;
-                bool zero = c.primary < 10 || jc == j0;
+                bool zero = c.primary < match::MinPrimary || jc == j0;
                 if (!zero)
-                    zero = Abs(Wrap(eA - Wrap(b[j0].direction - b[jc].direction))) > 10;
+                    zero = Abs(Wrap(eA - Wrap(b[j0].direction - b[jc].direction))) > match::AnchorAngleLimit;
                 if (!zero) {
                     const Polar pb = PolarOffset(b[j0].x - b[jc].x, b[j0].y - b[jc].y, b[j0].direction);
-                    zero = Abs(Wrap(pa.direction - pb.direction)) > 10 || Abs(pa.length - pb.length) > tol;
+                    zero = Abs(Wrap(pa.direction - pb.direction)) > match::AnchorAngleLimit ||
+                           Abs(pa.length - pb.length) > tol;
                 }
                 if (zero)
                     c.primary = 0;
@@ -469,7 +429,7 @@ struct Work {
                 set.c[best] = t;
             }
             for (int k = 0; k < set.count; ++k) {
-                if (set.c[k].primary < 10) {
+                if (set.c[k].primary < match::MinPrimary) {
                     set.count = k;
                     break;
                 }
@@ -478,7 +438,7 @@ struct Work {
     }
 
     void Conflicts() {
-        for (int pass = 0; pass < 10; ++pass) {
+        for (int pass = 0; pass < match::ConflictPasses; ++pass) {
             bool any = false;
             for (int x = 0; x < countA; ++x) {
                 if (!Has(x))
@@ -502,7 +462,7 @@ struct Work {
     int NearestNeighbours(int i, int j, int (&kept)[4], int32_t (&dist)[4]) {
         int n = 0;
         for (int m = 0; m < countA; ++m) {
-            if (m == i || !Has(m) || P(m).primary < 10 || Partner(m) == j)
+            if (m == i || !Has(m) || P(m).primary < match::MinPrimary || Partner(m) == j)
                 continue;
             const int32_t ax = Abs(a[i].x - a[m].x);
             const int32_t ay = Abs(a[i].y - a[m].y);
@@ -567,15 +527,15 @@ struct Work {
                 const int jm = Partner(m);
                 const int32_t e =
                     Abs(Wrap(Wrap(a[i].direction - a[m].direction) - Wrap(b[j].direction - b[jm].direction)));
-                if (!(e < 12))
+                if (!(e < match::DenseDifferenceLimit))
                     continue;
                 const Polar pa = PolarOffset(a[i].x - a[m].x, a[i].y - a[m].y, a[i].direction);
                 const Polar pb = PolarOffset(b[j].x - b[jm].x, b[j].y - b[jm].y, b[j].direction);
                 const int32_t g = Abs(pa.length - pb.length);
-                if (!(g <= Min(Tol(pa.length + 7), match::DenseToleranceCap)))
+                if (!(g <= Min(Tol(pa.length + match::DenseToleranceMargin), match::DenseToleranceCap)))
                     continue;
                 const int32_t f = Abs(Wrap(pa.direction - pb.direction));
-                const int32_t fTol = pa.length < 31 ? 9 : (pa.length < 51 ? 8 : 7);
+                const int32_t fTol = match::DenseDirectionTolerance(pa.length);
                 if (!(f <= fTol))
                     continue;
                 if (!Applies(e, f, g))
@@ -594,17 +554,17 @@ struct Work {
                 continue;
             const int32_t s = Max(S[i], P(i).secondary);
             const int32_t h = Max(C[i], own[i]);
-            if (h < 3 || s < 20) {
+            if (h < match::DenseMinNeighbours || s < match::DenseMinSupport) {
                 cand[i].count = 0;
                 continue;
             }
             P(i).secondary = s;
-            const int32_t p = ((s * 333) / 4) / 100;
-            if (p < 20) {
+            const int32_t p = match::SupportPercent(s);
+            if (p < match::MinSupportPercent) {
                 cand[i].count = 0;
                 continue;
             }
-            P(i).p = Min(p, 100);
+            P(i).p = Min(p, match::MaxSupportPercent);
         }
         for (int i = 0; i < countA; ++i) {
             if (!Has(i))
@@ -631,7 +591,7 @@ struct Work {
                 if (!(Abs(dx) < match::ConsistencyReach && Abs(dy) < match::ConsistencyReach))
                     continue;
                 const int32_t d = Dist(Abs(dx), Abs(dy));
-                const int32_t tol = d < 21 ? 10 : (d < 31 ? 9 : 8);
+                const int32_t tol = match::ConsistencyDirectionTolerance(d);
                 const int32_t e = Abs(
                     Wrap(Wrap(a[i].direction - a[m].direction) - Wrap(b[ji].direction - b[jm].direction)));
                 const Polar pa = PolarOffset(dx, dy, a[i].direction);
@@ -640,9 +600,11 @@ struct Work {
                 const Polar pb2 = PolarOffset(b[jm].x - b[ji].x, b[jm].y - b[ji].y, b[jm].direction);
                 const bool relOff = Abs(Wrap(pa.direction - pb.direction)) > tol;
                 const bool conflict =
-                    e >= 12 || (relOff && Abs(Wrap(pa2.direction - pb2.direction)) > tol) ||
+                    e >= match::ConsistencyDifferenceLimit ||
+                    (relOff && Abs(Wrap(pa2.direction - pb2.direction)) > tol) ||
                     (!relOff && Abs(pa.length - pb.length) >
-                                    Min(Tol(Max(pa.length, pb.length) + 5), match::ConsistencyToleranceCap));
+                                    Min(Tol(Max(pa.length, pb.length) + match::ConsistencyToleranceMargin),
+                                        match::ConsistencyToleranceCap));
                 if (!conflict)
                     continue;
                 if (P(i).primary < P(m).primary) {
@@ -658,7 +620,7 @@ struct Work {
         int kept[4];
         int32_t dist[4];
         const int n = NearestNeighbours(m, bj, kept, dist);
-        if (n == 0 || dist[0] > 50)
+        if (n == 0 || dist[0] > match::PropagationNearest)
             return 0;
         int32_t count = 0;
         int32_t sum = 0;
@@ -668,14 +630,14 @@ struct Work {
             bool agrees = false;
             const int32_t e =
                 Abs(Wrap(Wrap(a[m].direction - a[k].direction) - Wrap(b[bj].direction - b[jk].direction)));
-            if (e < 10) {
+            if (e < match::PropagationDifferenceLimit) {
                 const Polar pa = PolarOffset(a[m].x - a[k].x, a[m].y - a[k].y, a[m].direction);
                 const Polar pb = PolarOffset(b[bj].x - b[jk].x, b[bj].y - b[jk].y, b[bj].direction);
                 const int32_t g = Abs(pa.length - pb.length);
                 const int32_t f = Abs(Wrap(pa.direction - pb.direction));
                 if (g <= Min(Tol(Min(pa.length, match::PropagationDistanceLimit)),
                              match::PropagationToleranceCap) &&
-                    f <= (pa.length < 31 ? 8 : 7)) {
+                    f <= match::PropagationDirectionTolerance(pa.length)) {
                     agrees = true;
                     if (Applies(e, f, g)) {
                         ++count;
@@ -686,17 +648,17 @@ struct Work {
             if (!agrees && q == 0)
                 return 0;
         }
-        const int32_t p = (((sum * 333) / 4) + 50) / 100;
-        if (count >= 3 && p >= 20) {
+        const int32_t p = match::RoundedSupportPercent(sum);
+        if (count >= match::PropagationMinAgreeing && p >= match::MinSupportPercent) {
             P(m).secondary = sum;
-            P(m).p = Min(p, 100);
+            P(m).p = Min(p, match::MaxSupportPercent);
             return sum;
         }
         return 0;
     }
 
     void Propagation() {
-        for (int pass = 0; pass < 5; ++pass) {
+        for (int pass = 0; pass < match::PropagationPasses; ++pass) {
             bool added = false;
             for (int i = 0; i < countA; ++i) {
                 if (!Has(i))
@@ -711,18 +673,19 @@ struct Work {
                     if (!(bj < countB))
                         continue;
                     if (!Has(m)) {
-                        if (cand[m].origin == 5)
+                        if (cand[m].origin == match::OriginPropagationFailed)
                             continue;
                         bool taken = false;
                         for (int k = 0; k < countA; ++k) {
                             if (k == i || !Has(k) || Partner(k) != bj)
                                 continue;
-                            if (cand[k].origin != 4 || P(k).primary > P(i).slotScore[s]) {
+                            if (cand[k].origin != match::OriginPropagated ||
+                                P(k).primary > P(i).slotScore[s]) {
                                 taken = true;
                                 break;
                             }
                             cand[k].count = 0;
-                            cand[k].origin = 0;
+                            cand[k].origin = match::OriginSearch;
                         }
                         if (taken)
                             continue;
@@ -733,7 +696,7 @@ struct Work {
                             c.partner = static_cast<uint8_t>(bj);
                             c.primary = r;
                             cand[m].count = 1;
-                            cand[m].origin = 4;
+                            cand[m].origin = match::OriginPropagated;
                             for (int t = 0; t < 8; ++t) {
                                 c.slotScore[t] = 0;
                                 c.slotPartner[t] = 0;
@@ -751,7 +714,9 @@ struct Work {
                             }
                             added = true;
                         } else {
-                            cand[m].origin = cand[m].origin == 4 ? 5 : 4;
+                            cand[m].origin = cand[m].origin == match::OriginPropagated
+                                                 ? match::OriginPropagationFailed
+                                                 : match::OriginPropagated;
                         }
                     } else if (Partner(m) == bj) {
                         P(m).primary = Max(P(m).primary, P(i).slotScore[s]);
@@ -766,12 +731,12 @@ struct Work {
     }
 
     void FinalFilter() {
-        for (int pass = 0; pass < 10; ++pass) {
+        for (int pass = 0; pass < match::FinalFilterPasses; ++pass) {
             bool marked = false;
             for (int x = 0; x < countA; ++x) {
                 if (!Has(x))
                     continue;
-                if (P(x).primary < 20) {
+                if (P(x).primary < match::MinFinalPrimary) {
                     cand[x].count = 0;
                     continue;
                 }
@@ -871,13 +836,13 @@ struct Work {
                 D += (ca - cb) * (ca - cb);
             }
         }
-        if (k > 0 && D / k > 15)
+        if (k > 0 && D / k > match::DensityMismatchLimit)
             return 0;
 
         int32_t sumP = 0;
         for (int i = 0; i < countA; ++i) {
             if (Has(i))
-                sumP += Min(P(i).p, 100);
+                sumP += Min(P(i).p, match::MaxSupportPercent);
         }
         return match::FinalScore(sumP, n, overlap, countA, countB);
     }
@@ -914,7 +879,7 @@ Trace ScoreTemplatePairTraced(const std::uint8_t* templateA, const std::uint8_t*
     Fill(w.a, decoded, w.countA);
     w.BuildXIndex(w.a, w.countA);
     w.BuildNeighbourhoods(w.a, w.countA);
-    if (w.countA < 4 || copyB[15] < 4)
+    if (w.countA < match::MinMinutiae || copyB[15] < match::MinMinutiae)
         return result;
     ridgelop::TemplateHeader headerB;
     if (ridgelop::DecodeTemplate(copyB, headerB, decoded) != 0)
@@ -926,7 +891,7 @@ Trace ScoreTemplatePairTraced(const std::uint8_t* templateA, const std::uint8_t*
     for (int k = 1; k < w.countB; ++k) {
         if (w.b[k].x > w.b[k - 1].x) {
             w.countB = k;
-            if (k < 4)
+            if (k < match::MinMinutiae)
                 return result;
             break;
         }
@@ -969,7 +934,7 @@ Trace ScoreTemplatePairTraced(const std::uint8_t* templateA, const std::uint8_t*
     for (int i = 0; i < w.countA; ++i) {
         result.pairs.push_back(w.Has(i) ? FinalPair{w.Partner(i), w.P(i).p} : FinalPair{-1, 0});
     }
-    if (n < 4)
+    if (n < match::MinStandingPairs)
         return result;
     result.score = w.ScoreFromPairs(n);
     return result;

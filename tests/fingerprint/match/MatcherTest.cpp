@@ -99,22 +99,21 @@ TEST(MatchGeometry, WeightOfErrors) {
 
 // The pair geometry kept per template must give what PolarOffset and wrap give for every ordered
 // pair: near and far offsets (scaled into the tables), both signs, directions as decoded (0 to
-// 126) and beyond them; the diagonal and the columns past the count never pass a tolerance,
+// 126); the diagonal and the columns past the count never pass a tolerance,
 // the near sets hold the pairs shorter than NearLength and the box counts the minutiae in the
 // 60 x 60 box.
 TEST(MatchGeometry, PairGeometryAgreesWithPolarOffsetForEveryPair) {
     struct ListCase {
         const char* name;
-        int low, high;  // coordinate range
-        int directions; // directions drawn from 0 to directions - 1
+        int low, high; // coordinate range
         int count;
     };
     const ListCase cases[] = {
-        {"image, decoded directions", 0, 320, 128, 77},
-        {"near, decoded directions", 100, 160, 128, 40},
-        {"offsets scaled by up to 4", 0, 600, 128, 77},
-        {"far and negative, any direction", -400, 700, 256, 30},
-        {"four minutiae", 0, 320, 128, 4},
+        {"image", 0, 320, 77},
+        {"near", 100, 160, 40},
+        {"offsets scaled by up to 4", 0, 600, 77},
+        {"far and negative", -400, 700, 30},
+        {"four minutiae", 0, 320, 4},
     };
     for (const bool wide : {false, true}) {
         UseWideKernels(wide);
@@ -128,9 +127,7 @@ TEST(MatchGeometry, PairGeometryAgreesWithPolarOffsetForEveryPair) {
                 for (int k = 0; k < c.count; ++k) {
                     list.m[k].x = c.low + static_cast<int>(rng() % static_cast<unsigned>(c.high - c.low));
                     list.m[k].y = c.low + static_cast<int>(rng() % static_cast<unsigned>(c.high - c.low));
-                    const int direction = static_cast<int>(rng() % static_cast<unsigned>(c.directions));
-                    list.m[k].direction =
-                        static_cast<std::uint8_t>(c.directions == 128 ? direction & ~1 : direction);
+                    list.m[k].direction = static_cast<std::uint8_t>((rng() % 128) & ~1U);
                 }
                 auto geometry = std::make_unique<PairGeometry>();
                 geometry->Build(list);
