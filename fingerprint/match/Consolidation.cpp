@@ -570,7 +570,7 @@ void PairScorer::Propagation() {
                     if (mm >= countA || !HasPair(mm))
                         continue;
                     const int pj = Partner(mm);
-                    for (int du = -1; du <= 1; ++du) {
+                    for (int du = -SectorReach; du <= SectorReach; ++du) {
                         const int u = (t + du + SlotCount) % SlotCount;
                         if (mb.slots[u].neighbour == pj) {
                             pm.slotPartner[t] = static_cast<std::uint8_t>(pj);

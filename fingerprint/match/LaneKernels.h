@@ -85,7 +85,7 @@ template <typename L>
     const I8 distance = Load<I8>(a.distance);
     const I8 limit = Load<I8>(a.limit);
     std::uint32_t passing = 0;
-    for (int at = 0; at < 3 * SlotCount; at += Width) {
+    for (int at = 0; at < SectorOffsets * SlotCount; at += Width) {
         const U8 e = (Load<U8>(a.difference) - Load<U8>(b.difference + at) + tolerance) & 127;
         const U8 f = (Load<U8>(a.relative) - Load<U8>(b.relative + at) + tolerance) & 127;
         const I8 g = distance - Load<I8>(b.distance + at);
@@ -136,14 +136,14 @@ void FirstEntries(const SlotBytesA& a, const SlotLanesB& b, const std::uint32_t 
     using U8 = typename L::U8;
     constexpr int Width = 4 * L::Count;
     constexpr int Lanes16 = Width / 2;
-    constexpr int Vectors = (3 * SlotCount + Lanes16 - 1) / Lanes16;
+    constexpr int Vectors = (SectorOffsets * SlotCount + Lanes16 - 1) / Lanes16;
     constexpr int Octets = Vectors * Lanes16 / SlotCount;
     // Errors shifted by the tolerance, as PassingEntries tests them; within the tolerance the
     // shift taken off gives the wrapped error.
     alignas(32) std::uint8_t shiftedE[SlotEntries];
     alignas(32) std::uint8_t shiftedF[SlotEntries];
     const U8 toleranceBytes = Load<U8>(a.tolerance);
-    for (int at = 0; at < 3 * SlotCount; at += Width) {
+    for (int at = 0; at < SectorOffsets * SlotCount; at += Width) {
         const U8 e = (Load<U8>(a.difference) - Load<U8>(b.difference + at) + toleranceBytes) & 127;
         const U8 f = (Load<U8>(a.relative) - Load<U8>(b.relative + at) + toleranceBytes) & 127;
         std::memcpy(shiftedE + at, &e, sizeof e);

@@ -112,8 +112,10 @@ constexpr std::int32_t NeighbourReach = 100;
 constexpr std::int32_t PartnerColumns = 144;
 constexpr std::int32_t PartnerRows = 160;
 constexpr std::int32_t PartnerDirections = 16;
-// Slot comparison: the direction tolerance of a slot at distance d, and the distance
-// tolerance's cap.
+// Slot comparison: a slot of A is compared with B's slots of its sector and of the sectors
+// either side; the direction tolerance of a slot at distance d, and the distance tolerance's cap.
+constexpr int SectorReach = 1;
+constexpr int SectorOffsets = 2 * SectorReach + 1;
 constexpr std::int32_t SlotDirectionTolerance(std::int32_t d) {
     return d < 25 ? 8 : 7;
 }

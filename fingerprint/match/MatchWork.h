@@ -68,6 +68,8 @@ struct CandidateSet {
 // (s + r - 1) mod 8; entries 24 to 31 are zero (never valid). Directions are kept modulo 256 (the
 // tests are modulo 128); distances are at most 100.
 constexpr int SlotEntries = 4 * SlotCount;
+static_assert(SectorReach == 1 && SlotEntries >= SectorOffsets * SlotCount,
+              "the slot lanes hold the sector offsets -1, 0 and +1");
 struct SlotLanesB {
     alignas(32) std::int8_t difference[SlotEntries]; // direction differences
     alignas(32) std::int8_t relative[SlotEntries];   // relative directions

@@ -314,7 +314,7 @@ void PairScorer::ResolveSharedNeighbours(const SlotLanesA& view, const MatchMinu
         const int s = __builtin_ctz(bits);
         SlotMatchEntry(&list)[SlotListLength] = lists[s];
         std::int32_t& length = listLength[s];
-        for (int r = 0; r < 3; ++r) {
+        for (int r = 0; r < SectorOffsets; ++r) {
             if (((pass[r] >> s) & 1U) == 0)
                 continue;
             const SlotMatchEntry entry = SlotEntry(view, mj, s, r);

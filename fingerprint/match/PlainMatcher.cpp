@@ -183,7 +183,7 @@ struct Work {
             const int32_t eA = sa.directionDifference;
             const int32_t dirTol = match::SlotDirectionTolerance(dA);
             const int32_t distTol = Min(Tol(dA), match::SlotDistanceCap);
-            for (int du = -1; du <= 1; ++du) {
+            for (int du = -match::SectorReach; du <= match::SectorReach; ++du) {
                 const int u = (s + du + 8) % 8;
                 const NeighbourSlot& sb = b[j].slots[u];
                 if (!(sb.neighbour < countB && sb.neighbour != j))
@@ -703,7 +703,7 @@ struct Work {
                                 const int mm = a[m].slots[t].neighbour;
                                 if (!(mm < countA) || !Has(mm))
                                     continue;
-                                for (int du = -1; du <= 1; ++du) {
+                                for (int du = -match::SectorReach; du <= match::SectorReach; ++du) {
                                     const int u = (t + du + 8) % 8;
                                     if (b[bj].slots[u].neighbour == Partner(mm)) {
                                         c.slotPartner[t] = static_cast<uint8_t>(Partner(mm));
