@@ -1,5 +1,6 @@
 #include "FingerScanCycle.h"
 
+#include "Clock.h"
 #include "Helpers.h"
 #include "Prompt.h"
 
@@ -42,6 +43,7 @@ FingerScanCycle::FingerScanCycle(QObject* parent, const QString& timerName, int 
     : QObject(parent), timer_(new QTimer(this)), failure_(failure) {
     timer_->setObjectName(timerName);
     timer_->setInterval(intervalMs);
+    CurrentClock().AttachTimer(timer_);
     connect(timer_, &QTimer::timeout, this, [this] {
         if (inTick_ || !tick_) {
             return;

@@ -127,6 +127,7 @@ FormAbsence::FormAbsence(QWidget* parent) : QWidget(parent), recorder_(&Terminal
     timer2_ = new QTimer(this);
     timer2_->setObjectName(QStringLiteral("Timer2"));
     timer2_->setInterval(1000);
+    CurrentClock().AttachTimer(timer2_);
     connect(timer2_, &QTimer::timeout, this, &FormAbsence::Timer2Tick);
     connect(btnLogin_, &QPushButton::clicked, this, &FormAbsence::BtnLoginClick);
     // Polling stops while an ID is typed; Enter resumes it.

@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,14 +94,15 @@ protected:
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
         QApplication::sendEvent(box, &enter);
     }
-    // Runs the window's own timers until the condition holds or the time is up.
+    // Runs the window's own timers on the test clock until the condition holds or the time is up.
     bool RunUntil(const std::function<bool()>& condition, int milliseconds = 8000) {
-        QDeadlineTimer deadline(milliseconds);
-        while (!condition()) {
-            if (deadline.hasExpired()) {
+        constexpr int Step = 100;
+        for (int waited = 0; !condition(); waited += Step) {
+            if (waited >= milliseconds) {
                 return false;
             }
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            clock.Advance(Step);
+            QApplication::processEvents();
         }
         return true;
     }
