@@ -8,10 +8,9 @@ namespace brevola {
 // (see GoingHome.h). For every day of the period (both ends included, "DD-MM-YYYY") to which a
 // punch of an employee belongs, TimeCome becomes the day's earliest key-0 punch and TimeHome its
 // latest going-home punch, else its latest key-0 punch; a departure equal to the arrival is left
-// empty. Days to which no punch belongs keep their times. Punches of codes that are not in the
-// loaded employee list, and days without a personal calendar row, are skipped. Every day is
-// written in one transaction: a failure changes nothing. Throws DatabaseError (also for a date
-// text that names no day).
+// empty. Days to which no punch belongs keep their times. Punches of codes that no employee has,
+// and days without a personal calendar row, are skipped. Every day is written by one statement:
+// a failure changes nothing. Throws DatabaseError (also for a date text that names no day).
 void RefreshAttendanceTimes(bool allEmployees, const QString& employeeCode, const QString& firstDay,
                             const QString& lastDay);
 

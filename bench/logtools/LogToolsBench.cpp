@@ -1,13 +1,16 @@
-// The log tools on a company of 200 employees: recomputing a year's day times, exporting a
-// year's punches, archiving and restoring a year, and compacting a 100 MB database.
+// The log tools: recomputing a year's day times at 500 and 2,000 employees beside one plain
+// statement that does the same; on a company of 200 employees exporting a year's punches, the
+// editor's month view, archiving and restoring a year; compacting a 100 MB database.
 #include "Admin.h"
 #include "Clock.h"
 #include "CompactAndRepair.h"
 #include "Database.h"
+#include "DomainValues.h"
 #include "LogExport.h"
 #include "Program.h"
 #include "ProgramState.h"
 #include "RefreshAttendanceTimes.h"
+#include "RefreshTimesReference.h"
 #include "TimeLogEdits.h"
 #include "YearArchive.h"
 
@@ -16,6 +19,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <functional>
+#include <map>
 
 using namespace brevola;
 
@@ -72,13 +78,14 @@ private:
     QTemporaryDir dir_;
 };
 
-// 200 employees with the calendars of the archived year and the current one, and in the
-// archived year an arrival, a lunch out and back and a departure on about three days of four
-// (about 200,000 punches).
-QString CompanyWithAYearOfPunches(BenchFolder& folder) {
-    static QString kept;
-    if (!kept.isEmpty()) {
-        return kept;
+// Employees with the calendars of the archived year and the current one, and in the archived
+// year, on about three days of four, an arrival, a lunch out and back and a departure; every tenth
+// employee works nights instead, arriving at 22:00 and going home (key 9) the next morning
+// (200 employees: about 200,000 punches). Made once per size.
+QString CompanyWithAYearOfPunches(BenchFolder& folder, int employeeCount = EmployeeCount) {
+    static std::map<int, QString> kept;
+    if (const auto found = kept.find(employeeCount); found != kept.end()) {
+        return found->second;
     }
     folder.Fresh();
     Connection& db = MainConnection();
@@ -90,7 +97,7 @@ QString CompanyWithAYearOfPunches(BenchFolder& folder) {
         Statement employee(db, QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, "
                                               "EmployeeFirstName, DepartmentCode, EmployeeStatus) "
                                               "VALUES (?, ?, 'S1', 'First', 'D1', 0)"));
-        for (int e = 0; e < EmployeeCount; ++e) {
+        for (int e = 0; e < employeeCount; ++e) {
             employee.Bind(1, QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0')))
                 .Bind(2, qint64{e + 1})
                 .Run();
@@ -105,20 +112,23 @@ QString CompanyWithAYearOfPunches(BenchFolder& folder) {
         Statement punch(
             db, QStringLiteral("INSERT INTO PersonalLog (EmployeeCode, DateLog, TimeLog, FunctionKey, "
                                "FlagAbsence) VALUES (?, ?, ?, ?, 'Device')"));
-        for (int e = 0; e < EmployeeCount; ++e) {
+        struct Punched {
+            const char* time;
+            int key;
+            int daysLater;
+        };
+        const Punched dayShift[] = {{"07:5%1", 0, 0}, {"12:0%1", 1, 0}, {"12:4%1", 2, 0}, {"17:0%1", 0, 0}};
+        const Punched nightShift[] = {{"21:5%1", 0, 0}, {"02:0%1", 1, 1}, {"02:3%1", 2, 1}, {"06:0%1", 9, 1}};
+        for (int e = 0; e < employeeCount; ++e) {
             const QString code = QStringLiteral("E%1").arg(e, 4, 10, QLatin1Char('0'));
             int n = e;
             for (QDate d(ArchivedYear, 1, 1); d.year() == ArchivedYear; d = d.addDays(1)) {
                 if (++n % 4 == 0) {
                     continue;
                 }
-                const struct {
-                    const char* time;
-                    int key;
-                } day[] = {{"07:5%1", 0}, {"12:0%1", 1}, {"12:4%1", 2}, {"17:0%1", 0}};
-                for (const auto& p : day) {
+                for (const Punched& p : e % 10 == 9 ? nightShift : dayShift) {
                     punch.Bind(1, code)
-                        .Bind(2, d)
+                        .Bind(2, d.addDays(p.daysLater))
                         .Bind(3, QString::fromLatin1(p.time).arg(n % 10))
                         .Bind(4, qint64{p.key});
                     punch.Run();
@@ -129,27 +139,67 @@ QString CompanyWithAYearOfPunches(BenchFolder& folder) {
     }
     // Kept beyond this folder's life for the other benchmarks.
     static QTemporaryDir shared;
-    kept = QDir(shared.path()).filePath(QStringLiteral("company.mdb"));
-    QFile::copy(folder.Keep(QStringLiteral("company.mdb")), kept);
-    return kept;
+    const QString name = QStringLiteral("company%1.mdb").arg(employeeCount);
+    const QString copy = QDir(shared.path()).filePath(name);
+    QFile::copy(folder.Keep(name), copy);
+    kept[employeeCount] = copy;
+    return copy;
 }
 
 qint64 PunchCount() {
     return MainConnection().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalLog")).toLongLong();
 }
 
-void BM_RefreshYear(benchmark::State& state) {
+// A year's day times of every employee recomputed (argument: the number of employees), and the
+// same done by one plain statement over the punches grouped by employee and day: the floor the
+// recomputation is held to (at most 1.3 times its time).
+void RefreshYearProduct() {
+    RefreshAttendanceTimes(true, QString(), QStringLiteral("01-01-%1").arg(ArchivedYear),
+                           QStringLiteral("31-12-%1").arg(ArchivedYear));
+}
+
+void RefreshYearPlainSql() {
+    reference::RefreshAttendanceTimesPlainSql(MainConnection(), YearFirstDay(ArchivedYear),
+                                              YearLastDay(ArchivedYear));
+}
+
+double SecondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void RefreshYear(benchmark::State& state, const std::function<void()>& refresh, bool pairWithFloor) {
     BenchFolder folder;
-    const QString start = CompanyWithAYearOfPunches(folder);
+    const QString start = CompanyWithAYearOfPunches(folder, static_cast<int>(state.range(0)));
     folder.Fresh(start);
-    const QString first = QStringLiteral("01-01-%1").arg(ArchivedYear);
-    const QString last = QStringLiteral("31-12-%1").arg(ArchivedYear);
+    refresh(); // the times are filled and the file is in the cache before the timed runs
+    double timed = 0;
+    double floor = 0;
     for (auto _ : state) {
-        RefreshAttendanceTimes(true, QString(), first, last);
+        if (pairWithFloor) {
+            // The floor, untimed, right before each run: both meet the same load of the machine.
+            state.PauseTiming();
+            floor += SecondsOf(RefreshYearPlainSql);
+            state.ResumeTiming();
+        }
+        timed += SecondsOf(refresh);
+    }
+    if (pairWithFloor) {
+        state.counters["x_plain_sql"] = timed / floor;
     }
     state.counters["punches"] = static_cast<double>(PunchCount());
 }
-BENCHMARK(BM_RefreshYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RefreshYear(benchmark::State& state) {
+    RefreshYear(state, RefreshYearProduct, true);
+}
+BENCHMARK(BM_RefreshYear)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_RefreshYearPlainSql(benchmark::State& state) {
+    RefreshYear(state, RefreshYearPlainSql, false);
+}
+BENCHMARK(BM_RefreshYearPlainSql)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ExportYear(benchmark::State& state) {
     BenchFolder folder;
