@@ -39,8 +39,8 @@ void WarnReaderCheck(ReaderCheck check) {
 }
 
 FingerScanCycle::FingerScanCycle(QObject* parent, const QString& timerName, int intervalMs,
-                                 CaptureFailure failure)
-    : QObject(parent), timer_(new QTimer(this)), failure_(failure) {
+                                 CaptureFailure failure, HeldFinger held)
+    : QObject(parent), timer_(new QTimer(this)), failure_(failure), held_(held) {
     timer_->setObjectName(timerName);
     timer_->setInterval(intervalMs);
     CurrentClock().AttachTimer(timer_);
@@ -119,6 +119,16 @@ FingerCapture FingerScanCycle::Capture() {
     if (drawWindow_) {
         if (const std::int32_t window = drawWindow_(); window != 0) {
             Fingerprint().QFPDrawRawImage(window, 1, 1, 107, 107, image.data());
+        }
+    }
+    if (held_ == HeldFinger::MustBeLifted) {
+        if (!capture.HasFinger()) {
+            awaitingLift_ = false;
+        } else if (awaitingLift_) {
+            capture.result = 0;
+            capture.fingerTemplate.fill(0);
+        } else {
+            awaitingLift_ = true;
         }
     }
     return capture;

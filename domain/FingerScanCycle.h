@@ -39,10 +39,15 @@ public:
     // What a failed capture does: the windows that show a scan report it and close the reader;
     // the terminal's clock-in polling goes on silently.
     enum class CaptureFailure { ReportAndClose, Ignore };
+    // Whether a finger left on the reader counts again at the next capture. Where a finger
+    // triggers an action (punch, login) it must be lifted first; the enrollment windows compare
+    // two captures of one finger held still.
+    enum class HeldFinger { CountsAgain, MustBeLifted };
 
     // The tick timer gets `timerName` as its object name (the windows' "MyTimer", "Timer1").
     FingerScanCycle(QObject* parent, const QString& timerName, int intervalMs = 500,
-                    CaptureFailure failure = CaptureFailure::ReportAndClose);
+                    CaptureFailure failure = CaptureFailure::ReportAndClose,
+                    HeldFinger held = HeldFinger::CountsAgain);
     ~FingerScanCycle() override;
 
     // Opens the reader unless one is open (the program holds one reader, in DeviceHandle) and
@@ -68,7 +73,9 @@ public:
     QTimer* Timer() const { return timer_; }
 
     // One capture from the open reader; the result is 0 with an empty template when none is open
-    // (`ReaderOpen()` tells the two apart). Draws the image unless the capture failed.
+    // (`ReaderOpen()` tells the two apart). Draws the image unless the capture failed. With
+    // HeldFinger::MustBeLifted, after a capture with a finger every finger is reported as none
+    // (result 0, empty template) until a capture finds the reader empty.
     FingerCapture Capture();
     static bool ReaderOpen() { return ReaderSession::DeviceHandle() > 0; }
 
@@ -81,6 +88,8 @@ public:
 private:
     QTimer* timer_;
     CaptureFailure failure_;
+    HeldFinger held_;
+    bool awaitingLift_ = false;
     bool ownsReader_ = false;
     bool inTick_ = false;
     std::function<std::int32_t()> drawWindow_;

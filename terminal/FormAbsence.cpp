@@ -119,9 +119,11 @@ FormAbsence::FormAbsence(QWidget* parent) : QWidget(parent), recorder_(&Terminal
     layout->addWidget(picture1_);
     layout->addStretch();
 
-    // A failed capture is a tick without a finger: the terminal keeps polling.
+    // A failed capture is a tick without a finger: the terminal keeps polling. A finger left on
+    // the reader after a punch neither punches again nor asks for the ID.
     scanCycle_ =
-        new FingerScanCycle(this, QStringLiteral("Timer1"), 1000, FingerScanCycle::CaptureFailure::Ignore);
+        new FingerScanCycle(this, QStringLiteral("Timer1"), 1000, FingerScanCycle::CaptureFailure::Ignore,
+                            FingerScanCycle::HeldFinger::MustBeLifted);
     scanCycle_->SetTick([this] { Timer1Tick(); });
     QTimer* const timer1 = scanCycle_->Timer();
     timer2_ = new QTimer(this);

@@ -85,7 +85,9 @@ FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent) : QDialo
     layout->addWidget(lblScan_, 0, Qt::AlignHCenter);
     layout->addStretch();
 
-    scanCycle_ = new FingerScanCycle(this, QStringLiteral("MyTimer"));
+    scanCycle_ = new FingerScanCycle(this, QStringLiteral("MyTimer"), 500,
+                                     FingerScanCycle::CaptureFailure::ReportAndClose,
+                                     FingerScanCycle::HeldFinger::MustBeLifted);
     scanCycle_->SetDrawWindow([this] { return static_cast<std::int32_t>(picScan_->winId()); });
     scanCycle_->SetTick([this] { MyTimerTick(); });
     connect(cmdOK_, &QPushButton::clicked, this, &FormLoginAbsence::CheckExitPassword);

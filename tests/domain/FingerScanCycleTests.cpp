@@ -141,6 +141,53 @@ TEST_F(FingerScanCycleTest, AFailedCaptureIsReportedAndClosesTheReaderOrIsIgnore
     }
 }
 
+TEST_F(FingerScanCycleTest, AFingerLeftOnTheReaderCountsAgainOnlyWhereThatIsWanted) {
+    using Held = FingerScanCycle::HeldFinger;
+    const QByteArray none;
+    const QByteArray five = FakeFingerprint::Template(5);
+    const QByteArray six = FakeFingerprint::Template(6);
+    struct Case {
+        Held held;
+        std::vector<QByteArray> onReader; // one entry per capture; none = no finger
+        std::vector<int> counted;         // first template byte of each capture; 0 = no finger
+    };
+    const Case cases[] = {
+        // Held still, or another finger slid on without the reader seeing it empty: not counted.
+        {Held::MustBeLifted,
+         {five, five, six, none, six, six, none, none, five},
+         {5, 0, 0, 0, 6, 0, 0, 0, 5}},
+        {Held::CountsAgain, {five, five, six, none, six, six, none, none, five}, {5, 5, 6, 0, 6, 6, 0, 0, 5}},
+    };
+    for (const Case& c : cases) {
+        FingerScanCycle cycle(&owner, QStringLiteral("Timer1"), 1000, FingerScanCycle::CaptureFailure::Ignore,
+                              c.held);
+        cycle.OpenReader();
+        fake.captures.assign(c.onReader.begin(), c.onReader.end());
+        std::vector<int> counted;
+        for (std::size_t k = 0; k < c.onReader.size(); ++k) {
+            const FingerCapture capture = cycle.Capture();
+            EXPECT_EQ(capture.HasFinger(), capture.fingerTemplate[0] != 0);
+            counted.push_back(capture.HasFinger() ? capture.fingerTemplate[0] : 0);
+        }
+        EXPECT_EQ(counted, c.counted);
+        cycle.CloseAnyReader();
+    }
+
+    // A failed capture does not tell that the finger was lifted.
+    FingerScanCycle cycle(&owner, QStringLiteral("Timer1"), 1000, FingerScanCycle::CaptureFailure::Ignore,
+                          Held::MustBeLifted);
+    cycle.OpenReader();
+    fake.captures = {five};
+    EXPECT_TRUE(cycle.Capture().HasFinger());
+    fake.captureError = -206;
+    EXPECT_LT(cycle.Capture().result, 0);
+    fake.captureError = 0;
+    fake.captures = {five, none, five};
+    EXPECT_FALSE(cycle.Capture().HasFinger());
+    EXPECT_FALSE(cycle.Capture().HasFinger());
+    EXPECT_TRUE(cycle.Capture().HasFinger());
+}
+
 TEST_F(FingerScanCycleTest, FirstMatchSkipsAbsentTemplatesAndUsesTheLevel) {
     const FingerTemplateBuffer live = Buffer(FakeFingerprint::Template(5, 1));
     const FingerTemplateBuffer other = Buffer(FakeFingerprint::Template(6));

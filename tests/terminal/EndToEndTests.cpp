@@ -47,6 +47,11 @@ protected:
     }
 
     void Lay(const synthfp::Image& image) { sim.PutImage(image.pixels); }
+    // One tick of the clock-in window with the reader empty, as between two fingers.
+    void EmptyTick() {
+        clock.Advance(1000);
+        QApplication::processEvents();
+    }
 
     // The template the library makes of an image on the reader, as the enrollment stores it.
     QString Enroll(const synthfp::Image& image) {
@@ -137,6 +142,7 @@ TEST_F(TerminalEndToEnd, EnrolledFingerPunchesInAndAnotherFingerIsRefused) {
     EXPECT_EQ(LogRows(), 0);
     sim.RemoveFrame();
     tone.Clear();
+    EmptyTick();
 
     // The enrolled finger, laid again in another position: the arrival is recorded.
     clock.Set(QDateTime(clock.Today(), QTime(7, 58)));
@@ -163,6 +169,7 @@ TEST_F(TerminalEndToEnd, EnrolledFingerPunchesInAndAnotherFingerIsRefused) {
     EXPECT_FALSE(log.Next());
 
     // Out in the evening: the departure of the same day.
+    EmptyTick();
     clock.Set(QDateTime(clock.Today(), QTime(17, 5)));
     TypeId(QStringLiteral("1"));
     Lay(Impression(own, 4, -4, 2));
@@ -232,6 +239,8 @@ TEST_F(TerminalEndToEnd, AdministratorClosesTheTerminalByFinger) {
     Lay(Impression(other, 2, 4, 2));
     login.MyTimerTick();
     EXPECT_EQ(login.ScanTickCount(), 1);
+    sim.RemoveFrame(); // one finger lifted before the other is laid
+    login.MyTimerTick();
     Lay(Impression(own, 3, -5, -3));
     EXPECT_THROW(login.MyTimerTick(), ProgramExited);
     EXPECT_EQ(ReaderSession::DeviceHandle(), 0);

@@ -101,6 +101,36 @@ TEST_F(WindowTest, FingerOnTheReaderRecordsAPunch) {
     EXPECT_EQ(Text("LblEmpName"), QString());
 }
 
+// At a kiosk the finger often stays on the reader after the punch: it neither punches again nor
+// asks for the ID, until it is lifted and laid again.
+TEST_F(WindowTest, AFingerLeftOnTheReaderAfterAPunchDoesNothingUntilLifted) {
+    FormAbsence& w = Open();
+    Edit("txtVerificationCode")->setText(QStringLiteral("7"));
+    PressKey(Edit("txtVerificationCode"), Qt::Key_Return);
+    const QByteArray finger = FakeFingerprint::Template(11);
+    fingerprint.captures = {finger, finger, finger, finger, QByteArray(), finger};
+    w.Timer1Tick();
+    EXPECT_EQ(Text("LblMessage"), QStringLiteral("Attendance For Coming Time at 08:00"));
+    EXPECT_EQ(Edit("txtVerificationCode")->text(), QString());
+    for (int tick = 0; tick < 3; ++tick) {
+        w.Timer1Tick();
+        EXPECT_TRUE(prompt.messages.empty()) << tick;
+        EXPECT_TRUE(w.Timer1()->isActive()) << tick;
+        EXPECT_EQ(Text("LblMessage"), QString());
+    }
+    EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 1);
+
+    // Lifted, then laid again under a typed ID: the next punch.
+    w.Timer1Tick();
+    SetNow(QDate(2004, 3, 15), QTime(17, 2));
+    Edit("txtVerificationCode")->setText(QStringLiteral("7"));
+    PressKey(Edit("txtVerificationCode"), Qt::Key_Return);
+    w.Timer1Tick();
+    EXPECT_EQ(Text("LblMessage"), QStringLiteral("Attendance For Going Home at 17:02"));
+    EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 2);
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
 TEST_F(WindowTest, TheEntryBoxesKeepTheirPlaceWhenMessagesComeAndGo) {
     struct Case {
         bool reader;
