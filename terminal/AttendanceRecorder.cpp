@@ -179,10 +179,11 @@ QString AttendanceRecorder::ArrivalOrDeparture(const DayRow& day, const QString&
 
 // A day without a calendar row (a year the administration program has not made yet): no punch
 // is lost silently. The clock record stays, so the day's times can be rebuilt once the day
-// exists, and the employee hears the failure tones.
-void AttendanceRecorder::KeepClockRecordOnly(const QString& code, const QDate& today, const QString& now, int key,
-                                             const QString& flag, PunchResult& result) {
+// exists, and the employee hears the failure tones and reads why.
+void AttendanceRecorder::KeepClockRecordOnly(const QString& code, const QDate& today, const QString& now,
+                                             int key, const QString& flag, PunchResult& result) {
     AppendLog(MainConnection(), code, today, now, key, flag);
+    result.Message = QStringLiteral("The punch was kept, but today is missing from the calendar");
     result.Sound = PunchSound::Failure;
     result.Recorded = false;
     result.ClearId = true;

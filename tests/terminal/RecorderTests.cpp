@@ -3,8 +3,8 @@
 #include "LockHolder.h"
 #include "TerminalFixture.h"
 
-#include <gmock/gmock.h>
 #include <functional>
+#include <gmock/gmock.h>
 
 namespace brevola::test {
 namespace {
@@ -82,11 +82,11 @@ TEST_F(RecorderTest, NonWorkingListWithZeroStillMeansSundayAndSaturday) {
 }
 
 // A day the administration program has not made yet: the clock record is kept (so the day's
-// times can be rebuilt later) and the employee hears the failure tones.
+// times can be rebuilt later), and the employee hears the failure tones and reads why.
 TEST_F(RecorderTest, WithoutDayRowOnlyTheClockRecordIsKeptAndTheTonesWarn) {
     const PunchResult r = Finger(11, 1);
     EXPECT_EQ(r.EmpName, QStringLiteral("Public, Q John"));
-    EXPECT_EQ(r.Message, QString());
+    EXPECT_EQ(r.Message, QStringLiteral("The punch was kept, but today is missing from the calendar"));
     EXPECT_EQ(r.Sound, PunchSound::Failure);
     EXPECT_FALSE(r.Recorded);
     EXPECT_TRUE(r.ClearId);
@@ -585,7 +585,7 @@ TEST_F(PasswordPunch, DayRefusalsSoundTheFailureTones) {
     }
     SetNow(QDate(2004, 3, 18), QTime(9, 0)); // no day row: the clock record stays, the tones warn
     const PunchResult r = Login();
-    EXPECT_EQ(r.Message, QString());
+    EXPECT_EQ(r.Message, QStringLiteral("The punch was kept, but today is missing from the calendar"));
     EXPECT_EQ(r.Sound, PunchSound::Failure);
     EXPECT_FALSE(r.Recorded);
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT FlagAbsence FROM PersonalLog WHERE DateLog = '2004-03-18'"))

@@ -171,6 +171,19 @@ TEST_F(WindowTest, UnknownIdPlaysTheFailureTonesAndKeepsTheId) {
     EXPECT_TRUE(w.Timer1()->isActive());
 }
 
+TEST_F(WindowTest, APunchOnADayMissingFromTheCalendarSaysSoBesideTheName) {
+    FormAbsence& w = Open();
+    SetNow(QDate(2004, 3, 18), QTime(8, 5)); // no calendar row for this day
+    Edit("txtVerificationCode")->setText(QStringLiteral("7"));
+    fingerprint.captures.push_back(FakeFingerprint::Template(11));
+    w.Timer1Tick();
+    EXPECT_EQ(Text("LblEmpName"), QStringLiteral("Public, Q John"));
+    EXPECT_EQ(Text("LblMessage"),
+              QStringLiteral("The punch was kept, but today is missing from the calendar"));
+    EXPECT_EQ(tone.beeps, FailureTones);
+    EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 1);
+}
+
 TEST_F(WindowTest, EmptyIdAsksForItAndPollingWaits) {
     FormAbsence& w = Open();
     fingerprint.captures.push_back(FakeFingerprint::Template(11));
