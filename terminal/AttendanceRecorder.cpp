@@ -189,30 +189,197 @@ void AttendanceRecorder::KeepClockRecordOnly(const QString& code, const QDate& t
     result.ClearId = true;
 }
 
-PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTemplate,
-                                                       const QString& fingerprintId, int currentFunctionKey) {
-    PunchResult result;
-    const QString id = fingerprintId.trimmed();
+// The typed fingerprint ID without surrounding blanks; a message box says what is wrong with it.
+std::optional<QString> AttendanceRecorder::TypedFingerprintId(const QString& typed) {
+    const QString id = typed.trimmed();
     if (id.isEmpty()) {
         ShowMessage(QStringLiteral("Please input FingerPrint ID in the blank space...!!"),
                     PromptIcon::Information, MessageTitle);
-        result.ResumePolling = false;
-        return result;
+        return std::nullopt;
     }
     // The box admits digits only; a text that got past it never reaches a statement.
     if (!AllDigits(id)) {
         ShowMessage(QStringLiteral("Fingerprint ID only can contain '0123456789' character"),
                     PromptIcon::Information, MessageTitle);
-        result.ResumePolling = false;
-        return result;
+        return std::nullopt;
     }
-    bool numeric = false;
-    const qint64 employeeId = id.toLongLong(&numeric);
+    return id;
+}
 
+// Decodes the candidate's stored templates into the stored buffers; tells which columns held one.
+std::array<bool, 6> AttendanceRecorder::LoadCandidateTemplates(const Recordset& candidate,
+                                                               const QString& code) {
+    // A template of the previous candidate must never be matched for this one.
+    ClearStoredTemplates();
+    std::array<bool, 6> present{};
+    for (int k = 0; k < 6; ++k) {
+        const QString text = candidate.Text(QString::fromLatin1(TemplateColumns[k]));
+        if (text.isEmpty()) {
+            continue;
+        }
+        const std::optional<QByteArray> bytes = MinutiaeTextToBytes(text);
+        if (!bytes) {
+            ClearStoredTemplates();
+            throw Abandon{QStringLiteral("the stored fingerprint of employee %1 can not be read").arg(code)};
+        }
+        stored_[k] = *bytes;
+        present[k] = true;
+    }
+    return present;
+}
+
+int AttendanceRecorder::ReadSecurityLevel() {
+    const QVariant value = MainConnection().Scalar(
+        QStringLiteral("SELECT LevelValue FROM SystemInfo WHERE Parameter = 'SecurityLevel'"));
+    if (!value.isValid() || value.isNull()) {
+        throw Abandon{QStringLiteral("the \"SecurityLevel\" setting is missing")};
+    }
+    return value.toInt();
+}
+
+// Every stored template of the fingers in use (`used` of them) is compared; an empty buffer never is.
+bool AttendanceRecorder::MatchesStored(const QByteArray& live, const std::array<bool, 6>& present, int used,
+                                       int level) const {
+    bool matched = false;
+    for (int k = 0; k < used; ++k) {
+        if (present[k] && Fingerprint().QFPMatchFinger(
+                              reinterpret_cast<const std::uint8_t*>(live.constData()),
+                              reinterpret_cast<const std::uint8_t*>(stored_[k].constData()), level) > 0) {
+            matched = true;
+        }
+    }
+    return matched;
+}
+
+// The typed ID selects the candidates, the finger confirms one; an employee without a password
+// is never identified by finger.
+AttendanceRecorder::Identification AttendanceRecorder::IdentifyEmployee(const QByteArray& liveTemplate,
+                                                                        const QString& id) {
     QByteArray live(FingerTemplateBufferBytes, '\0');
     std::copy_n(liveTemplate.constData(), std::min<qsizetype>(liveTemplate.size(), FingerTemplateBufferBytes),
                 live.data());
+    bool numeric = false;
+    const qint64 employeeId = id.toLongLong(&numeric);
 
+    // The look-up is over (its result set closed) before the caller's write begins: a read still
+    // open would make the write fail at once instead of waiting for the other program.
+    Recordset candidates = MainConnection().Query(
+        QStringLiteral("SELECT EmployeeBirthDate, EmployeeHireDate, EmployeePassword, EmployeeCode, "
+                       "EmployeeFirstName, EmployeeMiddleName, EmployeeLastName, minutiaeF1T1, minutiaeF1T2, "
+                       "minutiaeF2T1, minutiaeF2T2, minutiaeF3T1, minutiaeF3T2, EmployeeSecondFinger "
+                       "FROM Employee WHERE EmployeeID = ?"),
+        {numeric ? QVariant(employeeId) : Null()});
+    Identification found;
+    std::optional<int> level;
+    while (candidates.Next()) {
+        found.Outcome = Identified::NoMatch;
+        if (candidates.Text(QStringLiteral("EmployeePassword")).isEmpty()) {
+            continue;
+        }
+        const QString code = candidates.Text(QStringLiteral("EmployeeCode"));
+        const std::array<bool, 6> present = LoadCandidateTemplates(candidates, code);
+        if (!level) {
+            try {
+                level = ReadSecurityLevel();
+            } catch (const Abandon&) {
+                ClearStoredTemplates();
+                throw;
+            }
+        }
+        const int used = candidates.Int(QStringLiteral("EmployeeSecondFinger")) == 1 ? 6 : 3;
+        if (MatchesStored(live, present, used, *level)) {
+            found.Outcome = Identified::Employee;
+            found.Code = code;
+            found.Name = EmployeeName(candidates.Text(QStringLiteral("EmployeeFirstName")),
+                                      candidates.Text(QStringLiteral("EmployeeMiddleName")),
+                                      candidates.Text(QStringLiteral("EmployeeLastName")));
+            found.Birth = candidates.Date(QStringLiteral("EmployeeBirthDate"));
+            found.Hire = candidates.Date(QStringLiteral("EmployeeHireDate"));
+            break;
+        }
+        ClearStoredTemplates();
+    }
+    candidates.Close();
+    return found;
+}
+
+// Keys 1 and 2: the lunch row's BreakOut or BreakIn; only an unset time is filled.
+QString AttendanceRecorder::LunchPunch(const DayRow& day, int key, const QDate& today, const QString& now) {
+    Connection& db = MainConnection();
+    const QString column = key == 1 ? QStringLiteral("BreakOut") : QStringLiteral("BreakIn");
+    const QVariant exists = db.Scalar(QStringLiteral("SELECT 1 FROM BreakTime WHERE PersonalCalendarId = ?"),
+                                      {day.PersonalCalendarId});
+    if (!exists.isValid()) {
+        db.Execute(
+            QStringLiteral("INSERT INTO BreakTime (PersonalCalendarId, BreakDate, %1) VALUES (?, ?, ?)")
+                .arg(column),
+            {day.PersonalCalendarId, DateValue(today), now});
+    } else {
+        // An earlier punch of the same kind stays.
+        db.Execute(QStringLiteral("UPDATE BreakTime SET %1 = ? WHERE PersonalCalendarId = ? "
+                                  "AND (%1 IS NULL OR %1 = ' ')")
+                       .arg(column),
+                   {now, day.PersonalCalendarId});
+    }
+    return (key == 1 ? QStringLiteral("Have A Nice Lunch at ")
+                     : QStringLiteral("Welcome - After Lunch at ")) +
+           now;
+}
+
+// Key 9: going home after a night shift sets yesterday's departure; nothing when yesterday has no row.
+std::optional<QString> AttendanceRecorder::OvernightDeparture(const QString& code, const QDate& today,
+                                                              const QString& now) {
+    Connection& db = MainConnection();
+    const QDate yesterday = today.addDays(-1);
+    const QVariant found =
+        db.Scalar(QStringLiteral("SELECT PC.EmployeeCode FROM PersonalCalendar PC "
+                                 "INNER JOIN Shift ST ON PC.ShiftCode = ST.ShiftCode "
+                                 "WHERE PC.EmployeeCode = ? AND PC.PersonalCalendarDate = ?"),
+                  {code, DateValue(yesterday)});
+    if (!found.isValid()) {
+        return std::nullopt;
+    }
+    db.Execute(QStringLiteral("UPDATE PersonalCalendar SET TimeHome = ? "
+                              "WHERE PersonalCalendarDate = ? AND EmployeeCode = ?"),
+               {now, DateValue(yesterday), code});
+    return QStringLiteral("Attendance For Going Home (Over Night) at ") + now;
+}
+
+// Any other key: only the log row, with the key's description in the message.
+QString AttendanceRecorder::OtherKeyPunch(int key, const QString& now) {
+    Recordset description = MainConnection().Query(
+        QStringLiteral("SELECT Description FROM FunctionKey WHERE FunctionKey = ?"), {key});
+    return QStringLiteral("Attendance for ") +
+           (description.Next() ? description.Text(QStringLiteral("Description"))
+                               : QStringLiteral("not defined")) +
+           QStringLiteral(" at ") + now;
+}
+
+// The writes of the punch's key on an allowed day and its message; nothing for a going-home punch
+// without yesterday's row.
+std::optional<QString> AttendanceRecorder::WriteKeyPunch(const DayRow& day, const QString& code, int key,
+                                                         const QDate& today, const QString& now) {
+    switch (key) {
+    case 0:
+        return ArrivalOrDeparture(day, now);
+    case 1:
+    case 2:
+        return LunchPunch(day, key, today, now);
+    case 9:
+        return OvernightDeparture(code, today, now);
+    default:
+        return OtherKeyPunch(key, now);
+    }
+}
+
+PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTemplate,
+                                                       const QString& fingerprintId, int currentFunctionKey) {
+    PunchResult result;
+    const std::optional<QString> id = TypedFingerprintId(fingerprintId);
+    if (!id) {
+        result.ResumePolling = false;
+        return result;
+    }
     const QDateTime now = CurrentClock().Now();
     const QDate today = now.date();
     const QString nowText = NowText(now.time());
@@ -220,94 +387,26 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
     Connection& db = MainConnection();
 
     try {
-        Recordset candidates = db.Query(
-            QStringLiteral(
-                "SELECT EmployeeBirthDate, EmployeeHireDate, EmployeePassword, EmployeeCode, "
-                "EmployeeFirstName, EmployeeMiddleName, EmployeeLastName, minutiaeF1T1, minutiaeF1T2, "
-                "minutiaeF2T1, minutiaeF2T2, minutiaeF3T1, minutiaeF3T2, EmployeeSecondFinger "
-                "FROM Employee WHERE EmployeeID = ?"),
-            {numeric ? QVariant(employeeId) : Null()});
-        bool anyRow = false;
-        bool identified = false;
-        std::optional<int> level;
-        QString code, first, middle, last;
-        QDate birth, hire;
-        while (!identified && candidates.Next()) {
-            anyRow = true;
-            if (candidates.Text(QStringLiteral("EmployeePassword")).isEmpty()) {
-                continue; // never identified by finger without a password
-            }
-            code = candidates.Text(QStringLiteral("EmployeeCode"));
-            first = candidates.Text(QStringLiteral("EmployeeFirstName"));
-            middle = candidates.Text(QStringLiteral("EmployeeMiddleName"));
-            last = candidates.Text(QStringLiteral("EmployeeLastName"));
-            birth = candidates.Date(QStringLiteral("EmployeeBirthDate"));
-            hire = candidates.Date(QStringLiteral("EmployeeHireDate"));
-            const int used = candidates.Int(QStringLiteral("EmployeeSecondFinger")) == 1 ? 6 : 3;
-
-            // A template of the previous candidate must never be matched for this one.
-            ClearStoredTemplates();
-            std::array<bool, 6> present{};
-            for (int k = 0; k < 6; ++k) {
-                const QString text = candidates.Text(QString::fromLatin1(TemplateColumns[k]));
-                if (text.isEmpty()) {
-                    continue;
-                }
-                const std::optional<QByteArray> bytes = MinutiaeTextToBytes(text);
-                if (!bytes) {
-                    ClearStoredTemplates();
-                    throw Abandon{
-                        QStringLiteral("the stored fingerprint of employee %1 can not be read").arg(code)};
-                }
-                stored_[k] = *bytes;
-                present[k] = true;
-            }
-            if (!level) {
-                const QVariant value = db.Scalar(
-                    QStringLiteral("SELECT LevelValue FROM SystemInfo WHERE Parameter = 'SecurityLevel'"));
-                if (!value.isValid() || value.isNull()) {
-                    ClearStoredTemplates();
-                    throw Abandon{QStringLiteral("the \"SecurityLevel\" setting is missing")};
-                }
-                level = value.toInt();
-            }
-            // Every stored template of the fingers in use is compared; an empty buffer never is.
-            for (int k = 0; k < used; ++k) {
-                if (present[k] &&
-                    Fingerprint().QFPMatchFinger(
-                        reinterpret_cast<const std::uint8_t*>(live.constData()),
-                        reinterpret_cast<const std::uint8_t*>(stored_[k].constData()), *level) > 0) {
-                    identified = true;
-                }
-            }
-            if (!identified) {
-                ClearStoredTemplates();
-            }
-        }
-        if (!anyRow) {
+        const Identification employee = IdentifyEmployee(liveTemplate, *id);
+        if (employee.Outcome == Identified::NoEmployee) {
             result.Message = QStringLiteral("There is no employee data in the Database");
             result.Sound = PunchSound::Failure;
             return result;
         }
-        if (!identified) {
+        if (employee.Outcome == Identified::NoMatch) {
             result.EmpName = QStringLiteral("Employee Name not detected");
             result.Message = QStringLiteral("Finger print does not match - Verification Fail");
             result.Sound = PunchSound::Failure;
             return result;
         }
-
-        result.EmpName = Greeting(hire, birth, today) + EmployeeName(first, middle, last);
-        result.PhotoFile = PhotoOf(code);
-
-        // The look-up is over before the write begins (the layer closes it anyway): a read still
-        // open would make the write fail at once instead of waiting for the other program.
-        candidates.Close();
+        result.EmpName = Greeting(employee.Hire, employee.Birth, today) + employee.Name;
+        result.PhotoFile = PhotoOf(employee.Code);
 
         // The day's rows, the lunch row, yesterday's row and the log row land together or not at all.
         Transaction transaction(db);
-        const std::optional<DayRow> day = ReadDayRow(code, today);
+        const std::optional<DayRow> day = ReadDayRow(employee.Code, today);
         if (!day) {
-            KeepClockRecordOnly(code, today, nowText, key, QStringLiteral("Device"), result);
+            KeepClockRecordOnly(employee.Code, today, nowText, key, QStringLiteral("Device"), result);
             transaction.Commit();
             return result;
         }
@@ -315,59 +414,12 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
             result.Message = *refusal;
             return result;
         }
-
-        QString message;
-        bool success = true;
-        if (key == 0) {
-            message = ArrivalOrDeparture(*day, nowText);
-        } else if (key == 1 || key == 2) {
-            const QString column = key == 1 ? QStringLiteral("BreakOut") : QStringLiteral("BreakIn");
-            const QVariant exists =
-                db.Scalar(QStringLiteral("SELECT 1 FROM BreakTime WHERE PersonalCalendarId = ?"),
-                          {day->PersonalCalendarId});
-            if (!exists.isValid()) {
-                db.Execute(QStringLiteral(
-                               "INSERT INTO BreakTime (PersonalCalendarId, BreakDate, %1) VALUES (?, ?, ?)")
-                               .arg(column),
-                           {day->PersonalCalendarId, DateValue(today), nowText});
-            } else {
-                // Only an unset time is filled; an earlier punch of the same kind stays.
-                db.Execute(QStringLiteral("UPDATE BreakTime SET %1 = ? WHERE PersonalCalendarId = ? "
-                                          "AND (%1 IS NULL OR %1 = ' ')")
-                               .arg(column),
-                           {nowText, day->PersonalCalendarId});
-            }
-            message = (key == 1 ? QStringLiteral("Have A Nice Lunch at ")
-                                : QStringLiteral("Welcome - After Lunch at ")) +
-                      nowText;
-        } else if (key == GoingHomeKey) {
-            const QDate yesterday = DayClosedByGoingHome(today);
-            const QVariant found =
-                db.Scalar(QStringLiteral("SELECT PC.EmployeeCode FROM PersonalCalendar PC "
-                                         "INNER JOIN Shift ST ON PC.ShiftCode = ST.ShiftCode "
-                                         "WHERE PC.EmployeeCode = ? AND PC.PersonalCalendarDate = ?"),
-                          {code, DateValue(yesterday)});
-            if (found.isValid()) {
-                db.Execute(QStringLiteral("UPDATE PersonalCalendar SET TimeHome = ? "
-                                          "WHERE PersonalCalendarDate = ? AND EmployeeCode = ?"),
-                           {nowText, DateValue(yesterday), code});
-                message = QStringLiteral("Attendance For Going Home (Over Night) at ") + nowText;
-            } else {
-                success = false;
-            }
-        } else {
-            Recordset description =
-                db.Query(QStringLiteral("SELECT Description FROM FunctionKey WHERE FunctionKey = ?"), {key});
-            message = QStringLiteral("Attendance for ") +
-                      (description.Next() ? description.Text(QStringLiteral("Description"))
-                                          : QStringLiteral("not defined")) +
-                      QStringLiteral(" at ") + nowText;
-        }
-        AppendLog(db, code, today, nowText, key, QStringLiteral("Device"));
+        const std::optional<QString> message = WriteKeyPunch(*day, employee.Code, key, today, nowText);
+        AppendLog(db, employee.Code, today, nowText, key, QStringLiteral("Device"));
         transaction.Commit();
 
-        result.Message = message;
-        result.Sound = success ? PunchSound::Success : PunchSound::None;
+        result.Message = message.value_or(QString());
+        result.Sound = message ? PunchSound::Success : PunchSound::None;
         result.Recorded = true;
         result.ClearId = true;
         return result;

@@ -10,6 +10,7 @@
 namespace brevola {
 
 class Admin_Attendance;
+class Recordset;
 
 enum class PunchSound { None, Success, Failure };
 
@@ -48,9 +49,31 @@ public:
 
 private:
     struct DayRow;
+    enum class Identified { NoEmployee, NoMatch, Employee };
+    struct Identification {
+        Identified Outcome = Identified::NoEmployee;
+        QString Code;
+        QString Name;
+        QDate Birth;
+        QDate Hire;
+    };
+
+    // The steps of a finger punch, in their order.
+    static std::optional<QString> TypedFingerprintId(const QString& typed);
+    Identification IdentifyEmployee(const QByteArray& liveTemplate, const QString& id);
+    std::array<bool, 6> LoadCandidateTemplates(const Recordset& candidate, const QString& code);
+    static int ReadSecurityLevel();
+    bool MatchesStored(const QByteArray& live, const std::array<bool, 6>& present, int used, int level) const;
     std::optional<DayRow> ReadDayRow(const QString& code, const QDate& today);
     static std::optional<QString> Refusal(const DayRow& day, bool finalPeriod);
+    static std::optional<QString> WriteKeyPunch(const DayRow& day, const QString& code, int key,
+                                                const QDate& today, const QString& now);
     static QString ArrivalOrDeparture(const DayRow& day, const QString& now);
+    static QString LunchPunch(const DayRow& day, int key, const QDate& today, const QString& now);
+    static std::optional<QString> OvernightDeparture(const QString& code, const QDate& today,
+                                                     const QString& now);
+    static QString OtherKeyPunch(int key, const QString& now);
+
     void ClearStoredTemplates();
     static void KeepClockRecordOnly(const QString& code, const QDate& today, const QString& now, int key,
                                     const QString& flag, PunchResult& result);
