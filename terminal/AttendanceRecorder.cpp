@@ -330,7 +330,7 @@ QString AttendanceRecorder::LunchPunch(const DayRow& day, int key, const QDate& 
 std::optional<QString> AttendanceRecorder::OvernightDeparture(const QString& code, const QDate& today,
                                                               const QString& now) {
     Connection& db = MainConnection();
-    const QDate yesterday = today.addDays(-1);
+    const QDate yesterday = DayClosedByGoingHome(today);
     const QVariant found =
         db.Scalar(QStringLiteral("SELECT PC.EmployeeCode FROM PersonalCalendar PC "
                                  "INNER JOIN Shift ST ON PC.ShiftCode = ST.ShiftCode "
@@ -365,7 +365,7 @@ std::optional<QString> AttendanceRecorder::WriteKeyPunch(const DayRow& day, cons
     case 1:
     case 2:
         return LunchPunch(day, key, today, now);
-    case 9:
+    case GoingHomeKey:
         return OvernightDeparture(code, today, now);
     default:
         return OtherKeyPunch(key, now);
