@@ -7,7 +7,6 @@
 #include "FormListEmployee.h"
 #include "Helpers.h"
 #include "LimitTextBox.h"
-#include "Password.h"
 #include "ProgramState.h"
 #include "Prompt.h"
 #include "WindowHelpers.h"
@@ -27,25 +26,8 @@ namespace {
 
 const QString StartCaption = QStringLiteral("Start Scan");
 const QString StopCaption = QStringLiteral("Stop Scan");
-const QString ScanYourFinger = QStringLiteral("Scan your finger");
 constexpr std::uint32_t PictureWhite = 0xFFFFFF;
 constexpr std::uint32_t PictureGrey = 0xC0C0C0;
-
-// The template columns of Employee in the order of the scan steps.
-const std::array<QString, FormFingerPrint::Steps> TemplateColumns{
-    QStringLiteral("minutiaeF1T1"), QStringLiteral("minutiaeF1T2"), QStringLiteral("minutiaeF2T1"),
-    QStringLiteral("minutiaeF2T2"), QStringLiteral("minutiaeF3T1"), QStringLiteral("minutiaeF3T2")};
-
-QString TemplateText(const FingerTemplateBuffer& buffer) {
-    return BytesToMinutiaeText(
-        QByteArray(reinterpret_cast<const char*>(buffer.data()), static_cast<qsizetype>(buffer.size())));
-}
-
-// A stored template that was taken: a readable text that is not all zeros.
-bool HoldsTemplate(const QString& text) {
-    const std::optional<QByteArray> bytes = MinutiaeTextToBytes(text);
-    return bytes && bytes->count('\0') != bytes->size();
-}
 
 QLineEdit* PasswordBox(QWidget* parent, const QString& name, int top) {
     QLineEdit* box = PlaceTextBox(parent, name, 2160, top, 2400, 315);
@@ -56,7 +38,12 @@ QLineEdit* PasswordBox(QWidget* parent, const QString& name, int top) {
 
 } // namespace
 
-FormFingerPrint::FormFingerPrint(QWidget* parent) : QWidget(parent) {
+FormFingerPrint::FormFingerPrint(QWidget* parent)
+    : QWidget(parent), session_([this](int finger) {
+          int result = 0;
+          ValidateMinutiae(finger, result);
+          return result;
+      }) {
     setObjectName(QStringLiteral("FormFingerPrint"));
     setWindowTitle(QStringLiteral("Finger Print Registration"));
 
@@ -101,7 +88,7 @@ FormFingerPrint::FormFingerPrint(QWidget* parent) : QWidget(parent) {
 
     scanCycle_ = new FingerScanCycle(this, QStringLiteral("MyTimer"));
     scanCycle_->SetDrawWindow([this] {
-        return static_cast<std::int32_t>(picScan_[static_cast<std::size_t>(CurrentStep())]->winId());
+        return static_cast<std::int32_t>(picScan_[static_cast<std::size_t>(session_.CurrentStep())]->winId());
     });
     scanCycle_->SetTick([this] { ScanTick(); });
 
@@ -124,7 +111,7 @@ FormFingerPrint::FormFingerPrint(QWidget* parent) : QWidget(parent) {
         });
     }
     openFlag_.emplace(FormFlag::FormFingerPrint);
-    EmptyPictures(0, Steps - 1);
+    EmptyPictures({0, Steps - 1});
     PaintSecondFinger(false);
     btnScan_->setEnabled(false);
     btnSave_->setEnabled(false);
@@ -145,7 +132,7 @@ void FormFingerPrint::Unload() {
         return;
     }
     unloaded_ = true;
-    stepRunning_ = false;
+    session_.StopStep();
     // Stops the tick and closes the reader this window opened.
     scanCycle_->CloseReader();
     openFlag_.reset();
@@ -168,41 +155,12 @@ void FormFingerPrint::CloseWindow() {
 
 // ---- Buffers, captions and pictures
 
-QString FormFingerPrint::StepCaption(int step) {
-    static const QStringList captions{
-        QStringLiteral("First finger first scan"),   QStringLiteral("First finger second scan"),
-        QStringLiteral("First finger third scan"),   QStringLiteral("Second finger first scan"),
-        QStringLiteral("Second finger second scan"), QStringLiteral("Second finger third scan")};
-    return captions.at(((step % Steps) + Steps) % Steps);
-}
-
-FingerTemplateBuffer& FormFingerPrint::ScanTemplate(int step) {
-    switch (step) {
-    case 0:
-        return TemplateF1T1();
-    case 1:
-        return TemplateF1T2();
-    case 2:
-        return TemplateF2T1();
-    case 3:
-        return TemplateF2T2();
-    case 4:
-        return TemplateF3T1();
-    default:
-        return TemplateF3T2();
-    }
-}
-
-FingerTemplateBuffer& FormFingerPrint::FingerProbe(int finger) {
-    return finger == 0 ? ReferenceScan1() : ReferenceScan2();
-}
-
 bool FormFingerPrint::PictureShown(int index) const {
     return !Picture(index)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty();
 }
 
-void FormFingerPrint::EmptyPictures(int first, int last) {
-    for (int i = first; i <= last; ++i) {
+void FormFingerPrint::EmptyPictures(const PictureRange& range) {
+    for (int i = range.first; i >= 0 && i <= range.last; ++i) {
         QWidget* picture = Picture(i);
         // What the library drew lies in layers over the box.
         qDeleteAll(picture->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
@@ -229,7 +187,7 @@ void FormFingerPrint::WithTickPaused(const std::function<void()>& show) {
     const bool running = scanCycle_->IsRunning();
     scanCycle_->Stop();
     show();
-    if (running && stepRunning_ && !unloaded_) {
+    if (running && session_.StepRunning() && !unloaded_) {
         scanCycle_->Start();
     }
 }
@@ -271,17 +229,9 @@ void FormFingerPrint::DoFill() {
     btnScan_->setEnabled(true);
     btnSave_->setEnabled(true);
     cmdClear_->setEnabled(true);
-    EmptyPictures(0, Steps - 1);
-    scanIndex_ = 0;
+    EmptyPictures({0, Steps - 1});
     lblScan_->clear();
-    for (int step = 0; step < Steps; ++step) {
-        ScanTemplate(step).fill(0);
-    }
-    FingerProbe(0).fill(0);
-    FingerProbe(1).fill(0);
-    scanSucceeded_ = false;
-    failedTries_ = 0;
-    fingerComplete_ = {false, false};
+    session_.Reset();
 }
 
 void FormFingerPrint::EmptyEmployee() {
@@ -294,10 +244,9 @@ void FormFingerPrint::EmptyEmployee() {
         txtPassword_->clear();
         txtPassword2_->clear();
     }
-    EmptyPictures(0, Steps - 1);
+    EmptyPictures({0, Steps - 1});
     lblScan_->clear();
-    scanSucceeded_ = false;
-    fingerComplete_ = {false, false};
+    session_.Forget();
     btnScan_->setEnabled(false);
     btnSave_->setEnabled(false);
     cmdClear_->setEnabled(false);
@@ -318,15 +267,9 @@ void FormFingerPrint::CheckReader() {
 // ---- The scan steps
 
 void FormFingerPrint::StopStep() {
-    stepRunning_ = false;
+    session_.StopStep();
     scanCycle_->Stop();
     btnScan_->setText(StartCaption);
-}
-
-void FormFingerPrint::FinishStep(const QString& text, bool succeeded) {
-    lblScan_->setText(text);
-    scanSucceeded_ = succeeded;
-    StopStep();
 }
 
 void FormFingerPrint::StartStopScan() {
@@ -334,107 +277,47 @@ void FormFingerPrint::StartStopScan() {
         StopStep();
         return;
     }
-    scanPreparing_ = true;
-    failedTries_ = 0;
-    scanSucceeded_ = false;
-    // The finger's buffers are taken again from here on: it is complete only after its third scan.
-    fingerComplete_[static_cast<std::size_t>(CurrentStep() / StepsPerFinger)] = false;
-    lblScan_->setText(StepCaption(CurrentStep()));
+    session_.StartStep();
+    lblScan_->setText(EnrollmentSession::StepCaption(session_.CurrentStep()));
     btnScan_->setText(StopCaption);
-    stepRunning_ = true;
     scanCycle_->Start();
 }
 
 void FormFingerPrint::ScanTick() {
-    if (!stepRunning_ || !FingerScanCycle::ReaderOpen()) {
+    if (!session_.StepRunning() || !FingerScanCycle::ReaderOpen()) {
         return;
     }
     // No tick falls due while this one shows a message.
     scanCycle_->Stop();
-    const int step = CurrentStep();
-    const int finger = step / StepsPerFinger;
-    const bool firstOfFinger = step % StepsPerFinger == 0;
-
-    const FingerCapture capture = scanCycle_->Capture();
-    if (capture.result < 0) {
-        // The capture reported the failure and closed the reader: the step ends.
-        FinishStep(lblScan_->text(), false);
-        return;
+    const EnrollmentTick tick = session_.Tick(scanCycle_->Capture());
+    if (!tick.caption.isEmpty()) {
+        lblScan_->setText(tick.caption);
     }
-    const bool fingerOn = capture.result == 1;
-
-    if (scanPreparing_) {
-        if (firstOfFinger) {
-            if (fingerOn) {
-                FingerProbe(finger) = capture.fingerTemplate;
-                int result = 0;
-                ValidateMinutiae(finger, result);
-                if (unloaded_ || !stepRunning_) {
-                    return;
-                }
-                if (result == 1) {
-                    StopStep();
-                    EmptyPictures(finger * StepsPerFinger, finger * StepsPerFinger + StepsPerFinger - 1);
-                    scanIndex_ -= step - finger * StepsPerFinger;
-                    WithTickPaused([] {
-                        ShowMessage(QStringLiteral("Please register other finger"), PromptIcon::Information,
-                                    MessageTitle);
-                    });
-                    return;
-                }
-                scanPreparing_ = false;
-                lblScan_->setText(ScanYourFinger);
-            }
-        } else if (fingerOn) {
-            lblScan_->setText(QStringLiteral("Lift up your finger"));
-        } else {
-            scanPreparing_ = false;
-            lblScan_->setText(ScanYourFinger);
-        }
+    switch (tick.outcome) {
+    case EnrollmentTick::Outcome::Continue:
         scanCycle_->Start();
-        return;
+        break;
+    case EnrollmentTick::Outcome::Success:
+    case EnrollmentTick::Outcome::Fail:
+    case EnrollmentTick::Outcome::CaptureFailed:
+        StopStep();
+        break;
+    case EnrollmentTick::Outcome::StoredFinger:
+        StopStep();
+        EmptyPictures(tick.emptied);
+        WithTickPaused([] {
+            ShowMessage(QStringLiteral("Please register other finger"), PromptIcon::Information,
+                        MessageTitle);
+        });
+        break;
+    case EnrollmentTick::Outcome::Ended:
+        break;
     }
-
-    // Only a capture with a finger on the reader is compared (and can fail).
-    if (fingerOn) {
-        FingerTemplateBuffer& buffer = ScanTemplate(step);
-        buffer = capture.fingerTemplate;
-        const FingerTemplateBuffer& reference = firstOfFinger ? FingerProbe(finger) : ScanTemplate(step - 1);
-        if (FingerScanCycle::Matches(reference, buffer, ScanMatchLevel)) {
-            FinishStep(QStringLiteral("Scan success"), true);
-            ++scanIndex_;
-            if (step % StepsPerFinger == StepsPerFinger - 1) {
-                fingerComplete_[static_cast<std::size_t>(finger)] = true;
-            }
-            return;
-        }
-        if (failedTries_ >= ToleratedFailures) {
-            failedTries_ = 0;
-            scanPreparing_ = true;
-            FinishStep(QStringLiteral("Scan fail"), false);
-            return;
-        }
-        ++failedTries_;
-        if (firstOfFinger) {
-            // The next tick takes a new probe.
-            scanPreparing_ = true;
-        }
-    }
-    scanCycle_->Start();
 }
 
 void FormFingerPrint::Clear() {
-    const int step = CurrentStep();
-    if (step == 4 || step == 5) {
-        EmptyPictures(3, 5);
-        scanIndex_ = 3;
-        fingerComplete_[1] = false;
-    } else if (step >= 1 && step <= 3) {
-        EmptyPictures(0, 2);
-        scanIndex_ = 0;
-        fingerComplete_[0] = false;
-    }
-    lblScan_->setText(ScanYourFinger);
+    EmptyPictures(session_.Clear());
+    lblScan_->setText(EnrollmentSession::ScanYourFinger);
 }
 
 // ---- The duplicate check
@@ -442,7 +325,8 @@ void FormFingerPrint::Clear() {
 void FormFingerPrint::ValidateMinutiae(int finger, int& result) {
     result = 0;
     try {
-        const StoredFingerCheck check = CheckStoredFingers(FingerProbe(finger == 0 ? 0 : 1));
+        const StoredFingerCheck check =
+            CheckStoredFingers(EnrollmentSession::FingerProbe(finger == 0 ? 0 : 1));
         result = check.result;
         ReportDamaged(check);
     } catch (const DatabaseError& error) {
@@ -474,100 +358,29 @@ void FormFingerPrint::ReportDamaged(const StoredFingerCheck& check) {
 
 // ---- Saving
 
-bool FormFingerPrint::CheckPasswords() {
-    const QString password = txtPassword_->text().trimmed();
-    const QString confirmation = txtPassword2_->text().trimmed();
-    if (password.isEmpty() || confirmation.isEmpty()) {
-        WithTickPaused([] {
-            ShowMessage(QStringLiteral("Password can not empty"), PromptIcon::Information, MessageTitle);
-        });
-        return false;
-    }
-    if (password != confirmation) {
-        WithTickPaused([] {
-            ShowMessage(QStringLiteral("Please confirm a right Password"), PromptIcon::Information,
-                        MessageTitle);
-        });
-        return false;
-    }
-    return true;
-}
-
 void FormFingerPrint::Save() {
-    const QString code = txtLoginID_->text().trimmed();
-    const bool newTemplates = fingerComplete_[0] || fingerComplete_[1];
-    const bool passwordTyped =
-        !txtPassword_->text().trimmed().isEmpty() || !txtPassword2_->text().trimmed().isEmpty();
     try {
-        QString storedPassword;
-        bool storedSecondFinger = false;
-        {
-            Recordset rs = MainConnection().Query(
-                QStringLiteral(
-                    "SELECT EmployeePassword, minutiaeF2T2, minutiaeF3T1, minutiaeF3T2 FROM Employee "
-                    "WHERE EmployeeCode = ?"),
-                {code});
-            if (code.isEmpty() || !rs.Next()) {
-                const QString text = QStringLiteral("Employee \"%1\" was not found.").arg(code);
-                WithTickPaused([&text] { ShowMessage(text); });
-                return;
-            }
-            storedPassword = rs.Text(QStringLiteral("EmployeePassword"));
-            storedSecondFinger = HoldsTemplate(rs.Text(QStringLiteral("minutiaeF2T2"))) &&
-                                 HoldsTemplate(rs.Text(QStringLiteral("minutiaeF3T1"))) &&
-                                 HoldsTemplate(rs.Text(QStringLiteral("minutiaeF3T2")));
-        }
-        if (passwordTyped) {
-            if (!CheckPasswords()) {
-                return;
-            }
-        } else if (newTemplates && storedPassword.trimmed().isEmpty()) {
-            // Fingers are matched only for an employee with a password.
-            CheckPasswords();
+        const EnrollmentSave save = session_.Save(txtLoginID_->text(), txtPassword_->text(),
+                                                  txtPassword2_->text(), chkSecondFinger_->isChecked());
+        switch (save.outcome) {
+        case EnrollmentSave::Outcome::Saved:
+            break;
+        case EnrollmentSave::Outcome::EmployeeMissing:
+            WithTickPaused([&save] { ShowMessage(save.message); });
+            return;
+        case EnrollmentSave::Outcome::PasswordEmpty:
+        case EnrollmentSave::Outcome::PasswordMismatch:
+            WithTickPaused([&save] { ShowMessage(save.message, PromptIcon::Information, MessageTitle); });
             return;
         }
-
-        // The second finger counts only with its three scans, new or stored.
-        const int secondFinger =
-            chkSecondFinger_->isChecked() && (fingerComplete_[1] || storedSecondFinger) ? 1 : 0;
-        QStringList assignments{QStringLiteral("EmployeeSecondFinger = ?")};
-        Params values{secondFinger};
-        QString newPassword;
-        if (passwordTyped) {
-            newPassword = Password::EncryptPassword(txtPassword_->text().trimmed());
-            assignments << QStringLiteral("EmployeePassword = ?");
-            values.push_back(newPassword);
-        }
-        for (int finger = 0; finger < 2; ++finger) {
-            if (!fingerComplete_[static_cast<std::size_t>(finger)]) {
-                continue;
-            }
-            for (int step = finger * StepsPerFinger; step < (finger + 1) * StepsPerFinger; ++step) {
-                assignments << TemplateColumns[static_cast<std::size_t>(step)] + QStringLiteral(" = ?");
-                values.push_back(TemplateText(ScanTemplate(step)));
-            }
-        }
-        values.push_back(code);
-        MainConnection().Execute(QStringLiteral("UPDATE Employee SET %1 WHERE EmployeeCode = ?")
-                                     .arg(assignments.join(QStringLiteral(", "))),
-                                 values);
-
-        if (const auto employee = AdminObject().Employees().Item(code)) {
-            employee->SetEmployeeSecondFinger(secondFinger);
-            if (passwordTyped) {
-                employee->SetEmployeePassword(newPassword);
-            }
-        }
-        chkSecondFinger_->setChecked(secondFinger == 1);
+        chkSecondFinger_->setChecked(save.secondFinger == 1);
         {
             LimitTextBox::Suspend rest(this);
             txtPassword_->clear();
             txtPassword2_->clear();
         }
-        if (newTemplates) {
-            EmptyPictures(0, Steps - 1);
-            fingerComplete_ = {false, false};
-            scanSucceeded_ = false;
+        if (save.templatesWritten) {
+            EmptyPictures({0, Steps - 1});
             if (linking_) {
                 linking_->DoNotify(NotifyFingerprintSaved, txtLoginID_->text());
             }

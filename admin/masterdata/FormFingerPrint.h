@@ -2,6 +2,7 @@
 // "Finger Print Registration": three scans of an employee's first finger and, if wanted, three of
 // a second finger, taken from the reader, refused when the finger is already stored, and saved
 // with the employee's terminal password.
+#include "EnrollmentSession.h"
 #include "FingerScanCycle.h"
 #include "LinkClass.h"
 #include "PickList.h"
@@ -27,11 +28,8 @@ class FormFingerPrint : public QWidget, public PickListCaller {
     Q_OBJECT
 public:
     static constexpr int PasswordLimit = 20;
-    // Failed comparisons a step tolerates; the next one ends it with "Scan fail".
-    static constexpr int ToleratedFailures = 11;
-    static constexpr int StepsPerFinger = 3;
-    static constexpr int Steps = 6;
-    static constexpr int ScanMatchLevel = 2;
+    static constexpr int StepsPerFinger = EnrollmentSession::StepsPerFinger;
+    static constexpr int Steps = EnrollmentSession::Steps;
     static constexpr int WidthTwips = 6000;
     static constexpr int HeightTwips = 7620;
     static constexpr int PictureTwips = 1695;
@@ -64,24 +62,18 @@ public:
     // One tick of MyTimer (every 500 ms while a step runs).
     void ScanTick();
 
-    int ScanIndex() const { return scanIndex_; }
-    int CurrentStep() const { return scanIndex_ % Steps; }
-    bool ScanPreparing() const { return scanPreparing_; }
-    bool ScanSucceeded() const { return scanSucceeded_; }
-    int FailedTries() const { return failedTries_; }
-    bool StepRunning() const { return stepRunning_; }
-    // Whether the three scans of finger 0 or 1 were taken since DoFill or the last save.
-    bool FingerComplete(int finger) const { return fingerComplete_.at(static_cast<std::size_t>(finger)); }
+    // The registration's steps and what they took.
+    const EnrollmentSession& Session() const { return session_; }
+    int ScanIndex() const { return session_.ScanIndex(); }
+    bool ScanPreparing() const { return session_.ScanPreparing(); }
+    bool ScanSucceeded() const { return session_.ScanSucceeded(); }
+    int FailedTries() const { return session_.FailedTries(); }
+    bool StepRunning() const { return session_.StepRunning(); }
+    bool FingerComplete(int finger) const { return session_.FingerComplete(finger); }
     FingerScanCycle* ScanCycle() const { return scanCycle_; }
     QWidget* Picture(int index) const { return picScan_.at(static_cast<std::size_t>(index)); }
     // Whether a scan's image is shown in the picture box.
     bool PictureShown(int index) const;
-
-    // The caption of a step when it starts.
-    static QString StepCaption(int step);
-    // The template buffer of a step (0 to 5) and the probe of a finger (0 or 1).
-    static FingerTemplateBuffer& ScanTemplate(int step);
-    static FingerTemplateBuffer& FingerProbe(int finger);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -90,11 +82,9 @@ private:
     void Unload();
     void CloseWindow();
     void StopStep();
-    void FinishStep(const QString& text, bool succeeded);
-    void EmptyPictures(int first, int last);
+    void EmptyPictures(const PictureRange& range);
     void PaintSecondFinger(bool enabled);
     void EmptyEmployee();
-    bool CheckPasswords();
     void ReportDamaged(const StoredFingerCheck& check);
     // Shows a message with the scan tick stopped; a running step's tick starts again afterwards.
     void WithTickPaused(const std::function<void()>& show);
@@ -114,12 +104,7 @@ private:
     QPushButton* cmdClear_ = nullptr;
     FingerScanCycle* scanCycle_ = nullptr;
 
-    int scanIndex_ = 0;
-    bool scanPreparing_ = false;
-    bool scanSucceeded_ = false;
-    int failedTries_ = 0;
-    bool stepRunning_ = false;
-    std::array<bool, 2> fingerComplete_{};
+    EnrollmentSession session_;
     // Damaged stored texts already reported ("code/column"), so a probe tick does not repeat them.
     QSet<QString> reportedDamage_;
 

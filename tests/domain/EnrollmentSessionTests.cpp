@@ -1,0 +1,319 @@
+// The registration's steps without a window: captures fed tick by tick, the duplicate check of a
+// finger's probe, "Clear", and what a save writes for the fingers taken and the password typed.
+#include "AdminFixture.h"
+#include "EnrollmentSession.h"
+#include "FakeFingerprint.h"
+#include "Helpers.h"
+#include "Password.h"
+
+#include <vector>
+
+namespace brevola::test {
+namespace {
+
+using Outcome = EnrollmentTick::Outcome;
+
+FingerCapture Finger(std::uint8_t seed, std::uint8_t variant) {
+    FingerCapture capture;
+    capture.result = 1;
+    const QByteArray bytes = FakeFingerprint::Template(seed, variant);
+    std::copy(bytes.cbegin(), bytes.cend(), capture.fingerTemplate.begin());
+    return capture;
+}
+const FingerCapture NoFinger{};
+
+class EnrollmentSessionTest : public AdminTest {
+protected:
+    void SetUp() override {
+        AdminTest::SetUp();
+        CreateAdminObjects();
+        AddEmployee(AdminObject(), QStringLiteral("E1"));
+        session.Reset();
+    }
+
+    // Starts the current step and feeds the captures until it ends; the outcomes of the ticks.
+    std::vector<Outcome> RunStep(const std::vector<FingerCapture>& captures) {
+        std::vector<Outcome> outcomes;
+        session.StartStep();
+        for (const FingerCapture& capture : captures) {
+            if (!session.StepRunning()) {
+                break;
+            }
+            outcomes.push_back(session.Tick(capture).outcome);
+        }
+        return outcomes;
+    }
+    // The three steps of a finger, each taken at the first try.
+    void RunFinger(std::uint8_t seed) {
+        RunStep({Finger(seed, 1), Finger(seed, 2)});
+        RunStep({NoFinger, Finger(seed, 3)});
+        RunStep({NoFinger, Finger(seed, 4)});
+    }
+    QString Stored(const QString& column) {
+        return db()
+            .Scalar(QStringLiteral("SELECT %1 FROM Employee WHERE EmployeeCode = 'E1'").arg(column))
+            .toString();
+    }
+
+    FakeFingerprint fake;
+    std::vector<int> checkedFingers;
+    int storedCheckResult = 0;
+    EnrollmentSession session{[this](int finger) {
+        checkedFingers.push_back(finger);
+        return storedCheckResult;
+    }};
+};
+
+TEST_F(EnrollmentSessionTest, EachTickMovesTheStepOnAsTheCaptureAllows) {
+    struct Tick {
+        FingerCapture capture;
+        Outcome outcome;
+        QString caption; // "" = unchanged
+        bool preparing;  // ScanPreparing afterwards
+    };
+    struct Case {
+        const char* what;
+        int stepsBefore; // successful steps taken first (seed 5)
+        std::vector<Tick> ticks;
+        int scanIndexAfter;
+    };
+    const Case cases[] = {
+        {"first step: no finger, then the probe, then a matching capture",
+         0,
+         {{NoFinger, Outcome::Continue, "", true},
+          {Finger(5, 1), Outcome::Continue, "Scan your finger", false},
+          {NoFinger, Outcome::Continue, "", false},
+          {Finger(5, 2), Outcome::Success, "Scan success", false}},
+         1},
+        {"first step: a capture of another finger takes a new probe",
+         0,
+         {{Finger(5, 1), Outcome::Continue, "Scan your finger", false},
+          {Finger(9, 1), Outcome::Continue, "", true},
+          {Finger(9, 2), Outcome::Continue, "Scan your finger", false},
+          {Finger(9, 3), Outcome::Success, "Scan success", false}},
+         1},
+        {"second step: the finger still on the reader must be lifted first",
+         1,
+         {{Finger(5, 2), Outcome::Continue, "Lift up your finger", true},
+          {NoFinger, Outcome::Continue, "Scan your finger", false},
+          {NoFinger, Outcome::Continue, "", false},
+          {Finger(9, 1), Outcome::Continue, "", false},
+          {Finger(5, 3), Outcome::Success, "Scan success", false}},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        session.Reset();
+        for (int step = 0; step < c.stepsBefore; ++step) {
+            RunStep({Finger(5, 1), Finger(5, 2)});
+        }
+        session.StartStep();
+        for (std::size_t k = 0; k < c.ticks.size(); ++k) {
+            SCOPED_TRACE(k);
+            const EnrollmentTick tick = session.Tick(c.ticks[k].capture);
+            EXPECT_EQ(tick.outcome, c.ticks[k].outcome);
+            EXPECT_EQ(tick.caption, c.ticks[k].caption);
+            EXPECT_EQ(session.ScanPreparing(), c.ticks[k].preparing);
+        }
+        EXPECT_EQ(session.ScanIndex(), c.scanIndexAfter);
+        EXPECT_TRUE(session.ScanSucceeded());
+        EXPECT_FALSE(session.StepRunning());
+    }
+}
+
+TEST_F(EnrollmentSessionTest, SixStepsKeepTheAcceptedCapturesAndCompleteBothFingers) {
+    RunFinger(5);
+    EXPECT_TRUE(session.FingerComplete(0));
+    EXPECT_FALSE(session.FingerComplete(1));
+    RunFinger(6);
+    EXPECT_TRUE(session.FingerComplete(1));
+    EXPECT_EQ(session.ScanIndex(), 6);
+    for (int step = 0; step < 6; ++step) {
+        EXPECT_EQ(EnrollmentSession::ScanTemplate(step)[0], step < 3 ? 5 : 6) << step;
+        EXPECT_EQ(EnrollmentSession::ScanTemplate(step)[1], step % 3 + 2) << step;
+    }
+    EXPECT_EQ(EnrollmentSession::FingerProbe(0)[1], 1);
+    EXPECT_EQ(EnrollmentSession::FingerProbe(1)[0], 6);
+    EXPECT_EQ(checkedFingers, (std::vector<int>{0, 1})) << "one duplicate check per probe";
+    EXPECT_EQ(EnrollmentSession::StepCaption(session.ScanIndex()), QStringLiteral("First finger first scan"));
+    session.StartStep();
+    EXPECT_FALSE(session.FingerComplete(0)) << "the first finger is being taken again";
+    EXPECT_TRUE(session.FingerComplete(1));
+}
+
+TEST_F(EnrollmentSessionTest, AStoredFingerEndsTheStepAtTheFingersFirstStep) {
+    for (int finger = 0; finger < 2; ++finger) {
+        SCOPED_TRACE(finger);
+        session.Reset();
+        checkedFingers.clear();
+        storedCheckResult = 0;
+        if (finger == 1) {
+            RunFinger(5);
+        }
+        storedCheckResult = 1;
+        session.StartStep();
+        const EnrollmentTick tick = session.Tick(Finger(7, 1));
+        EXPECT_EQ(tick.outcome, Outcome::StoredFinger);
+        EXPECT_EQ(tick.emptied.first, finger * 3);
+        EXPECT_EQ(tick.emptied.last, finger * 3 + 2);
+        EXPECT_EQ(checkedFingers.back(), finger);
+        EXPECT_EQ(EnrollmentSession::FingerProbe(finger)[0], 7) << "the check saw the probe";
+        EXPECT_FALSE(session.StepRunning());
+        EXPECT_EQ(session.ScanIndex(), finger * 3);
+        EXPECT_EQ(session.Tick(Finger(7, 2)).outcome, Outcome::Ended);
+    }
+}
+
+TEST_F(EnrollmentSessionTest, ACheckThatStopsTheStepEndsTheTick) {
+    EnrollmentSession* self = nullptr;
+    EnrollmentSession stopping{[&self](int) {
+        self->StopStep();
+        return 0;
+    }};
+    self = &stopping;
+    stopping.Reset();
+    stopping.StartStep();
+    EXPECT_EQ(stopping.Tick(Finger(5, 1)).outcome, Outcome::Ended);
+    EXPECT_TRUE(stopping.ScanPreparing());
+}
+
+TEST_F(EnrollmentSessionTest, TheTwelfthFailedComparisonEndsTheStep) {
+    for (const int stepsBefore : {0, 1}) {
+        SCOPED_TRACE(stepsBefore);
+        session.Reset();
+        if (stepsBefore == 1) {
+            RunStep({Finger(5, 1), Finger(5, 2)});
+        }
+        session.StartStep();
+        session.Tick(stepsBefore == 0 ? Finger(5, 1) : NoFinger);
+        int comparisons = 0;
+        EnrollmentTick tick;
+        while (session.StepRunning() && comparisons < 20) {
+            if (session.ScanPreparing()) {
+                session.Tick(Finger(5, 1)); // a new probe after each failure in the first step
+            }
+            tick = session.Tick(Finger(9, 1));
+            ++comparisons;
+            if (comparisons == 11) {
+                EXPECT_TRUE(session.StepRunning()) << "eleven failures are tolerated";
+                EXPECT_EQ(session.FailedTries(), 11);
+            }
+        }
+        EXPECT_EQ(comparisons, 12);
+        EXPECT_EQ(tick.outcome, Outcome::Fail);
+        EXPECT_EQ(tick.caption, QStringLiteral("Scan fail"));
+        EXPECT_FALSE(session.ScanSucceeded());
+        EXPECT_EQ(session.FailedTries(), 0);
+        EXPECT_EQ(session.ScanIndex(), stepsBefore);
+    }
+}
+
+TEST_F(EnrollmentSessionTest, ACaptureFailureEndsTheStepWithoutSuccess) {
+    RunStep({Finger(5, 1), Finger(5, 2)});
+    ASSERT_TRUE(session.ScanSucceeded());
+    session.StartStep();
+    FingerCapture failed;
+    failed.result = -9;
+    const EnrollmentTick tick = session.Tick(failed);
+    EXPECT_EQ(tick.outcome, Outcome::CaptureFailed);
+    EXPECT_TRUE(tick.caption.isEmpty());
+    EXPECT_FALSE(session.StepRunning());
+    EXPECT_FALSE(session.ScanSucceeded());
+    EXPECT_EQ(session.ScanIndex(), 1);
+}
+
+TEST_F(EnrollmentSessionTest, ClearGoesBackToTheFirstStepOfTheFingerBeingTaken) {
+    struct Case {
+        int stepsDone;
+        int scanIndexAfter;
+        int firstEmptied; // -1: no picture
+    };
+    const Case cases[] = {{0, 0, -1}, {1, 0, 0}, {3, 0, 0}, {4, 3, 3}, {5, 3, 3}, {6, 6, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stepsDone);
+        session.Reset();
+        for (int step = 0; step < c.stepsDone; ++step) {
+            const std::uint8_t seed = step < 3 ? 5 : 6;
+            RunStep({step % 3 == 0 ? Finger(seed, 1) : NoFinger, Finger(seed, 2)});
+        }
+        ASSERT_EQ(session.ScanIndex(), c.stepsDone);
+        const PictureRange emptied = session.Clear();
+        EXPECT_EQ(session.ScanIndex(), c.scanIndexAfter);
+        EXPECT_EQ(emptied.first, c.firstEmptied);
+        if (c.firstEmptied >= 0) {
+            EXPECT_EQ(emptied.last, c.firstEmptied + 2);
+            EXPECT_FALSE(session.FingerComplete(c.firstEmptied / 3)) << "a cleared finger is not saved";
+        }
+    }
+}
+
+TEST_F(EnrollmentSessionTest, SaveWritesTheCompletedFingersOnlyWithAPassword) {
+    const QString oldHash = Password::EncryptPassword(QStringLiteral("old"));
+    const QString oldText = BytesToMinutiaeText(FakeFingerprint::Template(3));
+    struct Case {
+        const char* what;
+        int fingers; // 0, 1 (first) or 2
+        bool storedPassword;
+        QString password;
+        QString confirmation;
+        bool secondTicked;
+        EnrollmentSave::Outcome outcome;
+        int secondFinger;
+    };
+    using O = EnrollmentSave::Outcome;
+    const Case cases[] = {
+        {"no scans, nothing typed: only the flag", 0, true, "", "", true, O::Saved, 0},
+        {"no scans, a new password", 0, false, " new ", "new", false, O::Saved, 0},
+        {"no scans, password not confirmed", 0, true, "new", "other", false, O::PasswordMismatch, 0},
+        {"new fingers keep a stored password", 1, true, "", "", false, O::Saved, 0},
+        {"new fingers without any password", 1, false, "", "", false, O::PasswordEmpty, 0},
+        {"confirmation missing", 2, true, "pw", "", true, O::PasswordEmpty, 0},
+        {"two fingers, box ticked", 2, false, "pw", "pw", true, O::Saved, 1},
+        {"one finger, box ticked: no second finger", 1, false, "pw", "pw", true, O::Saved, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().Execute(QStringLiteral("UPDATE Employee SET EmployeePassword = ?, EmployeeSecondFinger = 0, "
+                                    "minutiaeF1T1 = ?, minutiaeF2T2 = NULL WHERE EmployeeCode = 'E1'"),
+                     {c.storedPassword ? QVariant(oldHash) : QVariant(), oldText});
+        AdminObject().Employees().Item(1)->SetEmployeePassword(c.storedPassword ? oldHash : QString());
+        session.Reset();
+        for (int finger = 0; finger < c.fingers; ++finger) {
+            RunFinger(static_cast<std::uint8_t>(5 + finger));
+        }
+
+        const EnrollmentSave save =
+            session.Save(QStringLiteral(" E1 "), c.password, c.confirmation, c.secondTicked);
+        EXPECT_EQ(save.outcome, c.outcome);
+        const bool saved = c.outcome == O::Saved;
+        EXPECT_EQ(save.message.isEmpty(), saved);
+        const QString hash = Stored(QStringLiteral("EmployeePassword"));
+        if (saved && !c.password.trimmed().isEmpty()) {
+            EXPECT_TRUE(Password::VerifyPassword(c.password.trimmed(), hash));
+            EXPECT_EQ(AdminObject().Employees().Item(1)->EmployeePassword(), hash);
+        } else {
+            EXPECT_EQ(hash, c.storedPassword ? oldHash : QString()) << "the stored password stays";
+        }
+        EXPECT_EQ(Stored(QStringLiteral("EmployeeSecondFinger")).toInt(), c.secondFinger);
+        const bool written = saved && c.fingers > 0;
+        EXPECT_EQ(save.templatesWritten, written);
+        EXPECT_EQ(Stored(QStringLiteral("minutiaeF1T1")) == oldText, !written);
+        EXPECT_EQ(Stored(QStringLiteral("minutiaeF2T2")).isEmpty(), !(written && c.fingers == 2));
+        EXPECT_EQ(session.FingerComplete(0), c.fingers >= 1 && !written)
+            << "saved fingers are not saved twice";
+    }
+}
+
+TEST_F(EnrollmentSessionTest, SaveOfAnEmployeeNotStoredWritesNothing) {
+    RunFinger(5);
+    for (const QString& code : {QString(), QStringLiteral("E9")}) {
+        const EnrollmentSave save = session.Save(code, QStringLiteral("pw"), QStringLiteral("pw"), false);
+        EXPECT_EQ(save.outcome, EnrollmentSave::Outcome::EmployeeMissing);
+        EXPECT_TRUE(save.message.contains(QStringLiteral("\"%1\"").arg(code)));
+    }
+    EXPECT_TRUE(session.FingerComplete(0));
+    EXPECT_TRUE(Stored(QStringLiteral("minutiaeF1T1")).isEmpty());
+}
+
+} // namespace
+} // namespace brevola::test
