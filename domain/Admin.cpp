@@ -270,25 +270,14 @@ const QString EmployeeYearInsert =
 
 } // namespace
 
-void Admin::AddEmployee(const QString& vEmployeeCode, qint32 vEmployeeID, const QString& vShiftCode,
-                        const QString& vEmployeeFirstName, const QString& vEmployeeMiddleName,
-                        const QString& vEmployeeLastName, const QString& vEmployeeAddress,
-                        const QString& vDepartmentCode, const QString& vEmployeeTitle,
-                        const QString& vEmployeeGender, const QString& vEmployeeBirthDate,
-                        const QString& vEmployeeHireDate, const QString& vEmployeeOutDate,
-                        const QString& vEmployeeCity, const QString& vEmployeeState,
-                        const QString& vEmployeeCountry, const QString& vEmployeePostalCode,
-                        const QString& vEmployeeHomePhone, const QString& vEmployeeExtention,
-                        const QString& vEmployeeHandPhone, const QString& vEmployeeEmail, int vEmployeeStatus,
-                        const QString& vEmployeeNotes) {
-    RequireFileName(vEmployeeCode, QStringLiteral("The employee code"));
-    const QString code = RequireNewKey(Employees(), vEmployeeCode, QStringLiteral("The employee"),
+void Admin::AddEmployee(const EmployeeFields& fields) {
+    RequireFileName(fields.employeeCode, QStringLiteral("The employee code"));
+    const QString code = RequireNewKey(Employees(), fields.employeeCode, QStringLiteral("The employee"),
                                        QStringLiteral("Employee"), QStringLiteral("EmployeeCode"));
-    const QString shiftCode = vShiftCode.trimmed();
-    const QString departmentCode = vDepartmentCode.trimmed();
-    const QVariant birth = DateTextValue(vEmployeeBirthDate, QStringLiteral("The birth date"));
-    const QVariant hire = DateTextValue(vEmployeeHireDate, QStringLiteral("The hire date"));
-    const QVariant out = OptionalDateTextValue(vEmployeeOutDate, QStringLiteral("The out date"));
+    const QString shiftCode = fields.shiftCode.trimmed();
+    const QString departmentCode = fields.departmentCode.trimmed();
+    const QVariant birth = RequiredDateValue(fields.birthDate, QStringLiteral("The birth date"));
+    const QVariant hire = RequiredDateValue(fields.hireDate, QStringLiteral("The hire date"));
 
     Connection& db = MainConnection();
     Transaction tx(db);
@@ -300,54 +289,34 @@ void Admin::AddEmployee(const QString& vEmployeeCode, qint32 vEmployeeID, const 
                    "EmployeeExtention, EmployeeHandPhone, EmployeeEmail, EmployeeStatus) "
                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {code,
-                vEmployeeID,
+                fields.employeeId,
                 shiftCode,
-                vEmployeeFirstName,
-                vEmployeeMiddleName,
-                vEmployeeLastName,
-                vEmployeeAddress,
+                fields.firstName,
+                fields.middleName,
+                fields.lastName,
+                fields.address,
                 departmentCode,
-                vEmployeeTitle,
-                vEmployeeGender,
+                fields.title,
+                fields.gender,
                 birth,
                 hire,
-                out,
-                vEmployeeCity,
-                vEmployeeState,
-                vEmployeeCountry,
-                vEmployeeNotes,
-                vEmployeePostalCode,
-                vEmployeeHomePhone,
-                vEmployeeExtention,
-                vEmployeeHandPhone,
-                vEmployeeEmail,
-                vEmployeeStatus});
+                DateValue(fields.outDate),
+                fields.city,
+                fields.state,
+                fields.country,
+                fields.notes,
+                fields.postalCode,
+                fields.homePhone,
+                fields.extention,
+                fields.handPhone,
+                fields.email,
+                fields.status});
     db.Execute(EmployeeCalendarInsert, {code, shiftCode});
 
     auto employee = std::make_shared<Employee>();
     employee->SetEmployeeCode(code);
-    employee->SetEmployeeID(vEmployeeID);
     employee->SetShiftCode(shiftCode);
-    employee->SetEmployeeFirstName(vEmployeeFirstName);
-    employee->SetEmployeeMiddleName(vEmployeeMiddleName);
-    employee->SetEmployeeLastName(vEmployeeLastName);
-    employee->SetEmployeeState(vEmployeeState);
-    employee->SetEmployeeCountry(vEmployeeCountry);
-    employee->SetEmployeeNotes(vEmployeeNotes);
-    employee->SetEmployeeAddress(vEmployeeAddress);
-    employee->SetDepartmentCode(departmentCode);
-    employee->SetEmployeeTitle(vEmployeeTitle);
-    employee->SetEmployeeGender(vEmployeeGender);
-    employee->SetEmployeeBirthDate(vEmployeeBirthDate);
-    employee->SetEmployeeHireDate(vEmployeeHireDate);
-    employee->SetEmployeeOutDate(vEmployeeOutDate);
-    employee->SetEmployeeCity(vEmployeeCity);
-    employee->SetEmployeePostalCode(vEmployeePostalCode);
-    employee->SetEmployeeHomePhone(vEmployeeHomePhone);
-    employee->SetEmployeeExtention(vEmployeeExtention);
-    employee->SetEmployeeHandPhone(vEmployeeHandPhone);
-    employee->SetEmployeeEmail(vEmployeeEmail);
-    employee->SetEmployeeStatus(vEmployeeStatus);
+    employee->SetFields(fields);
     // The list shows the employee once the row and the days are committed.
     db.AfterCommit([this, employee, code] { Employees().Add(employee, code); });
     tx.Commit();

@@ -66,18 +66,9 @@ public:
     void DeleteDepartment(const QString& vDepartmentCode);
 
     void LoadEmployee();
-    // Dates are "DD-MM-YYYY"; vEmployeeOutDate may be "". The employee gets a personal day for
-    // every day of the company calendar, all in one transaction with the row.
-    void AddEmployee(const QString& vEmployeeCode, qint32 vEmployeeID, const QString& vShiftCode,
-                     const QString& vEmployeeFirstName, const QString& vEmployeeMiddleName,
-                     const QString& vEmployeeLastName, const QString& vEmployeeAddress,
-                     const QString& vDepartmentCode, const QString& vEmployeeTitle, const QString& vEmployeeGender,
-                     const QString& vEmployeeBirthDate, const QString& vEmployeeHireDate,
-                     const QString& vEmployeeOutDate, const QString& vEmployeeCity, const QString& vEmployeeState,
-                     const QString& vEmployeeCountry, const QString& vEmployeePostalCode,
-                     const QString& vEmployeeHomePhone, const QString& vEmployeeExtention,
-                     const QString& vEmployeeHandPhone, const QString& vEmployeeEmail, int vEmployeeStatus,
-                     const QString& vEmployeeNotes);
+    // The employee gets a personal day for every day of the company calendar, all in one
+    // transaction with the row.
+    void AddEmployee(const EmployeeFields& fields);
     // Deletes the row and the employee's personal days together, then the photo file. The
     // employee's punches, breaks and closings stay.
     void DeleteEmployee(const QString& vEmployeeCode);

@@ -18,6 +18,14 @@ inline QVariant DateTextValue(const QString& dateText, const QString& what) {
     return DateValue(date);
 }
 
+// The stored value of a day that must be given; an invalid date is refused with a clear error.
+inline QVariant RequiredDateValue(const QDate& date, const QString& what) {
+    if (!date.isValid()) {
+        throw DatabaseError(DbErrors::BadValue, QStringLiteral("%1 is not a valid day.").arg(what));
+    }
+    return DateValue(date);
+}
+
 // As DateTextValue, but the empty text stores Null.
 inline QVariant OptionalDateTextValue(const QString& dateText, const QString& what) {
     return dateText.trimmed().isEmpty() ? Null() : DateTextValue(dateText, what);

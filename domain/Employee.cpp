@@ -61,9 +61,37 @@ void EmployeeRecord::IdleEmployee(int vEmployeeStatus) {
     employeeStatus_ = vEmployeeStatus;
 }
 
-QString EmployeeRecord::PhotoFilePath() const { return PictureFilePath(PictureKind::Employee, employeeCode_); }
+void EmployeeRecord::SetFields(const EmployeeFields& fields) {
+    employeeId_ = fields.employeeId;
+    employeeFirstName_ = fields.firstName;
+    employeeMiddleName_ = fields.middleName;
+    employeeLastName_ = fields.lastName;
+    employeeAddress_ = fields.address;
+    departmentCode_ = fields.departmentCode.trimmed();
+    employeeTitle_ = fields.title;
+    employeeGender_ = fields.gender;
+    employeeBirthDate_ = ToDateText(fields.birthDate);
+    employeeHireDate_ = ToDateText(fields.hireDate);
+    employeeOutDate_ = ToDateText(fields.outDate);
+    employeeCity_ = fields.city;
+    employeeState_ = fields.state;
+    employeeCountry_ = fields.country;
+    employeePostalCode_ = fields.postalCode;
+    employeeHomePhone_ = fields.homePhone;
+    employeeExtention_ = fields.extention;
+    employeeHandPhone_ = fields.handPhone;
+    employeeEmail_ = fields.email;
+    employeeStatus_ = fields.status;
+    employeeNotes_ = fields.notes;
+}
 
-void EmployeeRecord::DeletePhotoFile() const { QFile::remove(PhotoFilePath()); }
+QString EmployeeRecord::PhotoFilePath() const {
+    return PictureFilePath(PictureKind::Employee, employeeCode_);
+}
+
+void EmployeeRecord::DeletePhotoFile() const {
+    QFile::remove(PhotoFilePath());
+}
 
 // ---- Employee
 
@@ -74,70 +102,56 @@ brevola::CalendarPersonals& Employee::CalendarPersonals() {
     return *calendarPersonals_;
 }
 
-void Employee::EditEmployee(qint32 vEmployeeID, const QString& vShiftCode, const QString& vEmployeeFirstName,
-                            const QString& vEmployeeMiddleName, const QString& vEmployeeLastName,
-                            const QString& vEmployeeAddress, const QString& vDepartmentCode,
-                            const QString& vEmployeeTitle, const QString& vEmployeeGender,
-                            const QString& vEmployeeBirthDate, const QString& vEmployeeHireDate,
-                            const QString& vEmployeeOutDate, const QString& vEmployeeCity,
-                            const QString& vEmployeeState, const QString& vEmployeeCountry,
-                            const QString& vEmployeePostalCode, const QString& vEmployeeHomePhone,
-                            const QString& vEmployeeExtention, const QString& vEmployeeHandPhone,
-                            const QString& vEmployeeEmail, int vEmployeeStatus, const QString& vEmployeeNotes,
-                            const QString& vShiftChangesDate) {
+void Employee::EditEmployee(const EmployeeFields& fields, const QDate& shiftChangesDate) {
     // Codes are stored without surrounding blanks.
-    const QString shiftCode = vShiftCode.trimmed();
-    const QString departmentCode = vDepartmentCode.trimmed();
-    const bool shiftMoves = !vShiftChangesDate.trimmed().isEmpty();
+    const QString shiftCode = fields.shiftCode.trimmed();
+    const bool shiftMoves = shiftChangesDate.isValid();
     // Every value is checked before anything is written.
-    const QVariant birth = DateTextValue(vEmployeeBirthDate, QStringLiteral("The birth date"));
-    const QVariant hire = DateTextValue(vEmployeeHireDate, QStringLiteral("The hire date"));
-    const QVariant out = OptionalDateTextValue(vEmployeeOutDate, QStringLiteral("The out date"));
-    const QVariant from = shiftMoves ? DateTextValue(vShiftChangesDate, QStringLiteral("The shift change date"))
-                                     : QVariant();
+    const QVariant birth = RequiredDateValue(fields.birthDate, QStringLiteral("The birth date"));
+    const QVariant hire = RequiredDateValue(fields.hireDate, QStringLiteral("The hire date"));
 
     Connection& db = MainConnection();
     Transaction tx(db);
-    db.Execute(QStringLiteral("UPDATE Employee SET EmployeeID = ?, ShiftCode = CASE WHEN ? THEN ? ELSE ShiftCode END, "
-                              "EmployeeFirstName = ?, EmployeeMiddleName = ?, EmployeeLastName = ?, "
-                              "EmployeeAddress = ?, DepartmentCode = ?, EmployeeTitle = ?, EmployeeGender = ?, "
-                              "EmployeeBirthDate = ?, EmployeeHireDate = ?, EmployeeOutDate = ?, EmployeeCity = ?, "
-                              "EmployeeState = ?, EmployeeCountry = ?, EmployeePostalCode = ?, "
-                              "EmployeeHomePhone = ?, EmployeeExtention = ?, EmployeeHandPhone = ?, "
-                              "EmployeeEmail = ?, EmployeeNotes = ?, EmployeeStatus = ? WHERE EmployeeCode = ?"),
-               {vEmployeeID, shiftMoves ? 1 : 0, shiftCode, vEmployeeFirstName, vEmployeeMiddleName,
-                vEmployeeLastName, vEmployeeAddress, departmentCode, vEmployeeTitle, vEmployeeGender, birth, hire,
-                out, vEmployeeCity, vEmployeeState, vEmployeeCountry, vEmployeePostalCode, vEmployeeHomePhone,
-                vEmployeeExtention, vEmployeeHandPhone, vEmployeeEmail, vEmployeeNotes, vEmployeeStatus,
+    db.Execute(QStringLiteral(
+                   "UPDATE Employee SET EmployeeID = ?, ShiftCode = CASE WHEN ? THEN ? ELSE ShiftCode END, "
+                   "EmployeeFirstName = ?, EmployeeMiddleName = ?, EmployeeLastName = ?, "
+                   "EmployeeAddress = ?, DepartmentCode = ?, EmployeeTitle = ?, EmployeeGender = ?, "
+                   "EmployeeBirthDate = ?, EmployeeHireDate = ?, EmployeeOutDate = ?, EmployeeCity = ?, "
+                   "EmployeeState = ?, EmployeeCountry = ?, EmployeePostalCode = ?, "
+                   "EmployeeHomePhone = ?, EmployeeExtention = ?, EmployeeHandPhone = ?, "
+                   "EmployeeEmail = ?, EmployeeNotes = ?, EmployeeStatus = ? WHERE EmployeeCode = ?"),
+               {fields.employeeId,
+                shiftMoves ? 1 : 0,
+                shiftCode,
+                fields.firstName,
+                fields.middleName,
+                fields.lastName,
+                fields.address,
+                fields.departmentCode.trimmed(),
+                fields.title,
+                fields.gender,
+                birth,
+                hire,
+                DateValue(fields.outDate),
+                fields.city,
+                fields.state,
+                fields.country,
+                fields.postalCode,
+                fields.homePhone,
+                fields.extention,
+                fields.handPhone,
+                fields.email,
+                fields.notes,
+                fields.status,
                 EmployeeCode()});
     if (shiftMoves) {
         db.Execute(QStringLiteral("UPDATE PersonalCalendar SET ShiftCode = ? "
                                   "WHERE EmployeeCode = ? AND PersonalCalendarDate >= ?"),
-                   {shiftCode, EmployeeCode(), from});
+                   {shiftCode, EmployeeCode(), DateValue(shiftChangesDate)});
     }
     tx.Commit();
 
-    SetEmployeeID(vEmployeeID);
-    SetEmployeeFirstName(vEmployeeFirstName);
-    SetEmployeeMiddleName(vEmployeeMiddleName);
-    SetEmployeeLastName(vEmployeeLastName);
-    SetEmployeeState(vEmployeeState);
-    SetEmployeeCountry(vEmployeeCountry);
-    SetEmployeeNotes(vEmployeeNotes);
-    SetEmployeeAddress(vEmployeeAddress);
-    SetDepartmentCode(departmentCode);
-    SetEmployeeTitle(vEmployeeTitle);
-    SetEmployeeGender(vEmployeeGender);
-    SetEmployeeBirthDate(vEmployeeBirthDate);
-    SetEmployeeHireDate(vEmployeeHireDate);
-    SetEmployeeOutDate(vEmployeeOutDate);
-    SetEmployeeCity(vEmployeeCity);
-    SetEmployeePostalCode(vEmployeePostalCode);
-    SetEmployeeHomePhone(vEmployeeHomePhone);
-    SetEmployeeExtention(vEmployeeExtention);
-    SetEmployeeHandPhone(vEmployeeHandPhone);
-    SetEmployeeEmail(vEmployeeEmail);
-    SetEmployeeStatus(vEmployeeStatus);
+    SetFields(fields);
     if (shiftMoves) {
         SetShiftCode(shiftCode);
     }

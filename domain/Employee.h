@@ -17,7 +17,36 @@ using CalendarPersonals = KeyedCollection<CalendarPersonal>;
 // One employee's personal days from first to last (both included), in date order, keyed by
 // their "DD-MM-YYYY". Reads only that period; no Employee object or its CalendarPersonals is
 // touched. For the windows and reports that show or count one employee's period.
-CalendarPersonals LoadPersonalCalendarPeriod(const QString& employeeCode, const QDate& first, const QDate& last);
+CalendarPersonals LoadPersonalCalendarPeriod(const QString& employeeCode, const QDate& first,
+                                             const QDate& last);
+
+// The values an employee is added or edited with. An invalid out date: still employed.
+// Every field has a default, so a record can name only the fields it sets.
+struct EmployeeFields {
+    QString employeeCode{}; // AddEmployee only: an edited employee keeps its code
+    qint32 employeeId = 0;
+    QString shiftCode{};
+    QString firstName{};
+    QString middleName{};
+    QString lastName{};
+    QString address{};
+    QString departmentCode{};
+    QString title{};
+    QString gender{};
+    QDate birthDate{};
+    QDate hireDate{};
+    QDate outDate{};
+    QString city{};
+    QString state{};
+    QString country{};
+    QString postalCode{};
+    QString homePhone{};
+    QString extention{};
+    QString handPhone{};
+    QString email{};
+    int status = 0; // 0 = active
+    QString notes{};
+};
 
 // The properties and loader shared by the administration program and the terminal.
 class EmployeeRecord {
@@ -87,6 +116,8 @@ public:
 
     // Writes only the status.
     void IdleEmployee(int vEmployeeStatus);
+    // Takes the values of `fields` except the code and the shift.
+    void SetFields(const EmployeeFields& fields);
 
     // Reads an Employee row; an employee with a photo gets the photo file written.
     void LoadFromRecordset(const Recordset& rs);
@@ -134,18 +165,10 @@ public:
     // The employee's days; an empty list until they are loaded.
     brevola::CalendarPersonals& CalendarPersonals();
 
-    // Writes the row. With a non-empty vShiftChangesDate the employee works vShiftCode from that
-    // day on: the row's shift and every personal day from that date move, in one transaction.
-    void EditEmployee(qint32 vEmployeeID, const QString& vShiftCode, const QString& vEmployeeFirstName,
-                      const QString& vEmployeeMiddleName, const QString& vEmployeeLastName,
-                      const QString& vEmployeeAddress, const QString& vDepartmentCode, const QString& vEmployeeTitle,
-                      const QString& vEmployeeGender, const QString& vEmployeeBirthDate,
-                      const QString& vEmployeeHireDate, const QString& vEmployeeOutDate, const QString& vEmployeeCity,
-                      const QString& vEmployeeState, const QString& vEmployeeCountry,
-                      const QString& vEmployeePostalCode, const QString& vEmployeeHomePhone,
-                      const QString& vEmployeeExtention, const QString& vEmployeeHandPhone,
-                      const QString& vEmployeeEmail, int vEmployeeStatus, const QString& vEmployeeNotes,
-                      const QString& vShiftChangesDate);
+    // Writes the row (the code stays). With a valid shiftChangesDate the employee works the
+    // fields' shift from that day on: the row's shift and every personal day from that date move,
+    // in one transaction; otherwise the shift stays.
+    void EditEmployee(const EmployeeFields& fields, const QDate& shiftChangesDate = {});
 
     // Reads every day of the employee, in date order, into a new CalendarPersonals.
     void LoadPersonalCalendar();

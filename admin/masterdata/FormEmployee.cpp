@@ -56,10 +56,6 @@ QComboBox* PlaceList(QWidget* parent, const QString& name, int left, int top, in
     return list;
 }
 
-QString IdText(const QString& typed) {
-    return typed.trimmed();
-}
-
 } // namespace
 
 const QStringList& FormEmployee::Countries() {
@@ -492,7 +488,7 @@ void FormEmployee::ModeChanged(bool addMode) {
         labelStatus_->show();
         cmdGoto_->show();
     }
-    strPictureFile_.clear();
+    editor_.ForgetPicture();
     // A shift change's date belongs to the record it was chosen for.
     strShiftChangesDate.clear();
 }
@@ -586,7 +582,7 @@ void FormEmployee::ChoosePicture() {
     if (path.isEmpty()) {
         return;
     }
-    strPictureFile_ = path;
+    editor_.ChoosePicture(path);
     ShowPicture(path);
 }
 
@@ -600,112 +596,88 @@ bool FormEmployee::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- Save, delete, fingerprint
 
-bool FormEmployee::ValidateEmployee() {
-    const std::pair<QWidget*, const char*> required[] = {
-        {txtEmployeeCode_, "Employee Code can not be empty"},
-        {txtEmployeeID_, "Fingerprint ID can not be empty"},
-        {txtFirstName_, "Employee First Name can not be empty"},
-        {dateBoxes_[BirthDate], "Employee Birth Date can not be empty"},
-        {dateBoxes_[HireDate], "Employee Hire Date can not be empty"},
-        {txtAddress_, "Employee Address can not be empty"},
-        {txtCity_, "Employee City can not be empty"},
-        {txtState_, "Employee State can not be empty"},
-        {txtPostCode_, "Employee Postal Code can not be empty"},
-        {txtDepartmentCode_, "Employee Department can not be empty"},
-        {txtShiftCode_, "Employee Shift can not be empty"},
-    };
-    for (const auto& [field, message] : required) {
-        const QString text =
-            field == txtAddress_ ? txtAddress_->toPlainText() : static_cast<QLineEdit*>(field)->text();
-        if (IsBlank(text)) {
-            ShowRefusal(QString::fromLatin1(message));
-            field->setFocus();
-            return false;
-        }
-    }
-    return true;
+EmployeeFields FormEmployee::ShownFields() const {
+    return {.employeeCode = txtEmployeeCode_->text(),
+            .employeeId = txtEmployeeID_->text().trimmed().toInt(),
+            .shiftCode = txtShiftCode_->text(),
+            .firstName = txtFirstName_->text(),
+            .middleName = txtMiddleName_->text(),
+            .lastName = txtLastName_->text(),
+            .address = txtAddress_->toPlainText(),
+            .departmentCode = txtDepartmentCode_->text(),
+            .title = txtTitle_->text(),
+            .gender = txtGender_->currentText(),
+            .birthDate = FromDateText(dateBoxes_[BirthDate]->text()),
+            .hireDate = FromDateText(dateBoxes_[HireDate]->text()),
+            .outDate = FromDateText(dateBoxes_[OutDate]->text()),
+            .city = txtCity_->text(),
+            .state = txtState_->text(),
+            .country = txtCountry_->currentText(),
+            .postalCode = txtPostCode_->text(),
+            .homePhone = txtHomePhone_->text(),
+            .extention = txtExtention_->text(),
+            .handPhone = txtHandPhone_->text(),
+            .email = txtEmail_->text(),
+            .status = 0,
+            .notes = txtNotes_->toPlainText()};
 }
 
-// IDs are numbers: "007" and 7 are one ID.
-bool FormEmployee::IdTakenByAnother(int ownPosition) {
-    const int id = IdText(txtEmployeeID_->text()).toInt();
-    const Employees& employees = AdminObject().Employees();
-    for (int position = 1; position <= employees.Count(); ++position) {
-        const auto employee = employees.Item(position);
-        if (employee && position != ownPosition && employee->EmployeeID() == id) {
-            return true;
-        }
+QWidget* FormEmployee::FieldBox(EmployeeRefusal::Field field) const {
+    switch (field) {
+    case EmployeeRefusal::Field::Code:
+        return txtEmployeeCode_;
+    case EmployeeRefusal::Field::Id:
+        return txtEmployeeID_;
+    case EmployeeRefusal::Field::FirstName:
+        return txtFirstName_;
+    case EmployeeRefusal::Field::BirthDate:
+        return dateBoxes_[BirthDate];
+    case EmployeeRefusal::Field::HireDate:
+        return dateBoxes_[HireDate];
+    case EmployeeRefusal::Field::Address:
+        return txtAddress_;
+    case EmployeeRefusal::Field::City:
+        return txtCity_;
+    case EmployeeRefusal::Field::State:
+        return txtState_;
+    case EmployeeRefusal::Field::PostCode:
+        return txtPostCode_;
+    case EmployeeRefusal::Field::Department:
+        return txtDepartmentCode_;
+    case EmployeeRefusal::Field::Shift:
+        break;
     }
-    return false;
+    return txtShiftCode_;
 }
 
 void FormEmployee::Save() {
     if (!CheckDateSetting()) {
         return;
     }
-    const int status = dateBoxes_[OutDate]->text().isEmpty() ? 0 : 1;
     const bool saved = Guarded([&] {
-        Admin& admin = AdminObject();
-        if (!ValidateEmployee()) {
-            CommonSaveEnd();
+        const EmployeeSaveResult result = editor_.Save(SaveType() == 0, ShownFields(), txtEmployeeID_->text(),
+                                                       IndexEmployee, FromDateText(strShiftChangesDate));
+        switch (result.outcome) {
+        case EmployeeSaveResult::Outcome::Refused:
+            ShowRefusal(result.refusal->message);
+            FieldBox(result.refusal->field)->setFocus();
+            // An empty field still ends the save; a code or ID in use stops it here.
+            if (result.refusal->kind == EmployeeRefusal::Kind::Required) {
+                CommonSaveEnd();
+            }
             return;
-        }
-        const qint32 id = IdText(txtEmployeeID_->text()).toInt();
-        if (SaveType() == 0) {
-            for (int position = 1; position <= admin.Employees().Count(); ++position) {
-                const auto employee = admin.Employees().Item(position);
-                if (!employee) {
-                    continue;
-                }
-                if (SameKey(txtEmployeeCode_->text(), employee->EmployeeCode())) {
-                    ShowRefusal(QStringLiteral("Employee Code must be unique"));
-                    txtEmployeeCode_->setFocus();
-                    return;
-                }
-                if (employee->EmployeeID() == id) {
-                    ShowRefusal(QStringLiteral("Employee Fingerprint ID must be unique"));
-                    txtEmployeeID_->setFocus();
-                    return;
-                }
-            }
-            admin.AddEmployee(txtEmployeeCode_->text(), id, txtShiftCode_->text(), txtFirstName_->text(),
-                              txtMiddleName_->text(), txtLastName_->text(), txtAddress_->toPlainText(),
-                              txtDepartmentCode_->text(), txtTitle_->text(), txtGender_->currentText(),
-                              dateBoxes_[BirthDate]->text(), dateBoxes_[HireDate]->text(),
-                              dateBoxes_[OutDate]->text(), txtCity_->text(), txtState_->text(),
-                              txtCountry_->currentText(), txtPostCode_->text(), txtHomePhone_->text(),
-                              txtExtention_->text(), txtHandPhone_->text(), txtEmail_->text(), status,
-                              txtNotes_->toPlainText());
-            IndexEmployee = admin.Employees().Count();
-            if (!strPictureFile_.isEmpty()) {
-                admin.Employees().Item(IndexEmployee)->EditPicture(strPictureFile_);
-            }
+        case EmployeeSaveResult::Outcome::NoRecord:
+            return;
+        case EmployeeSaveResult::Outcome::Added:
+            IndexEmployee = result.position;
             Notify(NotifyEmployeeAdded, txtDepartmentCode_->text());
             SetMode(0);
-        } else {
-            if (IdTakenByAnother(IndexEmployee)) {
-                ShowRefusal(QStringLiteral("Employee Fingerprint ID must be unique"));
-                txtEmployeeID_->setFocus();
-                return;
-            }
-            const auto employee = admin.Employees().Item(IndexEmployee);
-            if (!employee) {
-                return;
-            }
-            employee->EditEmployee(id, txtShiftCode_->text(), txtFirstName_->text(), txtMiddleName_->text(),
-                                   txtLastName_->text(), txtAddress_->toPlainText(),
-                                   txtDepartmentCode_->text(), txtTitle_->text(), txtGender_->currentText(),
-                                   dateBoxes_[BirthDate]->text(), dateBoxes_[HireDate]->text(),
-                                   dateBoxes_[OutDate]->text(), txtCity_->text(), txtState_->text(),
-                                   txtCountry_->currentText(), txtPostCode_->text(), txtHomePhone_->text(),
-                                   txtExtention_->text(), txtHandPhone_->text(), txtEmail_->text(), status,
-                                   txtNotes_->toPlainText(), strShiftChangesDate);
+            break;
+        case EmployeeSaveResult::Outcome::Edited:
             strShiftChangesDate.clear();
             ShowEmployeeStatus();
-            if (!strPictureFile_.isEmpty()) {
-                employee->EditPicture(strPictureFile_);
-            }
             Notify(NotifyEmployeeEdited, txtEmployeeCode_->text());
+            break;
         }
         CommonSaveEnd();
     });
@@ -727,7 +699,7 @@ void FormEmployee::CommonSaveEnd() {
         }
         main->SetCalendarMenusEnabled(active);
     }
-    strPictureFile_.clear();
+    editor_.ForgetPicture();
 }
 
 void FormEmployee::Delete() {

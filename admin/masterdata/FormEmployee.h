@@ -3,6 +3,7 @@
 // photo, department and shift, the effective date of a shift change, and the way to the
 // fingerprint registration.
 #include "EditorForm.h"
+#include "EmployeeEditor.h"
 #include "PickList.h"
 #include "frmShiftChanges.h"
 
@@ -37,8 +38,8 @@ public:
     // The effective date of a shift change in edit mode ("" = none), and the stored shift code.
     QString strShiftChangesDate;
     QString strEmployeeShift;
-    // The picture chosen since the last mode change or save ("" = none).
-    QString PictureFile() const { return strPictureFile_; }
+    // The picture chosen for the record shown, until it is saved ("" = none).
+    QString PictureFile() const { return editor_.PictureFile(); }
 
     void SetPickedIndex(PickKind kind, int position) override;
     void AcceptShiftChange(const QString& effectiveDate) override;
@@ -74,8 +75,9 @@ private:
     void FillDepartmentFields();
     void ShowEmployeeStatus();
     void ShowPicture(const QString& path);
-    bool ValidateEmployee();
-    bool IdTakenByAnother(int ownPosition);
+    // The record as the boxes show it.
+    EmployeeFields ShownFields() const;
+    QWidget* FieldBox(EmployeeRefusal::Field field) const;
     void CommonSaveEnd();
     void OnEmployeeIdChanged();
     void SelectListText(QComboBox* list, const QString& text);
@@ -110,7 +112,7 @@ private:
     QLabel* labelStatus_ = nullptr;
     QPushButton* cmdDelete_ = nullptr;
     QPushButton* cmdGoto_ = nullptr;
-    QString strPictureFile_;
+    EmployeeEditor editor_;
     bool idBusy_ = false;
 };
 

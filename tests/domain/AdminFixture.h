@@ -20,13 +20,27 @@ protected:
     void AddEmployee(Admin& admin, const QString& code, const QString& shift = QStringLiteral("S1"), int status = 0,
                      qint32 id = -1) {
         static qint32 nextId = 1000;
-        admin.AddEmployee(code, id >= 0 ? id : nextId++, shift, QStringLiteral("First"), QString(),
-                          QStringLiteral("Last"), QStringLiteral("Street 1"), QStringLiteral("D1"),
-                          QStringLiteral("Clerk"), QStringLiteral("Male"), QStringLiteral("05-12-1970"),
-                          QStringLiteral("01-02-2000"), QString(), QStringLiteral("City"), QStringLiteral("State"),
-                          QStringLiteral("Country"), QStringLiteral("12345"), QStringLiteral("555"),
-                          QStringLiteral("12"), QStringLiteral("0812"), QStringLiteral("a@b.c"), status,
-                          QStringLiteral("notes"));
+        admin.AddEmployee({.employeeCode = code,
+                           .employeeId = id >= 0 ? id : nextId++,
+                           .shiftCode = shift,
+                           .firstName = QStringLiteral("First"),
+                           .lastName = QStringLiteral("Last"),
+                           .address = QStringLiteral("Street 1"),
+                           .departmentCode = QStringLiteral("D1"),
+                           .title = QStringLiteral("Clerk"),
+                           .gender = QStringLiteral("Male"),
+                           .birthDate = QDate(1970, 12, 5),
+                           .hireDate = QDate(2000, 2, 1),
+                           .city = QStringLiteral("City"),
+                           .state = QStringLiteral("State"),
+                           .country = QStringLiteral("Country"),
+                           .postalCode = QStringLiteral("12345"),
+                           .homePhone = QStringLiteral("555"),
+                           .extention = QStringLiteral("12"),
+                           .handPhone = QStringLiteral("0812"),
+                           .email = QStringLiteral("a@b.c"),
+                           .status = status,
+                           .notes = QStringLiteral("notes")});
     }
 
     // An Employee row written directly (no calendar).

@@ -241,13 +241,29 @@ TEST_F(AdminTest, EmployeeIsAddedWithAllValuesAndOptionalOutDate) {
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT EmployeeBirthDate FROM Employee")).toString(),
               QStringLiteral("1970-12-05"));
 
-    admin.AddEmployee(QStringLiteral("E2"), 77, QStringLiteral("S2"), QStringLiteral("Ann"),
-                      QStringLiteral("B"), QStringLiteral("O'Hara"), QStringLiteral("Road"),
-                      QStringLiteral("D2"), QStringLiteral("Boss"), QStringLiteral("Female"),
-                      QStringLiteral("29-02-1980"), QStringLiteral("13-01-2001"),
-                      QStringLiteral("31-12-2003"), QStringLiteral("Town"), QStringLiteral("ST"),
-                      QStringLiteral("CO"), QStringLiteral("999"), QStringLiteral("1"), QStringLiteral("2"),
-                      QStringLiteral("3"), QStringLiteral("x@y"), 1, QStringLiteral("n\"q"));
+    admin.AddEmployee({.employeeCode = QStringLiteral("E2"),
+                       .employeeId = 77,
+                       .shiftCode = QStringLiteral("S2"),
+                       .firstName = QStringLiteral("Ann"),
+                       .middleName = QStringLiteral("B"),
+                       .lastName = QStringLiteral("O'Hara"),
+                       .address = QStringLiteral("Road"),
+                       .departmentCode = QStringLiteral("D2"),
+                       .title = QStringLiteral("Boss"),
+                       .gender = QStringLiteral("Female"),
+                       .birthDate = QDate(1980, 2, 29),
+                       .hireDate = QDate(2001, 1, 13),
+                       .outDate = QDate(2003, 12, 31),
+                       .city = QStringLiteral("Town"),
+                       .state = QStringLiteral("ST"),
+                       .country = QStringLiteral("CO"),
+                       .postalCode = QStringLiteral("999"),
+                       .homePhone = QStringLiteral("1"),
+                       .extention = QStringLiteral("2"),
+                       .handPhone = QStringLiteral("3"),
+                       .email = QStringLiteral("x@y"),
+                       .status = 1,
+                       .notes = QStringLiteral("n\"q")});
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT EmployeeOutDate FROM Employee WHERE EmployeeCode = 'E2'"))
                   .toString(),
               QStringLiteral("2003-12-31"));
@@ -276,23 +292,26 @@ TEST_F(AdminTest, BadEmployeeInputIsRefusedWithNothingWritten) {
     Admin admin;
     admin.CreateYearCalendar(2004);
     struct Case {
-        QString code, birth, out;
+        QString code;
+        QDate birth, hire;
     };
+    const QDate day(1970, 1, 1);
     const Case cases[] = {
-        {QStringLiteral("E/1"), QStringLiteral("01-01-1970"), QString()},
-        {QStringLiteral("..\\x"), QStringLiteral("01-01-1970"), QString()},
-        {QStringLiteral(""), QStringLiteral("01-01-1970"), QString()},
-        {QStringLiteral("E1"), QStringLiteral("31-02-1970"), QString()},
-        {QStringLiteral("E1"), QStringLiteral("1970-01-01"), QString()},
-        {QStringLiteral("E1"), QStringLiteral("01-01-1970"), QStringLiteral("soon")},
+        {QStringLiteral("E/1"), day, day},
+        {QStringLiteral("..\\x"), day, day},
+        {QStringLiteral(""), day, day},
+        {QStringLiteral("E1"), QDate(), day},
+        {QStringLiteral("E1"), day, QDate()},
     };
     for (const Case& c : cases) {
-        EXPECT_THROW(admin.AddEmployee(c.code, 1, QStringLiteral("S1"), QStringLiteral("A"), QString(),
-                                       QString(), QString(), QString(), QString(), QString(), c.birth,
-                                       QStringLiteral("01-01-2000"), c.out, QString(), QString(), QString(),
-                                       QString(), QString(), QString(), QString(), QString(), 0, QString()),
+        EXPECT_THROW(admin.AddEmployee({.employeeCode = c.code,
+                                        .employeeId = 1,
+                                        .shiftCode = QStringLiteral("S1"),
+                                        .firstName = QStringLiteral("A"),
+                                        .birthDate = c.birth,
+                                        .hireDate = c.hire}),
                      DatabaseError)
-            << c.code.toStdString() << " " << c.birth.toStdString();
+            << c.code.toStdString() << " " << c.birth.isValid() << c.hire.isValid();
     }
     EXPECT_EQ(Count(QStringLiteral("Employee")), 0);
     EXPECT_EQ(Count(QStringLiteral("PersonalCalendar")), 0);
@@ -489,10 +508,14 @@ TEST_F(AdminTest, EditsStoreTheirCodesTrimmed) {
     admin.Departments().Item(QStringLiteral("D1"))->EditDepartment(QStringLiteral(" S2 "), QStringLiteral("Sales"),
                                                                    QString());
     const auto e1 = admin.Employees().Item(QStringLiteral("E1"));
-    e1->EditEmployee(1, QStringLiteral("S2 "), QStringLiteral("First"), QString(), QStringLiteral("Last"), QString(),
-                     QStringLiteral(" D1"), QString(), QString(), QStringLiteral("05-12-1970"),
-                     QStringLiteral("01-02-2000"), QString(), QString(), QString(), QString(), QString(), QString(),
-                     QString(), QString(), QString(), 0, QString(), QStringLiteral("01-07-2004"));
+    e1->EditEmployee({.employeeId = 1,
+                      .shiftCode = QStringLiteral("S2 "),
+                      .firstName = QStringLiteral("First"),
+                      .lastName = QStringLiteral("Last"),
+                      .departmentCode = QStringLiteral(" D1"),
+                      .birthDate = QDate(1970, 12, 5),
+                      .hireDate = QDate(2000, 2, 1)},
+                     QDate(2004, 7, 1));
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT ShiftCode FROM Department")).toString(), QStringLiteral("S2"));
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT ShiftCode || '|' || DepartmentCode FROM Employee")).toString(),
               QStringLiteral("S2|D1"));

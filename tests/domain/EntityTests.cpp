@@ -150,14 +150,31 @@ protected:
         AddEmployee(admin, QStringLiteral("E1"), QStringLiteral("S1"));
         employee = admin.Employees().Item(1);
     }
-    void Edit(const QString& shift, const QString& outDate, int status, const QString& fromDate,
-              const QString& birth = QStringLiteral("05-12-1970")) {
-        employee->EditEmployee(42, shift, QStringLiteral("Ann"), QStringLiteral("M"), QStringLiteral("O'Neil"),
-                               QStringLiteral("Road 2"), QStringLiteral("D2"), QStringLiteral("Chief"),
-                               QStringLiteral("Female"), birth, QStringLiteral("02-03-2001"), outDate,
-                               QStringLiteral("Town"), QStringLiteral("ST"), QStringLiteral("CO"),
-                               QStringLiteral("111"), QStringLiteral("222"), QStringLiteral("33"),
-                               QStringLiteral("444"), QStringLiteral("e@x"), status, QStringLiteral("note"), fromDate);
+    void Edit(const QString& shift, const QDate& outDate, int status, const QDate& fromDate,
+              const QDate& birth = QDate(1970, 12, 5)) {
+        employee->EditEmployee({.employeeId = 42,
+                                .shiftCode = shift,
+                                .firstName = QStringLiteral("Ann"),
+                                .middleName = QStringLiteral("M"),
+                                .lastName = QStringLiteral("O'Neil"),
+                                .address = QStringLiteral("Road 2"),
+                                .departmentCode = QStringLiteral("D2"),
+                                .title = QStringLiteral("Chief"),
+                                .gender = QStringLiteral("Female"),
+                                .birthDate = birth,
+                                .hireDate = QDate(2001, 3, 2),
+                                .outDate = outDate,
+                                .city = QStringLiteral("Town"),
+                                .state = QStringLiteral("ST"),
+                                .country = QStringLiteral("CO"),
+                                .postalCode = QStringLiteral("111"),
+                                .homePhone = QStringLiteral("222"),
+                                .extention = QStringLiteral("33"),
+                                .handPhone = QStringLiteral("444"),
+                                .email = QStringLiteral("e@x"),
+                                .status = status,
+                                .notes = QStringLiteral("note")},
+                               fromDate);
     }
     QString ShiftOn(const QString& isoDate) {
         return db()
@@ -171,7 +188,7 @@ protected:
 };
 
 TEST_F(EmployeeEdit, WithoutAShiftDateTheShiftStays) {
-    Edit(QStringLiteral("S9"), QString(), 0, QString());
+    Edit(QStringLiteral("S9"), {}, 0, {});
     EXPECT_EQ(employee->ShiftCode(), QStringLiteral("S1"));
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT ShiftCode FROM Employee")).toString(), QStringLiteral("S1"));
     EXPECT_EQ(ShiftOn(QStringLiteral("2005-06-01")), QStringLiteral("S1"));
@@ -188,7 +205,7 @@ TEST_F(EmployeeEdit, WithoutAShiftDateTheShiftStays) {
 
 TEST_F(EmployeeEdit, ShiftMoveAcrossAYearBoundaryMovesTheDayAndEveryLaterDay) {
     employee->LoadPersonalCalendar();
-    Edit(QStringLiteral("S2"), QString(), 0, QStringLiteral("30-12-2004"));
+    Edit(QStringLiteral("S2"), {}, 0, QDate(2004, 12, 30));
     EXPECT_EQ(ShiftOn(QStringLiteral("2004-12-29")), QStringLiteral("S1"));
     EXPECT_EQ(ShiftOn(QStringLiteral("2004-12-30")), QStringLiteral("S2"));
     EXPECT_EQ(ShiftOn(QStringLiteral("2005-01-01")), QStringLiteral("S2"));
@@ -204,11 +221,11 @@ TEST_F(EmployeeEdit, ShiftMoveAcrossAYearBoundaryMovesTheDayAndEveryLaterDay) {
 }
 
 TEST_F(EmployeeEdit, OutDateIsWrittenAndClearedToNull) {
-    Edit(QStringLiteral("S1"), QStringLiteral("31-01-2005"), 1, QString());
+    Edit(QStringLiteral("S1"), QDate(2005, 1, 31), 1, {});
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT EmployeeOutDate FROM Employee")).toString(),
               QStringLiteral("2005-01-31"));
     EXPECT_EQ(employee->EmployeeStatus(), 1);
-    Edit(QStringLiteral("S1"), QString(), 0, QString());
+    Edit(QStringLiteral("S1"), {}, 0, {});
     EXPECT_TRUE(db().Scalar(QStringLiteral("SELECT EmployeeOutDate FROM Employee")).isNull());
     admin.LoadEmployee();
     EXPECT_EQ(admin.Employees().Item(1)->EmployeeOutDate(), QString());
@@ -217,7 +234,7 @@ TEST_F(EmployeeEdit, OutDateIsWrittenAndClearedToNull) {
 TEST_F(EmployeeEdit, FailingShiftMoveUndoesTheWholeEdit) {
     db().Execute(QStringLiteral("CREATE TEMP TRIGGER NoMoves BEFORE UPDATE OF ShiftCode ON PersonalCalendar "
                                 "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    EXPECT_THROW(Edit(QStringLiteral("S2"), QString(), 0, QStringLiteral("01-06-2004")), DatabaseError);
+    EXPECT_THROW(Edit(QStringLiteral("S2"), {}, 0, QDate(2004, 6, 1)), DatabaseError);
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT EmployeeLastName FROM Employee")).toString(), QStringLiteral("Last"));
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT ShiftCode FROM Employee")).toString(), QStringLiteral("S1"));
     EXPECT_EQ(employee->EmployeeLastName(), QStringLiteral("Last"));
@@ -226,9 +243,7 @@ TEST_F(EmployeeEdit, FailingShiftMoveUndoesTheWholeEdit) {
 
 TEST_F(EmployeeEdit, BadDatesAreRefusedBeforeAnythingIsWritten) {
     const qint32 id = employee->EmployeeID();
-    EXPECT_THROW(Edit(QStringLiteral("S2"), QString(), 0, QStringLiteral("2004-06-01")), DatabaseError);
-    EXPECT_THROW(Edit(QStringLiteral("S2"), QString(), 0, QString(), QString()), DatabaseError);
-    EXPECT_THROW(Edit(QStringLiteral("S2"), QStringLiteral("32-01-2005"), 1, QString()), DatabaseError);
+    EXPECT_THROW(Edit(QStringLiteral("S2"), {}, 0, QDate(2004, 6, 1), QDate()), DatabaseError);
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT EmployeeLastName FROM Employee")).toString(), QStringLiteral("Last"));
     EXPECT_EQ(employee->EmployeeID(), id);
     EXPECT_EQ(ShiftOn(QStringLiteral("2004-12-31")), QStringLiteral("S1"));

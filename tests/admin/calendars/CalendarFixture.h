@@ -29,11 +29,16 @@ protected:
 
     void AddEmployee(const QString& code, const QString& shift = QStringLiteral("S1"), int status = 0,
                      const QString& department = QStringLiteral("D1")) {
-        admin().AddEmployee(code, static_cast<qint32>(admin().Employees().Count() + 1), shift,
-                            QStringLiteral("First"), QString(), QStringLiteral("Last"), QString(), department,
-                            QString(), QStringLiteral("Male"), QStringLiteral("05-12-1970"),
-                            QStringLiteral("01-02-2000"), QString(), QString(), QString(), QString(),
-                            QString(), QString(), QString(), QString(), QString(), status, QString());
+        admin().AddEmployee({.employeeCode = code,
+                             .employeeId = static_cast<qint32>(admin().Employees().Count() + 1),
+                             .shiftCode = shift,
+                             .firstName = QStringLiteral("First"),
+                             .lastName = QStringLiteral("Last"),
+                             .departmentCode = department,
+                             .gender = QStringLiteral("Male"),
+                             .birthDate = QDate(1970, 12, 5),
+                             .hireDate = QDate(2000, 2, 1),
+                             .status = status});
     }
 
     // A personal day's values as stored.

@@ -38,13 +38,25 @@ protected:
     // id 0: the next free fingerprint ID.
     void AddEmployee(const QString& code, const QString& department, int status = 0, int id = 0,
                      const QString& shift = QStringLiteral("S1")) {
-        admin().AddEmployee(code, id != 0 ? id : nextId_++, shift, QStringLiteral("First") + code, QString(),
-                            QStringLiteral("Last"), QStringLiteral("Street 1"), department,
-                            QStringLiteral("Clerk"), QStringLiteral("Male"), QStringLiteral("12-05-1970"),
-                            QStringLiteral("01-02-2000"), QString(), QStringLiteral("Town"),
-                            QStringLiteral("State"), QStringLiteral("Indonesia"), QStringLiteral("12345"),
-                            QStringLiteral("555"), QString(), QStringLiteral("0812"), QStringLiteral("a@b.c"),
-                            status, QString());
+        admin().AddEmployee({.employeeCode = code,
+                             .employeeId = id != 0 ? id : nextId_++,
+                             .shiftCode = shift,
+                             .firstName = QStringLiteral("First") + code,
+                             .lastName = QStringLiteral("Last"),
+                             .address = QStringLiteral("Street 1"),
+                             .departmentCode = department,
+                             .title = QStringLiteral("Clerk"),
+                             .gender = QStringLiteral("Male"),
+                             .birthDate = QDate(1970, 5, 12),
+                             .hireDate = QDate(2000, 2, 1),
+                             .city = QStringLiteral("Town"),
+                             .state = QStringLiteral("State"),
+                             .country = QStringLiteral("Indonesia"),
+                             .postalCode = QStringLiteral("12345"),
+                             .homePhone = QStringLiteral("555"),
+                             .handPhone = QStringLiteral("0812"),
+                             .email = QStringLiteral("a@b.c"),
+                             .status = status});
     }
 
     int nextId_ = 900; // fingerprint IDs are unique
