@@ -699,7 +699,6 @@ void FormEmployee::CommonSaveEnd() {
         }
         main->SetCalendarMenusEnabled(active);
     }
-    editor_.ForgetPicture();
 }
 
 void FormEmployee::Delete() {

@@ -398,7 +398,7 @@ TEST_F(FormEmployeeTest, NotificationsNamingEmployeesAndFingerprints) {
     EXPECT_TRUE(prompt.messages.empty());
 }
 
-TEST_F(FormEmployeeTest, PictureChosenBeforeARefusedSaveFollowsTheRules) {
+TEST_F(FormEmployeeTest, PictureChosenForARecordIsKeptUntilItIsSavedOrTheWindowCleared) {
     test::ScriptedDialogs dialogs;
     const QString picture = FolderFile(QStringLiteral("face.bmp"));
     QImage(8, 8, QImage::Format_RGB32).save(picture, "BMP");
@@ -407,20 +407,31 @@ TEST_F(FormEmployeeTest, PictureChosenBeforeARefusedSaveFollowsTheRules) {
     dialogs.AnswerFile(picture);
     window.ChoosePicture();
     EXPECT_EQ(window.PictureFile(), picture);
-    EXPECT_FALSE(window.EmployeePicture()->pixmap().isNull());
     Field(window, "TxtEmployeeCity")->clear();
     Click(window, QStringLiteral("CmdSave"));
-    EXPECT_TRUE(window.PictureFile().isEmpty()) << "a save stopped at an empty field forgets it";
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(window.PictureFile(), picture) << "a save stopped at an empty field keeps it";
+    EXPECT_FALSE(window.EmployeePicture()->pixmap().isNull());
 
     dialogs.AnswerFile(std::nullopt);
     window.ChoosePicture();
-    EXPECT_TRUE(window.PictureFile().isEmpty()) << "cancelled";
-    dialogs.AnswerFile(picture);
-    window.ChoosePicture();
+    EXPECT_EQ(window.PictureFile(), picture) << "cancelled: the chosen picture stays";
     Field(window, "TxtEmployeeCity")->setText(QStringLiteral("Town"));
     Click(window, QStringLiteral("CmdSave"));
-    EXPECT_GT(Stored(QStringLiteral("EmployeePictureLength"), QStringLiteral("E1")).toInt(), 0);
+    EXPECT_EQ(window.SaveType(), 1);
+    EXPECT_GT(Stored(QStringLiteral("EmployeePictureLength"), QStringLiteral("E1")).toInt(), 0)
+        << "saved with the photo chosen before the refused save";
     EXPECT_TRUE(window.PictureFile().isEmpty());
+
+    // A new record begun forgets a photo not yet saved.
+    dialogs.AnswerFile(picture);
+    window.ChoosePicture();
+    Click(window, QStringLiteral("CmdAdd"));
+    EXPECT_TRUE(window.PictureFile().isEmpty());
+    EXPECT_TRUE(window.EmployeePicture()->pixmap().isNull());
+    TypeNew(window, QStringLiteral("E2"), QStringLiteral("2"));
+    Click(window, QStringLiteral("CmdSave"));
+    EXPECT_EQ(Stored(QStringLiteral("EmployeePictureLength"), QStringLiteral("E2")).toInt(), 0);
 }
 
 TEST_F(FormEmployeeTest, BirthDatePickerOpensTwentyYearsBack) {
