@@ -4,6 +4,7 @@
 #include "AdminState.h"
 #include "Clock.h"
 #include "DateSetting.h"
+#include "DayDrop.h"
 #include "DepartmentEmployeeList.h"
 #include "ErrorDisplay.h"
 #include "Helpers.h"
@@ -445,7 +446,6 @@ void FormPersonalCalendar::DropOnDay(QWidget* source, int index) {
     if (k < 0 || !employee || !cells_.Element(index)) {
         return;
     }
-    const int n = PaletteCount();
     const QString dateText = DateOfDay(index + 1);
     const auto personal = monthDays_.Item(dateText);
     const auto company = AdminObject().CalendarHolidays().Item(dateText);
@@ -458,52 +458,37 @@ void FormPersonalCalendar::DropOnDay(QWidget* source, int index) {
             linking_->DoNotify(NotifyPersonalCalendarChanged, entryText);
         }
     };
-    const bool holidayOrOff = !company->CalendarHolidayStatusDescription().trimmed().isEmpty() ||
-                              IsNonWorkingDay(company->CalendarHolidayStatus());
+    DayDrop drop(DayDrop::EntryAt(k, PaletteCount()), paletteStatusIds_[static_cast<std::size_t>(k)],
+                 *company, *personal, employee->EmployeeCode(), employee->ShiftCode());
     ResultWindow.clear();
-
-    if (k == n - 1) { // "Erase OverTime"
-        if (personal->PersonalCalendarStatus() == -1) {
-            const bool written = Guarded([&] {
-                personal->EditPersonalCalendar(dateText, 0, employee->EmployeeCode(), personal->ShiftCode(),
-                                               QString());
-            });
-            if (!written) {
-                return;
-            }
-            RedrawDay(index, *company, *personal);
-        }
+    switch (drop.FirstStep()) {
+    case DayDrop::Step::Refuse:
+        ShowRefusal(DayDrop::StatusOnHoliday);
+        return;
+    case DayDrop::Step::Nothing:
         notify();
         return;
-    }
-    const bool shiftHour = k == n - 2;
-    if (!shiftHour && holidayOrOff) {
-        ShowRefusal(StatusOnHoliday);
-        return;
-    }
-    {
-        FormEditPersonal editor(this);
-        editor.ArrangePosition(shiftHour ? 1 : 0);
-        editor.TempForm = this;
-        editor.exec();
-    }
-    if (ResultWindow.isEmpty()) {
-        notify();
-        return;
-    }
-    if (!CheckDateSetting()) {
-        return;
-    }
-    const bool written = Guarded([&] {
-        if (shiftHour) {
-            personal->EditPersonalCalendar(dateText, holidayOrOff ? -1 : 0, employee->EmployeeCode(),
-                                           ResultWindow, QString());
-        } else {
-            personal->EditPersonalCalendar(dateText, paletteStatusIds_[static_cast<std::size_t>(k)],
-                                           employee->EmployeeCode(), employee->ShiftCode(), ResultWindow);
+    case DayDrop::Step::AskReason:
+    case DayDrop::Step::AskShift: {
+        {
+            FormEditPersonal editor(this);
+            editor.ArrangePosition(drop.FirstStep() == DayDrop::Step::AskShift ? 1 : 0);
+            editor.TempForm = this;
+            editor.exec();
         }
-    });
-    if (!written) {
+        if (ResultWindow.isEmpty()) {
+            notify();
+            return;
+        }
+        if (!CheckDateSetting()) {
+            return;
+        }
+        break;
+    }
+    case DayDrop::Step::Write:
+        break;
+    }
+    if (!Guarded([&] { drop.Write(ResultWindow); })) {
         return;
     }
     RedrawDay(index, *company, *personal);

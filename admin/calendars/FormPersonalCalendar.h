@@ -29,8 +29,6 @@ class ListGrid;
 class FormPersonalCalendar : public QWidget {
     Q_OBJECT
 public:
-    static inline const QString StatusOnHoliday =
-        QStringLiteral("You can not assign other status in Holiday day");
     static constexpr int FormWidth = 9705;
     static constexpr int FormHeight = 8430;
 

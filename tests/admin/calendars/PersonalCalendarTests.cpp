@@ -1,6 +1,8 @@
-// The personal calendar: the one day renderer, the palette, the month drawing, drops with the
-// day editor and their database values, and the reactions to the other windows' notifications.
+// The personal calendar: the one day renderer, the drop rules, the palette, the month drawing,
+// drops with the day editor and their database values, and the reactions to the other windows'
+// notifications.
 #include "CalendarFixture.h"
+#include "DayDrop.h"
 #include "DayRender.h"
 #include "FormPersonalCalendar.h"
 #include "Helpers.h"
@@ -96,6 +98,93 @@ TEST_F(DayLooks, EachKindOfDay) {
         EXPECT_EQ(RenderDay(9, company, personal, admin().StatusWorks(), admin().Shifts()), c.look);
     }
     EXPECT_EQ(ShiftText(QStringLiteral("S9"), admin().Shifts()), QStringLiteral("S9"));
+}
+
+// The drop rules without the window: which palette entry an index is, what a drop on each kind
+// of day asks or refuses, and what it writes.
+class DayDropTest : public DayLooks {
+protected:
+    using Entry = DayDrop::Entry;
+    using Step = DayDrop::Step;
+
+    void SetUp() override {
+        DayLooks::SetUp();
+        admin().AddShift(QStringLiteral("S2"), QStringLiteral("Night"), 22, 0, 6, 0);
+        admin().AddYearHoliday(2004);
+        AddEmployee(QStringLiteral("E1"));
+    }
+    static QString Iso(int day) { return QStringLiteral("2004-03-%1").arg(day, 2, 10, QLatin1Char('0')); }
+    static QString Text(int day) { return QStringLiteral("%1-03-2004").arg(day, 2, 10, QLatin1Char('0')); }
+};
+
+TEST_F(DayDropTest, TheLastTwoPaletteEntriesAreShiftHourAndEraseOverTime) {
+    const std::pair<int, Entry> fivePalette[] = {
+        {0, Entry::Status}, {2, Entry::Status}, {3, Entry::ShiftHour}, {4, Entry::EraseOverTime}};
+    for (const auto& [k, entry] : fivePalette) {
+        EXPECT_EQ(DayDrop::EntryAt(k, 5), entry) << k;
+    }
+    // Without any status the palette holds only the two.
+    EXPECT_EQ(DayDrop::EntryAt(0, 2), Entry::ShiftHour);
+    EXPECT_EQ(DayDrop::EntryAt(1, 2), Entry::EraseOverTime);
+}
+
+TEST_F(DayDropTest, EachEntryOnEachKindOfDay) {
+    const int sick = admin().StatusWorks().Item(1)->StatusId();
+    SetHolidayName(Iso(3), QStringLiteral("Feast"));
+    SetHolidayName(Iso(9), QStringLiteral("   ")); // a name of blanks is no holiday
+    db().Execute(
+        QStringLiteral("UPDATE PersonalCalendar SET ShiftCode = 'S2' WHERE PersonalCalendarDate IN (?, ?)"),
+        {Iso(2), Iso(10)});
+    SetPersonal(QStringLiteral("E1"), Iso(10), -1, QString(), QStringLiteral("08:00"),
+                QStringLiteral("17:00"));
+    SetPersonal(QStringLiteral("E1"), Iso(11), sick, QStringLiteral("old"), QString(), QString());
+    admin().LoadCalendarHoliday();
+    const auto employee = admin().Employees().Item(QStringLiteral("E1"));
+    employee->LoadPersonalCalendar();
+
+    struct Case {
+        const char* what;
+        Entry entry;
+        int day;
+        Step step;
+        QString answer;
+        // Stored afterwards (written only when the step is a question or a write).
+        int status;
+        QString shift;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"status on a working day takes the employee's shift", Entry::Status, 2, Step::AskReason, "flu", sick,
+         "S1", "flu"},
+        {"status on a holiday", Entry::Status, 3, Step::Refuse, "", 0, "S1", ""},
+        {"status on a non-working Saturday", Entry::Status, 6, Step::Refuse, "", 0, "S1", ""},
+        {"status on a day named with blanks only", Entry::Status, 9, Step::AskReason, "late", sick, "S1",
+         "late"},
+        {"shift hour on a working day with a status", Entry::ShiftHour, 11, Step::AskShift, "S2", 0, "S2",
+         ""},
+        {"shift hour on a holiday is overtime", Entry::ShiftHour, 3, Step::AskShift, "S2", -1, "S2", ""},
+        {"shift hour on a Sunday is overtime", Entry::ShiftHour, 7, Step::AskShift, "S1", -1, "S1", ""},
+        {"erase overtime keeps the day's own shift", Entry::EraseOverTime, 10, Step::Write, "", 0, "S2", ""},
+        {"erase on a day without overtime", Entry::EraseOverTime, 12, Step::Nothing, "", 0, "S1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto company = admin().CalendarHolidays().Item(Text(c.day));
+        const auto personal = employee->CalendarPersonals().Item(Text(c.day));
+        ASSERT_TRUE(company && personal);
+        DayDrop drop(c.entry, c.entry == Entry::Status ? sick : 0, *company, *personal,
+                     employee->EmployeeCode(), employee->ShiftCode());
+        EXPECT_EQ(drop.FirstStep(), c.step);
+        if (c.step == Step::AskReason || c.step == Step::AskShift || c.step == Step::Write) {
+            drop.Write(c.answer);
+        }
+        const PersonalDay stored = Personal(QStringLiteral("E1"), Iso(c.day));
+        EXPECT_EQ(stored.status, c.status);
+        EXPECT_EQ(stored.shift, c.shift);
+        EXPECT_EQ(stored.reason, c.reason);
+        EXPECT_EQ(personal->PersonalCalendarStatus(), c.status) << "the shown day follows the write";
+    }
+    EXPECT_EQ(Personal(QStringLiteral("E1"), Iso(10)).timeCome, QStringLiteral("08:00")) << "times stay";
 }
 
 class PersonalWindow : public CalendarTest {
@@ -282,7 +371,7 @@ TEST_F(PersonalWindow, AStatusOnAHolidayOrNonWorkingDayIsRefused) {
     form->DrawMonth();
     for (int day : {3, 6}) {
         form->DropOnDay(Entry(0), day - 1);
-        EXPECT_EQ(prompt.Last().text, FormPersonalCalendar::StatusOnHoliday);
+        EXPECT_EQ(prompt.Last().text, DayDrop::StatusOnHoliday);
         EXPECT_EQ(Personal(QStringLiteral("E1"), Iso(day)).status, 0);
     }
     EXPECT_TRUE(notes.empty());
