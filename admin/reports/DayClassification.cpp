@@ -98,6 +98,8 @@ DayCounts ClassifyDays(const CompanySnapshot& company, const EmployeeSnapshot& e
             }
             if (k > 0) {
                 ++counts.StatusDayCount[static_cast<std::size_t>(k - 1)];
+            } else if (variant == CountingVariant::YearAtGlance) {
+                ++counts.OutstandingDayCount; // a removed status, whatever the period
             }
             continue;
         }

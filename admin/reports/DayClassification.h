@@ -10,8 +10,9 @@
 
 namespace brevola {
 
-// The recapitulation and the yearly statistics count the same days in two ways.
-enum class CountingVariant { Recapitulation, Statistics };
+// The recapitulation and the yearly statistics count the same days in two ways; the year view
+// counts as the statistics do, except that a day whose status id matches no status is outstanding.
+enum class CountingVariant { Recapitulation, Statistics, YearAtGlance };
 
 struct CompanyDay {
     int weekday = 0;     // 1 = Sunday to 7 = Saturday

@@ -313,7 +313,7 @@ void FormYearAtGlance::ShowYearAtGlance() {
     // The personal days are read again at every redraw: punches made since show at once.
     const CompanySnapshot company = TakeCompanySnapshot(admin, first, last);
     const EmployeeSnapshot person = ReadEmployeeSnapshot(*employee, first, last);
-    counts_ = ClassifyDays(company, person, first, last, CountingVariant::Statistics);
+    counts_ = ClassifyDays(company, person, first, last, CountingVariant::YearAtGlance);
 
     gridHead_->SetRedraw(false);
     grid_->SetRedraw(false);

@@ -1,6 +1,6 @@
 #pragma once
-// How the year view paints one day of an employee. The counting of the year's days is the
-// yearly statistic's classification (DayClassification.h); this is only the colour.
+// How the year view paints one day of an employee. The year's days are counted by the day
+// classification (DayClassification.h, its year-view variant); this is only the colour.
 #include "DayClassification.h"
 
 #include <QColor>

@@ -104,16 +104,16 @@ TEST_F(YearWindow, CountsTheYearOfTheEmployeeShown) {
     Day("2004-03-09", 0, "07:50", "08:00");  // departure at the begin: neither
     Day("2004-03-13", -1, "09:00", "12:00"); // a Saturday worked, early
     Day("2004-03-20", -1, "", "");           // a future Saturday worked: outstanding
-    Day("2004-03-16", 99, "", "");           // a status that does not exist: counted nowhere
+    Day("2004-03-16", 99, "", "");           // a status that does not exist: outstanding
     SetHolidayName(QStringLiteral("2004-03-17"), QStringLiteral("Feast"));
     admin().LoadCalendarHoliday();
     Open();
     ASSERT_EQ(form->ShownEmployeeCode(), QStringLiteral("E1"));
     // 53 weekdays of 2004 up to 15 March and the Saturday worked; after today 209 weekdays less
-    // the holiday and the unknown status, and the future Saturday worked.
+    // the holiday, and the future Saturday worked (the unknown status is one of them).
     EXPECT_EQ(Value(QStringLiteral("Total Working Days")), QStringLiteral("54"));
     EXPECT_EQ(Value(QStringLiteral("Total Working Days at Holiday")), QStringLiteral("1"));
-    EXPECT_EQ(Value(QStringLiteral("Outstanding Working Day")), QStringLiteral("208"));
+    EXPECT_EQ(Value(QStringLiteral("Outstanding Working Day")), QStringLiteral("209"));
     EXPECT_EQ(Value(QStringLiteral("Outstanding Working Day at Holiday ")), QStringLiteral("1"));
     EXPECT_EQ(Value(QStringLiteral("Late In")), QStringLiteral("2"));
     EXPECT_EQ(Value(QStringLiteral("Over Time")), QStringLiteral("1"));

@@ -161,9 +161,47 @@ TEST_P(DayCaseTest, CountsTheDayAsEachVariantDoes) {
               QString::fromLatin1(c.recapitulation));
     EXPECT_EQ(Summary(ClassifyDays(company, employee, first, last, CountingVariant::Statistics)),
               QString::fromLatin1(c.statistics));
+    // The year view differs from the statistics only for a status that no longer exists.
+    if (c.status == 0 || c.status == -1 || StatusPosition(c.status, company.statusIds) > 0) {
+        EXPECT_EQ(Summary(ClassifyDays(company, employee, first, last, CountingVariant::YearAtGlance)),
+                  QString::fromLatin1(c.statistics));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, DayCaseTest, ::testing::ValuesIn(DayCases), CaseName<DayCase>);
+
+// A status that no longer exists: the year view counts the day as outstanding whatever its period
+// and weekday; the other variants count it under no status.
+struct UnknownStatusCase {
+    const char* name;
+    QDate date;
+    QDate hire;
+};
+
+const UnknownStatusCase UnknownStatusCases[] = {
+    {"past working day", Past, EarlyHire},
+    {"today", Today, EarlyHire},
+    {"future working day", Future, EarlyHire},
+    {"non-working weekday", Sunday, EarlyHire},
+    {"before hire", Past, LateHire},
+};
+
+class UnknownStatusTest : public ::testing::TestWithParam<UnknownStatusCase> {};
+
+TEST_P(UnknownStatusTest, IsOutstandingOnlyInTheYearView) {
+    const UnknownStatusCase& c = GetParam();
+    CompanySnapshot company = Company();
+    company.days.insert(c.date, CompanyDay{Weekday(c.date), QString()});
+    EmployeeSnapshot employee;
+    employee.hireDate = c.hire;
+    employee.days.insert(c.date, PersonalDay{99, QStringLiteral("S1"), QStringLiteral("08:00"), QString()});
+    EXPECT_EQ(Summary(ClassifyDays(company, employee, c.date, c.date, CountingVariant::YearAtGlance)),
+              QStringLiteral("Outstanding"));
+    EXPECT_EQ(Summary(ClassifyDays(company, employee, c.date, c.date, CountingVariant::Statistics)), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Days, UnknownStatusTest, ::testing::ValuesIn(UnknownStatusCases),
+                         CaseName<UnknownStatusCase>);
 
 TEST(DayClassification, DaysWithoutCompanyOrPersonalDayAreSkipped) {
     CompanySnapshot company = Company();
