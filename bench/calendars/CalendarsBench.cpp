@@ -121,12 +121,15 @@ void BM_DropOnDay(benchmark::State& state) {
     ZelkoMain main;
     FormPersonalCalendar form;
     const QString code = form.ShownEmployeeCode();
-    auto employee = AdminObject().Employees().Item(code);
     QWidget* erase = form.PaletteEntry(form.PaletteCount() - 1);
     for (auto _ : state) {
+        // The window reads its month from the database: mark the day as worked there and redraw.
         state.PauseTiming();
-        const auto day = employee->CalendarPersonals().Item(QStringLiteral("06-03-2024"));
-        day->SetPersonalCalendarStatus(-1);
+        MainConnection().Execute(
+            QStringLiteral("UPDATE PersonalCalendar SET PersonalCalendarStatus = -1 WHERE EmployeeCode = ? "
+                           "AND PersonalCalendarDate = '2024-03-06'"),
+            {code});
+        form.DrawMonth();
         state.ResumeTiming();
         form.DropOnDay(erase, 5);
     }
