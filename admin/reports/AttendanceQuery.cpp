@@ -229,85 +229,90 @@ AttendanceStatement PrepareAttendanceQuery(Connection& connection, const Attenda
         statement.templateName = QStringLiteral("EmployeeDetail_Condition");
     }
 
-    QString sql = QStringLiteral("SELECT ") + DayColumns;
+    QString body = DayJoins;
     if (!detail) {
-        sql += BreakColumns;
+        body += BreakJoin;
     }
-    sql += DayJoins;
-    if (!detail) {
-        sql += BreakJoin;
-    }
-    sql += PeriodClause(request, statement.params);
-    sql += ConditionClause(request, statement.params);
+    body += PeriodClause(request, statement.params);
+    body += ConditionClause(request, statement.params);
     if (request.conditions.HasTimeCondition() && !request.conditions.allConditions) {
-        sql +=
+        body +=
             QStringLiteral(" AND (PersonalCalendar.EmployeeCode, PersonalCalendar.PersonalCalendarDate) IN "
                            "(SELECT tmpTimeLog.EmployeeCode, tmpTimeLog.DateLog FROM tmpTimeLog)");
     }
-    statement.sql = sql + DayOrder;
+    statement.sql = QStringLiteral("SELECT ") + DayColumns + (detail ? QString() : BreakColumns) + body + DayOrder;
+    statement.countSql = QStringLiteral("SELECT COUNT(*)") + body;
     return statement;
+}
+
+AttendanceRows::AttendanceRows(Connection& connection, const AttendanceStatement& statement)
+    : rs_(connection.Query(statement.sql, statement.params)),
+      breaks_(statement.variant == AttendanceVariant::Excel) {}
+
+bool AttendanceRows::Next(AttendanceRow& row) {
+    if (!rs_.Next()) {
+        return false;
+    }
+    if (!located_) {
+        located_ = true;
+        const auto at = [this](const char* column) { return rs_.IndexOf(QString::fromLatin1(column)); };
+        code_ = at("EmployeeCode");
+        firstName_ = at("EmployeeFirstName");
+        middleName_ = at("EmployeeMiddleName");
+        lastName_ = at("EmployeeLastName");
+        title_ = at("EmployeeTitle");
+        department_ = at("DepartmentName");
+        date_ = at("PersonalCalendarDate");
+        beginHour_ = at("ShiftBeginHour");
+        beginMinute_ = at("ShiftBeginMinute");
+        endHour_ = at("ShiftEndHour");
+        endMinute_ = at("ShiftEndMinute");
+        come_ = at("TimeCome");
+        home_ = at("TimeHome");
+        status_ = at("PersonalCalendarStatus");
+        reason_ = at("PersonalCalendarReason");
+        weekday_ = at("CalendarHolidayStatus");
+        holiday_ = at("CalendarHolidayStatusDescription");
+        statusName_ = at("StatusName");
+        if (breaks_) {
+            breakOut_ = at("BreakOut");
+            breakIn_ = at("BreakIn");
+        }
+    }
+    row.EmployeeCode = rs_.Text(code_);
+    row.EmployeeFirstName = rs_.Text(firstName_);
+    row.EmployeeMiddleName = rs_.Text(middleName_);
+    row.EmployeeLastName = rs_.Text(lastName_);
+    row.EmployeeTitle = rs_.Text(title_);
+    row.DepartmentName = rs_.Text(department_);
+    row.PersonalCalendarDate = IsoDate(rs_.Text(date_));
+    row.ShiftBeginHour = static_cast<int>(rs_.Int(beginHour_));
+    row.ShiftBeginMinute = static_cast<int>(rs_.Int(beginMinute_));
+    row.ShiftEndHour = static_cast<int>(rs_.Int(endHour_));
+    row.ShiftEndMinute = static_cast<int>(rs_.Int(endMinute_));
+    row.TimeCome = rs_.Text(come_);
+    row.TimeHome = rs_.Text(home_);
+    row.BreakOut = breaks_ ? rs_.Text(breakOut_) : QString();
+    row.BreakIn = breaks_ ? rs_.Text(breakIn_) : QString();
+    row.PersonalCalendarStatus = static_cast<int>(rs_.Int(status_));
+    row.PersonalCalendarReason = rs_.Text(reason_);
+    row.CalendarHolidayStatus = static_cast<int>(rs_.Int(weekday_));
+    row.CalendarHolidayStatusDescription = rs_.Text(holiday_);
+    row.StatusName = rs_.Text(statusName_);
+    return true;
 }
 
 std::vector<AttendanceRow> ReadAttendanceRows(Connection& connection, const AttendanceStatement& statement) {
     std::vector<AttendanceRow> rows;
-    Recordset rs = connection.Query(statement.sql, statement.params);
-    const auto at = [&rs](const char* column) { return rs.IndexOf(QString::fromLatin1(column)); };
-    bool first = true;
-    int code = 0, firstName = 0, middleName = 0, lastName = 0, title = 0, department = 0, date = 0,
-        beginHour = 0, beginMinute = 0, endHour = 0, endMinute = 0, come = 0, home = 0, breakOut = -1,
-        breakIn = -1, status = 0, reason = 0, weekday = 0, holiday = 0, statusName = 0;
-    while (rs.Next()) {
-        if (first) {
-            first = false;
-            code = at("EmployeeCode");
-            firstName = at("EmployeeFirstName");
-            middleName = at("EmployeeMiddleName");
-            lastName = at("EmployeeLastName");
-            title = at("EmployeeTitle");
-            department = at("DepartmentName");
-            date = at("PersonalCalendarDate");
-            beginHour = at("ShiftBeginHour");
-            beginMinute = at("ShiftBeginMinute");
-            endHour = at("ShiftEndHour");
-            endMinute = at("ShiftEndMinute");
-            come = at("TimeCome");
-            home = at("TimeHome");
-            status = at("PersonalCalendarStatus");
-            reason = at("PersonalCalendarReason");
-            weekday = at("CalendarHolidayStatus");
-            holiday = at("CalendarHolidayStatusDescription");
-            statusName = at("StatusName");
-            if (statement.variant == AttendanceVariant::Excel) {
-                breakOut = at("BreakOut");
-                breakIn = at("BreakIn");
-            }
-        }
-        AttendanceRow row;
-        row.EmployeeCode = rs.Text(code);
-        row.EmployeeFirstName = rs.Text(firstName);
-        row.EmployeeMiddleName = rs.Text(middleName);
-        row.EmployeeLastName = rs.Text(lastName);
-        row.EmployeeTitle = rs.Text(title);
-        row.DepartmentName = rs.Text(department);
-        row.PersonalCalendarDate = IsoDate(rs.Text(date));
-        row.ShiftBeginHour = static_cast<int>(rs.Int(beginHour));
-        row.ShiftBeginMinute = static_cast<int>(rs.Int(beginMinute));
-        row.ShiftEndHour = static_cast<int>(rs.Int(endHour));
-        row.ShiftEndMinute = static_cast<int>(rs.Int(endMinute));
-        row.TimeCome = rs.Text(come);
-        row.TimeHome = rs.Text(home);
-        if (breakOut >= 0) {
-            row.BreakOut = rs.Text(breakOut);
-            row.BreakIn = rs.Text(breakIn);
-        }
-        row.PersonalCalendarStatus = static_cast<int>(rs.Int(status));
-        row.PersonalCalendarReason = rs.Text(reason);
-        row.CalendarHolidayStatus = static_cast<int>(rs.Int(weekday));
-        row.CalendarHolidayStatusDescription = rs.Text(holiday);
-        row.StatusName = rs.Text(statusName);
-        rows.push_back(std::move(row));
+    AttendanceRows reader(connection, statement);
+    for (AttendanceRow row; reader.Next(row);) {
+        rows.push_back(row);
     }
     return rows;
+}
+
+int CountAttendanceRows(Connection& connection, const AttendanceStatement& statement) {
+    return connection.Scalar(statement.countSql, statement.params).toInt();
 }
 
 int TimeMinutes(const QString& time) {

@@ -11,7 +11,8 @@
 //     request.nonWorkingWeekdays = ParseWeekdayList(NonWorkingDayList());
 //     request.variant = AttendanceVariant::Excel;
 //     const AttendanceStatement statement = PrepareAttendanceQuery(MainConnection(), request);
-//     const std::vector<AttendanceRow> rows = ReadAttendanceRows(MainConnection(), statement);
+//     AttendanceRows rows(MainConnection(), statement);  // or ReadAttendanceRows for all at once
+//     for (AttendanceRow row; rows.Next(row);) ...
 //
 // PrepareAttendanceQuery empties tmpTimeLog and, when a time condition is chosen, fills it with
 // the days that meet any chosen time condition (each day once), then returns the final
@@ -82,7 +83,8 @@ struct AttendanceRequest {
 struct AttendanceStatement {
     QString templateName; // Detail: "EmployeeDetail" or "EmployeeDetail_Condition"; Excel: empty
     QString sql;
-    Params params;
+    QString countSql; // the number of rows sql lists
+    Params params;    // of both
     AttendanceVariant variant = AttendanceVariant::Detail; // Excel: the rows carry the lunch break
 };
 
@@ -113,8 +115,27 @@ struct AttendanceRow {
     QString StatusName;
 };
 
+// The rows of the statement, read one at a time in its order, so that no more than one is held.
+// The read stays open on the connection until the object goes.
+class AttendanceRows {
+public:
+    AttendanceRows(Connection& connection, const AttendanceStatement& statement);
+    // The next row into row; false at the end.
+    bool Next(AttendanceRow& row);
+
+private:
+    Recordset rs_;
+    bool breaks_;
+    bool located_ = false;
+    int code_ = 0, firstName_ = 0, middleName_ = 0, lastName_ = 0, title_ = 0, department_ = 0, date_ = 0,
+        beginHour_ = 0, beginMinute_ = 0, endHour_ = 0, endMinute_ = 0, come_ = 0, home_ = 0, breakOut_ = 0,
+        breakIn_ = 0, status_ = 0, reason_ = 0, weekday_ = 0, holiday_ = 0, statusName_ = 0;
+};
+
 // Runs the statement and reads every row, in its order (empty when there is none).
 std::vector<AttendanceRow> ReadAttendanceRows(Connection& connection, const AttendanceStatement& statement);
+// How many rows the statement lists.
+int CountAttendanceRows(Connection& connection, const AttendanceStatement& statement);
 
 // Minutes of a "HH:MM" text: its first two characters as hours, its last two as minutes; an
 // empty part counts 0.

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QUrl>
+#include <algorithm>
 
 namespace brevola {
 
@@ -72,22 +73,24 @@ void FormReportEmployeeToExcel::Print(int index) {
     if (!CanPrint()) {
         return;
     }
-    std::vector<AttendanceRow> rows;
+    AttendanceStatement statement;
+    int days = 0;
     const bool found = RunGuarded([&] {
         BusyPointer busy;
-        rows = ReadAttendanceRows(MainConnection(), PrepareAttendanceQuery(MainConnection(), Request(index)));
-        if (rows.empty()) {
+        statement = PrepareAttendanceQuery(MainConnection(), Request(index));
+        days = CountAttendanceRows(MainConnection(), statement);
+        if (days == 0) {
             throw ReportError(ReportErrors::DataNotFound, QStringLiteral("Data was not found"));
         }
     });
     if (found) {
-        Save2Excel(rows);
+        Save2Excel(statement, days);
     }
 }
 
-QString FormReportEmployeeToExcel::Save2Excel(const std::vector<AttendanceRow>& rows) {
+QString FormReportEmployeeToExcel::Save2Excel(const AttendanceStatement& statement, int days) {
     information_->setText(QStringLiteral("Writing the workbook..."));
-    progress_->setRange(0, static_cast<int>(rows.size()));
+    progress_->setRange(0, days);
     progress_->setValue(0);
     progress_->show();
     // The buttons wait while the workbook is written; the focus comes back where it was.
@@ -105,22 +108,30 @@ QString FormReportEmployeeToExcel::Save2Excel(const std::vector<AttendanceRow>& 
     QString path;
     {
         BusyPointer busy;
+        const auto fail = [&](int number, const QString& description) {
+            busy.Release();
+            restore();
+            information_->clear();
+            ShowMessage(QStringLiteral("Error :") + QString::number(number) + QStringLiteral("\n\n") + description,
+                        PromptIcon::Critical, MessageTitle);
+        };
         try {
             path = WriteAttendanceWorkbook(
                 WorkbookPlace().Folder(), CurrentClock().Now(), [&](ExcelSheet& sheet) {
-                    WriteAttendanceSheet(rows, sheet, [this](int days) {
-                        progress_->setValue(days);
+                    AttendanceRows rows(MainConnection(), statement);
+                    WriteAttendanceSheet(rows, sheet, [this](int written) {
+                        // Rows that another program added since the count raise the end.
+                        progress_->setMaximum(std::max(progress_->maximum(), written));
+                        progress_->setValue(written);
                         // Paints the progress; the user's input waits until the workbook is done.
                         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                     });
                 });
         } catch (const ReportError& error) {
-            busy.Release();
-            restore();
-            information_->clear();
-            ShowMessage(QStringLiteral("Error :") + QString::number(error.Number()) + QStringLiteral("\n\n") +
-                            error.Description(),
-                        PromptIcon::Critical, MessageTitle);
+            fail(error.Number(), error.Description());
+            return {};
+        } catch (const DatabaseError& error) {
+            fail(error.Number(), error.Text());
             return {};
         }
     }

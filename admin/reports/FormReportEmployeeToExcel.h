@@ -6,8 +6,6 @@
 // written and then where it was written.
 #include "AttendanceReportWindow.h"
 
-#include <vector>
-
 class QLabel;
 class QProgressBar;
 
@@ -32,10 +30,11 @@ class FormReportEmployeeToExcel : public AttendanceReportWindow {
 public:
     explicit FormReportEmployeeToExcel(QWidget* parent = nullptr);
 
-    // Writes the rows as the sheet into a new workbook and opens it. Its failures are shown
-    // here ("Error :", the number, two line breaks and the description) and leave no file.
+    // Writes the statement's rows as they are read (days: how many it lists, for the progress)
+    // as the sheet into a new workbook and opens it. Its failures are shown here ("Error :", the
+    // number, two line breaks and the description) and leave no file.
     // Returns the workbook's path, or "" after a failure.
-    QString Save2Excel(const std::vector<AttendanceRow>& rows);
+    QString Save2Excel(const AttendanceStatement& statement, int days);
 
     QProgressBar* Progress() const { return progress_; }
     // What the window tells about the last workbook.

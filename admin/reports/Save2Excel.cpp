@@ -286,10 +286,9 @@ void AttendanceSheetWriter::ExcelTotalnBorder(int h, int t) {
     sheet_.WriteBlank(t, ColumnT, Bordered());
 }
 
-void WriteAttendanceSheet(const std::vector<AttendanceRow>& rows, ExcelSheet& sheet,
-                          const std::function<void(int)>& progress) {
+void WriteAttendanceSheet(AttendanceRows& rows, ExcelSheet& sheet, const std::function<void(int)>& progress) {
     AttendanceSheetWriter writer(sheet);
-    for (const AttendanceRow& row : rows) {
+    for (AttendanceRow row; rows.Next(row);) {
         writer.Add(row);
         if (progress && writer.DaysWritten() % 500 == 0) {
             progress(writer.DaysWritten());

@@ -78,10 +78,10 @@ private:
     std::array<double, Columns + 1> sums_{};
 };
 
-// Writes the rows of the attendance query, in their order, as the sheet and closes it.
-// progress(days written) is called every few hundred rows. Throws ReportError.
-void WriteAttendanceSheet(const std::vector<AttendanceRow>& rows, ExcelSheet& sheet,
-                          const std::function<void(int)>& progress = {});
+// Writes the rows of the attendance query as they are read, in their order, as the sheet and
+// closes it. progress(days written) is called every few hundred rows. Throws ReportError, and
+// DatabaseError when reading fails.
+void WriteAttendanceSheet(AttendanceRows& rows, ExcelSheet& sheet, const std::function<void(int)>& progress = {});
 
 // Writes a new workbook into folder (made when missing) under a name of its own that no other
 // file has: "Employee Attendance" with the date and time of now and ".xlsx", numbered " (2)",

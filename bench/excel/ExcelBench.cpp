@@ -1,6 +1,7 @@
-// The attendance workbook of 200 employees over a year (73,200 days, about 1.5 million cells).
-// Goals: the whole workbook, from the query to the finished file, within 15 s; one employee's
-// month within 1 s. The cells stream to the file, so the memory grows with the rows read only.
+// The attendance workbook of 200 employees over a year (73,200 days, about 1.5 million cells), and
+// of 500 and 2,000. Goals: the whole workbook of 200, from the query to the finished file, within
+// 15 s, its peak memory growing by less than 16 MB, and no more at 2,000; one employee's month
+// within 1 s. The rows stream from the statement to the file: nothing grows with their number.
 #include "PeakMemory.h"
 #include "Save2Excel.h"
 #include "reports/AttendanceBenchCompany.h"
@@ -20,16 +21,18 @@ namespace {
 
 std::unique_ptr<AttendanceBenchCompany> company;
 
-AttendanceBenchCompany& Company() {
-    if (!company) {
-        company = std::make_unique<AttendanceBenchCompany>(QStringLiteral("excelbench"));
+// The company of the given size, made anew when the size changes.
+AttendanceBenchCompany& Company(int employees = 200) {
+    if (!company || company->Employees() != employees) {
+        company.reset();
+        company = std::make_unique<AttendanceBenchCompany>(QStringLiteral("excelbench"), employees);
     }
     return *company;
 }
 
 // The Excel window's query with "All Condition"; every weekday counts as a working day here, so
 // every day of the period is listed.
-std::vector<AttendanceRow> Rows(const AttendanceSelection& selection, const QDate& begin, const QDate& end) {
+AttendanceStatement SheetStatement(const AttendanceSelection& selection, const QDate& begin, const QDate& end) {
     AttendanceRequest request;
     request.selection = selection;
     request.begin = begin;
@@ -37,15 +40,35 @@ std::vector<AttendanceRow> Rows(const AttendanceSelection& selection, const QDat
     request.conditions.allConditions = true;
     request.nonWorkingWeekdays = {0};
     request.variant = AttendanceVariant::Excel;
-    Connection& connection = Company().connection();
-    return ReadAttendanceRows(connection, PrepareAttendanceQuery(connection, request));
+    Connection& connection = company->connection();
+    return PrepareAttendanceQuery(connection, request);
 }
 
 QString Documents() {
-    return QDir(Company().Folder()).filePath(QStringLiteral("Documents"));
+    return QDir(company->Folder()).filePath(QStringLiteral("Documents"));
 }
 
+// One employee's month, as a user most often asks for it.
+void BM_AttendanceWorkbookOfOneEmployeeMonth(benchmark::State& state) {
+    Company();
+    for (auto _ : state) {
+        const AttendanceStatement statement =
+            SheetStatement({AttendanceSelection::Who::Employee, AttendanceBenchCompany::Code(100)}, QDate(2004, 3, 1),
+                      QDate(2004, 3, 31));
+        const QString path =
+            WriteAttendanceWorkbook(Documents(), QDateTime::currentDateTime(), [&](ExcelSheet& sheet) {
+                AttendanceRows rows(company->connection(), statement);
+                WriteAttendanceSheet(rows, sheet);
+            });
+        QFile::remove(path);
+    }
+}
+BENCHMARK(BM_AttendanceWorkbookOfOneEmployeeMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Everyone's year as the window writes it: the count for the progress, then the rows streamed
+// from the statement to the file. The memory must not grow with the company.
 void BM_AttendanceWorkbookOfAYear(benchmark::State& state) {
+    Company(static_cast<int>(state.range(0)));
     int days = 0;
     double before = 0;
     double peak = 0;
@@ -53,10 +76,11 @@ void BM_AttendanceWorkbookOfAYear(benchmark::State& state) {
     for (auto _ : state) {
         ResetPeak();
         before = PeakMegabytes();
+        const AttendanceStatement statement = SheetStatement({}, QDate(2004, 1, 1), QDate(2004, 12, 31));
+        days = CountAttendanceRows(company->connection(), statement);
         const QString path =
             WriteAttendanceWorkbook(Documents(), QDateTime::currentDateTime(), [&](ExcelSheet& sheet) {
-                const auto rows = Rows({}, QDate(2004, 1, 1), QDate(2004, 12, 31));
-                days = static_cast<int>(rows.size());
+                AttendanceRows rows(company->connection(), statement);
                 WriteAttendanceSheet(rows, sheet);
             });
         peak = PeakMegabytes();
@@ -68,22 +92,13 @@ void BM_AttendanceWorkbookOfAYear(benchmark::State& state) {
     state.counters["peak_growth_MB"] = peak - before;
     state.counters["file_MB"] = static_cast<double>(bytes) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_AttendanceWorkbookOfAYear)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-// One employee's month, as a user most often asks for it.
-void BM_AttendanceWorkbookOfOneEmployeeMonth(benchmark::State& state) {
-    for (auto _ : state) {
-        const QString path =
-            WriteAttendanceWorkbook(Documents(), QDateTime::currentDateTime(), [&](ExcelSheet& sheet) {
-                WriteAttendanceSheet(
-                    Rows({AttendanceSelection::Who::Employee, AttendanceBenchCompany::Code(100)},
-                         QDate(2004, 3, 1), QDate(2004, 3, 31)),
-                    sheet);
-            });
-        QFile::remove(path);
-    }
-}
-BENCHMARK(BM_AttendanceWorkbookOfOneEmployeeMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_AttendanceWorkbookOfAYear)
+    ->ArgName("employees")
+    ->Arg(200)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace
 

@@ -29,6 +29,7 @@ public:
     }
 
     Connection& connection() { return connection_; }
+    int Employees() const { return employees_; }
     QString Folder() const { return dir_.path(); }
     static QString Code(int employee) { return QStringLiteral("E%1").arg(employee, 4, 10, QLatin1Char('0')); }
 

@@ -3,6 +3,7 @@
 // one employee's month, query and first page, within 1 s.
 #include "AttendanceBenchCompany.h"
 #include "AttendanceQuery.h"
+#include "PeakMemory.h"
 #include "Report.h"
 #include "ReportTemplate.h"
 
@@ -94,16 +95,26 @@ void BM_DetailOneEmployeeMonth(benchmark::State& state) {
 }
 BENCHMARK(BM_DetailOneEmployeeMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The rows the Excel sheet receives (with the lunch breaks).
+// The rows the Excel sheet receives (with the lunch breaks), read one at a time as the sheet
+// takes them: the memory does not grow with their number.
 void BM_SheetRowsYearOfEveryone(benchmark::State& state) {
     Connection& connection = Company().connection();
     std::size_t rows = 0;
+    double growth = 0;
     for (auto _ : state) {
+        bench::ResetPeak();
+        const double before = bench::PeakMegabytes();
         const AttendanceStatement statement =
             PrepareAttendanceQuery(connection, YearOfEveryone(0, AttendanceVariant::Excel));
-        rows = ReadAttendanceRows(connection, statement).size();
+        AttendanceRows reader(connection, statement);
+        rows = 0;
+        for (AttendanceRow row; reader.Next(row);) {
+            ++rows;
+        }
+        growth = bench::PeakMegabytes() - before;
     }
     state.counters["rows"] = static_cast<double>(rows);
+    state.counters["peak_growth_MB"] = growth;
 }
 BENCHMARK(BM_SheetRowsYearOfEveryone)->Unit(benchmark::kMillisecond)->Iterations(3);
 

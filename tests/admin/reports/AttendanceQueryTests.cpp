@@ -44,7 +44,7 @@ protected:
         return request;
     }
 
-    // "E1 02" per selected day, in the statement's order.
+    // "E1 02" per selected day, in the statement's order; the count for the progress agrees.
     QStringList Days(const AttendanceRequest& request) {
         const AttendanceStatement statement = PrepareAttendanceQuery(db(), request);
         QStringList days;
@@ -52,6 +52,7 @@ protected:
             days << row.EmployeeCode + QLatin1Char(' ') +
                         row.PersonalCalendarDate.toString(QStringLiteral("dd"));
         }
+        EXPECT_EQ(CountAttendanceRows(db(), statement), days.size());
         return days;
     }
     static QStringList E1(std::initializer_list<int> days) {
