@@ -24,9 +24,10 @@ const QString DayColumns = QStringLiteral(
 const QString BreakColumns = QStringLiteral(", BreakTime.BreakOut, BreakTime.BreakIn");
 
 // An employee without a department, a day outside the company calendar or without a shift is
-// not listed.
+// not listed. CROSS JOIN keeps Employee the outer loop: the days then come in the order asked for
+// straight from the indexes, without a sort that would hold every row until the first is read.
 const QString DayJoins = QStringLiteral(
-    " FROM Employee INNER JOIN PersonalCalendar ON Employee.EmployeeCode = PersonalCalendar.EmployeeCode"
+    " FROM Employee CROSS JOIN PersonalCalendar ON Employee.EmployeeCode = PersonalCalendar.EmployeeCode"
     " INNER JOIN Department ON Employee.DepartmentCode = Department.DepartmentCode"
     " INNER JOIN CalendarHoliday ON PersonalCalendar.PersonalCalendarDate = "
     "CalendarHoliday.CalendarHolidayDate"

@@ -66,7 +66,9 @@ void BM_AttendanceWorkbookOfOneEmployeeMonth(benchmark::State& state) {
 BENCHMARK(BM_AttendanceWorkbookOfOneEmployeeMonth)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Everyone's year as the window writes it: the count for the progress, then the rows streamed
-// from the statement to the file. The memory must not grow with the company.
+// from the statement to the file. The memory must not grow with the company. The counters are
+// those of the last pass, when the connection's page cache (of a bounded size) is filled, as it
+// is in a program that has been running.
 void BM_AttendanceWorkbookOfAYear(benchmark::State& state) {
     Company(static_cast<int>(state.range(0)));
     int days = 0;
@@ -98,7 +100,7 @@ BENCHMARK(BM_AttendanceWorkbookOfAYear)
     ->Arg(500)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(2);
 
 } // namespace
 
