@@ -1,5 +1,7 @@
 #include "Database.h"
 
+#include "SchemaText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -12,7 +14,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -209,18 +213,69 @@ QString DatabaseUri(const QString& path, const QString& mode) {
            QStringLiteral("?mode=") + mode;
 }
 
-const QStringList& MainDatabaseTables() {
-    static const QStringList tables{
-        QStringLiteral("StatusWork"),       QStringLiteral("Shift"),
-        QStringLiteral("Department"),       QStringLiteral("Employee"),
-        QStringLiteral("CalendarHoliday"),  QStringLiteral("PersonalCalendar"),
-        QStringLiteral("PersonalLog"),      QStringLiteral("BreakTime"),
-        QStringLiteral("AttendanceLog"),    QStringLiteral("Admin"),
-        QStringLiteral("GeneralInfo"),      QStringLiteral("SystemInfo"),
-        QStringLiteral("FunctionKey"),      QStringLiteral("EmployeeRekapitulasi"),
-        QStringLiteral("RekapitulasiDescription"), QStringLiteral("EmployeeStatistic"),
-        QStringLiteral("tmpTimeLog")};
-    return tables;
+namespace {
+
+// The tables and columns that a schema text makes, read from a database built from it in memory.
+DatabaseSchema ReadSchema(const char* sql) {
+    sqlite3* db = nullptr;
+    DatabaseSchema schema;
+    const auto fail = [&db] {
+        const QString text = QString::fromUtf8(db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        throw DatabaseError(DbErrors::BadValue, QStringLiteral("The built-in schema cannot be read: %1").arg(text));
+    };
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK || sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        fail();
+    }
+    sqlite3_stmt* tables = nullptr;
+    sqlite3_stmt* columns = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' "
+                           "ORDER BY rowid",
+                           -1, &tables, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?)", -1, &columns, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(tables);
+        fail();
+    }
+    const auto text = [](sqlite3_stmt* stmt) {
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+    };
+    while (sqlite3_step(tables) == SQLITE_ROW) {
+        SchemaTable table{text(tables), {}};
+        const QByteArray name = table.name.toUtf8();
+        sqlite3_bind_text(columns, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(columns) == SQLITE_ROW) {
+            table.columns << text(columns);
+        }
+        sqlite3_reset(columns);
+        schema.push_back(std::move(table));
+    }
+    sqlite3_finalize(columns);
+    sqlite3_finalize(tables);
+    sqlite3_close(db);
+    return schema;
+}
+
+bool IsLockedError(const DatabaseError& error) {
+    const int code = error.Number() & 0xff;
+    return error.Number() > 0 && (code == SQLITE_BUSY || code == SQLITE_LOCKED);
+}
+
+} // namespace
+
+const DatabaseSchema& MainDatabaseSchema() {
+    static const DatabaseSchema schema = ReadSchema(MainDatabaseSchemaText());
+    return schema;
+}
+
+const DatabaseSchema& HistoryDatabaseSchema() {
+    static const DatabaseSchema schema = ReadSchema(HistoryDatabaseSchemaText());
+    return schema;
+}
+
+const DatabaseSchema& ArchiveDatabaseSchema() {
+    static const DatabaseSchema schema = ReadSchema(ArchiveDatabaseSchemaText());
+    return schema;
 }
 
 void CheckDatabaseFile(const QString& path) {
@@ -260,7 +315,51 @@ void CheckDatabaseFile(const QString& path) {
     }
 }
 
-void Connection::Open(const QString& path, Durability durability, const QStringList& requiredTables) {
+void Connection::CheckSchema(const QString& path, const DatabaseSchema& required) {
+    QStringList missingTables;
+    QStringList missingColumns;
+    try {
+        for (const SchemaTable& table : required) {
+            QStringList present;
+            Recordset rs = Query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table.name});
+            while (rs.Next()) {
+                present << rs.Text(0);
+            }
+            if (present.isEmpty()) {
+                missingTables << table.name;
+                continue;
+            }
+            for (const QString& column : table.columns) {
+                if (!present.contains(column, Qt::CaseInsensitive)) {
+                    missingColumns << QStringLiteral("the table %1 has no column %2").arg(table.name, column);
+                }
+            }
+        }
+    } catch (const DatabaseError& error) {
+        if (IsLockedError(error)) {
+            throw DatabaseError(DbErrors::InUse,
+                                QStringLiteral("The database file %1 is locked by another program, so it cannot be "
+                                               "used now. Close that program, or wait until it has finished, and "
+                                               "start again.")
+                                    .arg(path));
+        }
+        throw;
+    }
+    if (!missingTables.isEmpty()) {
+        throw DatabaseError(DbErrors::NotThisSystem,
+                            QStringLiteral("The file %1 is not a database of this system: the table(s) %2 "
+                                           "are missing.")
+                                .arg(path, missingTables.join(QStringLiteral(", "))));
+    }
+    if (!missingColumns.isEmpty()) {
+        throw DatabaseError(DbErrors::NotThisSystem,
+                            QStringLiteral("The file %1 is not a database of this system: %2. It was left as it "
+                                           "is.")
+                                .arg(path, missingColumns.join(QStringLiteral(", "))));
+    }
+}
+
+void Connection::Open(const QString& path, Durability durability, const DatabaseSchema& required) {
     Close();
     CheckDatabaseFile(path);
     const QFileInfo info(path);
@@ -280,22 +379,8 @@ void Connection::Open(const QString& path, Durability durability, const QStringL
     }
     path_ = info.absoluteFilePath();
     try {
-        // Read before anything is written: a file without this system's tables stays untouched.
-        QStringList missing;
-        for (const QString& table : requiredTables) {
-            if (!Scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? "
-                                       "COLLATE NOCASE"),
-                        {table})
-                     .isValid()) {
-                missing << table;
-            }
-        }
-        if (!missing.isEmpty()) {
-            throw DatabaseError(DbErrors::NotThisSystem,
-                                QStringLiteral("The file %1 is not a database of this system: the table(s) %2 "
-                                               "are missing.")
-                                    .arg(path, missing.join(QStringLiteral(", "))));
-        }
+        // Read before anything is written: a file that lacks a table or column stays untouched.
+        CheckSchema(path, required);
         Scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
         Execute(durability == Durability::Full ? QStringLiteral("PRAGMA synchronous=FULL")
                                                : QStringLiteral("PRAGMA synchronous=NORMAL"));
@@ -421,13 +506,70 @@ sqlite3* Connection::Handle() {
     return raw;
 }
 
+namespace {
+
+// The new owner-only file, open for writing; -1 when it cannot be made.
+int OpenPrivateFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    if (::unlink(name.constData()) != 0 && errno != ENOENT) {
+        return -1;
+    }
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    struct stat st {};
+    // A umask that takes the owner's own rights away is undone while the file is still empty.
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && (st.st_mode & 0777) != (S_IRUSR | S_IWUSR)) {
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+    }
+    return fd;
+}
+
+} // namespace
+
+bool CreatePrivateFile(const QString& path) {
+    const int fd = OpenPrivateFile(path);
+    return fd >= 0 && ::close(fd) == 0;
+}
+
+bool CopyPrivateFile(const QString& source, const QString& target) {
+    QFile from(source);
+    if (!from.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    QFile to;
+    const int fd = OpenPrivateFile(target);
+    bool ok = fd >= 0 && to.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    while (ok && !from.atEnd()) {
+        const QByteArray block = from.read(1 << 16);
+        ok = !block.isEmpty() && to.write(block) == block.size();
+    }
+    ok = ok && to.flush();
+    if (to.isOpen()) {
+        to.close();
+    } else if (fd >= 0) {
+        ::close(fd);
+    }
+    if (!ok) {
+        QFile::remove(target);
+    }
+    return ok;
+}
+
+void Connection::CompactTo(const QString& targetPath) {
+    // VACUUM INTO writes into an empty file that exists.
+    if (!CreatePrivateFile(targetPath)) {
+        throw DatabaseError(DbErrors::FileMissing, QStringLiteral("Cannot write %1.").arg(targetPath));
+    }
+    Execute(QStringLiteral("VACUUM INTO ?"), {targetPath});
+}
+
 void Connection::BackupTo(const QString& targetPath) {
     sqlite3* source = Handle();
     const QString tempPath = targetPath + QStringLiteral(".part");
-    QFile::remove(tempPath);
+    if (!CreatePrivateFile(tempPath)) {
+        throw DatabaseError(DbErrors::FileMissing, QStringLiteral("Cannot write %1.").arg(tempPath));
+    }
     sqlite3* target = nullptr;
-    int rc = sqlite3_open_v2(tempPath.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(tempPath).constData(), &target, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
         if (backup) {
@@ -449,9 +591,6 @@ void Connection::BackupTo(const QString& targetPath) {
         QFile::remove(tempPath);
         throw DatabaseError(rc, message);
     }
-    // A copy is readable by whoever may read its source, no one more.
-    QFile::setPermissions(tempPath, QFile::permissions(path_) & (QFile::ReadOwner | QFile::WriteOwner |
-                                                                 QFile::ReadUser | QFile::WriteUser));
     // The finished copy replaces the old one in one step.
     if (::rename(tempPath.toLocal8Bit().constData(), targetPath.toLocal8Bit().constData()) != 0) {
         QFile::remove(tempPath);

@@ -41,6 +41,7 @@ constexpr int BadValue = -1004;
 constexpr int ReadClosed = -1005;   // a read was still open when a write began on its connection
 constexpr int NotThisSystem = -1006; // the file is not a database of this system
 constexpr int ReadOnly = -1007;     // the file or its folder cannot be written
+constexpr int InUse = -1008;        // another program holds the file locked
 } // namespace DbErrors
 
 // Values bound to the ? placeholders of a statement, in order.
@@ -53,6 +54,18 @@ QVariant DateValue(const QDate& date);
 QVariant DateTimeValue(const QDateTime& dateTime);
 
 class Connection;
+
+// The tables of one kind of database file and the columns of each, as its schema file makes them.
+struct SchemaTable {
+    QString name;
+    QStringList columns;
+};
+using DatabaseSchema = std::vector<SchemaTable>;
+
+// Read once from the schema files that the delivered databases are built from.
+const DatabaseSchema& MainDatabaseSchema();    // ZelkoTA.mdb
+const DatabaseSchema& HistoryDatabaseSchema(); // ZelkoTAHistory.mdb
+const DatabaseSchema& ArchiveDatabaseSchema(); // ZelkoTA_History.mdb and the yearly archives
 
 // The rows of one statement. Reads follow one rule: a null number is 0, a null text, date or
 // byte value is empty; texts come back without surrounding blanks. Column positions are looked
@@ -111,10 +124,10 @@ public:
     // Opens an existing database file of this system (never creates or rewrites one), in WAL
     // mode with a busy timeout and a bounded write-ahead log. Refused with one clear error
     // before anything is written: a missing file, a file that is not an SQLite database, one
-    // without this system's tables, and a file or folder that cannot be written.
-    // requiredTables: the tables the file must hold (MainDatabaseTables() for the main file).
+    // that lacks a table or a column of `required`, a file or folder that cannot be written,
+    // and a file that another program holds locked (DbErrors::InUse).
     void Open(const QString& path, Durability durability = Durability::Normal,
-              const QStringList& requiredTables = {});
+              const DatabaseSchema& required = {});
     void Close();
     bool IsOpen() const;
     QString Path() const { return path_; }
@@ -136,6 +149,9 @@ public:
 
     // Copies the whole database into a new file through SQLite's backup API (safe while open).
     void BackupTo(const QString& targetPath);
+    // Writes a compacted copy of the database into a new file (VACUUM INTO).
+    // Both copies are owner-only from their first byte (CreatePrivateFile).
+    void CompactTo(const QString& targetPath);
 
     QSqlDatabase& Db() { return db_; }
     // The SQLite handle under the connection (for prepared bulk statements and backups).
@@ -151,6 +167,7 @@ private:
     // Before a write outside a transaction: no read may hold the connection's snapshot.
     void BeforeWrite();
     void RunCommitted();
+    void CheckSchema(const QString& path, const DatabaseSchema& required);
     QString name_;
     QString path_;
     QSqlDatabase db_;
@@ -167,12 +184,16 @@ private:
 // "%" or blanks; mode is "ro" or "rw" (never "rwc": files are not created).
 QString DatabaseUri(const QString& path, const QString& mode);
 
+// Creates `path` as a new empty file that only its owner may read and write, whatever the
+// umask, in place of a file of that name. Copies of a database are written into such a file,
+// so no one else can read them while they are written. False when it cannot be made.
+bool CreatePrivateFile(const QString& path);
+// Copies a file into a new owner-only file made so; false on failure (no half copy is kept).
+bool CopyPrivateFile(const QString& source, const QString& target);
+
 // Checks a file before it is opened, without writing anything: it exists, starts with the
 // SQLite header, and it and its folder can be written. Throws DatabaseError with one clear message.
 void CheckDatabaseFile(const QString& path);
-
-// The tables a main database of this system must hold.
-const QStringList& MainDatabaseTables();
 
 // A statement prepared once and run many times (bulk writes); values bound by position.
 class Statement {

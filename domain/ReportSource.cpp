@@ -87,7 +87,7 @@ void OpenMainConnection(bool fullDurability) {
                             QStringLiteral("Data source name \"%1\" not found.").arg(source));
     }
     MainConnection().Open(path, fullDurability ? Connection::Durability::Full : Connection::Durability::Normal,
-                          MainDatabaseTables());
+                          MainDatabaseSchema());
 }
 
 } // namespace brevola

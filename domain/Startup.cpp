@@ -27,6 +27,11 @@ bool FailedStart(const DatabaseError& error) {
 } // namespace
 
 void ShowStartupError(const DatabaseError& error) {
+    // A file held by another program is no fault to look up: the message says what to do.
+    if (error.Number() == DbErrors::InUse) {
+        ShowMessage(error.Text(), PromptIcon::Critical);
+        return;
+    }
     ShowMessage(QStringLiteral("Error number: %1\r\n%2").arg(error.Number()).arg(error.Text()),
                 PromptIcon::Critical);
 }

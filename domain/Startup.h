@@ -33,7 +33,8 @@ bool Main(StartupWindows& windows, const QLocale& locale = QLocale::system());
 // menus and the non-working days. Failures are DatabaseError exceptions.
 void LoadProgramData(StartupWindows& windows);
 
-// Shows a failure that ends a program's start: its number and text.
+// Shows a failure that ends a program's start: its number and text; a file locked by another
+// program is told in plain words.
 void ShowStartupError(const DatabaseError& error);
 
 // Ends the program: reader, connection, picture files, then ExitProgram with the exit code

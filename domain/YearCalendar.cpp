@@ -207,7 +207,7 @@ void Admin::MoveYearHoliday(int vYear) {
     Transaction mainTx(db);
     {
         Connection history(QStringLiteral("HistoryConnection"));
-        history.Open(historyPath);
+        history.Open(historyPath, Connection::Durability::Normal, HistoryDatabaseSchema());
         // Read-only, so the history's write transaction takes no lock on the main file.
         history.Execute(QStringLiteral("ATTACH DATABASE ? AS MainFile"),
                         {DatabaseUri(mainPath, QStringLiteral("ro"))});

@@ -53,13 +53,12 @@ bool CompactAndRepair(const QString& caller) {
         }
         RemoveFile(compactPath);
         // The copy as it was before; it becomes the backup only once the compaction has passed.
-        db.Execute(QStringLiteral("VACUUM INTO ?"), {compactPath});
+        db.CompactTo(compactPath);
         db.Execute(QStringLiteral("VACUUM"));
         // Moves the compacted pages into the file itself, so the file shrinks now.
         db.Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         db.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(NormalBusyTimeoutMs));
         timeoutChanged = false;
-        QFile::setPermissions(compactPath, QFile::ReadOwner | QFile::WriteOwner);
         if (std::rename(QFile::encodeName(compactPath).constData(),
                         QFile::encodeName(backupPath).constData()) != 0) {
             throw DatabaseError(DbErrors::FileMissing, QStringLiteral("Cannot write %1.").arg(backupPath));

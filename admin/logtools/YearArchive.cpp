@@ -172,12 +172,11 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
     const QString partPath = archivePath + QStringLiteral(".part");
     const QString oldPath = archivePath + QStringLiteral(".old");
     RemoveFiles(partPath);
-    if (!QFile::copy(templatePath, partPath)) {
+    if (!CopyPrivateFile(templatePath, partPath)) {
         RemoveFiles(partPath);
         throw DatabaseError(DbErrors::FileMissing,
                             QStringLiteral("Cannot write the new archive %1.").arg(partPath));
     }
-    QFile::setPermissions(partPath, QFile::ReadOwner | QFile::WriteOwner);
 
     Connection& db = MainConnection();
     bool archiveInPlace = false;
@@ -188,7 +187,7 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
         Transaction mainTx(db);
         {
             Connection archive(QStringLiteral("ArchiveConnection"));
-            archive.Open(partPath);
+            archive.Open(partPath, Connection::Durability::Normal, ArchiveDatabaseSchema());
             archive.Execute(QStringLiteral("ATTACH DATABASE ? AS MainFile"), {ReadOnlyUri(db.Path())});
             {
                 Transaction archiveTx(archive);

@@ -1,3 +1,4 @@
+#include "AttributeWatch.h"
 #include "Database.h"
 #include "DatabaseTest.h"
 #include "Helpers.h"
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QTemporaryDir>
 #include <array>
 #include <functional>
 #include <sqlite3.h>
@@ -194,7 +196,7 @@ TEST_P(BadFiles, AreRefusedWithOneMessageAndLeftAsTheyWere) {
     const QStringList filesBefore = QDir(sub).entryList(QDir::Files);
     Connection connection(QStringLiteral("bad"));
     try {
-        connection.Open(path, Connection::Durability::Normal, MainDatabaseTables());
+        connection.Open(path, Connection::Durability::Normal, MainDatabaseSchema());
         FAIL() << "opened";
     } catch (const DatabaseError& error) {
         EXPECT_EQ(error.Number(), c.number) << error.Text().toStdString();
@@ -241,6 +243,58 @@ INSTANTIATE_TEST_SUITE_P(
                     DbErrors::ReadOnly, "cannot be written"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each kind of file is refused when any one column of its schema is missing (renamed here, since
+// key columns cannot be dropped), with the table and the column named, and is left as it was.
+TEST_F(ConnectionFiles, EveryColumnOfTheSchemaIsRequired) {
+    struct Kind {
+        const char* file;
+        const DatabaseSchema& schema;
+    };
+    const Kind kinds[] = {{"ZelkoTA.mdb", MainDatabaseSchema()},
+                          {"ZelkoTAHistory.mdb", HistoryDatabaseSchema()},
+                          {"ZelkoTA_History.mdb", ArchiveDatabaseSchema()}};
+    const QString path = FolderFile(QStringLiteral("check.mdb"));
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.file);
+        const QString delivered = QDir(brevola::test::PristineDataDir()).filePath(QString::fromLatin1(kind.file));
+        EXPECT_GE(kind.schema.size(), 2u);
+        {
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::copy(delivered, path));
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+            Connection accepted(QStringLiteral("accepted"));
+            EXPECT_NO_THROW(accepted.Open(path, Connection::Durability::Normal, kind.schema));
+        }
+        for (const SchemaTable& table : kind.schema) {
+            EXPECT_FALSE(table.columns.isEmpty()) << table.name.toStdString();
+            for (const QString& column : table.columns) {
+                SCOPED_TRACE((table.name + QLatin1Char('.') + column).toStdString());
+                QFile::remove(path);
+                ASSERT_TRUE(QFile::copy(delivered, path));
+                QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+                sqlite3* raw = nullptr;
+                ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+                const QByteArray rename =
+                    QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO Gone").arg(table.name, column).toUtf8();
+                ASSERT_EQ(sqlite3_exec(raw, rename.constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+                    << sqlite3_errmsg(raw);
+                sqlite3_close(raw);
+                const QByteArray before = Digest(path);
+                Connection connection(QStringLiteral("lacking"));
+                try {
+                    connection.Open(path, Connection::Durability::Normal, kind.schema);
+                    ADD_FAILURE() << "opened";
+                } catch (const DatabaseError& error) {
+                    EXPECT_EQ(error.Number(), DbErrors::NotThisSystem);
+                    EXPECT_TRUE(error.Text().contains(QStringLiteral("the table %1 has no column %2").arg(table.name, column)))
+                        << error.Text().toStdString();
+                }
+                EXPECT_EQ(Digest(path), before);
+            }
+        }
+    }
+}
+
 TEST_F(ConnectionFiles, FoldersWithUriCharactersOpenTheirOwnFile) {
     for (const char* name : {"a#b", "what?", "100% sure", "two  blanks", "mode=rwc&x"}) {
         SCOPED_TRACE(name);
@@ -251,7 +305,7 @@ TEST_F(ConnectionFiles, FoldersWithUriCharactersOpenTheirOwnFile) {
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         const QStringList before = QDir(folder.path()).entryList(QDir::Files);
         Connection connection(QStringLiteral("odd"));
-        connection.Open(path, Connection::Durability::Normal, MainDatabaseTables());
+        connection.Open(path, Connection::Durability::Normal, MainDatabaseSchema());
         connection.Execute(QStringLiteral("INSERT INTO AttendanceLog (UserName) VALUES (?)"),
                            {QString::fromUtf8(name)});
         connection.Close();
@@ -270,7 +324,7 @@ TEST_F(ConnectionFiles, TheTerminalCommitsDurablyAndTheLogStaysBounded) {
     normal.Close();
 
     Connection terminal(QStringLiteral("terminal"));
-    terminal.Open(path, Connection::Durability::Full, MainDatabaseTables());
+    terminal.Open(path, Connection::Durability::Full, MainDatabaseSchema());
     EXPECT_EQ(terminal.Scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2);
     // A day of punches, each its own commit, while another program keeps reading now and then.
     Connection reader(QStringLiteral("reader"));
@@ -514,11 +568,67 @@ INSTANTIATE_TEST_SUITE_P(
                    11}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DatabaseTest, BackupKeepsTheOwnerOnlyModeOfItsSource) {
-    const QString copy = FolderFile(QStringLiteral("ZelkoTA_Backup.mdb"));
-    db().BackupTo(copy);
-    EXPECT_EQ(QFile::permissions(copy) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
-              QFileDevice::Permissions());
+// Every copy of the database is created owner-only: under a umask that lets everything through
+// its mode is 0600 and it is never changed after the file was made (so no one else could read it
+// while it was written), also where a readable file of that name was left behind.
+TEST_F(DatabaseTest, CopiesAreOwnerOnlyFromTheirFirstByte) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& target)> copy;
+        QStringList made; // the files made on the way: the copy under its own and its temporary names
+        bool ofTheOpenDatabase;
+    };
+    // A closed file, as the archive template is copied.
+    const QString closed = FolderFile(QStringLiteral("ZelkoTA_History.mdb"));
+    const Case cases[] = {
+        {"ExitCopy", [this](const QString& target) { db().BackupTo(target); }, {".part", ""}, true},
+        {"CompactedCopy", [this](const QString& target) { db().CompactTo(target); }, {""}, true},
+        {"FileCopy", [&closed](const QString& target) { ASSERT_TRUE(CopyPrivateFile(closed, target)); }, {""}, false},
+    };
+    db().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode) VALUES ('S1')"));
+    const brevola::test::ScopedUmask everything(0);
+    for (const Case& c : cases) {
+        for (const bool leftBehind : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (leftBehind ? " over a readable file" : ""));
+            const QString target = FolderFile(QStringLiteral("Copy%1.mdb").arg(QString::fromLatin1(c.name)));
+            QFile::remove(target);
+            if (leftBehind) {
+                for (const QString& suffix : c.made) {
+                    QFile old(target + suffix);
+                    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                    old.write("old");
+                    old.close();
+                    ASSERT_TRUE(QFile::setPermissions(target + suffix, QFileDevice::Permissions(0x6666)));
+                }
+            }
+            brevola::test::AttributeWatch watch(folder.path());
+            ASSERT_TRUE(watch.Watching());
+            c.copy(target);
+            EXPECT_EQ(brevola::test::ModeOf(target), 0600u);
+            const QStringList changed = watch.Changed();
+            for (const QString& suffix : c.made) {
+                EXPECT_FALSE(changed.contains(QFileInfo(target + suffix).fileName()))
+                    << "mode changed after creation: " << changed.join(QLatin1Char(' ')).toStdString();
+            }
+            if (c.ofTheOpenDatabase) {
+                Connection copy(QStringLiteral("copy"));
+                copy.Open(target);
+                EXPECT_EQ(copy.Scalar(QStringLiteral("SELECT ShiftCode FROM Shift")).toString(), QStringLiteral("S1"));
+            } else {
+                EXPECT_EQ(Digest(target), Digest(closed));
+            }
+        }
+    }
+}
+
+TEST(PrivateFiles, AreNotMadeWhereTheyCannotBe) {
+    QTemporaryDir folder;
+    const QString inFolder = QDir(folder.path()).filePath(QStringLiteral("sub"));
+    ASSERT_TRUE(QDir().mkpath(inFolder + QStringLiteral("/x")));
+    EXPECT_FALSE(CreatePrivateFile(inFolder)) << "a folder is not replaced";
+    EXPECT_FALSE(CopyPrivateFile(QDir(folder.path()).filePath(QStringLiteral("none")),
+                                 QDir(folder.path()).filePath(QStringLiteral("copy"))));
+    EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("copy"))));
 }
 
 } // namespace

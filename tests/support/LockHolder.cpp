@@ -4,13 +4,20 @@
 
 namespace brevola::test {
 
-LockHolder::LockHolder(const QString& databasePath, std::chrono::milliseconds hold, const QString& mark) {
+LockHolder::LockHolder(const QString& databasePath, std::chrono::milliseconds hold, const QString& mark, Kind kind) {
     std::future<bool> locked = locked_.get_future();
-    thread_ = std::thread([this, path = databasePath.toUtf8(), hold, sql = mark.toUtf8()] {
+    thread_ = std::thread([this, path = databasePath.toUtf8(), hold, sql = mark.toUtf8(), kind,
+                           release = release_.get_future()] {
         sqlite3* db = nullptr;
         bool ok = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+        if (ok && kind == Kind::Exclusive) {
+            // The connection then keeps the file locked against every other one from its first write.
+            ok = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
         sqlite3_stmt* insert = nullptr;
-        ok = ok && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        ok = ok &&
+             sqlite3_exec(db, kind == Kind::Exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE", nullptr, nullptr,
+                          nullptr) == SQLITE_OK &&
              sqlite3_prepare_v2(db, "INSERT INTO AttendanceLog (UserName) VALUES (?)", -1, &insert, nullptr) ==
                  SQLITE_OK &&
              sqlite3_bind_text(insert, 1, sql.constData(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
@@ -18,13 +25,20 @@ LockHolder::LockHolder(const QString& databasePath, std::chrono::milliseconds ho
         sqlite3_finalize(insert);
         locked_.set_value(ok);
         if (ok) {
-            std::this_thread::sleep_for(hold);
+            release.wait_for(hold);
             committed_ = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
         }
         sqlite3_close(db);
     });
     if (!locked.get()) {
         Join();
+    }
+}
+
+void LockHolder::Release() {
+    if (!released_) {
+        released_ = true;
+        release_.set_value();
     }
 }
 

@@ -1,5 +1,7 @@
 #include "ProgramProcess.h"
 
+#include "LockHolder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -53,6 +55,22 @@ ProgramRun RunProgram(const QString& program, const ProgramSetting& setting) {
     run.exitCode = run.crashed ? -1 : process.exitCode();
     run.driverLoaded = run.errors.contains(QStringLiteral("driver: loaded"));
     return run;
+}
+
+void ExpectRefusedWhileLocked(const QString& program, const QString& home) {
+    LockHolder other(QDir(home).filePath(QStringLiteral("ZelkoTA.mdb")), std::chrono::minutes(2),
+                     QStringLiteral("Other"), LockHolder::Kind::Exclusive);
+    const ProgramRun run = RunProgram(program, {home, {}, QStringLiteral("en_US.UTF-8"), {}});
+    other.Release();
+    EXPECT_TRUE(other.Join()) << "the other program keeps its work";
+    ASSERT_TRUE(run.driverLoaded) << run.Report();
+    ASSERT_FALSE(run.crashed) << run.Report();
+    EXPECT_EQ(run.exitCode, 1) << run.Report();
+    const QStringList shown = run.Shown();
+    ASSERT_EQ(shown.size(), 1) << run.Report();
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("is locked by another program"))) << run.Report();
+    EXPECT_FALSE(shown[0].contains(QStringLiteral("Error number"))) << run.Report();
+    EXPECT_FALSE(shown[0].contains(QStringLiteral("database is locked"))) << run.Report();
 }
 
 void RunSql(const QString& database, const char* sql) {

@@ -30,6 +30,10 @@ struct ProgramSetting {
 
 ProgramRun RunProgram(const QString& program, const ProgramSetting& setting);
 
+// Runs a program while another program holds its folder's ZelkoTA.mdb under an exclusive lock:
+// the start is refused with exit status 1 and one plain message saying so (no raw error).
+void ExpectRefusedWhileLocked(const QString& program, const QString& home);
+
 // For preparing the files a program is given: statements run straight on a file (which may be no
 // database of this system at all), and a file's bytes ("<none>" when it cannot be read).
 void RunSql(const QString& database, const char* sql);

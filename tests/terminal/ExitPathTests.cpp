@@ -142,15 +142,26 @@ INSTANTIATE_TEST_SUITE_P(
                      RunSql(s.database, "CREATE TABLE Other (x)");
                  },
                  1, "are missing"},
-        ExitCase{"MissingColumn",
+        ExitCase{"EmployeeWithoutTitle",
                  [](Setting& s) {
                      RunSql(s.database, "INSERT INTO Employee (EmployeeCode, EmployeeID) VALUES ('E1', 1); "
-                                        "ALTER TABLE Employee DROP COLUMN EmployeeNotes");
+                                        "ALTER TABLE Employee DROP COLUMN EmployeeTitle");
                  },
-                 1, "EmployeeNotes"},
+                 1, "the table Employee has no column EmployeeTitle"},
+        // Without the check every punch of the day would fail.
+        ExitCase{"PunchesWithoutFlagAbsence",
+                 [](Setting& s) { RunSql(s.database, "ALTER TABLE PersonalLog DROP COLUMN FlagAbsence"); }, 1,
+                 "the table PersonalLog has no column FlagAbsence"},
         ExitCase{"ReadOnlyFile", [](Setting& s) { QFile::setPermissions(s.database, QFile::ReadOwner); }, 1,
                  "cannot be written"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+using TerminalStart = ProgramFolderTest;
+
+TEST_F(TerminalStart, SaysPlainlyThatAnotherProgramHoldsTheFile) {
+    ASSERT_TRUE(WriteReportSource(FolderFile(QStringLiteral("ZelkoTA.mdb"))).isEmpty());
+    ExpectRefusedWhileLocked(QStringLiteral("BrevolaAttendance"), folder.path());
+}
 
 } // namespace
 } // namespace brevola::test

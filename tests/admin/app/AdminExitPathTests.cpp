@@ -166,20 +166,32 @@ INSTANTIATE_TEST_SUITE_P(
             {},
             1,
             {ErrorSaying(QStringLiteral("UserPassword"))}},
-        ExitCase{"ListWithoutAColumn",
+        // Refused before the login window reads anything.
+        ExitCase{"EmployeeWithoutTitle",
                  [](const QString& database) {
                      RunSql(database, "INSERT INTO Employee (EmployeeCode, EmployeeID) VALUES ('E1', 1); "
-                                      "ALTER TABLE Employee DROP COLUMN EmployeeNotes");
+                                      "ALTER TABLE Employee DROP COLUMN EmployeeTitle");
                  },
-                 {FirstLogin},
+                 {},
                  1,
-                 {ErrorSaying(QStringLiteral("EmployeeNotes"))}},
+                 {ErrorSaying(QStringLiteral("the table Employee has no column EmployeeTitle"))}},
+        ExitCase{"PunchesWithoutFlagAbsence",
+                 [](const QString& database) { RunSql(database, "ALTER TABLE PersonalLog DROP COLUMN FlagAbsence"); },
+                 {},
+                 1,
+                 {ErrorSaying(QStringLiteral("the table PersonalLog has no column FlagAbsence"))}},
         ExitCase{"ReadOnlyFile",
                  [](const QString& database) { QFile::setPermissions(database, QFile::ReadOwner); },
                  {},
                  1,
                  {ErrorSaying(QStringLiteral("cannot be written"))}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+using AdminStart = ProgramFolderTest;
+
+TEST_F(AdminStart, SaysPlainlyThatAnotherProgramHoldsTheFile) {
+    ExpectRefusedWhileLocked(QStringLiteral("BrevolaAdmin"), folder.path());
+}
 
 } // namespace
 } // namespace brevola::test
