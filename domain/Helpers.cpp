@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QFile>
 #include <QRegularExpression>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brevola {
 namespace {
@@ -130,12 +132,35 @@ QString PictureFilePath(PictureKind kind, const QString& name) {
     return QDir(PictureFolder(kind)).filePath(SafeFileStem(name) + QStringLiteral(".bmp"));
 }
 
+namespace {
+
+// The picture folders, from "Pictures" down, are their owner's alone, like the database: made so,
+// and set so when an earlier run left them open to others.
+void MakePrivateFolders(const QString& folder) {
+    const QString top = ProgramFile(QStringLiteral("Pictures"));
+    QString path = top;
+    const QStringList below = QDir(top).relativeFilePath(folder).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (int i = -1; i < below.size(); ++i) {
+        if (i >= 0) {
+            path += QLatin1Char('/') + below[i];
+        }
+        const QByteArray name = QFile::encodeName(path);
+        ::mkdir(name.constData(), S_IRWXU);
+        struct stat st {};
+        if (::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+            (st.st_mode & 0777) != S_IRWXU) {
+            ::chmod(name.constData(), S_IRWXU);
+        }
+    }
+}
+
+} // namespace
+
 QString SaveBlobToFile(const QByteArray& column, PictureKind kind, const QString& name, qint64 length) {
     const QString path = PictureFilePath(kind, name);
-    QDir().mkpath(PictureFolder(kind));
-    QFile::remove(path);
+    MakePrivateFolders(PictureFolder(kind));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!CreatePrivateFile(path) || !file.open(QIODevice::WriteOnly)) {
         return path;
     }
     const qint64 total = std::clamp<qint64>(length, 0, column.size());

@@ -53,7 +53,8 @@ QString SafeFileStem(const QString& name);
 // The path of the picture file of a name (name + ".bmp").
 QString PictureFilePath(PictureKind kind, const QString& name);
 // Writes the first `length` bytes of a picture column into name + ".bmp" in the kind's folder,
-// in pieces of 100,000 bytes; returns the file's path. Failures are ignored.
+// in pieces of 100,000 bytes; returns the file's path. The file and its folders are owner-only
+// from the start. Failures are ignored.
 QString SaveBlobToFile(const QByteArray& column, PictureKind kind, const QString& name, qint64 length);
 // Reads a picture file; nothing (after the message "<path> empty or not found.") when the
 // file is empty or cannot be read.

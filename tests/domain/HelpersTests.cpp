@@ -1,3 +1,4 @@
+#include "AttributeWatch.h"
 #include "DatabaseTest.h"
 #include "DateSetting.h"
 #include "Helpers.h"
@@ -7,6 +8,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <optional>
+#include <sys/stat.h>
 
 using namespace brevola;
 using brevola::test::DialogKind;
@@ -168,6 +172,46 @@ TEST_F(PictureFiles, StoredNamesCannotLeaveTheirFolderNorShareAFile) {
     EXPECT_NE(PictureFolder(PictureKind::Status), PictureFolder(PictureKind::Employee));
     EXPECT_TRUE(PictureFolder(PictureKind::Employee).startsWith(folder.path() + QStringLiteral("/Pictures/")));
     EXPECT_TRUE(PictureFolder(PictureKind::Employee).contains(QCoreApplication::applicationName()));
+}
+
+// Photos and status pictures are their owner's alone, like the database: the files from their
+// first byte (their mode is never changed after they were made), the folders from "Pictures" down,
+// also where an earlier run left readable ones.
+TEST_F(PictureFiles, AreOwnerOnlyWithTheirFolders) {
+    const brevola::test::ScopedUmask everything(0);
+    for (const bool leftOpen : {false, true}) {
+        for (const PictureKind kind : {PictureKind::Employee, PictureKind::Status}) {
+            SCOPED_TRACE(std::string(kind == PictureKind::Employee ? "photo" : "status picture") +
+                         (leftOpen ? " in open folders" : ""));
+            QDir(FolderFile(QStringLiteral("Pictures"))).removeRecursively();
+            const QString path = PictureFilePath(kind, QStringLiteral("E01"));
+            const QString folderPath = PictureFolder(kind);
+            if (leftOpen) {
+                ASSERT_TRUE(QDir().mkpath(folderPath));
+                QFile old(path);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.close();
+                for (const QString& open : {path, folderPath, QFileInfo(folderPath).path(),
+                                            FolderFile(QStringLiteral("Pictures"))}) {
+                    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+                }
+            }
+            std::optional<brevola::test::AttributeWatch> watch;
+            if (leftOpen) {
+                watch.emplace(folderPath);
+                ASSERT_TRUE(watch->Watching());
+            }
+            EXPECT_EQ(SaveBlobToFile(QByteArray("picture"), kind, QStringLiteral("E01"), 7), path);
+            EXPECT_EQ(brevola::test::ModeOf(path), 0600u);
+            if (watch) {
+                EXPECT_FALSE(watch->Changed().contains(QStringLiteral("E01.bmp"))) << "mode changed after creation";
+            }
+            for (QString folderOf = folderPath; folderOf.startsWith(FolderFile(QStringLiteral("Pictures")));
+                 folderOf = QFileInfo(folderOf).path()) {
+                EXPECT_EQ(brevola::test::ModeOf(folderOf), 0700u) << folderOf.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(PictureFiles, MissingOrEmptyFileShowsItsPath) {
