@@ -11,7 +11,9 @@
 #include "ProgramState.h"
 #include "Prompt.h"
 #include "ReaderOwner.h"
+#include "ShellStartup.h"
 #include "ShellState.h"
+#include "WindowHelpers.h"
 #include "ZelkoMain.h"
 
 #include <QApplication>
@@ -387,12 +389,24 @@ void FormAdmin::DeleteAdministrator() {
         Inform(QStringLiteral("You can not delete other Admin"));
         return;
     }
+    // Without an account the next start would let anyone create the first administrator.
+    if (AdminObject().Administrators().Count() <= 1) {
+        Inform(QStringLiteral("You can not delete the last Admin account: add another Admin first."));
+        return;
+    }
     try {
         AdminObject().DeleteAdministrator(txtUserName_->text());
         SetMode(true);
     } catch (const DatabaseError& error) {
         ShowDatabaseError(error);
+        return;
     }
+    // The account that logged in is gone: someone logs in again, or the program ends.
+    SetLoginUserName(QString());
+    if (!CloseChildWindow(objectName())) {
+        close();
+    }
+    RunLoginWindow(MainWindow());
 }
 
 void FormAdmin::OpenFingerPrint() {

@@ -22,13 +22,17 @@ void ShellStartupWindows::ShowMainWindow() {
     main_->show();
 }
 
-void ShellStartupWindows::RunLogin() {
+void RunLoginWindow(QWidget* parent) {
     // The login leaves the program itself on Cancel and on the third failure; exec returns
     // only after a successful login.
-    FormLogin login(main_);
+    FormLogin login(parent);
     if (login.exec() != QDialog::Accepted) {
         CloseApplication(); // nothing goes on without a login
     }
+}
+
+void ShellStartupWindows::RunLogin() {
+    RunLoginWindow(main_);
 }
 
 void ShellStartupWindows::SetCalendarMenusEnabled(bool enabled) {

@@ -4,9 +4,15 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace brevola {
 
 class ZelkoMain;
+
+// Shows the login modally in front of `parent`; returns only after a successful login (its
+// other ends leave the program).
+void RunLoginWindow(QWidget* parent);
 
 class ShellStartupWindows final : public StartupWindows {
 public:

@@ -4,7 +4,9 @@
 #include "FakeFingerprint.h"
 #include "FormAdmin.h"
 #include "FormListAdmin.h"
+#include "FormLogin.h"
 #include "Helpers.h"
+#include "ModalWatchdog.h"
 #include "Password.h"
 #include "ProgramState.h"
 #include "ShellState.h"
@@ -244,18 +246,19 @@ TEST_F(FormAdminTest, EditNeedsTheOldPasswordVerifiedFirst) {
     EXPECT_EQ(prompt.Last().text, QStringLiteral("Admin Old Password can not be empty"));
 }
 
-TEST_F(FormAdminTest, OnlyTheLoginUsersOwnAccountCanBeDeleted) {
+TEST_F(FormAdminTest, OnlyTheLoginUsersOwnAccountCanBeDeletedAndNeverTheLast) {
+    enum class Outcome { OtherRefused, LastRefused, BackToLogin };
     struct Case {
         QStringList accounts;
         QString login;
         int shown;
-        bool deleted;
+        Outcome outcome;
     };
     const Case cases[] = {
-        {{"Alice"}, "Alice", 1, true},
-        {{"Alice", "Bob"}, "  alice ", 1, true},
-        {{"Alice", "Bob"}, "Alice", 2, false},
-        {{"Alice", "Bob"}, "", 2, false},
+        {{"Alice"}, "Alice", 1, Outcome::LastRefused},
+        {{"Alice", "Bob"}, "  alice ", 1, Outcome::BackToLogin},
+        {{"Alice", "Bob"}, "Alice", 2, Outcome::OtherRefused},
+        {{"Alice", "Bob"}, "", 2, Outcome::OtherRefused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.login.toStdString());
@@ -269,20 +272,39 @@ TEST_F(FormAdminTest, OnlyTheLoginUsersOwnAccountCanBeDeleted) {
         FormAdmin window;
         Show(window, c.shown);
         const QString name = c.accounts[c.shown - 1];
+        bool loginShown = false;
+        if (c.outcome == Outcome::BackToLogin) {
+            test::OnModal<FormLogin>([&loginShown](FormLogin* login) {
+                loginShown = true;
+                EXPECT_EQ(LoginUserName(), QString()) << "no one is logged in meanwhile";
+                login->findChild<QLineEdit*>(QStringLiteral("TextUser"))->setText(QStringLiteral("Bob"));
+                login->findChild<QLineEdit*>(QStringLiteral("TextPassWord"))->setText(QStringLiteral("pw"));
+                login->findChild<QPushButton*>(QStringLiteral("CmdOK"))->click();
+            });
+        }
         Click(window, QStringLiteral("CmdDelete"));
-        if (c.deleted) {
+        switch (c.outcome) {
+        case Outcome::BackToLogin:
+            EXPECT_TRUE(loginShown);
             EXPECT_TRUE(prompt.messages.empty()) << "no question is asked";
             EXPECT_EQ(Count(QStringLiteral("Admin")), c.accounts.size() - 1);
             EXPECT_EQ(admin().Administrators().Item(name), nullptr);
-            EXPECT_EQ(window.SaveType(), 0);
-            EXPECT_EQ(Box(window, QStringLiteral("TxtUserName"))->text(), QString());
-        } else {
+            EXPECT_EQ(LoginUserName(), QStringLiteral("Bob"));
+            EXPECT_EQ(FormOpenFlags()[FormFlag::FormAdmin], 0) << "the window closed";
+            break;
+        case Outcome::LastRefused:
+        case Outcome::OtherRefused:
             ASSERT_EQ(prompt.messages.size(), 1u);
-            EXPECT_EQ(prompt.Last().text, QStringLiteral("You can not delete other Admin"));
+            EXPECT_EQ(prompt.Last().text, c.outcome == Outcome::LastRefused
+                                              ? QStringLiteral("You can not delete the last Admin account: add "
+                                                               "another Admin first.")
+                                              : QStringLiteral("You can not delete other Admin"));
             EXPECT_EQ(prompt.Last().icon, PromptIcon::Information);
             EXPECT_EQ(prompt.Last().title, Title);
             EXPECT_EQ(Count(QStringLiteral("Admin")), c.accounts.size());
+            EXPECT_NE(admin().Administrators().Item(name), nullptr);
             EXPECT_EQ(window.SaveType(), 1);
+            break;
         }
     }
 }
