@@ -194,6 +194,13 @@ QString Report::FormatField(const ReportField& field, const QStringList& values,
         return first;
     case ReportField::Format::Date: {
         const QDate date = StoredDate(first);
+        if (date.isValid() && first.size() > 10 && field.pattern.contains(QLatin1Char('H'))) {
+            // A stored date and time: the pattern shows its time as well.
+            const QTime time = QTime::fromString(first.mid(11), Qt::ISODate);
+            if (time.isValid()) {
+                return QLocale::c().toString(QDateTime(date, time, Qt::UTC), field.pattern);
+            }
+        }
         return date.isValid() ? QLocale::c().toString(date, field.pattern) : first;
     }
     case ReportField::Format::Time: {

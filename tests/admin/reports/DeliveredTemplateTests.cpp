@@ -108,9 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Period,
                       {"Employee Log Report", "Period : 05-03-2004 to 13-03-2004", "E1 - Ann B Lee", "Clerk",
                        "Department : Finance", "01-03-1995", "05-03-2004", "08:01", "Lunch Out", "NoDevice",
-                       "2004-03-06 09:00:00", "ADMIN", "13-03-2004", "17:02", "E2 - Bob Ray", "E3 - Cy Moe",
+                       "06-03-2004 09:00:00", "ADMIN", "13-03-2004", "17:02", "E2 - Bob Ray", "E3 - Cy Moe",
                        "All records : 5"},
-                      {"04-03-2004", "14-03-2004", "23:00", "Dee"}}));
+                      {"04-03-2004", "14-03-2004", "23:00", "Dee", "2004-03-06"}}));
 
 // Years of service and ages count to the print date (the test clock says 15-03-2004).
 TEST_F(ReportFixture, YearsOfServiceCountToThePrintDate) {

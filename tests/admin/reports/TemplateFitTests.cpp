@@ -1,0 +1,152 @@
+// Every delivered report template prints each heading and each field whole in its column, at
+// the template's font, for values as long as a company's real ones.
+#include "Report.h"
+#include "ReportFixture.h"
+#include "ReportTemplate.h"
+
+#include <QFontMetricsF>
+#include <cmath>
+
+namespace brevola::test {
+namespace {
+
+// A long but usual value of each column or caption, as stored.
+const QHash<QString, QString>& Samples() {
+    static const QHash<QString, QString> samples{
+        {QStringLiteral("EmployeeCode"), QStringLiteral("EMP-00123")},
+        {QStringLiteral("EmployeeID"), QStringLiteral("1234")},
+        {QStringLiteral("EmployeeFirstName"), QStringLiteral("Christopher")},
+        {QStringLiteral("EmployeeMiddleName"), QStringLiteral("J")},
+        {QStringLiteral("EmployeeLastName"), QStringLiteral("Wijaya")},
+        {QStringLiteral("EmployeeTitle"), QStringLiteral("Supervisor")},
+        {QStringLiteral("EmployeeGender"), QStringLiteral("Female")},
+        {QStringLiteral("EmployeeAddress"), QStringLiteral("Jl. Merdeka 123")},
+        {QStringLiteral("EmployeeCity"), QStringLiteral("Surabaya")},
+        {QStringLiteral("EmployeeEmail"), QStringLiteral("c.wijaya@example.com")},
+        {QStringLiteral("EmployeeHandPhone"), QStringLiteral("0812-3456-789")},
+        {QStringLiteral("EmployeeBirthDate"), QStringLiteral("1980-12-28")},
+        {QStringLiteral("EmployeeHireDate"), QStringLiteral("2004-12-28")},
+        {QStringLiteral("EmployeeOutDate"), QStringLiteral("2026-12-28")},
+        {QStringLiteral("EmployeeAmount"), QStringLiteral("120")},
+        {QStringLiteral("DepartmentCode"), QStringLiteral("FIN-01")},
+        {QStringLiteral("DepartmentName"), QStringLiteral("Human Resources")},
+        {QStringLiteral("DepartmentDescription"), QStringLiteral("Hiring and payroll")},
+        {QStringLiteral("ShiftCode"), QStringLiteral("NIGHT")},
+        {QStringLiteral("ShiftName"), QStringLiteral("Night shift")},
+        {QStringLiteral("ShiftBeginHour"), QStringLiteral("22")},
+        {QStringLiteral("ShiftBeginMinute"), QStringLiteral("30")},
+        {QStringLiteral("ShiftEndHour"), QStringLiteral("6")},
+        {QStringLiteral("ShiftEndMinute"), QStringLiteral("45")},
+        {QStringLiteral("CalendarHolidayDate"), QStringLiteral("2026-12-23")},
+        {QStringLiteral("CalendarHolidayStatusDescription"), QStringLiteral("Independence Day")},
+        {QStringLiteral("PersonalCalendarDate"), QStringLiteral("2026-12-23")},
+        {QStringLiteral("PersonalCalendarReason"), QStringLiteral("Sick leave")},
+        {QStringLiteral("StatusName"), QStringLiteral("Sick Leave")},
+        {QStringLiteral("DateLog"), QStringLiteral("2026-12-23")},
+        {QStringLiteral("TimeLog"), QStringLiteral("23:59")},
+        {QStringLiteral("TimeCome"), QStringLiteral("23:59")},
+        {QStringLiteral("TimeHome"), QStringLiteral("23:59")},
+        {QStringLiteral("BreakOut"), QStringLiteral("12:00")},
+        {QStringLiteral("BreakIn"), QStringLiteral("13:00")},
+        {QStringLiteral("FunctionKey"), QStringLiteral("8")},
+        {QStringLiteral("FunctionKeyDescription"), QStringLiteral("Going Home")},
+        {QStringLiteral("FlagAbsence"), QStringLiteral("NoDevice")},
+        {QStringLiteral("Edited"), QStringLiteral("2026-10-28 09:30:00")},
+        {QStringLiteral("UserName"), QStringLiteral("ADMINISTRATOR")},
+        {QStringLiteral("WorkingDay"), QStringLiteral("365")},
+        {QStringLiteral("DoAttendance"), QStringLiteral("365")},
+        {QStringLiteral("Absence"), QStringLiteral("365")},
+        {QStringLiteral("StatisticName"), QStringLiteral("Total Working Days")},
+        {QStringLiteral("StatisticValue"), QStringLiteral("365")},
+        {QStringLiteral("CompanyName"), QStringLiteral("PT Sinar Jaya Abadi")},
+        {QStringLiteral("EmployeeNotes"), QStringLiteral("Night shifts only")},
+        {QStringLiteral("EmployeeExtention"), QStringLiteral("214")},
+        {QStringLiteral("EmployeeHomePhone"), QStringLiteral("031-5551234")},
+        {QStringLiteral("EmployeeCountry"), QStringLiteral("Indonesia")},
+        {QStringLiteral("EmployeeState"), QStringLiteral("East Java")},
+        {QStringLiteral("EmployeePostalCode"), QStringLiteral("60271")},
+        {QStringLiteral("Period"), QStringLiteral("01-12-2026 to 31-12-2026")},
+        {QStringLiteral("Year"), QStringLiteral("2026")},
+        {QStringLiteral("StatisticYear"), QStringLiteral("2026")},
+    };
+    return samples;
+}
+
+// A value for a name the table does not list: recapitulation counts and their descriptions.
+QString SampleOf(const QString& name) {
+    if (Samples().contains(name)) {
+        return Samples().value(name);
+    }
+    if (name.startsWith(QLatin1String("RekapitulasiName"))) {
+        return QStringLiteral("31");
+    }
+    if (name.startsWith(QLatin1String("Rekapitulasi"))) {
+        return QStringLiteral("Sick");
+    }
+    return {};
+}
+
+// Width in points of a text as the renderer draws it (a point is a pixel on the page).
+double TextWidth(const PageItem& item) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(item.pointSize))));
+    font.setBold(item.bold);
+    return QFontMetricsF(font).horizontalAdvance(item.text);
+}
+
+class TemplateFit : public ReportFixture {};
+
+TEST_F(TemplateFit, EveryHeadingAndFieldFitsItsColumn) {
+    const QStringList names = QDir(QStringLiteral(BREVOLA_TEST_BIN_DIR)).entryList({QStringLiteral("*.Rpt")});
+    ASSERT_GE(names.size(), 19);
+    for (QString name : names) {
+        name.chop(4);
+        SCOPED_TRACE(name.toStdString());
+        const ReportTemplate tmpl = ReportTemplate::Load(name);
+        const QStringList ownCaptions{QStringLiteral("Count"),      QStringLiteral("Page"),
+                                      QStringLiteral("Pages"),      QStringLiteral("Title"),
+                                      QStringLiteral("PrintDate"),  QStringLiteral("PrintTime"),
+                                      QStringLiteral("CompanyName")};
+        QStringList columns;
+        Params values;
+        for (const QString& column : tmpl.RowNamesUsed()) {
+            if (ownCaptions.contains(column)) {
+                continue;
+            }
+            const QString sample = SampleOf(column);
+            EXPECT_FALSE(sample.isEmpty()) << "no sample of " << column.toStdString();
+            columns << QStringLiteral("? AS %1").arg(column);
+            values.push_back(sample);
+        }
+        QHash<QString, QString> captions;
+        QStringList captionTexts = tmpl.pageHeader + tmpl.reportHeader;
+        captionTexts << tmpl.reportFooter << tmpl.pageFooter;
+        for (const QString& text : captionTexts) {
+            for (const QString& placeholder : ReportTemplate::Placeholders(text)) {
+                if (!ownCaptions.contains(placeholder) && !tmpl.fields.contains(placeholder) &&
+                    !tmpl.RowNamesUsed().contains(placeholder)) {
+                    EXPECT_FALSE(SampleOf(placeholder).isEmpty())
+                        << "no sample of " << placeholder.toStdString();
+                    captions.insert(placeholder, SampleOf(placeholder));
+                }
+            }
+        }
+        Report report(db(), tmpl, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")), values,
+                      captions);
+        const ReportPage page = report.Page(1);
+        int texts = 0;
+        for (const PageItem& item : page.items) {
+            if (item.kind != PageItem::Kind::Text || item.text.isEmpty()) {
+                continue;
+            }
+            ++texts;
+            const double width = TextWidth(item);
+            EXPECT_LE(width, item.rect.width() + 0.01) << "\"" << item.text.toStdString() << "\" needs "
+                                                       << width << " points, has " << item.rect.width();
+        }
+        EXPECT_GE(texts, 2 * static_cast<int>(tmpl.columns.size())) << "every heading and every field";
+    }
+}
+
+} // namespace
+} // namespace brevola::test
