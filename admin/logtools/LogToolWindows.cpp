@@ -47,13 +47,15 @@ void RegisterLogToolWindows(ZelkoMain& main) {
     main.RegisterWindowOpener(QStringLiteral("MNUtilitiesDatabaseBackup"), [window] {
         frmBackupNRestore& dialog = RunInstance<frmBackupNRestore>(*window);
         dialog.LoadBackupMode();
-        dialog.exec();
+        while (dialog.exec() == frmBackupNRestore::ShowAgain) {
+        }
     });
     main.RegisterWindowOpener(QStringLiteral("MNUtilitiesRestoreDatabase"), [window] {
         frmBackupNRestore& dialog = RunInstance<frmBackupNRestore>(*window);
         dialog.LoadBackupMode();
         dialog.SetRestoreMode();
-        dialog.exec();
+        while (dialog.exec() == frmBackupNRestore::ShowAgain) {
+        }
     });
 }
 

@@ -88,6 +88,9 @@ bool frmBackupNRestore::IsRestoreMode() const {
 void frmBackupNRestore::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     shell::CentreOnScreen(this);
+    if (IsRestoreMode()) {
+        txtBackupNRestoreYear_->setFocus();
+    }
     QTimer::singleShot(0, this, [this] {
         if (isVisible() && !CheckDateSetting()) {
             reject();
@@ -176,6 +179,8 @@ void frmBackupNRestore::Backup() {
     intYear = *year;
     frmProgressBar& progress = ProgressWindow();
     progress.setWindowTitle(QStringLiteral("Backup Database - Year ''%1''").arg(yearText));
+    // The dialog goes before the work; its caller shows it again afterwards.
+    done(ShowAgain);
     progress.Run(strBackupNRestore, intYear, strPathDBName);
     // Fresh in backup mode again, without the year just archived.
     LoadBackupMode();
@@ -212,8 +217,8 @@ void frmBackupNRestore::Restore() {
     intYear = *year;
     frmProgressBar& progress = ProgressWindow();
     progress.setWindowTitle(QStringLiteral("Restore Database - Year ''%1''").arg(yearText));
-    progress.Run(strBackupNRestore, intYear, strPathDBName);
     accept();
+    progress.Run(strBackupNRestore, intYear, strPathDBName);
 }
 
 } // namespace brevola

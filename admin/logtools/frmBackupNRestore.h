@@ -19,6 +19,8 @@ class frmBackupNRestore : public QDialog {
     Q_OBJECT
 public:
     explicit frmBackupNRestore(QWidget* parent = nullptr);
+    // The result of a run after which the dialog is shown again (a finished backup).
+    static constexpr int ShowAgain = 2;
 
     // The designed mode, with the year list read anew (a fresh load).
     void LoadBackupMode();

@@ -149,6 +149,39 @@ TEST_F(ArchiveWindows, BackupAndRestoreRunInTheProgressWindow) {
     EXPECT_EQ(YearRowsInDatabase(2003), 365 * 2 + 1);
 }
 
+// The dialog is gone while the progress window works; a backup shows it again, a restore does not.
+TEST_F(ArchiveWindows, TheDialogLeavesTheScreenBeforeTheWork) {
+    for (const bool restore : {false, true}) {
+        SCOPED_TRACE(restore ? "restore" : "backup");
+        if (restore) {
+            AdminObject().CreateYearCalendar(2003);
+            form->SetRestoreMode();
+            form->TxtBackupNRestoreYear()->setText(QStringLiteral("2003"));
+        } else {
+            form->CboBackupNRestoreYear()->setCurrentText(QStringLiteral("2003"));
+        }
+        form->show();
+        prompt.Answer(PromptAnswer::Yes);
+        std::vector<bool> dialogShown;
+        prompt.onMessage = [&](const test::ShownMessage&) { dialogShown.push_back(form->isVisible()); };
+        form->CmdBackupNRestoreClick();
+        prompt.onMessage = nullptr;
+        ASSERT_EQ(dialogShown.size(), 3u);
+        EXPECT_TRUE(dialogShown[0]) << "asked while the dialog is shown";
+        EXPECT_FALSE(dialogShown[1]) << "the work runs without the dialog";
+        EXPECT_EQ(form->result(), restore ? QDialog::Accepted : frmBackupNRestore::ShowAgain);
+        prompt.Clear();
+    }
+}
+
+TEST_F(ArchiveWindows, RestoreModeGivesTheYearBoxTheFocus) {
+    form->SetRestoreMode();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), form->TxtBackupNRestoreYear());
+}
+
 TEST_F(ArchiveWindows, MissingFilesAreNamed) {
     QFile::remove(FolderFile(QStringLiteral("ZelkoTA_History.mdb")));
     form->CboBackupNRestoreYear()->setCurrentText(QStringLiteral("2003"));
