@@ -3,10 +3,15 @@ function(brevola_warnings target)
   target_compile_options(${target} PRIVATE ${BREVOLA_WARNINGS})
 endfunction()
 
-# brevola_test(name SOURCES ... LIBS ...): one GoogleTest program; every test runs
-# headless, with the build's bin/ as the program's folder unless the test says otherwise.
+# brevola_test(name SOURCES ... LIBS ... [SCREEN file]): one GoogleTest program; every test runs
+# headless, with the build's bin/ as the program's folder unless the test says otherwise. SCREEN
+# names a screen description of the offscreen platform (its size), else it has its default screen.
 function(brevola_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "SCREEN" "SOURCES;LIBS" ${ARGN})
+  set(platform "offscreen")
+  if(T_SCREEN)
+    set(platform "offscreen:configfile=${T_SCREEN}")
+  endif()
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   brevola_warnings(${name})
@@ -17,5 +22,5 @@ function(brevola_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;BREVOLA_BIN_DIR=${BREVOLA_BIN_DIR}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform};BREVOLA_BIN_DIR=${BREVOLA_BIN_DIR}")
 endfunction()

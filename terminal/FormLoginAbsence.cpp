@@ -20,6 +20,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <vector>
 
 namespace brevola {
@@ -78,7 +79,13 @@ FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent) : QDialo
     layout->addLayout(buttons);
     picScan_ = new QLabel(this);
     picScan_->setObjectName(QStringLiteral("picScan"));
-    picScan_->setFixedSize(108, 108);
+    // A white picture box with a sunken frame, the image drawn inside the frame.
+    picScan_->setFixedSize(113, 113);
+    picScan_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    picScan_->setAutoFillBackground(true);
+    QPalette white = picScan_->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    picScan_->setPalette(white);
     lblScan_ = new QLabel(this);
     lblScan_->setObjectName(QStringLiteral("lblScan"));
     layout->addWidget(picScan_, 0, Qt::AlignHCenter);
@@ -111,6 +118,18 @@ FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent) : QDialo
         const QRect area = screen->geometry();
         move((area.width() - WindowWidth) / 2, (area.height() - PasswordHeight) / 2 - 300 / 15);
     }
+    bottom_ = y() + PasswordHeight;
+}
+
+void FormLoginAbsence::SetHeight(int height) {
+    setFixedSize(WindowWidth, height);
+    // The scan area opens upward: the window keeps its bottom edge, above the terminal's ID box.
+    if (bottom_ > 0) {
+        move(x(), std::max(0, bottom_ - height));
+    }
+    // Out of sight in the password layout.
+    picScan_->setVisible(height != PasswordHeight);
+    lblScan_->setVisible(height != PasswordHeight);
 }
 
 FormLoginAbsence::~FormLoginAbsence() {
@@ -137,14 +156,14 @@ void FormLoginAbsence::showEvent(QShowEvent* event) {
 
 void FormLoginAbsence::MethodChanged(int index) {
     if (index == 0) {
-        setFixedSize(WindowWidth, PasswordHeight);
+        SetHeight(PasswordHeight);
         textPassWord_->setEnabled(true);
         btnScan_->setEnabled(false);
         cmdOK_->setEnabled(true);
         return;
     }
     cmdOK_->setEnabled(false);
-    setFixedSize(WindowWidth, ScanHeight);
+    SetHeight(ScanHeight);
     textPassWord_->setEnabled(index == 2);
     btnScan_->setEnabled(true);
     OpenReader();
@@ -153,7 +172,7 @@ void FormLoginAbsence::MethodChanged(int index) {
 void FormLoginAbsence::OpenReader() {
     // A reader of a wrong version stays open; the window's unload closes it.
     if (scanCycle_->OpenReader() != ReaderCheck::Ready) {
-        setFixedSize(WindowWidth, PasswordHeight);
+        SetHeight(PasswordHeight);
         comboMethod_->setCurrentIndex(0);
     }
 }

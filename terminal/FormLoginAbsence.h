@@ -41,6 +41,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void SetHeight(int height);
+    int bottom_ = 0; // the bottom edge of the password layout on the screen
     void OpenReader();
     void CheckExitFinger();
     void Leave(); // without success: the terminal keeps running

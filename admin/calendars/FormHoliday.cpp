@@ -123,8 +123,11 @@ FormHoliday::FormHoliday(QWidget* parent)
                              QStringLiteral("Wed"), QStringLiteral("Thu"), QStringLiteral("Fri"),
                              QStringLiteral("Sat")};
     for (int w = 1; w <= 7; ++w) {
-        dayHeaders_[static_cast<std::size_t>(w - 1)] =
-            MakeLabel(this, heads[w - 1], 7200 + 600 * (w - 1), 2760, 500);
+        QLabel* head = MakeLabel(this, heads[w - 1], 7200 + 600 * (w - 1), 2760, 500);
+        // A white ground keeps a red heading legible on the red of edit mode.
+        SetBackground(head, Qt::white);
+        head->setAlignment(Qt::AlignCenter);
+        dayHeaders_[static_cast<std::size_t>(w - 1)] = head;
     }
 
     cells_.SetOnCreate([this](PictureButton* cell, int index) {
@@ -205,7 +208,7 @@ void FormHoliday::ModeChanged(bool addMode) {
 }
 
 int FormHoliday::FormWidthTwips() const {
-    return width() == Twips(ExpandedWidth) ? ExpandedWidth : CompactWidth;
+    return DesignedWidth(this) == ExpandedWidth ? ExpandedWidth : CompactWidth;
 }
 
 void FormHoliday::SetWindowSize(int widthTwips, int heightTwips) {
@@ -461,8 +464,6 @@ void FormHoliday::SwitchSize() {
         cmdAdd_->show();
     } else {
         SetWindowSize(ExpandedWidth, ExpandedHeight);
-        // The larger window is centred again so it does not run past the screen's edge.
-        CenterForm(this);
         cmdView_->setText(QStringLiteral("Close View Holiday"));
         cmdAdd_->hide();
     }

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <algorithm>
 
 namespace brevola {
 namespace {
@@ -44,7 +45,9 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int
                   int height) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+    // Never narrower than its caption in this platform's font.
+    label->setGeometry(Twips(left), Twips(top), std::max(Twips(width), label->sizeHint().width()),
+                       Twips(height));
     return label;
 }
 

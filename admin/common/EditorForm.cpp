@@ -33,14 +33,17 @@ void EditorForm::LoadEditor(int formFlag, int widthTwips, int heightTwips, QWidg
                             QPushButton* cmdDelete, int noteLeftTwips, int noteTopTwips) {
     keyBox_ = keyBox;
     cmdDelete_ = cmdDelete;
+    if (keyBox_) {
+        KeepLockedTextLegible(keyBox_);
+    }
+    gridNote_ = MakeGridNote(this, GridNoteEntries::EditAndAdd);
+    gridNote_->move(Twips(noteLeftTwips), Twips(noteTopTwips));
     SetFormSize(this, widthTwips, heightTwips);
     CenterForm(this);
     if (LinkObjectExists()) {
         linking_ = &LinkObject();
     }
     openFlag_.emplace(formFlag);
-    gridNote_ = MakeGridNote(this, GridNoteEntries::EditAndAdd);
-    gridNote_->move(Twips(noteLeftTwips), Twips(noteTopTwips));
     saveType_ = 0;
     // The designed look: add mode, key box open, no delete.
     PaintMode(this, true);

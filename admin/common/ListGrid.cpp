@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -62,6 +63,20 @@ void ListGrid::SetColWidth(int col, int twips) {
     setColumnHidden(col, twips <= 0);
     if (twips > 0) {
         setColumnWidth(col, Twips(twips));
+        KeepHeaderWhole(col);
+    }
+}
+
+void ListGrid::KeepHeaderWhole(int col) {
+    const QTableWidgetItem* header = fixedRows_ == 1 ? horizontalHeaderItem(col) : nullptr;
+    if (!header || header->text().isEmpty() || isColumnHidden(col)) {
+        return;
+    }
+    // A column is never narrower than its caption in this platform's (bold) header font.
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 2;
+    const int needed = QFontMetrics(header->font()).horizontalAdvance(header->text()) + margins;
+    if (columnWidth(col) < needed) {
+        setColumnWidth(col, needed);
     }
 }
 
@@ -154,6 +169,9 @@ void ListGrid::SetText(int row, int col, const QString& text) {
     if (QTableWidgetItem* cell = MakeCell(row, col)) {
         cell->setText(text);
     }
+    if (row < fixedRows_) {
+        KeepHeaderWhole(col);
+    }
 }
 
 bool ListGrid::CellBold(int row, int col) const {
@@ -166,6 +184,9 @@ void ListGrid::SetCellBold(int row, int col, bool bold) {
         QFont font = cell->font();
         font.setBold(bold);
         cell->setFont(font);
+    }
+    if (row < fixedRows_) {
+        KeepHeaderWhole(col);
     }
 }
 

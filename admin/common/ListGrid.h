@@ -115,6 +115,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void KeepHeaderWhole(int col);
     QTableWidgetItem* Cell(int row, int col) const;
     QTableWidgetItem* MakeCell(int row, int col);
     void OnCurrentCellChanged();

@@ -4,15 +4,19 @@
 #include "ScreenFit.h"
 #include "ZelkoMain.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -21,7 +25,9 @@ namespace brevola {
 
 namespace {
 constexpr int AboveMiddleTwips = 300;
+constexpr int BottomMarginTwips = 60; // below a control that grew a window
 constexpr const char* HeightProperty = "brevolaHeightTwips";
+constexpr const char* WidthProperty = "brevolaWidthTwips";
 } // namespace
 
 void CenterForm(QWidget* window) {
@@ -52,17 +58,91 @@ void CenterForm(QWidget* window) {
                 std::max(0, (area.height() - frame->height()) / 2));
 }
 
+namespace {
+
+// What the frame around the window adds to its size (title bar and borders).
+QSize FrameExtra(const QWidget* window) {
+    if (const auto* sub = qobject_cast<const QMdiSubWindow*>(window->parentWidget())) {
+        if (sub->widget() == window && sub->height() > window->height()) {
+            return sub->size() - window->size();
+        }
+    }
+    if (window->isWindow() && window->frameGeometry().height() > window->height()) {
+        return window->frameGeometry().size() - window->size();
+    }
+    // Not framed yet: the frame of a sub-window of the main window (title bar and borders).
+    QStyleOptionTitleBar option;
+    option.initFrom(window);
+    option.titleBarFlags = Qt::SubWindow;
+    const QStyle* style = window->style();
+    const int border = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+    return {2 * border, style->pixelMetric(QStyle::PM_TitleBarHeight, &option, window) + border};
+}
+
+} // namespace
+
+int FrameHeight(const QWidget* window) {
+    return FrameExtra(window).height();
+}
+
+namespace {
+
+// The client height for a designed height: the designed one (frame included) less this platform's
+// frame, grown where this platform's taller controls need it: every control that begins inside
+// the client area is seen whole, and a laid-out window gets its layout's least height.
+int ClientHeight(QWidget* window, int twips) {
+    const int height = std::max(0, Twips(twips) - FrameHeight(window));
+    if (const QLayout* layout = window->layout()) {
+        return std::max(height, layout->totalMinimumSize().height());
+    }
+    int bottom = height;
+    for (const QWidget* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect place = child->geometry();
+        if (!child->isWindow() && place.top() < height && place.left() < window->width() &&
+            place.bottom() >= height) {
+            bottom = std::max(bottom, place.bottom() + 1 + Twips(BottomMarginTwips));
+        }
+    }
+    return bottom;
+}
+
+} // namespace
+
 void SetFormHeight(QWidget* window, int twips) {
+    const bool grows = window->property(HeightProperty).isValid() && twips > FormHeight(window);
     window->setProperty(HeightProperty, twips);
-    window->setFixedHeight(Twips(twips));
+    window->setFixedHeight(ClientHeight(window, twips));
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
         sub->adjustSize();
     }
+    if (grows) {
+        // A window that grows is centred again so it stays within its area.
+        CenterForm(window);
+    }
+}
+
+int TitleWidth(const QWidget* window) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int bar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 4 * bar;
+}
+
+int FrameWidth(const QWidget* window) {
+    return FrameExtra(window).width();
 }
 
 void SetFormSize(QWidget* window, int widthTwips, int heightTwips) {
-    window->setFixedWidth(Twips(widthTwips));
+    // The designed width includes the frame; the title bar never cuts the window's title.
+    window->setProperty(WidthProperty, widthTwips);
+    const int width = std::max(0, Twips(widthTwips) - FrameWidth(window));
+    window->setFixedWidth(std::max(width, TitleWidth(window) - FrameWidth(window)));
     SetFormHeight(window, heightTwips);
+}
+
+int DesignedWidth(const QWidget* window) {
+    const QVariant twips = window->property(WidthProperty);
+    return twips.isValid() ? twips.toInt() : window->width() * 15;
 }
 
 int FormHeight(const QWidget* window) {
@@ -103,6 +183,22 @@ bool ActivateChildWindow(const QString& objectName) {
     sub->show();
     MainWindow()->MdiArea()->setActiveSubWindow(sub);
     return true;
+}
+
+int BoxColumn(const QWidget* parent, int captionLeftTwips, int designedTwips, const QStringList& captions) {
+    constexpr int GapTwips = 90;
+    int widest = 0;
+    for (const QString& caption : captions) {
+        widest = std::max(widest, parent->fontMetrics().horizontalAdvance(caption));
+    }
+    return std::max(designedTwips, captionLeftTwips + widest * 15 + GapTwips);
+}
+
+void KeepLockedTextLegible(QWidget* box) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Base));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x50, 0x50, 0x50));
+    box->setPalette(palette);
 }
 
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top, int width) {

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QLineEdit;
@@ -29,11 +30,17 @@ inline constexpr std::uint32_t ReportBackColor = 14737632;   // light grey
 // A window inside the main window: centred in the main window's area.
 void CenterForm(QWidget* window);
 
-// Sets a window's height (and width) in twips; an MDI frame around it follows.
+// Sets a window's height (and width) in twips, its frame included; an MDI frame around it follows.
+// A window that grows is centred again.
 void SetFormHeight(QWidget* window, int twips);
 void SetFormSize(QWidget* window, int widthTwips, int heightTwips);
-// The window's height in twips, as SetFormHeight set it.
+// The window's designed height (width) in twips, as SetFormHeight (SetFormSize) set it.
 int FormHeight(const QWidget* window);
+int DesignedWidth(const QWidget* window);
+// Pixels a title bar needs for the window's whole title beside its icon and buttons.
+int TitleWidth(const QWidget* window);
+// Pixels that the window's frame (title bar and borders) adds to its height.
+int FrameHeight(const QWidget* window);
 
 // The sub-window of the main window that holds a window of that name: closed (the window
 // unloads) or brought to the front. False when no such window is open.
@@ -43,6 +50,14 @@ bool ActivateChildWindow(const QString& objectName);
 // Checks the date setting whenever the window (or the MDI frame around it) is activated and
 // closes the window when the setting is not month-first.
 void CloseOnInvalidDateSetting(QWidget* window);
+
+// Where the boxes beside a column of captions begin, in twips: at their designed place, or further
+// right where this platform's font makes a caption wider than the room before it.
+int BoxColumn(const QWidget* parent, int captionLeftTwips, int designedTwips, const QStringList& captions);
+
+// A text box that is locked (disabled) keeps dark grey text on its white background, legible on
+// every window colour.
+void KeepLockedTextLegible(QWidget* box);
 
 // Controls placed at a position and size in twips (a height of 0 keeps the control's own).
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top, int width = 0);

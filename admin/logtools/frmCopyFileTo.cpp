@@ -30,6 +30,8 @@ frmCopyFileTo::frmCopyFileTo(QWidget* parent) : QWidget(parent) {
     frame2_ = new QGroupBox(this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
     period_ = new PeriodBoxes(frame2_);
+    period_->SetPickerOffset(200);
+    period_->SetPickerBelow(true);
     auto* range = new QVBoxLayout(frame2_);
     range->addWidget(period_);
 

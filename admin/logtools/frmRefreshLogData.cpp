@@ -54,6 +54,8 @@ frmRefreshLogData::frmRefreshLogData(QWidget* parent) : QDialog(parent) {
     frame2_ = new QGroupBox(QStringLiteral("Time Range"), this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
     period_ = new PeriodBoxes(frame2_);
+    period_->SetPickerOffset(300);
+    period_->SetPickerBelow(true);
     auto* range = new QVBoxLayout(frame2_);
     range->addWidget(period_);
 

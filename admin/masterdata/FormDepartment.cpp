@@ -45,16 +45,19 @@ FormDepartment::FormDepartment(QWidget* parent) : EditorForm(parent) {
     setObjectName(QStringLiteral("FormDepartment"));
     setWindowTitle(QStringLiteral("Deparment Setting"));
 
+    // The boxes begin where the widest caption ends, at least at their designed place.
+    const int left =
+        BoxColumn(this, 240, 1920, {QStringLiteral("Department Code"), QStringLiteral("Department Name")});
     PlaceLabel(this, QStringLiteral("Department Code"), 240, 240);
-    txtDepartmentCode_ = PlaceTextBox(this, QStringLiteral("TxtDepartmentCode"), 1920, 240, 1215);
-    auto* cmdDepartmentCode =
-        PlaceButton(this, QStringLiteral("CmdDepartmentCode"), QStringLiteral("---"), 3160, 240, 255, 255);
+    txtDepartmentCode_ = PlaceTextBox(this, QStringLiteral("TxtDepartmentCode"), left, 240, 1215);
+    auto* cmdDepartmentCode = PlaceButton(this, QStringLiteral("CmdDepartmentCode"), QStringLiteral("---"),
+                                          left + 1240, 240, 255, 255);
     PlaceLabel(this, QStringLiteral("Department Name"), 240, 600);
-    txtDepartmentName_ = PlaceTextBox(this, QStringLiteral("TxtDepartmentName"), 1920, 600, 2415);
+    txtDepartmentName_ = PlaceTextBox(this, QStringLiteral("TxtDepartmentName"), left, 600, 2415);
     PlaceLabel(this, QStringLiteral("Department Description"), 240, 960, 1650)->setWordWrap(true);
     txtDepartmentDescription_ = new QPlainTextEdit(this);
     txtDepartmentDescription_->setObjectName(QStringLiteral("TxtDepartmentDescription"));
-    txtDepartmentDescription_->setGeometry(Twips(1920), Twips(960), Twips(2415), Twips(1125));
+    txtDepartmentDescription_->setGeometry(Twips(left), Twips(960), Twips(2415), Twips(1125));
     PlaceLabel(this, QStringLiteral("Shift Code"), 5040, 480);
     txtShiftCode_ = PlaceShiftBox(this, QStringLiteral("TxtShiftCode"), 480, 975);
     auto* cmdFindKode =

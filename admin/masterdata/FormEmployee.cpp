@@ -143,23 +143,38 @@ FormEmployee::FormEmployee(QWidget* parent) : EditorForm(parent) {
     setWindowTitle(QStringLiteral("Employee Information"));
 
     // Left column: the person.
+    // The boxes of each column begin where its widest caption ends, at least at their designed place.
+    const int left =
+        BoxColumn(this, 240, 1920,
+                  {QStringLiteral("Employee Code"), QStringLiteral("Fingerprint ID"),
+                   QStringLiteral("First Name"), QStringLiteral("Middle Name"), QStringLiteral("Last Name"),
+                   QStringLiteral("Gender"), QStringLiteral("Employee Title"),
+                   QStringLiteral("Employee Birth Date"), QStringLiteral("Employee Hire Date"),
+                   QStringLiteral("Resign Date"), QStringLiteral("Address"), QStringLiteral("City"),
+                   QStringLiteral("State"), QStringLiteral("Post Code"), QStringLiteral("Country")});
+    const int right =
+        BoxColumn(this, 4800, 6480,
+                  {QStringLiteral("Home Phone"), QStringLiteral("Extention"), QStringLiteral("Mobile Phone"),
+                   QStringLiteral("Email"), QStringLiteral("Notes"), QStringLiteral("Department Code"),
+                   QStringLiteral("Department Name"), QStringLiteral("Shift Code"),
+                   QStringLiteral("Shift Name"), QStringLiteral("Shift Begin"), QStringLiteral("Shift End")});
     PlaceLabel(this, QStringLiteral("Employee Code"), 240, 240);
-    txtEmployeeCode_ = PlaceTextBox(this, QStringLiteral("txtEmployeeCode"), 1920, 240, 1695);
-    auto* cmdEmployeeCode =
-        PlaceButton(this, QStringLiteral("cmdEmployeeCode"), QStringLiteral("---"), 3640, 240, 255, 255);
+    txtEmployeeCode_ = PlaceTextBox(this, QStringLiteral("txtEmployeeCode"), left, 240, 1695);
+    auto* cmdEmployeeCode = PlaceButton(this, QStringLiteral("cmdEmployeeCode"), QStringLiteral("---"),
+                                        left + 1720, 240, 255, 255);
     PlaceLabel(this, QStringLiteral("Fingerprint ID"), 240, 600)
         ->setObjectName(QStringLiteral("lblEmployeeID"));
-    txtEmployeeID_ = PlaceTextBox(this, QStringLiteral("txtEmployeeID"), 1920, 600, 735);
+    txtEmployeeID_ = PlaceTextBox(this, QStringLiteral("txtEmployeeID"), left, 600, 735);
     PlaceLabel(this, QStringLiteral("First Name"), 240, 960);
-    txtFirstName_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeFirstName"), 1920, 960, 2415);
+    txtFirstName_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeFirstName"), left, 960, 2415);
     PlaceLabel(this, QStringLiteral("Middle Name"), 240, 1320);
-    txtMiddleName_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeMiddleName"), 1920, 1320, 2415);
+    txtMiddleName_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeMiddleName"), left, 1320, 2415);
     PlaceLabel(this, QStringLiteral("Last Name"), 240, 1680);
-    txtLastName_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeLastName"), 1920, 1680, 2415);
+    txtLastName_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeLastName"), left, 1680, 2415);
     PlaceLabel(this, QStringLiteral("Gender"), 240, 2040);
-    txtGender_ = PlaceList(this, QStringLiteral("TxtEmployeeGender"), 1920, 2040, 1335);
+    txtGender_ = PlaceList(this, QStringLiteral("TxtEmployeeGender"), left, 2040, 1335);
     PlaceLabel(this, QStringLiteral("Employee Title"), 240, 2400);
-    txtTitle_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeTitle"), 1920, 2400, 2415);
+    txtTitle_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeTitle"), left, 2400, 2415);
     const QString dateLabels[] = {QStringLiteral("Employee Birth Date"), QStringLiteral("Employee Hire Date"),
                                   QStringLiteral("Resign Date")};
     const QString dateNames[] = {QStringLiteral("TxtEmployeeBirthDate"),
@@ -167,53 +182,53 @@ FormEmployee::FormEmployee(QWidget* parent) : EditorForm(parent) {
     for (int box = 0; box < 3; ++box) {
         const int top = 2760 + box * 360;
         PlaceLabel(this, dateLabels[box], 240, top);
-        dateBoxes_[box] = PlaceShown(this, dateNames[box], 1920, top, 1335);
+        dateBoxes_[box] = PlaceShown(this, dateNames[box], left, top, 1335);
         auto* calendar = PlaceButton(this, QStringLiteral("cmdCalendar(%1)").arg(box), QStringLiteral("--"),
-                                     3280, top, 375, 285);
+                                     left + 1360, top, 375, 285);
         connect(calendar, &QPushButton::clicked, this, [this, box] { PickDate(static_cast<DateBox>(box)); });
     }
     PlaceLabel(this, QStringLiteral("Address"), 240, 3840);
-    txtAddress_ = PlaceLines(this, QStringLiteral("TxtEmployeeAddress"), 1920, 3840, 2415, 735);
+    txtAddress_ = PlaceLines(this, QStringLiteral("TxtEmployeeAddress"), left, 3840, 2415, 735);
     PlaceLabel(this, QStringLiteral("City"), 240, 4680);
-    txtCity_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeCity"), 1920, 4680, 2415);
+    txtCity_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeCity"), left, 4680, 2415);
     PlaceLabel(this, QStringLiteral("State"), 240, 5040);
-    txtState_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeState"), 1920, 5040, 2415);
+    txtState_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeState"), left, 5040, 2415);
     PlaceLabel(this, QStringLiteral("Post Code"), 240, 5400);
-    txtPostCode_ = PlaceTextBox(this, QStringLiteral("TxtEmployeePostCode"), 1920, 5400, 975);
+    txtPostCode_ = PlaceTextBox(this, QStringLiteral("TxtEmployeePostCode"), left, 5400, 975);
     PlaceLabel(this, QStringLiteral("Country"), 240, 5760);
-    txtCountry_ = PlaceList(this, QStringLiteral("TxtEmployeeCountry"), 1920, 5760, 2415);
+    txtCountry_ = PlaceList(this, QStringLiteral("TxtEmployeeCountry"), left, 5760, 2415);
 
     // Right column: contact, department and shift.
     PlaceLabel(this, QStringLiteral("Home Phone"), 4800, 240);
-    txtHomePhone_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeHomePhone"), 6480, 240, 1695);
+    txtHomePhone_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeHomePhone"), right, 240, 1695);
     PlaceLabel(this, QStringLiteral("Extention"), 4800, 600);
-    txtExtention_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeExtention"), 6480, 600, 735);
+    txtExtention_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeExtention"), right, 600, 735);
     PlaceLabel(this, QStringLiteral("Mobile Phone"), 4800, 960);
-    txtHandPhone_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeHandPhone"), 6480, 960, 1695);
+    txtHandPhone_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeHandPhone"), right, 960, 1695);
     PlaceLabel(this, QStringLiteral("Email"), 4800, 1320);
-    txtEmail_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeEmail"), 6480, 1320, 2895);
+    txtEmail_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeEmail"), right, 1320, 2895);
     PlaceLabel(this, QStringLiteral("Notes"), 4800, 1680);
-    txtNotes_ = PlaceLines(this, QStringLiteral("TxtEmployeeNotes"), 6480, 1680, 2895, 735);
+    txtNotes_ = PlaceLines(this, QStringLiteral("TxtEmployeeNotes"), right, 1680, 2895, 735);
     PlaceLabel(this, QStringLiteral("Department Code"), 4800, 2520);
-    txtDepartmentCode_ = PlaceShown(this, QStringLiteral("TxtDepartmentCode"), 6480, 2520, 1335);
-    auto* cmdDepartmentCode =
-        PlaceButton(this, QStringLiteral("CmdDepartmentCode"), QStringLiteral("---"), 7840, 2520, 255, 255);
+    txtDepartmentCode_ = PlaceShown(this, QStringLiteral("TxtDepartmentCode"), right, 2520, 1335);
+    auto* cmdDepartmentCode = PlaceButton(this, QStringLiteral("CmdDepartmentCode"), QStringLiteral("---"),
+                                          right + 1360, 2520, 255, 255);
     PlaceLabel(this, QStringLiteral("Department Name"), 4800, 2880);
-    txtDepartmentName_ = PlaceShown(this, QStringLiteral("TxtDepartmentName"), 6480, 2880, 2895);
+    txtDepartmentName_ = PlaceShown(this, QStringLiteral("TxtDepartmentName"), right, 2880, 2895);
     PlaceLabel(this, QStringLiteral("Department Description"), 4800, 3240, 1650)->setWordWrap(true);
     txtDepartmentDescription_ =
-        PlaceLines(this, QStringLiteral("TxtDepartmentDescription"), 6480, 3240, 2895, 615);
+        PlaceLines(this, QStringLiteral("TxtDepartmentDescription"), right, 3240, 2895, 615);
     txtDepartmentDescription_->setReadOnly(true);
     PlaceLabel(this, QStringLiteral("Shift Code"), 4800, 3960);
-    txtShiftCode_ = PlaceShown(this, QStringLiteral("TxtShiftCode"), 6480, 3960, 975);
+    txtShiftCode_ = PlaceShown(this, QStringLiteral("TxtShiftCode"), right, 3960, 975);
     auto* cmdFindKode =
-        PlaceButton(this, QStringLiteral("CmdFindKode"), QStringLiteral("---"), 7480, 3960, 255, 255);
+        PlaceButton(this, QStringLiteral("CmdFindKode"), QStringLiteral("---"), right + 1000, 3960, 255, 255);
     PlaceLabel(this, QStringLiteral("Shift Name"), 4800, 4320);
-    txtShiftName_ = PlaceShown(this, QStringLiteral("TxtShiftName"), 6480, 4320, 2055);
+    txtShiftName_ = PlaceShown(this, QStringLiteral("TxtShiftName"), right, 4320, 2055);
     PlaceLabel(this, QStringLiteral("Shift Begin"), 4800, 4680);
-    txtShiftBegin_ = PlaceShown(this, QStringLiteral("TxtShiftBegin"), 6480, 4680, 735);
+    txtShiftBegin_ = PlaceShown(this, QStringLiteral("TxtShiftBegin"), right, 4680, 735);
     PlaceLabel(this, QStringLiteral("Shift End"), 4800, 5040);
-    txtShiftEnd_ = PlaceShown(this, QStringLiteral("TxtShiftEnd"), 6480, 5040, 735);
+    txtShiftEnd_ = PlaceShown(this, QStringLiteral("TxtShiftEnd"), right, 5040, 735);
 
     employeePicture_ = new QLabel(this);
     employeePicture_->setObjectName(QStringLiteral("EmployeePicture"));

@@ -60,9 +60,18 @@ FormReportEmployeeToExcel::FormReportEmployeeToExcel(QWidget* parent)
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("ProgressExcel"));
     progress_->hide();
+    // Both keep their room while hidden or empty; the window grows by that room, so the employee
+    // grid keeps the height it has in the other report windows.
+    QSizePolicy keep = progress_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    progress_->setSizePolicy(keep);
+    information_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    information_->setFixedHeight(information_->fontMetrics().lineSpacing() * 2);
     if (auto* root = qobject_cast<QBoxLayout*>(layout())) {
         root->addWidget(progress_);
         root->addWidget(information_);
+        const int added = progress_->sizeHint().height() + information_->height() + 2 * root->spacing();
+        SetFormHeight(this, FormHeight(this) + added * 15);
     }
     // Only this report window refuses a regional date that does not put the month first.
     CloseOnInvalidDateSetting(this);

@@ -4,6 +4,7 @@
 #include "FormCalendar.h"
 #include "Helpers.h"
 #include "ShellLayout.h"
+#include "WindowHelpers.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -60,7 +61,10 @@ void PeriodBoxes::PickDate(int index) {
     QLineEdit* box = boxes_[index == 0 ? 0 : 1];
     FormCalendar& picker = CalendarForm();
     const QPoint at = box->mapToGlobal(QPoint(0, 0));
-    picker.move(at.x() + Twips(pickerOffsetTwips_), at.y() - picker.frameGeometry().height() + Twips(300));
+    // Neither way does the picker's frame cover the box.
+    const int top =
+        pickerBelow_ ? at.y() + box->height() : at.y() - picker.height() - FrameHeight(&picker) - Twips(75);
+    picker.move(at.x() + Twips(pickerOffsetTwips_), top);
     const QDate shown = FromDateText(box->text());
     const QString answer = FormCalendar::Pick(window(), shown.isValid() ? shown : CurrentClock().Today());
     if (answer.isEmpty() || answer == DateResetMarker) {

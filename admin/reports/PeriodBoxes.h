@@ -33,9 +33,11 @@ public:
     // Both boxes get today's date of the clock.
     void PresetToday();
 
-    // The picker opens just above the box, left-aligned with it, plus this many twips.
+    // The picker opens just above the box (or just below it), left-aligned with it, plus this
+    // many twips.
     void SetPickerOffset(int twips) { pickerOffsetTwips_ = twips; }
     int PickerOffset() const { return pickerOffsetTwips_; }
+    void SetPickerBelow(bool below) { pickerBelow_ = below; }
 
     // A click of cmdCalendar(index): the picker opens on the box's date (today for an empty
     // box); a chosen date replaces the box's text, "Reset" or no choice leaves it.
@@ -49,6 +51,7 @@ private:
     QLineEdit* boxes_[2] = {nullptr, nullptr};
     QPushButton* buttons_[2] = {nullptr, nullptr};
     int pickerOffsetTwips_ = 0;
+    bool pickerBelow_ = false;
 };
 
 } // namespace brevola

@@ -90,6 +90,7 @@ FormAdmin::FormAdmin(QWidget* parent) : QWidget(parent) {
 
     MakeLabel(this, QStringLiteral("Admin Code"), 240);
     txtUserName_ = MakeBox(this, QStringLiteral("TxtUserName"), 240, false);
+    KeepLockedTextLegible(txtUserName_);
     cmdAdminCode_ = MakeButton(this, QStringLiteral("CmdAdminCode"), QStringLiteral("---"), 4260, 240, 420);
     cmdAdminCode_->setFixedHeight(Twips(315));
     labelOld_ = MakeLabel(this, QStringLiteral("Old Password"), 720);

@@ -1,6 +1,8 @@
 #include "QtPrompt.h"
 
 #include <QApplication>
+#include <QGridLayout>
+#include <QStyle>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -10,6 +12,21 @@ namespace {
 QWidget* Parent() { return QApplication::activeWindow(); }
 
 QString TitleOrDefault(const QString& title) { return title.isEmpty() ? DefaultMessageTitle() : title; }
+
+// A message box as wide as a window manager's title bar needs for its whole title (bold, beside
+// an icon and three buttons).
+void FitTitle(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) {
+        return;
+    }
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int bar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 4 * bar;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
 
 } // namespace
 
@@ -32,6 +49,7 @@ PromptAnswer QtPrompt::Message(const QString& text, PromptButtons buttons, Promp
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    FitTitle(box);
     switch (box.exec()) {
     case QMessageBox::Yes: return PromptAnswer::Yes;
     case QMessageBox::No: return PromptAnswer::No;

@@ -7,6 +7,7 @@
 #include "LinkClass.h"
 #include "ListGrid.h"
 #include "ShellLayout.h"
+#include "WindowHelpers.h"
 #include "ZelkoMain.h"
 
 #include <QComboBox>
@@ -62,7 +63,7 @@ protected:
 };
 
 TEST_F(HolidayWindow, LoadsCompactInAddModeOnTodaysMonth) {
-    EXPECT_EQ(form->size(), QSize(Twips(7065), Twips(2550)));
+    EXPECT_EQ(QSize(DesignedWidth(form.get()), FormHeight(form.get())), QSize(7065, 2550));
     EXPECT_EQ(form->SaveType(), 0);
     EXPECT_TRUE(form->TxtYear()->isEnabled());
     EXPECT_TRUE(form->TxtYear()->text().isEmpty());
@@ -257,17 +258,17 @@ TEST_F(HolidayWindow, RenameByDoubleClickOnTheDateColumn) {
 TEST_F(HolidayWindow, SizeSwitch) {
     LoadYear(2004);
     form->CmdView()->click();
-    EXPECT_EQ(form->size(), QSize(Twips(11625), Twips(7830)));
+    EXPECT_EQ(QSize(DesignedWidth(form.get()), FormHeight(form.get())), QSize(11625, 7830));
     EXPECT_EQ(form->CmdView()->text(), QStringLiteral("Close View Holiday"));
     EXPECT_FALSE(form->CmdAdd()->isVisible());
     form->CmdView()->click();
-    EXPECT_EQ(form->size(), QSize(Twips(7065), Twips(2550)));
+    EXPECT_EQ(QSize(DesignedWidth(form.get()), FormHeight(form.get())), QSize(7065, 2550));
     EXPECT_EQ(form->CmdView()->text(), QStringLiteral("View Holiday"));
     EXPECT_TRUE(form->CmdAdd()->isVisible());
     // Add mode keeps the width of an expanded window.
     form->CmdView()->click();
     form->CmdAdd()->click();
-    EXPECT_EQ(form->size(), QSize(Twips(11625), Twips(2550)));
+    EXPECT_EQ(QSize(DesignedWidth(form.get()), FormHeight(form.get())), QSize(11625, 2550));
 }
 
 TEST_F(HolidayWindow, TheExpandedWindowStaysOnTheScreen) {

@@ -7,6 +7,7 @@
 #include "PictureButton.h"
 #include "ScriptedDialogs.h"
 #include "ShellPictures.h"
+#include "WindowHelpers.h"
 #include "ZelkoMain.h"
 
 #include <QAction>
@@ -93,7 +94,7 @@ TEST_F(StatusWindow, OpensWithAButtonPerStatusAndTheHeightOfItsCount) {
         }
         Open();
         EXPECT_EQ(VisibleButtons(), c.statuses);
-        EXPECT_EQ(form->height(), (c.height + 7) / 15);
+        EXPECT_EQ(FormHeight(form.get()), c.height);
         EXPECT_EQ(form->LabelWarning()->isVisible(), c.warning);
         EXPECT_EQ(form->EntryAreaVisible(), c.entry);
         if (c.statuses >= 6) {

@@ -7,6 +7,7 @@
 #include "LinkClass.h"
 #include "ListGrid.h"
 #include "ShellLayout.h"
+#include "WindowHelpers.h"
 #include "ZelkoMain.h"
 
 #include <QAction>
@@ -160,11 +161,11 @@ TEST_F(YearWindow, LegendForTheNumberOfStatuses) {
 
 TEST_F(YearWindow, SizesFollowTheDepartmentChosen) {
     Open();
-    EXPECT_EQ(form->size(), QSize(Twips(12105), Twips(9270)));
+    EXPECT_EQ(QSize(DesignedWidth(form.get()), FormHeight(form.get())), QSize(12105, 9270));
     form->ComboDepartment()->setCurrentIndex(2);
-    EXPECT_EQ(form->size(), QSize(Twips(3930), Twips(4590)));
+    EXPECT_EQ(QSize(DesignedWidth(form.get()), FormHeight(form.get())), QSize(3930, 4590));
     form->ComboDepartment()->setCurrentIndex(1);
-    EXPECT_EQ(form->size(), QSize(Twips(12105), Twips(9270)));
+    EXPECT_EQ(QSize(DesignedWidth(form.get()), FormHeight(form.get())), QSize(12105, 9270));
     EXPECT_EQ(FormOpenFlags()[FormFlag::FormYearAtGlance], 1);
     form.reset();
     EXPECT_EQ(FormOpenFlags()[FormFlag::FormYearAtGlance], 0);

@@ -327,7 +327,7 @@ TEST_F(CommonTest, EditorOpensInAddModeAndSwitchesModesWithTheirColours) {
         EXPECT_EQ(Background(&editor), Yellow);
         EXPECT_TRUE(editor.key->isEnabled());
         EXPECT_TRUE(editor.cmdDelete->isHidden());
-        EXPECT_EQ(editor.height(), Twips(3750));
+        EXPECT_EQ(FormHeight(&editor), 3750);
         EXPECT_EQ(editor.GridNote()->Rows(), 5);
 
         editor.SetMode(0);

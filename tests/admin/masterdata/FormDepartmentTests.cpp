@@ -58,7 +58,7 @@ TEST_F(FormDepartmentTest, OpensCompactInAddModeWithTheEmployeeGridHeader) {
     FormDepartment window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Deparment Setting"));
     EXPECT_EQ(FormOpenFlags()[FormFlag::FormDepartment], 1);
-    EXPECT_EQ(window.height(), Twips(3975));
+    EXPECT_EQ(FormHeight(&window), 3975);
     EXPECT_EQ(window.SaveType(), 0);
     EXPECT_TRUE(Button(window, QStringLiteral("CmdDelete"))->isHidden());
     EXPECT_TRUE(Button(window, QStringLiteral("CmdView"))->isHidden());
@@ -143,14 +143,14 @@ TEST_F(FormDepartmentTest, ViewButtonSwitchesHeightAndAddModeMakesItCompact) {
     QPushButton* view = Button(window, QStringLiteral("CmdView"));
     EXPECT_EQ(view->text(), QStringLiteral("View Employee"));
     view->click();
-    EXPECT_EQ(window.height(), Twips(7575));
+    EXPECT_EQ(FormHeight(&window), 7575);
     EXPECT_EQ(view->text(), QStringLiteral("Close View Employee"));
     view->click();
-    EXPECT_EQ(window.height(), Twips(3975));
+    EXPECT_EQ(FormHeight(&window), 3975);
     EXPECT_EQ(view->text(), QStringLiteral("View Employee"));
     view->click();
     Click(window, QStringLiteral("CmdAdd"));
-    EXPECT_EQ(window.height(), Twips(3975));
+    EXPECT_EQ(FormHeight(&window), 3975);
     EXPECT_TRUE(view->isHidden());
     EXPECT_EQ(view->text(), QStringLiteral("View Employee"));
     EXPECT_EQ(window.IndexDepartment, 0);
@@ -183,7 +183,7 @@ TEST_F(FormDepartmentTest, DeleteIsRefusedWhileEmployeesBelongToIt) {
     EXPECT_EQ(admin().Departments().Count(), 2);
     EXPECT_EQ(Count(QStringLiteral("Department")), 2);
     EXPECT_EQ(window.SaveType(), 0);
-    EXPECT_EQ(window.height(), Twips(3975));
+    EXPECT_EQ(FormHeight(&window), 3975);
 }
 
 TEST_F(FormDepartmentTest, EmployeeGridListsTheDepartmentsEmployees) {

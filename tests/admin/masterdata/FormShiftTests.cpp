@@ -60,8 +60,8 @@ TEST_F(FormShiftTest, OpensInAddModeWithTheDefaultTimes) {
         EXPECT_EQ(List(window, "ComboEndMinute")->count(), 60);
         EXPECT_EQ(List(window, "ComboEndMinute")->itemText(9), QStringLiteral("09"));
         EXPECT_FALSE(List(window, "ComboBeginHour")->isEditable());
-        EXPECT_EQ(window.height(), Twips(3750));
-        EXPECT_EQ(window.width(), Twips(6945));
+        EXPECT_EQ(FormHeight(&window), 3750);
+        EXPECT_EQ(DesignedWidth(&window), 6945);
     }
     EXPECT_EQ(FormOpenFlags()[FormFlag::FormShift], 0);
 }

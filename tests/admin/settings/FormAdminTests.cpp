@@ -101,7 +101,7 @@ TEST_F(FormAdminTest, OpensInAddModeAndKeepsItsOpenFlag) {
         EXPECT_EQ(window.SaveType(), 0);
         EXPECT_EQ(window.IndexAdministrator, 0);
         EXPECT_EQ(Background(&window), QColor(255, 255, 0));
-        EXPECT_EQ(window.height(), Twips(4320));
+        EXPECT_EQ(FormHeight(&window), 4320);
         EXPECT_TRUE(Box(window, QStringLiteral("TxtUserName"))->isEnabled());
         EXPECT_FALSE(Box(window, QStringLiteral("TxtOldPassword"))->isEnabled());
         EXPECT_FALSE(Child<QLabel>(window, QStringLiteral("LabelOld"))->isEnabled());
@@ -477,7 +477,7 @@ TEST_F(EnrollmentTest, PanelOpensForOwnAccountWithOneReader) {
     FormAdmin window;
     OpenPanel(window);
     EXPECT_TRUE(window.PanelOpen());
-    EXPECT_EQ(window.height(), Twips(7450));
+    EXPECT_EQ(FormHeight(&window), 7450);
     EXPECT_EQ(Child<QPushButton>(window, QStringLiteral("cmdOpenFingerPrint"))->text(),
               QStringLiteral("Close Finger Print"));
     EXPECT_TRUE(Child<QPushButton>(window, QStringLiteral("btnScan"))->isEnabled());
@@ -487,7 +487,7 @@ TEST_F(EnrollmentTest, PanelOpensForOwnAccountWithOneReader) {
     // Closing and opening again uses the reader already open.
     Click(window, QStringLiteral("cmdOpenFingerPrint"));
     EXPECT_FALSE(window.PanelOpen());
-    EXPECT_EQ(window.height(), Twips(4320));
+    EXPECT_EQ(FormHeight(&window), 4320);
     EXPECT_FALSE(Child<QPushButton>(window, QStringLiteral("btnScan"))->isEnabled());
     Click(window, QStringLiteral("cmdOpenFingerPrint"));
     EXPECT_EQ(fake.openedHandles.size(), 1u);

@@ -1,0 +1,262 @@
+// Every window of the administration program, opened from its menu item in each of its states,
+// fits a 1366 x 768 screen and shows all of its texts.
+#include "Admin.h"
+#include "AdminStartup.h"
+#include "AdminState.h"
+#include "DatabaseTest.h"
+#include "EditorForm.h"
+#include "FakeFingerprint.h"
+#include "FormAdmin.h"
+#include "FormCalendar.h"
+#include "FormLogin.h"
+#include "FormYearAtGlance.h"
+#include "ModalWatchdog.h"
+#include "PickList.h"
+#include "ProgramState.h"
+#include "ShellState.h"
+#include "WindowFit.h"
+#include "ZelkoMain.h"
+#include "frmBackupNRestore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace brevola::test {
+namespace {
+
+using State = std::function<void(QWidget&)>;
+
+void Click(QWidget& window, const char* button) {
+    auto* control = window.findChild<QPushButton*>(QString::fromLatin1(button));
+    ASSERT_NE(control, nullptr) << button;
+    control->click();
+}
+
+struct WindowCase {
+    const char* name;
+    const char* item;   // the menu item that opens it
+    const char* window; // its object name
+    State state;        // brings it into the state checked
+    FitRules rules;
+    bool modal = false;
+};
+
+class WindowsFitTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        RunSql(QStringLiteral(BREVOLA_TEST_BIN_DIR "/demo-reader/demo-employees.sql"));
+        SetModeColors();
+        ResetFormOpenFlags();
+        CreateAdminObjects();
+        AdminObject().AddAdministrator(QStringLiteral("ADMIN"), QStringLiteral("pw"), 0);
+        SetLoginUserName(QStringLiteral("ADMIN"));
+        main = std::make_unique<ZelkoMain>();
+        RegisterAdminWindows(*main);
+        main->show();
+    }
+    void TearDown() override {
+        main.reset();
+        SetLoginUserName(QString());
+        ResetProgramObjects();
+        ResetFormOpenFlags();
+        DatabaseTest::TearDown();
+    }
+    void RunSql(const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        for (const QString& statement : QString::fromUtf8(file.readAll()).split(QStringLiteral(";\n"))) {
+            QString sql = statement;
+            sql.remove(
+                QRegularExpression(QStringLiteral("^--[^\n]*\n"), QRegularExpression::MultilineOption));
+            if (!sql.trimmed().isEmpty() && !sql.trimmed().startsWith(QLatin1String("BEGIN")) &&
+                !sql.trimmed().startsWith(QLatin1String("COMMIT"))) {
+                db().Execute(sql);
+            }
+        }
+    }
+    QWidget* Child(const char* objectName) {
+        for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) {
+            if (sub->widget() && sub->widget()->objectName() == QLatin1String(objectName)) {
+                return sub->widget();
+            }
+        }
+        return nullptr;
+    }
+
+    // Opens the case's window from its menu item, brings it into its state and returns what a user
+    // would see wrong.
+    QStringList Faults(const WindowCase& c) {
+        QStringList faults;
+        bool seen = false;
+        const auto check = [&](QWidget& window) {
+            seen = true;
+            if (c.state) {
+                c.state(window);
+            }
+            QApplication::processEvents();
+            faults = WindowFaults(&window, c.rules);
+        };
+        if (c.modal) {
+            OnModal<QDialog>([&](QDialog* dialog) {
+                check(*dialog);
+                dialog->reject();
+            });
+        }
+        main->MenuItem(QString::fromLatin1(c.item))->trigger();
+        if (!c.modal) {
+            if (QWidget* window = Child(c.window)) {
+                check(*window);
+            }
+        }
+        EXPECT_TRUE(seen) << c.window << " did not open";
+        main->MdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return faults;
+    }
+
+    FakeFingerprint fingerprint;
+    std::unique_ptr<ZelkoMain> main;
+};
+
+TEST_F(WindowsFitTest, TheScreenIsTheSmallOne) {
+    EXPECT_EQ(QApplication::primaryScreen()->availableGeometry().size(), QSize(1366, 768));
+}
+
+TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
+    const auto editDepartment = [](QWidget& window) {
+        auto& form = static_cast<EditorForm&>(window);
+        dynamic_cast<PickListCaller&>(window).SetPickedIndex(PickKind::Department, 1);
+        form.SetMode(0);
+    };
+    const auto editEmployee = [](QWidget& window) {
+        dynamic_cast<PickListCaller&>(window).SetPickedIndex(PickKind::Employee, 1);
+        static_cast<EditorForm&>(window).SetMode(0);
+    };
+    const auto editAdministrator = [](QWidget& window) {
+        auto& form = static_cast<FormAdmin&>(window);
+        form.IndexAdministrator = 1;
+        form.SetMode(false);
+    };
+    const QStringList departmentGrid{QStringLiteral("GridEmployee")};
+    // The employee grid of the report windows has more columns than room: it scrolls sideways.
+    const QStringList scrollingGrid{QStringLiteral("GridEmployee")};
+    const WindowCase cases[] = {
+        {"status setting", "MNStatusSetting", "FormStatus", {}, {}},
+        {"shift, add", "MNShift", "FormShift", {}, {}},
+        {"shift, edit",
+         "MNShift",
+         "FormShift",
+         [](QWidget& window) {
+             dynamic_cast<PickListCaller&>(window).SetPickedIndex(PickKind::Shift, 1);
+             static_cast<EditorForm&>(window).SetMode(0);
+         },
+         {}},
+        {"department, add (compact)", "MNDepartmentInformation", "FormDepartment", {}, {departmentGrid, {}}},
+        {"department, edit (compact)",
+         "MNDepartmentInformation",
+         "FormDepartment",
+         editDepartment,
+         {departmentGrid, {}}},
+        {"department, edit (expanded)",
+         "MNDepartmentInformation",
+         "FormDepartment",
+         [&](QWidget& window) {
+             editDepartment(window);
+             Click(window, "CmdView");
+         },
+         {{}, departmentGrid}},
+        {"employee, add", "MNEmployeeInformation", "FormEmployee", {}, {}},
+        {"employee, edit", "MNEmployeeInformation", "FormEmployee", editEmployee, {}},
+        {"holiday (compact)",
+         "MNHolidayInformation",
+         "FormHoliday",
+         {},
+         {{QStringLiteral("GridHoliday")}, {}}},
+        {"personal calendar", "MNMonthCalendar", "FormPersonalCalendar", {}, {}},
+        {"fingerprint registration", "MNNewFingerPrintRegistration", "FormFingerPrint", {}, {}},
+        {"administrator, add",
+         "MNAdminInformation",
+         "FormAdmin",
+         [](QWidget& window) { static_cast<FormAdmin&>(window).SetMode(true); },
+         {{QStringLiteral("FingerPrintPanel")}, {}}},
+        {"administrator, edit",
+         "MNAdminInformation",
+         "FormAdmin",
+         editAdministrator,
+         {{QStringLiteral("FingerPrintPanel")}, {}}},
+        {"administrator, fingerprint panel open",
+         "MNAdminInformation",
+         "FormAdmin",
+         [&](QWidget& window) {
+             editAdministrator(window);
+             Click(window, "cmdOpenFingerPrint");
+         },
+         {}},
+        {"year at glance", "MNYearAtGlance", "FormYearAtGlance", {}, {}},
+        {"year at glance, an employee shown",
+         "MNYearAtGlance",
+         "FormYearAtGlance",
+         [](QWidget& window) {
+             QComboBox* departments = static_cast<FormYearAtGlance&>(window).ComboDepartment();
+             departments->setCurrentIndex(departments->findText(QStringLiteral("Demo department")));
+         },
+         {}},
+        {"company and working days", "MNGeneralInfo", "FormGeneralInfo", {}, {}},
+        {"function keys", "MNFunctionKey", "frmFunctionKey", {}, {}},
+        {"security level", "MNSecurityLevel", "frmSecurityLevel", {}, {}},
+        {"time log editing", "MNEditedLog", "frmEditTimeLog", {}, {}},
+        {"log export", "MNCopyFileLogTo", "frmCopyFileTo", {}, {}},
+        {"attendance log report", "MNReportAttendanceLog", "FormReportAttendanceLog", {}, {}},
+        {"employee report", "MNReportEmployee", "", {}, {{}, scrollingGrid}, true},
+        {"department report", "MNReportDepartment", "", {}, {}, true},
+        {"shift report", "MNReportShift", "", {}, {}, true},
+        {"company holiday report", "MNReportCompanyHoliday", "", {}, {}, true},
+        {"birth date report", "MNReportEmployeeBirthDate", "", {}, {}, true},
+        {"anniversary report", "MNReportAnniversary", "", {}, {}, true},
+        {"employee detail report", "MNReportEmployeeDetail", "", {}, {{}, scrollingGrid}, true},
+        {"break time report", "MNReportBreakTime", "", {}, {{}, scrollingGrid}, true},
+        {"statistic report", "MNReportStatistic", "", {}, {{}, scrollingGrid}, true},
+        {"recapitulation report", "MNReportRekapitulasi", "", {}, {{}, scrollingGrid}, true},
+        {"employee log report", "MNReportLog", "", {}, {{}, scrollingGrid}, true},
+        {"excel export", "MNReport2Excel", "", {}, {{}, scrollingGrid}, true},
+        {"refresh log data", "MNUtilitiesRefreshLogData", "", {}, {}, true},
+        {"yearly backup", "MNUtilitiesDatabaseBackup", "", {}, {}, true},
+        {"restore", "MNUtilitiesRestoreDatabase", "", {}, {}, true},
+        {"about", "MNHelpAbout", "", {}, {}, true},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList faults = Faults(c);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The window that exports to Excel adds a progress bar and a status line, yet its employee grid
+// shows as many rows as the other report windows'.
+TEST_F(WindowsFitTest, TheExcelWindowShowsAsManyEmployeesAsTheOtherReportWindows) {
+    std::map<std::string, int> gridHeights;
+    for (const char* item : {"MNReportEmployeeDetail", "MNReport2Excel"}) {
+        OnModal<QDialog>([&](QDialog* dialog) {
+            gridHeights[item] = dialog->findChild<QWidget*>(QStringLiteral("GridEmployee"))->height();
+            dialog->reject();
+        });
+        main->MenuItem(QString::fromLatin1(item))->trigger();
+    }
+    ASSERT_EQ(gridHeights.size(), 2u);
+    EXPECT_GE(gridHeights["MNReport2Excel"], gridHeights["MNReportEmployeeDetail"]);
+}
+
+} // namespace
+} // namespace brevola::test

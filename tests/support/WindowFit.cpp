@@ -1,0 +1,412 @@
+#include "WindowFit.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTableView>
+#include <QTextDocument>
+#include <cmath>
+
+namespace brevola::test {
+namespace {
+
+// A usual window manager's frame around a top-level window.
+constexpr int FrameBorder = 4;
+// Lowest contrast of a text against its background that a user still reads.
+constexpr double LegibleContrast = 3.0;
+// Rows of a grid whose cells are checked.
+constexpr int CheckedRows = 60;
+
+QString Describe(const QWidget* widget) {
+    QString name = widget->objectName();
+    if (name.isEmpty()) {
+        name = QString::fromLatin1(widget->metaObject()->className());
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        name += QStringLiteral(" \"%1\"").arg(label->text());
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        name += QStringLiteral(" \"%1\"").arg(button->text());
+    }
+    return name;
+}
+
+QString Shown(QString text) {
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return text;
+}
+
+int TextWidth(const QFontMetrics& metrics, const QString& text) {
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    return widest;
+}
+
+double Luminance(const QColor& color) {
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QPalette::ColorGroup Group(const QWidget* widget) {
+    return widget->isEnabled() ? QPalette::Active : QPalette::Disabled;
+}
+
+// The colour painted behind a widget that paints no background of its own.
+QColor BackgroundBehind(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->autoFillBackground() || w->isWindow()) {
+            return w->palette().color(Group(w), QPalette::Window);
+        }
+    }
+    return widget->palette().color(QPalette::Window);
+}
+
+// Widgets whose children we placed ourselves (not the parts of a Qt control).
+bool Container(const QWidget* widget) {
+    if (qobject_cast<const QAbstractScrollArea*>(widget) || qobject_cast<const QAbstractButton*>(widget) ||
+        qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QLabel*>(widget)) {
+        return false;
+    }
+    const QString kind = QString::fromLatin1(widget->metaObject()->className());
+    return kind == QLatin1String("QWidget") || kind == QLatin1String("QFrame") ||
+           kind == QLatin1String("QGroupBox") || kind == QLatin1String("QDialog") ||
+           kind.startsWith(QLatin1String("brevola::"));
+}
+
+class Checker {
+public:
+    Checker(QWidget* window, const FitRules& rules) : window_(window), rules_(rules) {}
+
+    QStringList Run() {
+        CheckPlace();
+        CheckTitle();
+        for (const QString& name : rules_.hidden) {
+            const QWidget* control = window_->findChild<QWidget*>(name);
+            if (!control) {
+                faults_ << QStringLiteral("%1: no such control").arg(name);
+                continue;
+            }
+            if (QRect(control->mapTo(window_, QPoint()), control->size()).intersects(window_->rect()) &&
+                control->isVisibleTo(window_)) {
+                faults_
+                    << QStringLiteral("%1: should be out of sight, lies within the client area").arg(name);
+            }
+        }
+        CheckChildren(window_);
+        return faults_;
+    }
+
+private:
+    void Fault(const QWidget* widget, const QString& text) {
+        faults_ << Describe(widget) + QStringLiteral(": ") + text;
+    }
+
+    void CheckPlace() {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget())) {
+            const QRect area = sub->mdiArea()->viewport()->rect();
+            if (!area.contains(sub->geometry())) {
+                Fault(window_, QStringLiteral("its frame %1,%2 %3x%4 runs past the main window's area %5x%6")
+                                   .arg(sub->x())
+                                   .arg(sub->y())
+                                   .arg(sub->width())
+                                   .arg(sub->height())
+                                   .arg(area.width())
+                                   .arg(area.height()));
+            }
+            return;
+        }
+        const QRect area = window_->screen()->availableGeometry();
+        const int title = window_->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        const QRect outer =
+            window_->geometry().adjusted(-FrameBorder, -title - FrameBorder, FrameBorder, FrameBorder);
+        if (!area.contains(outer)) {
+            Fault(window_, QStringLiteral("with its frame at %1,%2 %3x%4 it runs past the screen %5x%6")
+                               .arg(outer.x())
+                               .arg(outer.y())
+                               .arg(outer.width())
+                               .arg(outer.height())
+                               .arg(area.width())
+                               .arg(area.height()));
+        }
+    }
+
+    void CheckTitle() {
+        const QString title = window_->windowTitle();
+        if (title.isEmpty()) {
+            return;
+        }
+        int room = 0;
+        int needed = 0;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget())) {
+            QStyleOptionTitleBar option;
+            option.initFrom(sub);
+            option.subControls = QStyle::SC_All;
+            option.titleBarFlags = sub->windowFlags();
+            option.titleBarState = static_cast<int>(sub->windowState());
+            option.text = title;
+            option.rect =
+                QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, sub));
+            room = sub->style()
+                       ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, sub)
+                       .width();
+            needed = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title);
+        } else {
+            // A window manager's title bar: icon and three buttons beside the bold title.
+            const int bar = window_->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+            room = window_->width() + 2 * FrameBorder - 4 * bar;
+            QFont bold = QApplication::font();
+            bold.setBold(true);
+            needed = QFontMetrics(bold).horizontalAdvance(title);
+        }
+        if (needed > room) {
+            Fault(window_,
+                  QStringLiteral("title \"%1\" needs %2 pixels, has %3").arg(title).arg(needed).arg(room));
+        }
+    }
+
+    bool Excluded(const QWidget* widget) const {
+        for (const QString& name : rules_.hidden) {
+            for (const QWidget* w = widget; w && w != window_; w = w->parentWidget()) {
+                if (w->objectName() == name) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    void CheckChildren(QWidget* parent) {
+        const QList<QWidget*> children =
+            parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        for (int i = 0; i < children.size(); ++i) {
+            QWidget* child = children[i];
+            if (child->isWindow() || !child->isVisibleTo(window_) || Excluded(child)) {
+                continue;
+            }
+            const QRect inWindow(child->mapTo(window_, QPoint()), child->size());
+            if (!inWindow.intersects(window_->rect())) {
+                continue; // out of sight in this state
+            }
+            if (!parent->rect().contains(child->geometry())) {
+                Fault(child, QStringLiteral("at %1,%2 %3x%4 runs past %5 (%6x%7)")
+                                 .arg(child->x())
+                                 .arg(child->y())
+                                 .arg(child->width())
+                                 .arg(child->height())
+                                 .arg(Describe(parent))
+                                 .arg(parent->width())
+                                 .arg(parent->height()));
+            }
+            if (auto* label = qobject_cast<QLabel*>(child)) {
+                CheckLabel(label, children.mid(i + 1));
+            } else if (auto* box = qobject_cast<QCheckBox*>(child)) {
+                CheckChoice(box);
+            } else if (auto* radio = qobject_cast<QRadioButton*>(child)) {
+                CheckChoice(radio);
+            } else if (auto* button = qobject_cast<QPushButton*>(child)) {
+                CheckButton(button);
+            } else if (auto* edit = qobject_cast<QLineEdit*>(child); edit && !edit->text().isEmpty()) {
+                CheckLegible(edit, edit->palette().color(Group(edit), QPalette::Text),
+                             edit->palette().color(Group(edit), QPalette::Base));
+            } else if (auto* grid = qobject_cast<QTableView*>(child)) {
+                CheckGrid(grid);
+            } else if (auto* group = qobject_cast<QGroupBox*>(child)) {
+                const int needed = group->fontMetrics().horizontalAdvance(Shown(group->title())) + 16;
+                if (!group->title().isEmpty() && needed > group->width()) {
+                    Fault(group,
+                          QStringLiteral("title needs %1 pixels, has %2").arg(needed).arg(group->width()));
+                }
+            }
+            if (Container(child)) {
+                CheckChildren(child);
+            }
+        }
+    }
+
+    void CheckLegible(const QWidget* widget, const QColor& text, const QColor& background) {
+        const double contrast = Contrast(text, background);
+        if (contrast < LegibleContrast) {
+            Fault(widget, QStringLiteral("text %1 on %2 is hard to read (contrast %3)")
+                              .arg(text.name(), background.name())
+                              .arg(contrast, 0, 'f', 1));
+        }
+    }
+
+    void CheckLabel(QLabel* label, const QList<QWidget*>& above) {
+        if (label->text().isEmpty() || Qt::mightBeRichText(label->text())) {
+            return;
+        }
+        const QString text = label->buddy() ? Shown(label->text()) : label->text();
+        const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
+                                                          -label->margin());
+        const QFontMetrics metrics = label->fontMetrics();
+        int width = TextWidth(metrics, text);
+        if (label->wordWrap()) {
+            const int needed = label->heightForWidth(label->width());
+            if (needed > label->height()) {
+                Fault(label, QStringLiteral("wrapped text needs %1 pixels high, has %2")
+                                 .arg(needed)
+                                 .arg(label->height()));
+            }
+            width = std::min(width, room.width());
+        } else {
+            if (width > room.width()) {
+                Fault(label, QStringLiteral("text needs %1 pixels, has %2").arg(width).arg(room.width()));
+            }
+            const int lines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+            const int height = metrics.height() * lines;
+            if (height > room.height() + 2) {
+                Fault(label,
+                      QStringLiteral("text needs %1 pixels high, has %2").arg(height).arg(room.height()));
+            }
+        }
+        const int lines = label->wordWrap()
+                              ? std::max(1, label->heightForWidth(label->width()) / metrics.height())
+                              : static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+        QRect textRect(room.topLeft(), QSize(std::min(width, room.width()),
+                                             std::min(room.height(), lines * metrics.height())));
+        if (label->alignment() & Qt::AlignRight) {
+            textRect.moveRight(room.right());
+        } else if (label->alignment() & Qt::AlignHCenter) {
+            textRect.moveLeft(room.left() + (room.width() - textRect.width()) / 2);
+        }
+        if (label->alignment() & Qt::AlignBottom) {
+            textRect.moveBottom(room.bottom());
+        } else if (label->alignment() & Qt::AlignVCenter) {
+            textRect.moveTop(room.top() + (room.height() - textRect.height()) / 2);
+        }
+        textRect.translate(label->pos());
+        textRect.adjust(0, 0, 2, 0); // a caption that touches a box runs into it
+        for (const QWidget* other : above) {
+            if (other->isVisibleTo(window_) && !other->isWindow() && other->geometry().intersects(textRect)) {
+                Fault(label, QStringLiteral("text is covered by %1").arg(Describe(other)));
+            }
+        }
+        const QColor background = label->autoFillBackground()
+                                      ? label->palette().color(Group(label), QPalette::Window)
+                                      : BackgroundBehind(label->parentWidget());
+        if (label->isEnabled()) { // a disabled caption is greyed on purpose
+            CheckLegible(label, label->palette().color(QPalette::Active, QPalette::WindowText), background);
+        }
+    }
+
+    void CheckChoice(QAbstractButton* button) {
+        if (button->sizeHint().width() > button->width()) {
+            Fault(button, QStringLiteral("needs %1 pixels, has %2")
+                              .arg(button->sizeHint().width())
+                              .arg(button->width()));
+        }
+        const QColor own = button->autoFillBackground() ? button->palette().color(QPalette::Window)
+                                                        : BackgroundBehind(button->parentWidget());
+        const QColor behind = BackgroundBehind(button->parentWidget());
+        if (own != behind) {
+            Fault(button, QStringLiteral("background %1 on a window of %2").arg(own.name(), behind.name()));
+        }
+    }
+
+    void CheckButton(QPushButton* button) {
+        if (button->text().isEmpty()) {
+            return;
+        }
+        // The text is clipped by the button's frame only.
+        const int margin = 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        const int needed = button->fontMetrics().horizontalAdvance(Shown(button->text())) + margin + icon;
+        if (needed > button->width()) {
+            Fault(button, QStringLiteral("caption needs %1 pixels, has %2").arg(needed).arg(button->width()));
+        }
+    }
+
+    void CheckGrid(QTableView* grid) {
+        const QAbstractItemModel* model = grid->model();
+        const QHeaderView* header = grid->horizontalHeader();
+        const int cellMargin =
+            2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        const int headerMargin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const int room = grid->viewport()->width();
+        int total = 0;
+        for (int col = 0; col < model->columnCount(); ++col) {
+            if (grid->isColumnHidden(col) || grid->columnWidth(col) == 0) {
+                continue;
+            }
+            const int width = grid->columnWidth(col);
+            total += width;
+            if (width > room) {
+                Fault(grid, QStringLiteral("column %1 (%2 pixels) is wider than the grid (%3)")
+                                .arg(col)
+                                .arg(width)
+                                .arg(room));
+            }
+            if (!header->isHidden()) {
+                const QString caption = model->headerData(col, Qt::Horizontal).toString();
+                const QVariant font = model->headerData(col, Qt::Horizontal, Qt::FontRole);
+                const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : header->font());
+                const int needed = TextWidth(metrics, caption) + headerMargin;
+                if (!caption.isEmpty() && needed > width) {
+                    Fault(grid, QStringLiteral("header \"%1\" needs %2 pixels, has %3")
+                                    .arg(caption)
+                                    .arg(needed)
+                                    .arg(width));
+                }
+            }
+            for (int row = 0; row < std::min(model->rowCount(), CheckedRows); ++row) {
+                if (grid->isRowHidden(row)) {
+                    continue;
+                }
+                const QModelIndex index = model->index(row, col);
+                const QString text = index.data().toString();
+                if (text.isEmpty()) {
+                    continue;
+                }
+                const QVariant font = index.data(Qt::FontRole);
+                const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : grid->font());
+                const int needed = TextWidth(metrics, text) + cellMargin;
+                if (needed > width) {
+                    Fault(grid, QStringLiteral("cell \"%1\" needs %2 pixels, has %3")
+                                    .arg(text)
+                                    .arg(needed)
+                                    .arg(width));
+                }
+            }
+        }
+        if (total > room && !rules_.scrolling.contains(grid->objectName())) {
+            Fault(
+                grid,
+                QStringLiteral("its columns (%1 pixels) are wider than the grid (%2)").arg(total).arg(room));
+        }
+    }
+
+    QWidget* window_;
+    const FitRules& rules_;
+    QStringList faults_;
+};
+
+} // namespace
+
+QStringList WindowFaults(QWidget* window, const FitRules& rules) {
+    return Checker(window, rules).Run();
+}
+
+} // namespace brevola::test

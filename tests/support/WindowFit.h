@@ -1,0 +1,22 @@
+#pragma once
+// What a user sees of a window: whether it fits the screen and shows all of its texts.
+#include <QStringList>
+
+class QWidget;
+
+namespace brevola::test {
+
+struct FitRules {
+    // Controls (object names) that the window's state hides below or beside its client area.
+    QStringList hidden;
+    // Grids whose columns are wider than the grid by design: they scroll sideways.
+    QStringList scrolling;
+};
+
+// Every fault a user would see: the window (with a usual frame) past the available screen, or a
+// sub-window past the main window's area; a title, label, button or grid header text wider than
+// its room or covered by a control above it; a control outside the client area; a grid outside
+// its parent or a column wider than its grid. Empty when the window fits.
+QStringList WindowFaults(QWidget* window, const FitRules& rules = {});
+
+} // namespace brevola::test
