@@ -43,7 +43,8 @@ void PickListForm::SetUpList(const QString& caption, const QString& title, const
 
     const int right = std::max(gridLeft + gridWidth, chooseLeft + chooseWidth);
     const int bottom = std::max(gridTop + gridHeight, chooseTop + chooseHeight);
-    setFixedSize(Twips(right + gridLeft), Twips(bottom + 240));
+    // Never narrower than its title, which the title bar would cut.
+    setFixedSize(std::max(Twips(right + gridLeft), TitleWidth(this)), Twips(bottom + 240));
     CenterForm(this);
 }
 
