@@ -6,6 +6,8 @@ namespace {
 std::uint32_t editModeColor = 0;
 std::uint32_t addModeColor = 0;
 std::array<EnrollmentBuffer, 8> templateBuffers{};
+FormOpenFlagArray formOpenFlags{};
+QString loginUserName;
 
 } // namespace
 
@@ -44,6 +46,30 @@ EnrollmentBuffer& ReferenceScan1() {
 }
 EnrollmentBuffer& ReferenceScan2() {
     return templateBuffers[7];
+}
+
+FormOpenFlagArray& FormOpenFlags() {
+    return formOpenFlags;
+}
+
+void ResetFormOpenFlags() {
+    formOpenFlags.fill(0);
+}
+
+FormOpenFlagHolder::FormOpenFlagHolder(int entry) : entry_(entry) {
+    formOpenFlags.at(entry_) = 1;
+}
+
+FormOpenFlagHolder::~FormOpenFlagHolder() {
+    formOpenFlags.at(entry_) = 0;
+}
+
+QString LoginUserName() {
+    return loginUserName;
+}
+
+void SetLoginUserName(const QString& userName) {
+    loginUserName = userName.trimmed();
 }
 
 } // namespace brevola

@@ -27,6 +27,10 @@ namespace brevola {
 DatabaseError::DatabaseError(int number, const QString& text)
     : std::runtime_error(text.toStdString()), number_(number), text_(text) {}
 
+QString DatabaseErrorText(const DatabaseError& error) {
+    return QStringLiteral("Error number: %1\r\n%2").arg(error.Number()).arg(error.Text());
+}
+
 QVariant Null() { return QVariant(); }
 
 QVariant DateValue(const QDate& date) {

@@ -32,6 +32,9 @@ private:
     QString text_;
 };
 
+// The text a database failure is shown with: "Error number: N", a line break, the error's text.
+QString DatabaseErrorText(const DatabaseError& error);
+
 // Error numbers of our own (SQLite's own codes are positive and small).
 namespace DbErrors {
 constexpr int FileMissing = -1001;

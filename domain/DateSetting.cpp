@@ -12,7 +12,7 @@ bool CheckDateSetting(const QLocale& locale) {
     }
     ShowMessage(QStringLiteral("The short date style at regional settings is not valid\r\n\r\n"
                                "Please, set your regional setting to ''MM/DD/YY''...!!"),
-                PromptIcon::Exclamation, QStringLiteral("Zelko Time Attendace"));
+                PromptIcon::Exclamation, MessageTitle);
     return false;
 }
 

@@ -7,11 +7,6 @@
 #include <QTimer>
 
 namespace brevola {
-namespace {
-
-const QString ReaderMessageTitle = QStringLiteral("Zelko Time Attendace");
-
-} // namespace
 
 ReaderCheck CheckReaderDevice(std::int32_t handle) {
     if (handle <= 0) {
@@ -29,11 +24,10 @@ void WarnReaderCheck(ReaderCheck check) {
         break;
     case ReaderCheck::NoDevice:
         ShowMessage(QStringLiteral("Can not open qel Fingerprint Device"), PromptIcon::Exclamation,
-                    ReaderMessageTitle);
+                    MessageTitle);
         break;
     case ReaderCheck::WrongVersion:
-        ShowMessage(QStringLiteral("Sorry, Incorrect Device Version"), PromptIcon::Exclamation,
-                    ReaderMessageTitle);
+        ShowMessage(QStringLiteral("Sorry, Incorrect Device Version"), PromptIcon::Exclamation, MessageTitle);
         break;
     }
 }

@@ -32,8 +32,7 @@ void ShowStartupError(const DatabaseError& error) {
         ShowMessage(error.Text(), PromptIcon::Critical);
         return;
     }
-    ShowMessage(QStringLiteral("Error number: %1\r\n%2").arg(error.Number()).arg(error.Text()),
-                PromptIcon::Critical);
+    ShowMessage(DatabaseErrorText(error), PromptIcon::Critical);
 }
 
 void LoadProgramData(StartupWindows& windows) {

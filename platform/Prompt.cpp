@@ -13,7 +13,7 @@ public:
 
 SilentPrompt silentPrompt;
 Prompt* currentPrompt = &silentPrompt;
-QString defaultTitle = QStringLiteral("Zelko Time Attendace");
+QString defaultTitle = MessageTitle;
 
 } // namespace
 

@@ -26,7 +26,10 @@ Prompt& Prompts();
 // Installs a prompt (not owned); nullptr restores the silent one.
 void SetPrompt(Prompt* prompt);
 
-// The title that messages without a title of their own carry.
+// "Zelko Time Attendace": the title of both programs' own messages.
+inline const QString MessageTitle = QStringLiteral("Zelko Time Attendace");
+
+// The title that messages without a title of their own carry (MessageTitle unless changed).
 QString DefaultMessageTitle();
 void SetDefaultMessageTitle(const QString& title);
 

@@ -14,7 +14,6 @@
 namespace brevola {
 namespace {
 
-const QString MessageTitle = QStringLiteral("Zelko Time Attendace");
 const char* const TemplateColumns[6] = {"minutiaeF1T1", "minutiaeF1T2", "minutiaeF2T1",
                                         "minutiaeF2T2", "minutiaeF3T1", "minutiaeF3T2"};
 
@@ -30,10 +29,6 @@ QString NowText(const QTime& time) {
 bool AllDigits(const QString& text) {
     return std::all_of(text.begin(), text.end(),
                        [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
-
-QString DatabaseReason(const DatabaseError& error) {
-    return QStringLiteral("database error %1 (%2)").arg(error.Number()).arg(error.Text());
 }
 
 void AppendLog(Connection& db, const QString& code, const QDate& today, const QString& now, int key,
@@ -66,6 +61,10 @@ AttendanceRecorder::AttendanceRecorder(Admin_Attendance* employees, QString comp
 
 QString AttendanceRecorder::NotRecordedText(const QString& reason) {
     return QStringLiteral("The attendance was not recorded: ") + reason;
+}
+
+QString AttendanceRecorder::NotRecordedText(const DatabaseError& error) {
+    return NotRecordedText(QStringLiteral("database error %1 (%2)").arg(error.Number()).arg(error.Text()));
 }
 
 QString AttendanceRecorder::Greeting(const QDate& hireDate, const QDate& birthDate, const QDate& today) {
@@ -426,7 +425,7 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
     } catch (const Abandon& abandon) {
         result.Message = NotRecordedText(abandon.reason);
     } catch (const DatabaseError& error) {
-        result.Message = NotRecordedText(DatabaseReason(error));
+        result.Message = NotRecordedText(error);
     }
     result.Sound = PunchSound::Failure;
     result.Recorded = false;
@@ -460,7 +459,7 @@ PunchResult AttendanceRecorder::RecordWithPassword(const QString& employeeCode, 
         }
     } catch (const DatabaseError& error) {
         PunchResult result;
-        result.Message = NotRecordedText(DatabaseReason(error));
+        result.Message = NotRecordedText(error);
         result.Sound = PunchSound::Failure;
         return result;
     }
@@ -502,7 +501,7 @@ PunchResult AttendanceRecorder::RecordPasswordAttendance(const QString& code, co
         result.Sound = PunchSound::Success;
         result.Recorded = true;
     } catch (const DatabaseError& error) {
-        result.Message = NotRecordedText(DatabaseReason(error));
+        result.Message = NotRecordedText(error);
         result.Sound = PunchSound::Failure;
     }
     return result;

@@ -10,6 +10,7 @@
 namespace brevola {
 
 class Admin_Attendance;
+class DatabaseError;
 class Recordset;
 
 enum class PunchSound { None, Success, Failure };
@@ -46,6 +47,8 @@ public:
     static QString EmployeeName(const QString& first, const QString& middle, const QString& last);
 
     static QString NotRecordedText(const QString& reason);
+    // The same for a database failure: "database error N (text)".
+    static QString NotRecordedText(const DatabaseError& error);
 
 private:
     struct DayRow;

@@ -249,8 +249,7 @@ void FormAbsence::Timer1Tick() {
         HandleFunctionKey(key);
     } catch (const DatabaseError& error) {
         // The tick is skipped; a finger laid on the reader in it is not recorded.
-        lblMessage_->setText(AttendanceRecorder::NotRecordedText(
-            QStringLiteral("database error %1 (%2)").arg(error.Number()).arg(error.Text())));
+        lblMessage_->setText(AttendanceRecorder::NotRecordedText(error));
         if (captured > 0) {
             scanCycle_->Stop();
             BeepFailure();
@@ -304,7 +303,7 @@ bool FormAbsence::eventFilter(QObject* watched, QEvent* event) {
         if (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter) {
             if (!AllDigits(txtVerificationCode_->text().trimmed())) {
                 ShowMessage(QStringLiteral("Fingerprint ID only can contain '0123456789' character"),
-                            PromptIcon::Information, QStringLiteral("Zelko Time Attendace"));
+                            PromptIcon::Information, MessageTitle);
                 txtVerificationCode_->setFocus();
                 return true;
             }

@@ -29,7 +29,6 @@ namespace {
 constexpr int WindowWidth = 420;
 constexpr int PasswordHeight = 2910 / 15;
 constexpr int ScanHeight = 5790 / 15;
-const QString MessageTitle = QStringLiteral("Zelko Time Attendace");
 
 int failedPasswords = 0;
 

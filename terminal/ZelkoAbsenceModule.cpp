@@ -65,7 +65,7 @@ void CheckReaderVersion(FormAbsence& window) {
     if (window.ReaderMode() && CheckReaderDevice(ReaderSession::DeviceHandle()) != ReaderCheck::Ready) {
         window.Timer1()->stop();
         ShowMessage(QStringLiteral("Sorry, the device incorrect version"), PromptIcon::Exclamation,
-                    QStringLiteral("Zelko Time Attendace"));
+                    MessageTitle);
         ReaderSession::Close();
         ExitProgram(1);
     }

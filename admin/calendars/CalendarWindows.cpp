@@ -3,12 +3,12 @@
 #include "FormHoliday.h"
 #include "FormPersonalCalendar.h"
 #include "FormStatus.h"
-#include "ZelkoMain.h"
+#include "MainWindowHost.h"
 
 namespace brevola {
 
-void RegisterCalendarWindows(ZelkoMain& main) {
-    ZelkoMain* window = &main;
+void RegisterCalendarWindows(MainWindowHost& main) {
+    MainWindowHost* window = &main;
     // Single-instance windows: the main window runs these only while their entry is 0.
     main.RegisterWindowOpener(QStringLiteral("MNStatusSetting"),
                               [window] { window->ShowChildWindow(new FormStatus); });

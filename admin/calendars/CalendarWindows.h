@@ -2,8 +2,8 @@
 // Connects the calendar windows to the main window's menus.
 namespace brevola {
 
-class ZelkoMain;
+class MainWindowHost;
 
-void RegisterCalendarWindows(ZelkoMain& main);
+void RegisterCalendarWindows(MainWindowHost& main);
 
 } // namespace brevola

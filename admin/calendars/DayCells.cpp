@@ -1,6 +1,6 @@
 #include "DayCells.h"
 
-#include "ShellLayout.h"
+#include "WindowHelpers.h"
 
 namespace brevola {
 

@@ -8,11 +8,10 @@
 #include "Helpers.h"
 #include "HolidayYear.h"
 #include "ListGrid.h"
+#include "MainWindowHost.h"
 #include "ProgramState.h"
 #include "Prompt.h"
-#include "ShellState.h"
 #include "WindowHelpers.h"
-#include "ZelkoMain.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -158,7 +157,7 @@ FormHoliday::FormHoliday(QWidget* parent)
     comboMonth_->clear();
     comboMonth_->addItems(MonthNames);
     comboMonth_->setCurrentIndex(CurrentClock().Today().month() - 1);
-    if (ZelkoMain* main = MainWindow()) {
+    if (MainWindowHost* main = MainWindow()) {
         imageAdd_->SetPicture(main->PicAddHoliday());
         imageErase_->SetPicture(main->PicDelHoliday());
     }

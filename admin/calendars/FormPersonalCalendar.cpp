@@ -10,11 +10,10 @@
 #include "Helpers.h"
 #include "LinkClass.h"
 #include "ListGrid.h"
+#include "MainWindowHost.h"
 #include "ProgramState.h"
-#include "ShellState.h"
 #include "StatusPictures.h"
 #include "WindowHelpers.h"
-#include "ZelkoMain.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -51,8 +50,8 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int
     return label;
 }
 
-QPixmap MainPicture(QPixmap (ZelkoMain::*picture)() const) {
-    ZelkoMain* main = MainWindow();
+QPixmap MainPicture(QPixmap (MainWindowHost::*picture)() const) {
+    MainWindowHost* main = MainWindow();
     return main ? (main->*picture)() : QPixmap();
 }
 
@@ -256,9 +255,9 @@ void FormPersonalCalendar::BuildStatusPalette() {
         setUp(k++, status->StatusName(), LoadStatusPicture(status->StatusPictureActive()),
               LoadStatusPicture(status->StatusPicture()), status->StatusId());
     }
-    const QPixmap shift = MainPicture(&ZelkoMain::PicShift);
+    const QPixmap shift = MainPicture(&MainWindowHost::PicShift);
     setUp(k++, QStringLiteral("Shift Hour"), shift, shift, 0);
-    const QPixmap erase = MainPicture(&ZelkoMain::PicDelHoliday);
+    const QPixmap erase = MainPicture(&MainWindowHost::PicDelHoliday);
     setUp(k, QStringLiteral("Erase OverTime"), erase, erase, 0);
     EnableChoices(listEmployee_->count() > 0);
 }
@@ -319,7 +318,7 @@ void FormPersonalCalendar::ShowDay(PictureButton* cell, int row, const DayLook& 
         break;
     case DayLook::Picture::Holiday:
         cell->ClearPictures();
-        cell->SetPicture(MainPicture(&ZelkoMain::PicAddHoliday));
+        cell->SetPicture(MainPicture(&MainWindowHost::PicAddHoliday));
         break;
     case DayLook::Picture::Status:
         cell->ClearPictures();

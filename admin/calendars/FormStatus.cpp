@@ -1,6 +1,7 @@
 #include "FormStatus.h"
 
 #include "Admin.h"
+#include "AdminState.h"
 #include "Database.h"
 #include "ErrorDisplay.h"
 #include "Helpers.h"
@@ -8,8 +9,6 @@
 #include "PictureButton.h"
 #include "ProgramState.h"
 #include "Prompt.h"
-#include "ShellLayout.h"
-#include "ShellState.h"
 #include "StatusPictures.h"
 #include "WindowHelpers.h"
 

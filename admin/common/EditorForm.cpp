@@ -3,7 +3,6 @@
 #include "AdminState.h"
 #include "GridNote.h"
 #include "ProgramState.h"
-#include "ShellState.h"
 #include "WindowHelpers.h"
 
 #include <QCloseEvent>

@@ -8,8 +8,8 @@
 // and implements ClearFields() (add mode) and ShowRecord() (edit mode, the record at its index
 // member); ModeChanged() adds what its own mode switch does. Send notifications with
 // Notify(code, text); receive them by overriding Linking_Notify and calling ListenToLinking().
+#include "AdminState.h"
 #include "LinkClass.h"
-#include "ShellState.h"
 
 #include <QPointer>
 #include <QString>

@@ -12,10 +12,6 @@ void ShowPlainRefusal(const QString& text) {
     ShowMessage(text, PromptIcon::None, QString());
 }
 
-QString DatabaseErrorText(const DatabaseError& error) {
-    return QStringLiteral("Error number: %1\r\n%2").arg(error.Number()).arg(error.Text());
-}
-
 void ShowDatabaseError(const DatabaseError& error) {
     ShowMessage(DatabaseErrorText(error), PromptIcon::Critical);
 }

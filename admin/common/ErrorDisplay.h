@@ -5,7 +5,6 @@
 //   ShowPlainRefusal(text)        a refusal without icon and title of its own
 //   ShowDatabaseError(error)      a database failure: "Error number: N", its text, critical icon
 //   Guarded([&] { ... })          an event handler's work; a database failure is shown, false returned
-// It is a library of its own below the shell, whose login and main window use it too.
 #include "Prompt.h"
 #include "WindowHelpers.h"
 
@@ -20,8 +19,6 @@ void ShowRefusal(const QString& text, PromptIcon icon = PromptIcon::Information,
                  const QString& title = MessageTitle);
 void ShowPlainRefusal(const QString& text);
 
-// The text shown for a database failure.
-QString DatabaseErrorText(const DatabaseError& error);
 void ShowDatabaseError(const DatabaseError& error);
 
 // Runs work; a DatabaseError it throws is shown and false returned.

@@ -1,7 +1,7 @@
 #include "GridNote.h"
 
 #include "AdminState.h"
-#include "ShellLayout.h"
+#include "WindowHelpers.h"
 
 #include <QHeaderView>
 

@@ -1,7 +1,7 @@
 #include "ListGrid.h"
 
 #include "AdminState.h"
-#include "ShellLayout.h"
+#include "WindowHelpers.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>

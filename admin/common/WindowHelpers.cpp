@@ -1,8 +1,8 @@
 #include "WindowHelpers.h"
 
 #include "DateSetting.h"
+#include "MainWindowHost.h"
 #include "ScreenFit.h"
-#include "ZelkoMain.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -29,6 +29,22 @@ constexpr int BottomMarginTwips = 60; // below a control that grew a window
 constexpr const char* HeightProperty = "brevolaHeightTwips";
 constexpr const char* WidthProperty = "brevolaWidthTwips";
 } // namespace
+
+QColor WindowsColor(std::uint32_t value) {
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>((value >> 8) & 0xFF),
+                  static_cast<int>((value >> 16) & 0xFF));
+}
+
+void SetBackground(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QColor Background(const QWidget* widget) {
+    return widget->palette().color(QPalette::Window);
+}
 
 void CenterForm(QWidget* window) {
     if (window->isWindow()) {
@@ -108,6 +124,17 @@ int ClientHeight(QWidget* window, int twips) {
 
 } // namespace
 
+void CentreOnScreen(QWidget* form) {
+    FitToScreen(form);
+    const QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return;
+    }
+    QRect frame = form->frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    form->move(frame.topLeft());
+}
+
 void SetFormHeight(QWidget* window, int twips) {
     const bool grows = window->property(HeightProperty).isValid() && twips > FormHeight(window);
     window->setProperty(HeightProperty, twips);
@@ -152,7 +179,7 @@ int FormHeight(const QWidget* window) {
 
 namespace {
 QMdiSubWindow* ChildWindowNamed(const QString& objectName) {
-    ZelkoMain* main = MainWindow();
+    MainWindowHost* main = MainWindow();
     if (!main) {
         return nullptr;
     }

@@ -3,13 +3,11 @@
 //
 //   CenterForm(this)              when a window loads (after its size is set)
 //   SetFormHeight(this, twips)    a window that changes its height (an MDI frame follows)
-//   MessageTitle                  the title of the program's own information messages
 //   PlaceLabel / PlaceTextBox / PlaceButton   controls at their designed place in twips
-#include "ShellLayout.h"
-
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 class QLabel;
 class QLineEdit;
@@ -18,17 +16,30 @@ class QWidget;
 
 namespace brevola {
 
-// "Zelko Time Attendace": the title of the information and warning messages of the editors.
-inline const QString MessageTitle = QStringLiteral("Zelko Time Attendace");
+// Pixels for a length in twips (15 twips per pixel at 96 dpi), rounded.
+constexpr int Twips(int twips) {
+    return (twips + 7) / 15;
+}
+
+// A Windows colour value (0x00BBGGRR) as a QColor.
+QColor WindowsColor(std::uint32_t value);
+
+// Paints the widget's background (QPalette::Window) in the colour.
+void SetBackground(QWidget* widget, const QColor& color);
+QColor Background(const QWidget* widget);
 
 // Backgrounds of the window kinds (Windows colour values).
 inline constexpr std::uint32_t PickListBackColor = 12648384; // light green
 inline constexpr std::uint32_t ReportBackColor = 14737632;   // light grey
+// The light green of the login and About windows (Windows colour value 12648384).
+inline const QColor LightGreen{192, 255, 192};
 
 // A top-level window: made no larger than the available screen (FitToScreen), then centred on
 // its screen, 300 twips above the middle (never above the top).
 // A window inside the main window: centred in the main window's area.
 void CenterForm(QWidget* window);
+// A top-level window made no larger than the available screen and centred on it.
+void CentreOnScreen(QWidget* form);
 
 // Sets a window's height (and width) in twips, its frame included; an MDI frame around it follows.
 // A window that grows is centred again.

@@ -1,7 +1,7 @@
 #include "LogToolWindows.h"
 
 #include "CompactAndRepair.h"
-#include "ZelkoMain.h"
+#include "MainWindowHost.h"
 #include "frmBackupNRestore.h"
 #include "frmCopyFileTo.h"
 #include "frmEditTimeLog.h"
@@ -15,16 +15,16 @@ namespace {
 
 // A dialog's one instance for the run: made at its first opening, it keeps its boxes between
 // openings.
-template <typename Dialog> Dialog& RunInstance(ZelkoMain& main) {
+template <typename Dialog> Dialog& RunInstance(MainWindowHost& main) {
     static QPointer<Dialog> dialog;
     if (!dialog) {
-        dialog = new Dialog(&main);
+        dialog = new Dialog(main.Widget());
     }
     return *dialog;
 }
 
 // A modeless window without an open flag: chosen again while open, it comes forward.
-template <typename Form> void ShowModeless(ZelkoMain& main, QPointer<Form>& form) {
+template <typename Form> void ShowModeless(MainWindowHost& main, QPointer<Form>& form) {
     if (!form) {
         form = new Form;
     }
@@ -33,10 +33,10 @@ template <typename Form> void ShowModeless(ZelkoMain& main, QPointer<Form>& form
 
 } // namespace
 
-void RegisterLogToolWindows(ZelkoMain& main) {
+void RegisterLogToolWindows(MainWindowHost& main) {
     static QPointer<frmEditTimeLog> editTimeLog;
     static QPointer<frmCopyFileTo> copyFileTo;
-    ZelkoMain* window = &main;
+    MainWindowHost* window = &main;
     main.RegisterWindowOpener(QStringLiteral("MNUtilitiesRefreshLogData"),
                               [window] { RunInstance<frmRefreshLogData>(*window).exec(); });
     main.RegisterWindowOpener(QStringLiteral("MNCopyFileLogTo"),

@@ -18,10 +18,6 @@ QDate RequireDay(const QString& dateText, const QString& what) {
     return date;
 }
 
-QString Iso(const QDate& date) {
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 } // namespace
 
 void RefreshAttendanceTimes(bool allEmployees, const QString& employeeCode, const QString& firstDay,
@@ -54,11 +50,11 @@ void RefreshAttendanceTimes(bool allEmployees, const QString& employeeCode, cons
             .arg(punchDay)
             .arg(GoingHomeKey)
             .arg(allEmployees ? QString() : QStringLiteral(" AND EmployeeCode = ?"));
-    Params params{Iso(first), Iso(GoingHomePunchDate(last))};
+    Params params{DateValue(first), DateValue(GoingHomePunchDate(last))};
     if (!allEmployees) {
         params.push_back(employeeCode);
     }
-    params.insert(params.end(), {Iso(first), Iso(last)});
+    params.insert(params.end(), {DateValue(first), DateValue(last)});
     MainConnection().Execute(sql, params);
 }
 

@@ -11,13 +11,9 @@ bool IsDaySummaryKey(int key) {
     return key == 0 || key == 1 || key == 2 || key == GoingHomeKey;
 }
 
-QString Iso(const QDate& date) {
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 // The stored date of a day's punch of a key: a day's going-home punch is made the day after.
 QString PunchDate(const QDate& day, int key) {
-    return Iso(key == GoingHomeKey ? GoingHomePunchDate(day) : day);
+    return DateValue(key == GoingHomeKey ? GoingHomePunchDate(day) : day).toString();
 }
 
 // The key at the start of the function-key box ("3 - ..." gives 3); nothing for an empty box.
@@ -41,8 +37,8 @@ std::vector<TimeLogRow> LoadTimeLogMonth(const QString& employeeCode, int month,
     if (!first.isValid()) {
         return rows;
     }
-    const QString from = Iso(first);
-    const QString to = Iso(first.addMonths(1));
+    const QVariant from = DateValue(first);
+    const QVariant to = DateValue(first.addMonths(1));
     const QString days = QStringLiteral("FROM PersonalCalendar pc WHERE pc.EmployeeCode = ? AND "
                                         "pc.PersonalCalendarDate >= ? AND pc.PersonalCalendarDate < ?");
     const QString breaks =
@@ -193,7 +189,7 @@ bool UpdateTimeLog(const TimeLogEdit& edit, const ChosenTimeLogRow& chosen) {
             if (db.Execute(QStringLiteral("UPDATE PersonalCalendar SET %1 = ? WHERE EmployeeCode = ? AND "
                                           "PersonalCalendarDate = ?")
                                .arg(column),
-                           {edit.time, edit.employeeCode, Iso(chosen.date)}) == 0) {
+                           {edit.time, edit.employeeCode, DateValue(chosen.date)}) == 0) {
                 return false;
             }
         } else if (chosen.key == 1 || chosen.key == 2) {
@@ -202,11 +198,11 @@ bool UpdateTimeLog(const TimeLogEdit& edit, const ChosenTimeLogRow& chosen) {
             db.Execute(
                 QStringLiteral("INSERT INTO BreakTime (PersonalCalendarId, BreakDate, BreakOut, BreakIn) "
                                "VALUES (?, ?, '', '') ON CONFLICT (PersonalCalendarId) DO NOTHING"),
-                {chosen.personalCalendarId, Iso(chosen.date)});
+                {chosen.personalCalendarId, DateValue(chosen.date)});
             db.Execute(
                 QStringLiteral("UPDATE BreakTime SET BreakDate = ?, %1 = ? WHERE PersonalCalendarId = ?")
                     .arg(column),
-                {Iso(chosen.date), edit.time, chosen.personalCalendarId});
+                {DateValue(chosen.date), edit.time, chosen.personalCalendarId});
         }
     }
     const QVariant rowid =

@@ -46,10 +46,6 @@ const ArchivedTable PersonalLogTable{
     "PersonalLog", "EmployeeCode, DateLog, TimeLog, FunctionKey, Edited, UserName, FlagAbsence, TerminalID",
     "DateLog"};
 
-QString Iso(const QDate& date) {
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 // The year's rows of a table (all rows without a date column), as a condition and its values.
 struct YearRange {
     QString where;
@@ -61,7 +57,7 @@ YearRange RangeOf(const ArchivedTable& table, const QDate& from, const QDate& to
         return {QString(), {}};
     }
     const QString column = QLatin1String(table.dateColumn);
-    return {QStringLiteral(" WHERE %1 >= ? AND %1 < ?").arg(column), {Iso(from), Iso(to)}};
+    return {QStringLiteral(" WHERE %1 >= ? AND %1 < ?").arg(column), {DateValue(from), DateValue(to)}};
 }
 
 YearRange YearOf(const ArchivedTable& table, int year) {

@@ -4,7 +4,7 @@
 #include "DateSetting.h"
 #include "ProgramState.h"
 #include "Prompt.h"
-#include "ShellLayout.h"
+#include "WindowHelpers.h"
 #include "YearArchive.h"
 #include "frmProgressBar.h"
 
@@ -87,7 +87,7 @@ bool frmBackupNRestore::IsRestoreMode() const {
 
 void frmBackupNRestore::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    shell::CentreOnScreen(this);
+    CentreOnScreen(this);
     if (IsRestoreMode()) {
         txtBackupNRestoreYear_->setFocus();
     }

@@ -10,8 +10,6 @@
 #include "Helpers.h"
 #include "ProgramState.h"
 #include "Prompt.h"
-#include "ShellLayout.h"
-#include "ShellState.h"
 #include "WindowHelpers.h"
 
 #include <QComboBox>

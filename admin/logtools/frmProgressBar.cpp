@@ -1,6 +1,6 @@
 #include "frmProgressBar.h"
 
-#include "ShellLayout.h"
+#include "WindowHelpers.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -42,7 +42,7 @@ bool frmProgressBar::Run(const QString& mode, int year, const QString& archivePa
     succeeded_ = false;
     pgbBackupNRestore_->setRange(0, 100);
     pgbBackupNRestore_->setValue(0);
-    shell::CentreOnScreen(this);
+    CentreOnScreen(this);
     exec();
     return succeeded_;
 }

@@ -9,7 +9,6 @@
 #include "ProgramState.h"
 #include "Prompt.h"
 #include "RefreshAttendanceTimes.h"
-#include "ShellLayout.h"
 #include "WaitCursor.h"
 #include "WindowHelpers.h"
 

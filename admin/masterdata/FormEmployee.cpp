@@ -9,12 +9,12 @@
 #include "FormListShift.h"
 #include "Helpers.h"
 #include "LimitTextBox.h"
+#include "MainWindowHost.h"
 #include "MasterDataWindows.h"
 #include "ProgramState.h"
 #include "ReaderOwner.h"
 #include "ShownItem.h"
 #include "WindowHelpers.h"
-#include "ZelkoMain.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -703,7 +703,7 @@ void FormEmployee::Save() {
 
 void FormEmployee::CommonSaveEnd() {
     const bool active = ActiveEmployeeExists() >= 1;
-    if (ZelkoMain* main = MainWindow()) {
+    if (MainWindowHost* main = MainWindow()) {
         if (!active) {
             if (FormOpenFlags()[FormFlag::FormPersonalCalendar] == 1) {
                 CloseChildWindow(QStringLiteral("FormPersonalCalendar"));

@@ -7,10 +7,10 @@
 #include "FormListEmployee.h"
 #include "Helpers.h"
 #include "LimitTextBox.h"
+#include "MainWindowHost.h"
 #include "ProgramState.h"
 #include "Prompt.h"
 #include "WindowHelpers.h"
-#include "ZelkoMain.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -136,7 +136,7 @@ void FormFingerPrint::Unload() {
     // Stops the tick and closes the reader this window opened.
     scanCycle_->CloseReader();
     openFlag_.reset();
-    if (ZelkoMain* main = MainWindow()) {
+    if (MainWindowHost* main = MainWindow()) {
         main->FormFingerPrintUnloaded();
     }
     if (linking_) {

@@ -2,11 +2,11 @@
 // "Finger Print Registration": three scans of an employee's first finger and, if wanted, three of
 // a second finger, taken from the reader, refused when the finger is already stored, and saved
 // with the employee's terminal password.
+#include "AdminState.h"
 #include "EnrollmentSession.h"
 #include "FingerScanCycle.h"
 #include "LinkClass.h"
 #include "PickList.h"
-#include "ShellState.h"
 #include "StoredFingerCheck.h"
 
 #include <QPointer>

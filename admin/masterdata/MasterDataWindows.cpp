@@ -1,13 +1,13 @@
 #include "MasterDataWindows.h"
 
+#include "AdminState.h"
 #include "FormDepartment.h"
 #include "FormEmployee.h"
 #include "FormFingerPrint.h"
 #include "FormShift.h"
+#include "MainWindowHost.h"
 #include "ReaderOwner.h"
-#include "ShellState.h"
 #include "WindowHelpers.h"
-#include "ZelkoMain.h"
 
 #include <QPointer>
 
@@ -26,7 +26,7 @@ QPointer<FormFingerPrint>& RegistrationWindow() {
 
 // Loads the registration window (which opens the reader), fills it with the employee at that
 // position (0 = none) and shows it.
-void LoadRegistrationWindow(ZelkoMain& main, int indexEmployee) {
+void LoadRegistrationWindow(MainWindowHost& main, int indexEmployee) {
     auto* form = new FormFingerPrint;
     RegistrationWindow() = form;
     if (indexEmployee > 0) {
@@ -37,8 +37,8 @@ void LoadRegistrationWindow(ZelkoMain& main, int indexEmployee) {
 }
 } // namespace
 
-void RegisterMasterDataWindows(ZelkoMain& main) {
-    ZelkoMain* window = &main;
+void RegisterMasterDataWindows(MainWindowHost& main) {
+    MainWindowHost* window = &main;
     // Single-instance windows: the main window runs these only while their entry is 0.
     main.RegisterWindowOpener(QStringLiteral("MNShift"),
                               [window] { window->ShowChildWindow(new FormShift); });
@@ -66,7 +66,7 @@ void RegisterMasterDataWindows(ZelkoMain& main) {
 }
 
 bool ReopenEmployeeWindow() {
-    ZelkoMain* main = MainWindow();
+    MainWindowHost* main = MainWindow();
     if (!main) {
         return false;
     }
@@ -86,7 +86,7 @@ void OpenFingerprintWindow(int indexEmployee) {
         return;
     }
     Hooks().open(indexEmployee);
-    if (ZelkoMain* main = MainWindow()) {
+    if (MainWindowHost* main = MainWindow()) {
         main->SetMenuItemEnabled(QStringLiteral("MNAdminInformation"), false);
     }
 }

@@ -7,9 +7,9 @@
 
 namespace brevola {
 
-class ZelkoMain;
+class MainWindowHost;
 
-void RegisterMasterDataWindows(ZelkoMain& main);
+void RegisterMasterDataWindows(MainWindowHost& main);
 
 // Closes an open employee window (unsaved edits are lost) and opens it again; true when it is
 // open afterwards.

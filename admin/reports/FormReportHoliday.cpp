@@ -5,7 +5,6 @@
 #include "ProgramState.h"
 #include "ReportQueries.h"
 #include "RunReport.h"
-#include "ShellLayout.h"
 #include "WindowHelpers.h"
 
 #include <QComboBox>

@@ -10,10 +10,9 @@
 #include "Helpers.h"
 #include "LinkClass.h"
 #include "ListGrid.h"
+#include "MainWindowHost.h"
 #include "ProgramState.h"
-#include "ShellState.h"
 #include "WindowHelpers.h"
-#include "ZelkoMain.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -419,8 +418,8 @@ void FormYearAtGlance::Linking_Notify(quint8 typeNotify, const QString& valueCha
     }
 }
 
-void RegisterYearAtGlanceWindow(ZelkoMain& main) {
-    ZelkoMain* window = &main;
+void RegisterYearAtGlanceWindow(MainWindowHost& main) {
+    MainWindowHost* window = &main;
     main.RegisterWindowOpener(QStringLiteral("MNYearAtGlance"),
                               [window] { window->ShowChildWindow(new FormYearAtGlance); });
 }

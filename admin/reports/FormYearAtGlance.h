@@ -20,7 +20,7 @@ namespace brevola {
 
 class LinkClass;
 class ListGrid;
-class ZelkoMain;
+class MainWindowHost;
 
 class FormYearAtGlance : public QWidget {
     Q_OBJECT
@@ -82,6 +82,6 @@ private:
 };
 
 // Connects "&Year At Glance" of the View menu to the window.
-void RegisterYearAtGlanceWindow(ZelkoMain& main);
+void RegisterYearAtGlanceWindow(MainWindowHost& main);
 
 } // namespace brevola

@@ -5,7 +5,6 @@
 #include "Helpers.h"
 #include "ListGrid.h"
 #include "ProgramState.h"
-#include "ShellLayout.h"
 #include "WindowHelpers.h"
 
 #include <QLabel>

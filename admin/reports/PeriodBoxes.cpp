@@ -3,7 +3,6 @@
 #include "Clock.h"
 #include "FormCalendar.h"
 #include "Helpers.h"
-#include "ShellLayout.h"
 #include "WindowHelpers.h"
 
 #include <QGridLayout>

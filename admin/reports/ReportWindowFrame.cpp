@@ -2,7 +2,6 @@
 
 #include "EmployeeSelectionPanel.h"
 #include "ListGrid.h"
-#include "ShellLayout.h"
 #include "WindowHelpers.h"
 
 #include <QApplication>

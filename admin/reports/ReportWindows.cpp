@@ -8,7 +8,7 @@
 #include "FormReportEmployeeToExcel.h"
 #include "FormReportHoliday.h"
 #include "FormReportShift.h"
-#include "ZelkoMain.h"
+#include "MainWindowHost.h"
 
 #include <QPointer>
 #include <QString>
@@ -18,8 +18,9 @@ namespace brevola {
 namespace {
 
 // Loads a window, lets the menu set what it sets between loading and showing, shows it modally.
-template <typename Form> void ShowModal(ZelkoMain* main, const std::function<void(Form&)>& prepare = {}) {
-    Form form(main);
+template <typename Form>
+void ShowModal(MainWindowHost* main, const std::function<void(Form&)>& prepare = {}) {
+    Form form(main->Widget());
     if (prepare) {
         prepare(form);
     }
@@ -28,8 +29,8 @@ template <typename Form> void ShowModal(ZelkoMain* main, const std::function<voi
 
 } // namespace
 
-void RegisterReportWindows(ZelkoMain& main) {
-    ZelkoMain* window = &main;
+void RegisterReportWindows(MainWindowHost& main) {
+    MainWindowHost* window = &main;
     main.RegisterWindowOpener(QStringLiteral("MNReportDepartment"),
                               [window] { ShowModal<FormReportDepartment>(window); });
     main.RegisterWindowOpener(QStringLiteral("MNReportShift"),

@@ -3,8 +3,8 @@
 // modally; a window added later registers its item here with one more line.
 namespace brevola {
 
-class ZelkoMain;
+class MainWindowHost;
 
-void RegisterReportWindows(ZelkoMain& main);
+void RegisterReportWindows(MainWindowHost& main);
 
 } // namespace brevola

@@ -8,13 +8,12 @@
 #include "GridNote.h"
 #include "Helpers.h"
 #include "LimitTextBox.h"
+#include "MainWindowHost.h"
 #include "ProgramState.h"
 #include "Prompt.h"
 #include "ReaderOwner.h"
 #include "ShellStartup.h"
-#include "ShellState.h"
 #include "WindowHelpers.h"
-#include "ZelkoMain.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -185,7 +184,7 @@ void FormAdmin::Unload() {
     FormOpenFlags()[FormFlag::FormAdmin] = 0;
     // A reader the registration window opened stays with it.
     scanCycle_->CloseReader();
-    if (ZelkoMain* main = MainWindow()) {
+    if (MainWindowHost* main = MainWindow()) {
         main->FormAdminUnloaded();
     }
 }
@@ -407,7 +406,8 @@ void FormAdmin::DeleteAdministrator() {
     if (!CloseChildWindow(objectName())) {
         close();
     }
-    RunLoginWindow(MainWindow());
+    MainWindowHost* main = MainWindow();
+    RunLoginWindow(main ? main->Widget() : nullptr);
 }
 
 void FormAdmin::OpenFingerPrint() {

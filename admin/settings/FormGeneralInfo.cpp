@@ -1,5 +1,6 @@
 #include "FormGeneralInfo.h"
 
+#include "AdminState.h"
 #include "Database.h"
 #include "ErrorDisplay.h"
 #include "GridNote.h"
@@ -7,7 +8,6 @@
 #include "LimitTextBox.h"
 #include "ProgramState.h"
 #include "Prompt.h"
-#include "ShellState.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

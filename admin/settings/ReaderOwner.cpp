@@ -1,7 +1,7 @@
 #include "ReaderOwner.h"
 
+#include "AdminState.h"
 #include "ErrorDisplay.h"
-#include "ShellState.h"
 
 namespace brevola {
 

@@ -1,5 +1,6 @@
 #include "FormLogin.h"
 
+#include "AdminState.h"
 #include "Database.h"
 #include "ErrorDisplay.h"
 #include "FingerprintLibrary.h"
@@ -7,9 +8,8 @@
 #include "Password.h"
 #include "Program.h"
 #include "Prompt.h"
-#include "ShellLayout.h"
-#include "ShellState.h"
 #include "Startup.h"
+#include "WindowHelpers.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,7 +23,6 @@
 namespace brevola {
 namespace {
 
-const QString ProgramTitle = QStringLiteral("Zelko Time Attendace");
 const QString LoginTitle = QStringLiteral("VOSKA Login");
 const QString StartScan = QStringLiteral("Start Scan");
 const QString StopScan = QStringLiteral("Stop Scan");
@@ -43,7 +42,7 @@ constexpr int FirstAdministratorHeight = CutHeight + 40;
 constexpr int UserNameLimit = 15;
 constexpr int PasswordLimit = 15;
 
-void Inform(const QString& text, const QString& title = ProgramTitle) {
+void Inform(const QString& text, const QString& title = MessageTitle) {
     ShowMessage(text, PromptIcon::Information, title);
 }
 
@@ -59,7 +58,7 @@ FormLogin::FormLogin(QWidget* parent)
     setObjectName(QStringLiteral("FormLogin"));
     setWindowTitle(QStringLiteral("User Login"));
     setModal(true);
-    SetBackground(this, shell::LightGreen);
+    SetBackground(this, LightGreen);
 
     auto* label3 = new QLabel(QStringLiteral("Login Method"), this);
     label3->setObjectName(QStringLiteral("Label3"));
@@ -457,7 +456,7 @@ void FormLogin::changeEvent(QEvent* event) {
 
 void FormLogin::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    shell::CentreOnScreen(this);
+    CentreOnScreen(this);
     textUser_->setFocus();
 }
 

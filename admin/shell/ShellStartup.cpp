@@ -1,7 +1,7 @@
 #include "ShellStartup.h"
 
+#include "AdminState.h"
 #include "FormLogin.h"
-#include "ShellState.h"
 #include "ZelkoMain.h"
 
 namespace brevola {

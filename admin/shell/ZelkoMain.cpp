@@ -1,5 +1,6 @@
 #include "ZelkoMain.h"
 
+#include "AdminState.h"
 #include "Database.h"
 #include "Dialogs.h"
 #include "ErrorDisplay.h"
@@ -7,7 +8,6 @@
 #include "Prompt.h"
 #include "ScreenFit.h"
 #include "ShellPictures.h"
-#include "ShellState.h"
 #include "Startup.h"
 #include "frmHelpAbout.h"
 
@@ -27,10 +27,7 @@
 namespace brevola {
 namespace {
 
-ZelkoMain* mainWindow = nullptr;
-
 const QString ExitQuestionText = QStringLiteral("Are you sure to exit...?");
-const QString ProgramMessageTitle = QStringLiteral("Zelko Time Attendace");
 
 // The single-instance windows reached from the menus, with their FormOpenFlags entry.
 int SingleInstanceEntry(const QString& item) {
@@ -55,10 +52,6 @@ const QString FingerPrintItem = QStringLiteral("MNNewFingerPrintRegistration");
 
 } // namespace
 
-ZelkoMain* MainWindow() {
-    return mainWindow;
-}
-
 ZelkoMain::ZelkoMain(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("ZelkoMain"));
     setWindowTitle(QStringLiteral("Zelko Time Attendance"));
@@ -79,12 +72,12 @@ ZelkoMain::ZelkoMain(QWidget* parent) : QMainWindow(parent) {
     statusBar()->addWidget(statusText, 1);
     resize(1024, 720);
     FitToScreen(this);
-    mainWindow = this;
+    SetMainWindow(this);
 }
 
 ZelkoMain::~ZelkoMain() {
-    if (mainWindow == this) {
-        mainWindow = nullptr;
+    if (MainWindow() == this) {
+        SetMainWindow(nullptr);
     }
 }
 
@@ -390,8 +383,8 @@ void ZelkoMain::TileVertical() {
 }
 
 bool ZelkoMain::ExitQuestion() {
-    if (Prompts().Message(ExitQuestionText, PromptButtons::YesNo, PromptIcon::Question,
-                          ProgramMessageTitle) != PromptAnswer::Yes) {
+    if (Prompts().Message(ExitQuestionText, PromptButtons::YesNo, PromptIcon::Question, MessageTitle) !=
+        PromptAnswer::Yes) {
         return false;
     }
     const QString copy = ProgramFile(QStringLiteral("ZelkoTA_Backup.mdb"));
@@ -406,7 +399,7 @@ bool ZelkoMain::ExitQuestion() {
                                    "every change is saved in the database %3, and the backup copy of the "
                                    "previous run, if there is one, is kept as it was.")
                         .arg(copy, error.Text(), MainConnection().Path()),
-                    PromptIcon::Exclamation, ProgramMessageTitle);
+                    PromptIcon::Exclamation, MessageTitle);
         CloseApplication(1);
     }
     CloseApplication();

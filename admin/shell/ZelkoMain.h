@@ -2,6 +2,8 @@
 // The main window: the hub of the administration program. Its menus open the windows of the
 // other parts, which register themselves here; an item without a registered window stays
 // disabled.
+#include "MainWindowHost.h"
+
 #include <QHash>
 #include <QMainWindow>
 #include <QPixmap>
@@ -16,7 +18,7 @@ class QMenu;
 
 namespace brevola {
 
-class ZelkoMain : public QMainWindow {
+class ZelkoMain : public QMainWindow, public MainWindowHost {
     Q_OBJECT
 
 public:
@@ -27,36 +29,28 @@ public:
     QAction* MenuItem(const QString& objectName) const;
     QMenu* Menu(const QString& objectName) const;
 
-    // Connects a menu item to the command that opens its window and makes the item available
-    // (unless another rule keeps it disabled). For the items of single-instance windows the
-    // main window applies the FormOpenFlags rule itself: the opener only runs while the
-    // window's entry is 0. Registering again replaces the opener.
-    void RegisterWindowOpener(const QString& menuObjectName, std::function<void()> opener);
+    // MainWindowHost: what the other parts' windows use (described there).
+    void RegisterWindowOpener(const QString& menuObjectName, std::function<void()> opener) override;
     bool HasOpener(const QString& menuObjectName) const;
 
     // Enabling written by other windows. An item is available when it is enabled here and has
     // its command; "&Attendance Method Setting" never is.
-    void SetMenuItemEnabled(const QString& menuObjectName, bool enabled);
+    void SetMenuItemEnabled(const QString& menuObjectName, bool enabled) override;
     bool IsMenuItemEnabled(const QString& menuObjectName) const;
-    // MNMonthCalendar and MNYearAtGlance follow whether some employee is active.
-    void SetCalendarMenusEnabled(bool enabled);
-    // The two fingerprint windows exclude each other: their unload enables the other's item.
-    void FormAdminUnloaded();       // enables MNNewFingerPrintRegistration
-    void FormFingerPrintUnloaded(); // enables MNAdminInformation
+    void SetCalendarMenusEnabled(bool enabled) override;
+    void FormAdminUnloaded() override;
+    void FormFingerPrintUnloaded() override;
 
-    // Child windows: the area, and a helper that shows a form inside it, adding it on first
-    // use. A form that unloads when closed goes with its sub-window (DeleteOnClose); a kept one
-    // stays hidden in its sub-window until it is shown again.
-    enum class ChildLifetime { DeleteOnClose, KeepOnClose };
-    QMdiArea* MdiArea() const { return mdiArea_; }
-    QMdiSubWindow* ShowChildWindow(QWidget* form, ChildLifetime lifetime = ChildLifetime::DeleteOnClose);
+    QWidget* Widget() override { return this; }
+    QMdiArea* MdiArea() const override { return mdiArea_; }
+    using MainWindowHost::ShowChildWindow;
+    QMdiSubWindow* ShowChildWindow(QWidget* form, ChildLifetime lifetime) override;
     // The sub-window that holds a form, or nullptr.
     QMdiSubWindow* ChildWindowOf(const QWidget* form) const;
 
-    // The small pictures the calendar windows copy.
-    QPixmap PicShift() const { return picShift_; }
-    QPixmap PicDelHoliday() const { return picDelHoliday_; }
-    QPixmap PicAddHoliday() const { return picAddHoliday_; }
+    QPixmap PicShift() const override { return picShift_; }
+    QPixmap PicDelHoliday() const override { return picDelHoliday_; }
+    QPixmap PicAddHoliday() const override { return picAddHoliday_; }
 
     // Commands that need no window.
     // Asks "Are you sure to exit...?"; Yes copies the database and ends the program (never
@@ -93,8 +87,5 @@ private:
     QPixmap picDelHoliday_;
     QPixmap picAddHoliday_;
 };
-
-// The main window of the run (MainWindow); nullptr before it is created.
-ZelkoMain* MainWindow();
 
 } // namespace brevola

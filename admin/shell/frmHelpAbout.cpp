@@ -1,7 +1,7 @@
 #include "frmHelpAbout.h"
 
-#include "ShellLayout.h"
 #include "ShellPictures.h"
+#include "WindowHelpers.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -13,7 +13,7 @@ frmHelpAbout::frmHelpAbout(QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("frmHelpAbout"));
     setWindowTitle(QStringLiteral("About Zelko Time Attendance"));
-    SetBackground(this, shell::LightGreen);
+    SetBackground(this, LightGreen);
     setFixedSize(420, 200);
 
     auto* frame = new QFrame(this);
@@ -46,7 +46,7 @@ frmHelpAbout::frmHelpAbout(QWidget* parent)
 
 void frmHelpAbout::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    shell::CentreOnScreen(this);
+    CentreOnScreen(this);
 }
 
 } // namespace brevola

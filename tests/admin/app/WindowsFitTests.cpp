@@ -13,7 +13,6 @@
 #include "ModalWatchdog.h"
 #include "PickList.h"
 #include "ProgramState.h"
-#include "ShellState.h"
 #include "WindowFit.h"
 #include "ZelkoMain.h"
 #include "frmBackupNRestore.h"

@@ -1,10 +1,10 @@
 #pragma once
 // A fresh database with the program's root objects, and short-hands for the calendar tests.
 #include "Admin.h"
+#include "AdminState.h"
 #include "DatabaseTest.h"
 #include "LinkClass.h"
 #include "ProgramState.h"
-#include "ShellState.h"
 
 #include <QCoreApplication>
 #include <utility>

@@ -9,7 +9,7 @@
 #include "LinkClass.h"
 #include "ListGrid.h"
 #include "ModalWatchdog.h"
-#include "ShellLayout.h"
+#include "WindowHelpers.h"
 #include "ZelkoMain.h"
 
 #include <QComboBox>

@@ -6,7 +6,6 @@
 #include "Helpers.h"
 #include "LinkClass.h"
 #include "ListGrid.h"
-#include "ShellLayout.h"
 #include "WindowHelpers.h"
 #include "ZelkoMain.h"
 

@@ -9,7 +9,6 @@
 #include "LimitTextBox.h"
 #include "ListGrid.h"
 #include "ProgramState.h"
-#include "ShellState.h"
 #include "WindowHelpers.h"
 
 #include <QGuiApplication>

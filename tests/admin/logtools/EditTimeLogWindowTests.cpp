@@ -1,8 +1,7 @@
 // The time-log editor window: the month view, the row choice and the edits with their marks.
 #include "AdminState.h"
 #include "LogToolsFixture.h"
-#include "ShellLayout.h"
-#include "ShellState.h"
+#include "WindowHelpers.h"
 #include "frmEditTimeLog.h"
 
 #include <QComboBox>

@@ -5,7 +5,6 @@
 #include "AdminState.h"
 #include "DatabaseTest.h"
 #include "ProgramState.h"
-#include "ShellState.h"
 
 #include <QComboBox>
 #include <QLineEdit>

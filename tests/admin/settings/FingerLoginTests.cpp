@@ -6,7 +6,6 @@
 #include "FormAdmin.h"
 #include "FormLogin.h"
 #include "ProgramState.h"
-#include "ShellState.h"
 #include "SynthFp.h"
 
 #include <QComboBox>

@@ -9,7 +9,6 @@
 #include "ModalWatchdog.h"
 #include "Password.h"
 #include "ProgramState.h"
-#include "ShellState.h"
 #include "WindowHelpers.h"
 #include "ZelkoMain.h"
 

@@ -4,7 +4,6 @@
 #include "FormGeneralInfo.h"
 #include "Helpers.h"
 #include "ProgramState.h"
-#include "ShellState.h"
 #include "WindowHelpers.h"
 #include "frmAttendanceMethod.h"
 #include "frmFunctionKey.h"

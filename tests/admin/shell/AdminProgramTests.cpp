@@ -11,7 +11,6 @@
 #include "Program.h"
 #include "ProgramState.h"
 #include "ShellStartup.h"
-#include "ShellState.h"
 #include "Startup.h"
 #include "ZelkoMain.h"
 

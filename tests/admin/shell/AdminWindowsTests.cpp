@@ -1,7 +1,7 @@
 // The other parts' windows reach the main window's menus.
 #include "AdminStartup.h"
+#include "AdminState.h"
 #include "DatabaseTest.h"
-#include "ShellState.h"
 #include "ZelkoMain.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 // The login window: password, finger and both; the three-failure rule; the first administrator.
+#include "AdminState.h"
 #include "DatabaseTest.h"
 #include "FakeFingerprint.h"
 #include "FingerprintLibrary.h"
 #include "FormLogin.h"
 #include "Helpers.h"
 #include "Password.h"
-#include "ShellState.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 // The main window: menu tree, enabling rules, single instances, exit question, arrangement.
+#include "AdminState.h"
 #include "Database.h"
 #include "DatabaseTest.h"
 #include "ScriptedDialogs.h"
-#include "ShellState.h"
 #include "ZelkoMain.h"
 #include "frmHelpAbout.h"
 

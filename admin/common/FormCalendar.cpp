@@ -1,6 +1,6 @@
 #include "FormCalendar.h"
 
-#include "ZelkoMain.h"
+#include "MainWindowHost.h"
 
 #include <QCalendarWidget>
 #include <QPushButton>
@@ -96,7 +96,8 @@ QString FormCalendar::Pick(QObject* caller, const QDate& preset) {
 FormCalendar& CalendarForm() {
     static QPointer<FormCalendar> picker;
     if (!picker) {
-        picker = new FormCalendar(MainWindow());
+        MainWindowHost* main = MainWindow();
+        picker = new FormCalendar(main ? main->Widget() : nullptr);
     }
     return *picker;
 }
