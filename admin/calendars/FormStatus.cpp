@@ -43,7 +43,7 @@ int FormStatus::WindowHeightTwips(int statusCount) {
     return statusCount == MaxStatuses ? ShortHeight : TallHeight;
 }
 
-FormStatus::FormStatus(QWidget* parent) : QWidget(parent) {
+FormStatus::FormStatus(QWidget* parent) : EditorForm(parent) {
     setObjectName(QStringLiteral("FormStatus"));
     setWindowTitle(QStringLiteral("Status Information"));
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -102,28 +102,19 @@ FormStatus::FormStatus(QWidget* parent) : QWidget(parent) {
     setFixedWidth(Twips(FormWidth));
     SetHeight(TallHeight);
     CenterForm(this);
-    saveType_ = 0;
-    linking_ = &LinkObject();
-    FormOpenFlags()[FormFlag::FormStatus] = 1;
+    SetSaveType(0);
+    LoadSingleInstance(FormFlag::FormStatus);
     ArrangeStatusWindow(1);
 }
 
-FormStatus::~FormStatus() {
-    Unload();
+FormStatus::~FormStatus() = default;
+
+void FormStatus::ClearFields() {
+    ClearStatusEntry(1);
 }
 
-void FormStatus::closeEvent(QCloseEvent* event) {
-    Unload();
-    event->accept();
-}
-
-void FormStatus::Unload() {
-    if (unloaded_) {
-        return;
-    }
-    unloaded_ = true;
-    FormOpenFlags()[FormFlag::FormStatus] = 0;
-    linking_ = nullptr;
+void FormStatus::ShowRecord() {
+    ShowSelectedStatus();
 }
 
 void FormStatus::SetHeight(int twips) {
@@ -207,7 +198,7 @@ void FormStatus::ArrangeStatusWindow(int load) {
     }
     chosenActive_.clear();
     chosenDrag_.clear();
-    if (saveType_ == 0) {
+    if (SaveType() == 0) {
         cmdAdd_->setText(QStringLiteral("Add New Status"));
         cmdAdd_->move(Twips(2633), cmdAdd_->y());
         cmdDel_->hide();
@@ -238,7 +229,7 @@ void FormStatus::StatusButtonClicked(int index) {
     }
     suppressClick_ = true;
     if (StatusButton(index)->Value() == 1) {
-        saveType_ = 1;
+        SetSaveType(1);
         for (int k = 0; k < StatusButtonCount(); ++k) {
             if (k != index) {
                 buttons_[static_cast<std::size_t>(k)]->SetValue(0);
@@ -246,7 +237,7 @@ void FormStatus::StatusButtonClicked(int index) {
         }
         selectedIndex_ = index;
     } else {
-        saveType_ = 0;
+        SetSaveType(0);
     }
     ShowSelectedStatus();
     suppressClick_ = false;
@@ -254,7 +245,7 @@ void FormStatus::StatusButtonClicked(int index) {
 
 void FormStatus::ShowSelectedStatus() {
     ClearStatusEntry(0);
-    if (saveType_ != 1) {
+    if (SaveType() != 1) {
         return;
     }
     const auto status = AdminObject().StatusWorks().Item(selectedIndex_ + 1);
@@ -294,7 +285,7 @@ void FormStatus::ChooserClicked(bool active) {
 
 void FormStatus::Save() {
     StatusWorks& statuses = AdminObject().StatusWorks();
-    if (saveType_ == 0 && statuses.Count() >= MaxStatuses) {
+    if (SaveType() == 0 && statuses.Count() >= MaxStatuses) {
         Refuse(TooManyStatuses);
         return;
     }
@@ -308,9 +299,9 @@ void FormStatus::Save() {
         Refuse(QStringLiteral("You must enter Status Name"));
         return;
     }
-    const auto selected = saveType_ == 1 ? statuses.Item(selectedIndex_ + 1) : nullptr;
+    const auto selected = SaveType() == 1 ? statuses.Item(selectedIndex_ + 1) : nullptr;
     const bool checkUnique =
-        saveType_ == 0 || !selected || t.compare(selected->StatusName().trimmed(), Qt::CaseInsensitive) != 0;
+        SaveType() == 0 || !selected || t.compare(selected->StatusName().trimmed(), Qt::CaseInsensitive) != 0;
     if (checkUnique && statuses.Count() > 0 && statuses.Item(t)) {
         Refuse(QStringLiteral("You must enter a unique Status Name"));
         return;
@@ -324,7 +315,7 @@ void FormStatus::Save() {
         return;
     }
     try {
-        if (saveType_ == 0) {
+        if (SaveType() == 0) {
             AdminObject().AddStatusWork(t, chosenActive_, chosenDrag_);
             PlaceStatusButton(statuses.Count());
             ClearStatusEntry(1);
@@ -341,7 +332,7 @@ void FormStatus::Save() {
             button->setText(t);
             statuses.Remove(position);
             statuses.Add(selected, selected->StatusName(), position);
-            saveType_ = 0;
+            SetSaveType(0);
             ClearStatusEntry(1);
             selectedIndex_ = -1;
         }
@@ -349,9 +340,7 @@ void FormStatus::Save() {
         ShowFailure(error);
         return;
     }
-    if (linking_) {
-        linking_->DoNotify(NotifyStatusChanged, QStringLiteral("Tambah"));
-    }
+    Notify(NotifyStatusChanged, QStringLiteral("Tambah"));
 }
 
 bool FormStatus::CanDeleteStatus(int statusId) {
@@ -359,7 +348,7 @@ bool FormStatus::CanDeleteStatus(int statusId) {
 }
 
 void FormStatus::Delete() {
-    if (saveType_ != 1) {
+    if (SaveType() != 1) {
         return;
     }
     // The status selected in the window, whatever the name box holds now.
@@ -378,14 +367,12 @@ void FormStatus::Delete() {
         ShowFailure(error);
         return;
     }
-    if (linking_) {
-        linking_->DoNotify(NotifyStatusChanged, name);
-    }
+    Notify(NotifyStatusChanged, name);
     while (StatusButtonCount() > 1) {
         delete buttons_.back();
         buttons_.pop_back();
     }
-    saveType_ = 0;
+    SetSaveType(0);
     selectedIndex_ = -1;
     ArrangeStatusWindow(1);
     ClearStatusEntry(1);

@@ -1,9 +1,10 @@
 #pragma once
 // The work status window: every status as a picture button; add, change and delete statuses
 // with their selected and drag icons.
+#include "EditorForm.h"
+
 #include <QPoint>
 #include <QString>
-#include <QWidget>
 #include <vector>
 
 class QLabel;
@@ -12,10 +13,9 @@ class QPushButton;
 
 namespace brevola {
 
-class LinkClass;
 class PictureButton;
 
-class FormStatus : public QWidget {
+class FormStatus : public EditorForm {
     Q_OBJECT
 public:
     // Every window that shows statuses is laid out for this many.
@@ -32,7 +32,6 @@ public:
     // The window's height in twips for a number of statuses with nothing selected.
     static int WindowHeightTwips(int statusCount);
 
-    int SaveType() const { return saveType_; }
     int SelectedIndex() const { return selectedIndex_; }
     QString ChosenActivePicture() const { return chosenActive_; }
     QString ChosenDragPicture() const { return chosenDrag_; }
@@ -52,10 +51,10 @@ public:
     void Save();
     void Delete();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
+    // Add mode: the entry emptied, no status selected; edit mode: the selected status shown.
+    void ClearFields() override;
+    void ShowRecord() override;
     PictureButton* EnsureButton(int index);
     void LoadStatusButtons();
     void PlaceStatusButton(int position);
@@ -67,9 +66,7 @@ private:
     void ChooserClicked(bool active);
     bool CanDeleteStatus(int statusId);
     void SetHeight(int twips);
-    void Unload();
 
-    LinkClass* linking_ = nullptr;
     std::vector<PictureButton*> buttons_;
     QLabel* labelWarning_ = nullptr;
     QPushButton* cmdAdd_ = nullptr;
@@ -79,12 +76,10 @@ private:
     PictureButton* pictureActive_ = nullptr;
     PictureButton* pictureNonActive_ = nullptr;
 
-    int saveType_ = 0;
     int selectedIndex_ = -1;
     QString chosenActive_;
     QString chosenDrag_;
     bool suppressClick_ = false;
-    bool unloaded_ = false;
 };
 
 } // namespace brevola

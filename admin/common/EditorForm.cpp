@@ -22,11 +22,9 @@ void PaintMode(QWidget* window, bool addMode) {
     SetBackground(window, WindowsColor(addMode ? AddModeColor() : EditModeColor()));
 }
 
-EditorForm::EditorForm(QWidget* parent) : QWidget(parent) {}
+EditorForm::EditorForm(QWidget* parent) : SingleInstanceForm(parent) {}
 
-EditorForm::~EditorForm() {
-    EditorForm::Unload();
-}
+EditorForm::~EditorForm() = default;
 
 void EditorForm::LoadEditor(int formFlag, int widthTwips, int heightTwips, QWidget* keyBox,
                             QPushButton* cmdDelete, int noteLeftTwips, int noteTopTwips) {
@@ -39,10 +37,7 @@ void EditorForm::LoadEditor(int formFlag, int widthTwips, int heightTwips, QWidg
     gridNote_->move(Twips(noteLeftTwips), Twips(noteTopTwips));
     SetFormSize(this, widthTwips, heightTwips);
     CenterForm(this);
-    if (LinkObjectExists()) {
-        linking_ = &LinkObject();
-    }
-    openFlag_.emplace(formFlag);
+    LoadSingleInstance(formFlag);
     saveType_ = 0;
     // The designed look: add mode, key box open, no delete.
     PaintMode(this, true);
@@ -82,38 +77,5 @@ void EditorForm::SetMode(int addMode) {
 }
 
 void EditorForm::ModeChanged(bool) {}
-
-void EditorForm::Notify(quint8 typeNotify, const QString& valueChange) {
-    if (linking_) {
-        linking_->DoNotify(typeNotify, valueChange);
-    }
-}
-
-void EditorForm::ListenToLinking() {
-    if (linking_) {
-        connect(linking_, &LinkClass::Notify, this, [this](quint8 typeNotify, const QString& valueChange) {
-            Linking_Notify(typeNotify, valueChange);
-        });
-    }
-}
-
-void EditorForm::Linking_Notify(quint8, const QString&) {}
-
-void EditorForm::Unload() {
-    if (unloaded_) {
-        return;
-    }
-    unloaded_ = true;
-    openFlag_.reset();
-    if (linking_) {
-        disconnect(linking_, nullptr, this, nullptr);
-    }
-    linking_ = nullptr;
-}
-
-void EditorForm::closeEvent(QCloseEvent* event) {
-    Unload();
-    event->accept();
-}
 
 } // namespace brevola

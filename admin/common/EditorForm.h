@@ -1,20 +1,16 @@
 #pragma once
-// The shape every master-data editor shares: add mode and edit mode (SaveType, SetMode) shown by
-// the window's background colour, the load and unload steps, the notification hub, and the key
-// rules.
+// The shape every add/edit editor shares: add mode and edit mode (SaveType, SetMode) shown by
+// the window's background colour, the load steps and the key rules; the open flag, the
+// notification hub and the unload come from SingleInstanceForm.
 //
 // A new editor derives from EditorForm, builds its controls, then calls
 //     LoadEditor(FormFlag::FormShift, 6945, 3750, keyBox, cmdDelete);
 // and implements ClearFields() (add mode) and ShowRecord() (edit mode, the record at its index
 // member); ModeChanged() adds what its own mode switch does. Send notifications with
 // Notify(code, text); receive them by overriding Linking_Notify and calling ListenToLinking().
-#include "AdminState.h"
-#include "LinkClass.h"
+#include "SingleInstanceForm.h"
 
-#include <QPointer>
 #include <QString>
-#include <QWidget>
-#include <optional>
 
 class QPushButton;
 
@@ -41,7 +37,7 @@ inline bool IsBlank(const QString& text) {
     return text.trimmed().isEmpty();
 }
 
-class EditorForm : public QWidget {
+class EditorForm : public SingleInstanceForm {
     Q_OBJECT
 public:
     ~EditorForm() override;
@@ -51,8 +47,6 @@ public:
     // addMode not 0: add mode, every field cleared; 0: edit mode on the record at the index member.
     void SetMode(int addMode);
 
-    // The hub while the window is loaded; nullptr after it unloaded.
-    LinkClass* Linking() const { return linking_; }
     ListGrid* GridNote() const { return gridNote_; }
 
 protected:
@@ -63,31 +57,17 @@ protected:
     // (noteLeft, noteTop) twips.
     void LoadEditor(int formFlag, int widthTwips, int heightTwips, QWidget* keyBox, QPushButton* cmdDelete,
                     int noteLeftTwips, int noteTopTwips);
-    // Sends a notification through the hub (nothing after unload).
-    void Notify(quint8 typeNotify, const QString& valueChange);
-    // Makes Linking_Notify receive the hub's notifications while the window is loaded.
-    void ListenToLinking();
-    virtual void Linking_Notify(quint8 typeNotify, const QString& valueChange);
-
     virtual void ClearFields() = 0;
     virtual void ShowRecord() = 0;
     virtual void ModeChanged(bool addMode);
-    // The unload steps: the open flag cleared, the hub let go. Runs once; a window that adds
-    // steps overrides it and calls it from its own destructor too.
-    virtual void Unload();
-
-    void closeEvent(QCloseEvent* event) override;
 
     void SetSaveType(int saveType) { saveType_ = saveType; }
 
 private:
     int saveType_ = 0;
-    QPointer<LinkClass> linking_;
-    std::optional<FormOpenFlagHolder> openFlag_;
     QWidget* keyBox_ = nullptr;
     QPushButton* cmdDelete_ = nullptr;
     ListGrid* gridNote_ = nullptr;
-    bool unloaded_ = false;
 };
 
 // Paints a window's background in the add-mode or edit-mode colour.

@@ -54,7 +54,7 @@ ListGrid* MakeSummaryGrid(QWidget* parent, const char* name, int top, int height
 
 } // namespace
 
-FormYearAtGlance::FormYearAtGlance(QWidget* parent) : QWidget(parent) {
+FormYearAtGlance::FormYearAtGlance(QWidget* parent) : SingleInstanceForm(parent) {
     CloseOnInvalidDateSetting(this);
     setObjectName(QStringLiteral("FormYearAtGlance"));
     setWindowTitle(QStringLiteral("Form Year At Glance"));
@@ -136,13 +136,8 @@ FormYearAtGlance::FormYearAtGlance(QWidget* parent) : QWidget(parent) {
     // Loading.
     SetFormSize(this, FormWidth, FormHeight);
     CenterForm(this);
-    if (LinkObjectExists()) {
-        linking_ = &LinkObject();
-        connect(linking_, &LinkClass::Notify, this, [this](quint8 typeNotify, const QString& valueChange) {
-            Linking_Notify(typeNotify, valueChange);
-        });
-    }
-    FormOpenFlags()[FormFlag::FormYearAtGlance] = 1;
+    LoadSingleInstance(FormFlag::FormYearAtGlance);
+    ListenToLinking();
     lists_.FillYears();
     BuildStatusLegend();
     lists_.FillDepartments();
@@ -155,26 +150,7 @@ FormYearAtGlance::FormYearAtGlance(QWidget* parent) : QWidget(parent) {
     }
 }
 
-FormYearAtGlance::~FormYearAtGlance() {
-    Unload();
-}
-
-void FormYearAtGlance::closeEvent(QCloseEvent* event) {
-    Unload();
-    event->accept();
-}
-
-void FormYearAtGlance::Unload() {
-    if (unloaded_) {
-        return;
-    }
-    unloaded_ = true;
-    FormOpenFlags()[FormFlag::FormYearAtGlance] = 0;
-    if (linking_) {
-        disconnect(linking_, nullptr, this, nullptr);
-    }
-    linking_ = nullptr;
-}
+FormYearAtGlance::~FormYearAtGlance() = default;
 
 // ---- Lists
 

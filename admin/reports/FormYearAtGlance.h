@@ -4,9 +4,9 @@
 #include "DayCells.h"
 #include "DayClassification.h"
 #include "DepartmentEmployeeList.h"
+#include "SingleInstanceForm.h"
 
 #include <QPointer>
-#include <QWidget>
 #include <array>
 #include <memory>
 #include <vector>
@@ -22,7 +22,7 @@ class LinkClass;
 class ListGrid;
 class MainWindowHost;
 
-class FormYearAtGlance : public QWidget {
+class FormYearAtGlance : public SingleInstanceForm {
     Q_OBJECT
 public:
     static constexpr int FormWidth = 12105;
@@ -50,10 +50,7 @@ public:
 
     void ShowYearAtGlance();
     void LegendClicked(int k);
-    void Linking_Notify(quint8 typeNotify, const QString& valueChange);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
+    void Linking_Notify(quint8 typeNotify, const QString& valueChange) override;
 
 private:
     void BuildStatusLegend();
@@ -61,9 +58,7 @@ private:
     void DepartmentChoice();
     void ReselectShownEmployee();
     void AddSummaryRow(const QString& caption, const QString& value, bool bold = false);
-    void Unload();
 
-    QPointer<LinkClass> linking_;
     QComboBox* comboDepartment_ = nullptr;
     QListWidget* listEmployee_ = nullptr;
     QComboBox* comboYear_ = nullptr;
@@ -78,7 +73,6 @@ private:
     DayCounts counts_;
     bool suppressClick_ = false;
     QString shownEmployee_;
-    bool unloaded_ = false;
 };
 
 // Connects "&Year At Glance" of the View menu to the window.

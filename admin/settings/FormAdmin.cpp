@@ -82,7 +82,7 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& cap
 
 } // namespace
 
-FormAdmin::FormAdmin(QWidget* parent) : QWidget(parent) {
+FormAdmin::FormAdmin(QWidget* parent) : SingleInstanceForm(parent) {
     setObjectName(QStringLiteral("FormAdmin"));
     setWindowTitle(QStringLiteral("Admin Information"));
     setFixedWidth(Twips(6000));
@@ -153,7 +153,7 @@ FormAdmin::FormAdmin(QWidget* parent) : QWidget(parent) {
     // Loading: the designed add-mode look.
     SetPanelOpen(false);
     CenterForm(this);
-    FormOpenFlags()[FormFlag::FormAdmin] = 1;
+    LoadSingleInstance(FormFlag::FormAdmin);
     IndexAdministrator = 0;
     FillGridNote();
     saveType_ = 0;
@@ -171,17 +171,7 @@ FormAdmin::~FormAdmin() {
     Unload();
 }
 
-void FormAdmin::closeEvent(QCloseEvent* event) {
-    Unload();
-    event->accept();
-}
-
-void FormAdmin::Unload() {
-    if (unloaded_) {
-        return;
-    }
-    unloaded_ = true;
-    FormOpenFlags()[FormFlag::FormAdmin] = 0;
+void FormAdmin::Unloaded() {
     // A reader the registration window opened stays with it.
     scanCycle_->CloseReader();
     if (MainWindowHost* main = MainWindow()) {

@@ -3,9 +3,9 @@
 // account, and enroll one's own fingers for the fingerprint login.
 #include "FingerScanCycle.h"
 #include "PickList.h"
+#include "SingleInstanceForm.h"
 
 #include <QByteArray>
-#include <QWidget>
 #include <array>
 #include <cstdint>
 
@@ -18,7 +18,7 @@ namespace brevola {
 
 class ListGrid;
 
-class FormAdmin : public QWidget, public PickListCaller {
+class FormAdmin : public SingleInstanceForm, public PickListCaller {
     Q_OBJECT
 public:
     static constexpr int TextLimit = 15;
@@ -54,9 +54,6 @@ public:
     // The template buffer of a finger (0 to 2) and capture (0 first, 1 second).
     QByteArray TemplateBuffer(int finger, int capture) const;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void ShowAdministrator();
     void ClearAdminFields();
@@ -71,7 +68,7 @@ private:
     void SaveFingerPrint();
     void OpenReader();
     void StopScan();
-    void Unload();
+    void Unloaded() override;
 
     QLabel* labelOld_ = nullptr;
     QLineEdit* txtUserName_ = nullptr;
@@ -100,8 +97,6 @@ private:
     bool scanSucceeded_ = false;
     bool awaitFirstCapture_ = true;
     std::array<FingerTemplateBuffer, 6> templates_{};
-    // Whether this window opened the reader (and so closes it).
-    bool unloaded_ = false;
 };
 
 } // namespace brevola

@@ -19,7 +19,7 @@ namespace brevola {
 
 namespace {} // namespace
 
-FormGeneralInfo::FormGeneralInfo(QWidget* parent) : QWidget(parent) {
+FormGeneralInfo::FormGeneralInfo(QWidget* parent) : SingleInstanceForm(parent) {
     setObjectName(QStringLiteral("FormGeneralInfo"));
     setWindowTitle(QStringLiteral("General Setup"));
     setFixedSize(Twips(7800), Twips(2400));
@@ -55,7 +55,7 @@ FormGeneralInfo::FormGeneralInfo(QWidget* parent) : QWidget(parent) {
     connect(btnSave_, &QPushButton::clicked, this, [this] { Save(); });
 
     CenterForm(this);
-    FormOpenFlags()[FormFlag::FormGeneralInfo] = 1;
+    LoadSingleInstance(FormFlag::FormGeneralInfo);
     LoadGeneralInfo();
     LimitTextBox::Attach(txtCompanyName_, CompanyNameLimit);
 }
@@ -64,17 +64,7 @@ FormGeneralInfo::~FormGeneralInfo() {
     Unload();
 }
 
-void FormGeneralInfo::closeEvent(QCloseEvent* event) {
-    Unload();
-    event->accept();
-}
-
-void FormGeneralInfo::Unload() {
-    if (unloaded_) {
-        return;
-    }
-    unloaded_ = true;
-    FormOpenFlags()[FormFlag::FormGeneralInfo] = 0;
+void FormGeneralInfo::Unloaded() {
     saveType_ = 0;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The company's name and working weekdays (table GeneralInfo, one row).
-#include <QWidget>
+#include "SingleInstanceForm.h"
 #include <array>
 
 class QCheckBox;
@@ -10,7 +10,7 @@ class QPushButton;
 
 namespace brevola {
 
-class FormGeneralInfo : public QWidget {
+class FormGeneralInfo : public SingleInstanceForm {
     Q_OBJECT
 public:
     static constexpr int CompanyNameLimit = 100;
@@ -29,19 +29,15 @@ public:
     QString NonWorkingDayText() const;
     bool Save();
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void LoadGeneralInfo();
     bool ValidateGeneralInfo();
-    void Unload();
+    void Unloaded() override;
 
     QLineEdit* txtCompanyName_ = nullptr;
     std::array<QCheckBox*, 7> checkWD_{};
     QPushButton* btnSave_ = nullptr;
     int saveType_ = 0;
-    bool unloaded_ = false;
 };
 
 } // namespace brevola
