@@ -2,6 +2,7 @@
 // A fresh database with an Admin of its own and short-hands for filling it.
 #include "Admin.h"
 #include "DatabaseTest.h"
+#include "EmployeeRow.h"
 #include "ProgramState.h"
 
 #include <QDir>
@@ -45,9 +46,7 @@ protected:
 
     // An Employee row written directly (no calendar).
     void InsertEmployeeRow(const QString& code, const QString& shift = QStringLiteral("S1"), int status = 0) {
-        db().Execute(QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, EmployeeStatus) "
-                                    "VALUES (?, ?, ?, ?)"),
-                     {code, static_cast<qint64>(Count(QStringLiteral("Employee")) + 1), shift, status});
+        EmployeeRow(code).Id(Count(QStringLiteral("Employee")) + 1).Shift(shift).Status(status).AddTo(db());
     }
 
     qint64 PersonalRows(const QString& code, int year) {

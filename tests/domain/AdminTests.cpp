@@ -484,7 +484,7 @@ TEST_F(AdminTest, CodesAreStoredTrimmedAndLookAlikesAreRefused) {
     EXPECT_EQ(admin.Employees().Item(QStringLiteral("E1"))->EmployeeCode(), QStringLiteral("E1"));
 
     // Codes that differ only in blanks or letter case, listed or only stored, are duplicates.
-    db().Execute(QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID) VALUES (' E9', 99)"));
+    EmployeeRow(QStringLiteral(" E9")).Id(99).AddTo(db());
     const std::vector<std::pair<const char*, std::function<void()>>> lookAlikes{
         {"shift", [&] { admin.AddShift(QStringLiteral("s1  "), QStringLiteral("x"), 1, 0, 2, 0); }},
         {"department", [&] { admin.AddDepartment(QStringLiteral(" d1"), QStringLiteral("S1"), QString(), QString()); }},

@@ -1,6 +1,7 @@
 #include "AttributeWatch.h"
 #include "Database.h"
 #include "DatabaseTest.h"
+#include "EmployeeRow.h"
 #include "Helpers.h"
 #include "LockHolder.h"
 
@@ -16,8 +17,9 @@
 
 using namespace brevola;
 using brevola::test::DatabaseTest;
-using brevola::test::ProgramFolderTest;
+using brevola::test::EmployeeRow;
 using brevola::test::LockHolder;
+using brevola::test::ProgramFolderTest;
 
 namespace {
 
@@ -70,8 +72,7 @@ TEST_F(DatabaseTest, ValuesAreBoundNeverSpliced) {
 }
 
 TEST_F(DatabaseTest, ReadsFollowTheNullRules) {
-    db().Execute(QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeFirstName) VALUES (?, ?)"),
-                 {QStringLiteral("E1"), QStringLiteral("  Ann  ")});
+    EmployeeRow(QStringLiteral("E1")).FirstName(QStringLiteral("  Ann  ")).AddTo(db());
     Recordset rs = db().Query(QStringLiteral("SELECT * FROM Employee"));
     ASSERT_TRUE(rs.Next());
     EXPECT_EQ(rs.Text(QStringLiteral("EmployeeFirstName")), QStringLiteral("Ann"));

@@ -2,6 +2,7 @@
 #include "Admin.h"
 #include "AdminState.h"
 #include "DatabaseTest.h"
+#include "EmployeeRow.h"
 #include "FakeFingerprint.h"
 #include "FingerprintLibrary.h"
 #include "Helpers.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace brevola;
+using brevola::test::EmployeeRow;
 using brevola::test::ProgramExited;
 using brevola::test::ProgramFolderTest;
 
@@ -61,9 +63,11 @@ protected:
         ProgramFolderTest::TearDown();
     }
     void InsertEmployee(const QString& code, int status) {
-        setup.Execute(QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, EmployeeStatus) "
-                                     "VALUES (?, ?, 'S1', ?)"),
-                      {code, setup.Scalar(QStringLiteral("SELECT COUNT(*) FROM Employee")).toInt() + 1, status});
+        EmployeeRow(code)
+            .Id(setup.Scalar(QStringLiteral("SELECT COUNT(*) FROM Employee")).toInt() + 1)
+            .Shift(QStringLiteral("S1"))
+            .Status(status)
+            .AddTo(setup);
     }
     void InsertYear(int year) {
         for (QDate d(year, 1, 1); d.year() == year; d = d.addDays(1)) {
