@@ -3,6 +3,7 @@
 // timer on a real database file.
 #include "Database.h"
 #include "DatabaseTest.h"
+#include "EmployeeRow.h"
 #include "FakeTone.h"
 #include "FingerprintLibrary.h"
 #include "FormAbsence.h"
@@ -79,11 +80,16 @@ protected:
         Prepare(QStringLiteral(
             "INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, ShiftEndHour, "
             "ShiftEndMinute) VALUES ('S1', 'Day', 8, 0, 17, 0)"));
-        Prepare(QStringLiteral(
-                    "INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, EmployeeFirstName, "
-                    "EmployeeLastName, EmployeeStatus, EmployeePassword, EmployeeSecondFinger, minutiaeF1T1) "
-                    "VALUES ('E1', 1, 'S1', 'Ada', 'Demo', 0, ?, 0, ?)"),
-                {Password::EncryptPassword(QStringLiteral("pw")), minutiaeText});
+        const EmployeeRow employee = EmployeeRow(QStringLiteral("E1"))
+                                         .Id(1)
+                                         .Shift(QStringLiteral("S1"))
+                                         .FirstName(QStringLiteral("Ada"))
+                                         .LastName(QStringLiteral("Demo"))
+                                         .Status(0)
+                                         .Password(Password::EncryptPassword(QStringLiteral("pw")))
+                                         .Set(QStringLiteral("EmployeeSecondFinger"), 0)
+                                         .Set(QStringLiteral("minutiaeF1T1"), minutiaeText);
+        Prepare(employee.Sql(), employee.Values());
         Prepare(QStringLiteral("INSERT INTO CalendarHoliday (CalendarHolidayDate, CalendarHolidayStatus, "
                                "CalendarHolidayStatusDescription) VALUES (?, ?, '')"),
                 {day, WeekdayNumber(clock.Today())});

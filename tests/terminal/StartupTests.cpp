@@ -1,6 +1,7 @@
 #include "AdminAttendance.h"
 #include "Database.h"
 #include "DatabaseTest.h"
+#include "EmployeeRow.h"
 #include "FakeFingerprint.h"
 #include "FakeTone.h"
 #include "FormAbsence.h"
@@ -54,10 +55,16 @@ TEST_F(StartupTest, DefaultsWithoutCompanyRow) {
 TEST_F(StartupTest, CompanyRowAndEmployeePhotos) {
     Prepare(
         QStringLiteral("INSERT INTO GeneralInfo (CompanyName, NonWorkingDay) VALUES ('  Acme  ', ',1,')"));
-    Prepare(QStringLiteral(
-                "INSERT INTO Employee (EmployeeCode, EmployeeID, EmployeePicture, EmployeePictureLength) "
-                "VALUES ('A1', 1, ?, 3), ('A2', 2, NULL, 0)"),
-            {QByteArray("abc")});
+    for (const EmployeeRow& employee : {EmployeeRow(QStringLiteral("A1"))
+                                            .Id(1)
+                                            .Set(QStringLiteral("EmployeePicture"), QByteArray("abc"))
+                                            .Set(QStringLiteral("EmployeePictureLength"), 3),
+                                        EmployeeRow(QStringLiteral("A2"))
+                                            .Id(2)
+                                            .Set(QStringLiteral("EmployeePicture"), Null())
+                                            .Set(QStringLiteral("EmployeePictureLength"), 0)}) {
+        Prepare(employee.Sql(), employee.Values());
+    }
     window = TerminalMain(MonthFirst);
     ASSERT_TRUE(window);
     EXPECT_EQ(CompanyTitle(), QStringLiteral("Acme"));

@@ -3,6 +3,7 @@
 // fingerprints and passwords, and calendar rows made on demand. Clock, prompt, tones and
 // the fingerprint library are the test's own.
 #include "DatabaseTest.h"
+#include "EmployeeRow.h"
 #include "FakeFingerprint.h"
 #include "FakeTone.h"
 #include "Helpers.h"
@@ -49,27 +50,23 @@ protected:
     void AddEmployee(const QString& code, int id, const QString& passwordHash,
                      const std::vector<QString>& templates, int secondFinger, const QString& birth = {},
                      const QString& hire = {}) {
-        Params values{code,
-                      id,
-                      QStringLiteral("John"),
-                      QStringLiteral("Q"),
-                      QStringLiteral("Public"),
-                      passwordHash,
-                      secondFinger,
-                      birth.isEmpty() ? Null() : QVariant(birth),
-                      hire.isEmpty() ? Null() : QVariant(hire)};
+        EmployeeRow row(code);
+        row.Id(id)
+            .FirstName(QStringLiteral("John"))
+            .MiddleName(QStringLiteral("Q"))
+            .LastName(QStringLiteral("Public"))
+            .Password(passwordHash)
+            .Set(QStringLiteral("EmployeeSecondFinger"), secondFinger)
+            .Set(QStringLiteral("EmployeeBirthDate"), birth.isEmpty() ? Null() : QVariant(birth))
+            .Set(QStringLiteral("EmployeeHireDate"), hire.isEmpty() ? Null() : QVariant(hire));
+        const char* const columns[6] = {"minutiaeF1T1", "minutiaeF1T2", "minutiaeF2T1",
+                                        "minutiaeF2T2", "minutiaeF3T1", "minutiaeF3T2"};
         for (int k = 0; k < 6; ++k) {
-            values.push_back(k < static_cast<int>(templates.size()) && !templates[k].isEmpty()
-                                 ? QVariant(templates[k])
-                                 : Null());
+            row.Set(QString::fromLatin1(columns[k]),
+                    k < static_cast<int>(templates.size()) && !templates[k].isEmpty() ? QVariant(templates[k])
+                                                                                      : Null());
         }
-        db().Execute(
-            QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, EmployeeFirstName, "
-                           "EmployeeMiddleName, EmployeeLastName, EmployeePassword, EmployeeSecondFinger, "
-                           "EmployeeBirthDate, EmployeeHireDate, minutiaeF1T1, minutiaeF1T2, minutiaeF2T1, "
-                           "minutiaeF2T2, minutiaeF3T1, minutiaeF3T2) "
-                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            values);
+        row.AddTo(db());
     }
 
     // The company calendar day and the employee's day (status 0 = ordinary).
