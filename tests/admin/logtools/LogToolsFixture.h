@@ -3,6 +3,7 @@
 #include "Admin.h"
 #include "AdminState.h"
 #include "DatabaseTest.h"
+#include "EmployeeRow.h"
 #include "ProgramState.h"
 
 #include <QFile>
@@ -31,10 +32,12 @@ protected:
 
     // An Employee row; the list is loaded again.
     void Employee(const QString& code, const QString& first = QStringLiteral("First")) {
-        db().Execute(
-            QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, EmployeeFirstName, "
-                           "EmployeeStatus) VALUES (?, ?, 'S1', ?, 0)"),
-            {code, Count(QStringLiteral("Employee")) + 1, first});
+        EmployeeRow(code)
+            .Id(Count(QStringLiteral("Employee")) + 1)
+            .Shift(QStringLiteral("S1"))
+            .FirstName(first)
+            .Status(0)
+            .AddTo(db());
         AdminObject().LoadEmployee();
     }
     // Personal days from first to last (ISO dates, both included), with the given times.

@@ -124,8 +124,7 @@ TEST_F(ReportFixture, YearsOfServiceCountToThePrintDate) {
 
 // Birthdays are listed by month and day within each department.
 TEST_F(ReportFixture, BirthdaysFollowTheCalendarWithinADepartment) {
-    Run("INSERT INTO Employee (EmployeeCode, DepartmentCode, EmployeeFirstName, EmployeeBirthDate) VALUES "
-        "('E5', 'D1', 'Eve', '1999-01-15')");
+    EmployeeRow("E5").Department("D1").FirstName("Eve").BirthDate(QDate(1999, 1, 15)).AddTo(db());
     Report report(db(), ReportTemplate::Load(QStringLiteral("EmployeeBirthDate")),
                   ReportQueries::DepartmentEmployeesWithDepartment, {QStringLiteral("D1")});
     const QStringList names =

@@ -2,11 +2,13 @@
 #include "DatabaseTest.h"
 #include "DayClassification.h"
 #include "EmployeeReportStatements.h"
+#include "EmployeeRow.h"
 
 #include <gtest/gtest.h>
 
 using namespace brevola;
 using brevola::test::DatabaseTest;
+using brevola::test::EmployeeRow;
 
 namespace {
 
@@ -21,11 +23,34 @@ protected:
             "VALUES "
             "('D1', 'S1', 'Sales', ''), ('D2', 'S1', 'Plant', '')");
         Run("INSERT INTO StatusWork (StatusId, StatusName) VALUES (5, 'Sick')");
-        Run("INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, DepartmentCode, EmployeeFirstName, "
-            "EmployeeOutDate, EmployeeStatus, EmployeePassword) VALUES "
-            "('E1', 1, 'S1', 'D1', 'Ann', NULL, 0, 'secret'), ('E2', 2, 'S1', 'D1', 'Bob', '2004-01-31', 0, "
-            "''), "
-            "('E3', 3, 'GONE', 'XX', 'Cy', NULL, 1, ''), ('E4', 4, 'S1', 'D2', 'Dee', '', 1, '')");
+        EmployeeRow("E1")
+            .Id(1)
+            .Shift("S1")
+            .Department("D1")
+            .FirstName("Ann")
+            .Status(0)
+            .Password("secret")
+            .AddTo(db());
+        EmployeeRow("E2")
+            .Id(2)
+            .Shift("S1")
+            .Department("D1")
+            .FirstName("Bob")
+            .OutDate(QDate(2004, 1, 31))
+            .Status(0)
+            .Password("")
+            .AddTo(db());
+        EmployeeRow("E3").Id(3).Shift("GONE").Department("XX").FirstName("Cy").Status(1).Password("").AddTo(
+            db());
+        EmployeeRow("E4")
+            .Id(4)
+            .Shift("S1")
+            .Department("D2")
+            .FirstName("Dee")
+            .Set("EmployeeOutDate", "")
+            .Status(1)
+            .Password("")
+            .AddTo(db());
         Run("INSERT INTO CalendarHoliday VALUES ('2004-03-06', 7, ''), ('2004-03-07', 1, ''), "
             "('2004-03-08', 2, 'Feast'), ('2004-03-09', 3, ''), ('2004-03-10', 4, '')");
         for (const char* code : {"E1", "E3"}) {

@@ -3,6 +3,7 @@
 // gone), employees with passwords and templates, holidays and clock records in March 2004.
 #include "Admin.h"
 #include "DatabaseTest.h"
+#include "EmployeeRow.h"
 #include "ProgramState.h"
 
 #include <QDir>
@@ -33,22 +34,57 @@ protected:
         Run("INSERT INTO Shift VALUES ('S1', 'Morning', 7, 5, 17, 0), ('S2', 'Night', 22, 0, 6, 30)");
         Run("INSERT INTO Department VALUES ('D1', 'S1', 'Finance', 'Money matters', 0), "
             "('D2', 'S2', 'Plant', 'Machines', 0), ('D3', 'GONE', 'Lost', 'Shift deleted elsewhere', 0)");
-        Run("INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, EmployeeFirstName, "
-            "EmployeeMiddleName, "
-            "EmployeeLastName, DepartmentCode, EmployeeTitle, EmployeeBirthDate, EmployeeHireDate, "
-            "EmployeeOutDate, "
-            "EmployeeStatus, EmployeePassword, minutiaeF1T1, EmployeePicture) VALUES "
-            "('E1', 1, 'S1', 'Ann', 'B', 'Lee', 'D1', 'Clerk', '1970-03-20', '1995-03-01', NULL, 0, 'hashA', "
-            "'1;2;3;', X'00'), "
-            "('E2', 2, 'S2', 'Bob', NULL, 'Ray', 'D2', 'Operator', '1980-01-02', '2000-06-15', NULL, 0, "
-            "'hashB', "
-            "'4;5;', NULL), "
-            "('E3', 3, 'S1', 'Cy', NULL, 'Moe', 'D1', 'Chief', '1965-12-31', '1990-03-16', '2003-12-31', 1, "
-            "NULL, "
-            "NULL, NULL), "
-            "('E4', 4, 'S1', 'Dee', NULL, 'Orphan', 'XX', 'Temp', '1990-07-07', '2003-07-07', NULL, 0, NULL, "
-            "NULL, "
-            "NULL)");
+        EmployeeRow("E1")
+            .Id(1)
+            .Shift("S1")
+            .FirstName("Ann")
+            .MiddleName("B")
+            .LastName("Lee")
+            .Department("D1")
+            .Set("EmployeeTitle", "Clerk")
+            .BirthDate(QDate(1970, 3, 20))
+            .HireDate(QDate(1995, 3, 1))
+            .Status(0)
+            .Password("hashA")
+            .Set("minutiaeF1T1", "1;2;3;")
+            .Set("EmployeePicture", QByteArray(1, '\0'))
+            .AddTo(db());
+        EmployeeRow("E2")
+            .Id(2)
+            .Shift("S2")
+            .FirstName("Bob")
+            .LastName("Ray")
+            .Department("D2")
+            .Set("EmployeeTitle", "Operator")
+            .BirthDate(QDate(1980, 1, 2))
+            .HireDate(QDate(2000, 6, 15))
+            .Status(0)
+            .Password("hashB")
+            .Set("minutiaeF1T1", "4;5;")
+            .AddTo(db());
+        EmployeeRow("E3")
+            .Id(3)
+            .Shift("S1")
+            .FirstName("Cy")
+            .LastName("Moe")
+            .Department("D1")
+            .Set("EmployeeTitle", "Chief")
+            .BirthDate(QDate(1965, 12, 31))
+            .HireDate(QDate(1990, 3, 16))
+            .OutDate(QDate(2003, 12, 31))
+            .Status(1)
+            .AddTo(db());
+        EmployeeRow("E4")
+            .Id(4)
+            .Shift("S1")
+            .FirstName("Dee")
+            .LastName("Orphan")
+            .Department("XX")
+            .Set("EmployeeTitle", "Temp")
+            .BirthDate(QDate(1990, 7, 7))
+            .HireDate(QDate(2003, 7, 7))
+            .Status(0)
+            .AddTo(db());
         Run("INSERT INTO CalendarHoliday VALUES ('2004-01-01', 5, 'New Year'), ('2004-01-02', 6, ''), "
             "('2004-08-17', 3, 'Independence Day'), ('2003-12-25', 5, 'Christmas'), ('2005-01-01', 7, 'New "
             "Year')");

@@ -1,5 +1,6 @@
 // The report renderer: templates, formats, sorting, grouping, pages and output.
 #include "DatabaseTest.h"
+#include "EmployeeRow.h"
 #include "Program.h"
 #include "Report.h"
 #include "ReportOutput.h"
@@ -223,9 +224,12 @@ protected:
     }
     void AddEmployee(const QString& code, const QString& department, const QString& first,
                      const QString& last) {
-        db().Execute(QStringLiteral("INSERT INTO Employee (EmployeeCode, DepartmentCode, EmployeeFirstName, "
-                                    "EmployeeLastName, EmployeePassword) VALUES (?, ?, ?, ?, 'secret')"),
-                     {code, department, first, last});
+        EmployeeRow(code)
+            .Department(department)
+            .FirstName(first)
+            .LastName(last)
+            .Password("secret")
+            .AddTo(db());
     }
     static ReportTemplate EmployeesByDepartment(bool newPage = false) {
         return ReportTemplate::FromJson(QStringLiteral(R"({

@@ -1,6 +1,7 @@
 // The function-key, security-level, attendance-method and company windows on a fresh database.
 #include "AdminState.h"
 #include "DatabaseTest.h"
+#include "EmployeeRow.h"
 #include "FormGeneralInfo.h"
 #include "Helpers.h"
 #include "ProgramState.h"
@@ -282,8 +283,7 @@ protected:
         return ticked;
     }
     void AddEmployee(const QString& code, const QVariant& outDate) {
-        db().Execute(QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeOutDate) VALUES (?, ?)"),
-                     {code, outDate});
+        test::EmployeeRow(code).Set(QStringLiteral("EmployeeOutDate"), outDate).AddTo(db());
     }
 };
 
