@@ -2,13 +2,27 @@
 #include "AdminStartup.h"
 #include "AdminState.h"
 #include "DatabaseTest.h"
+#include "EmployeeRow.h"
+#include "ProgramState.h"
+#include "ScriptedDialogs.h"
+#include "Startup.h"
 #include "ZelkoMain.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <map>
 #include <memory>
+#include <set>
 
 namespace brevola::test {
 namespace {
@@ -85,5 +99,179 @@ TEST_F(AdminWindowsTest, AdminInformationOpensTheAccountsWindowOnceAndExcludesTh
     EXPECT_EQ(Children("FormAdmin"), 1);
 }
 
+// A logged-in program with one active employee: every menu item has its window.
+class LoggedInWindowsTest : public AdminWindowsTest, public StartupWindows {
+protected:
+    void SetUp() override {
+        AdminWindowsTest::SetUp();
+        db().Execute(QStringLiteral("INSERT INTO Shift VALUES ('S1', 'Day', 8, 0, 17, 0)"));
+        EmployeeRow(QStringLiteral("E1"))
+            .Id(1)
+            .Shift(QStringLiteral("S1"))
+            .FirstName(QStringLiteral("Ann"))
+            .Status(0)
+            .AddTo(db());
+        SetModeColors();
+        SetLoginUserName(QStringLiteral("Chief"));
+        LoadProgramData(*this);
+        QFile manual(FolderFile(QStringLiteral("Brevola.html")));
+        ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+    }
+    void TearDown() override {
+        main.reset();
+        ResetProgramObjects();
+        AdminWindowsTest::TearDown();
+    }
+    void ShowMainWindow() override {}
+    void RunLogin() override {}
+    void SetCalendarMenusEnabled(bool enabled) override { main->SetCalendarMenusEnabled(enabled); }
+
+    // The command items of a menu and its sub-menus, in menu order.
+    static void CollectItems(QMenu* menu, QList<QAction*>& items) {
+        for (QAction* action : menu->actions()) {
+            if (action->menu()) {
+                CollectItems(action->menu(), items);
+            } else if (!action->isSeparator()) {
+                items << action;
+            }
+        }
+    }
+    QMap<QString, QRect> ChildPlaces() {
+        QMap<QString, QRect> places;
+        for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) {
+            if (sub->widget()) {
+                places.insert(sub->widget()->objectName(), sub->geometry());
+            }
+        }
+        return places;
+    }
+};
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void Open(const QUrl& url) { urls.append(url); }
+};
+
+// What the menus protect: each command brings up its window, or does what it stands for.
+TEST_F(LoggedInWindowsTest, EveryMenuCommandOpensItsWindowOrDoesItsAction) {
+    ScriptedDialogs dialogs;
+    UrlRecorder opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "Open");
+    // Modal windows met while a command runs, each closed once seen.
+    QStringList modals;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&modals] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modals << (modal->objectName().isEmpty() ? modal->windowTitle() : modal->objectName());
+            modal->close();
+        }
+    });
+    closer.start();
+
+    // What each command is seen to do: its window inside the main window ("child:"), its modal
+    // window ("modal:", by name or caption), a message, the printer set-up, the manual opened, or
+    // the open windows arranged.
+    const std::map<QString, QString> expected{
+        // No reader here: the registration window says so and unloads.
+        {"MNNewFingerPrintRegistration", "message:Can not open qel Fingerprint Device"},
+        {"MNPrint", "dialog"},
+        {"MNExit", "message:Are you sure to exit...?"}, // answered No
+        {"MNEmployeeInformation", "child:FormEmployee"},
+        {"MNMonthCalendar", "child:FormPersonalCalendar"},
+        {"MNYearAtGlance", "child:FormYearAtGlance"},
+        {"MNAdminInformation", "child:FormAdmin"},
+        {"MNStatusSetting", "child:FormStatus"},
+        {"MNShift", "child:FormShift"},
+        {"MNDepartmentInformation", "child:FormDepartment"},
+        {"MNHolidayInformation", "child:FormHoliday"},
+        {"MNEditedLog", "child:frmEditTimeLog"},
+        {"MNFunctionKey", "child:frmFunctionKey"},
+        {"MNSecurityLevel", "child:frmSecurityLevel"},
+        {"MNGeneralInfo", "child:FormGeneralInfo"},
+        {"MNCopyFileLogTo", "child:frmCopyFileTo"},
+        {"MNReport2Excel", "modal:FormReportEmployeeToExcel"},
+        {"MNReportEmployee", "modal:FormReportEmployee"},
+        {"MNReportDepartment", "modal:Department Report"},
+        {"MNReportShift", "modal:Shift Report"},
+        {"MNReportCompanyHoliday", "modal:Company Holiday Report"},
+        {"MNReportEmployeeBirthDate", "modal:Employee Birthdate"},
+        {"MNReportAnniversary", "modal:Employee Anniversary"},
+        {"MNReportEmployeeDetail", "modal:FormReportEmployeeDetails"},
+        {"MNReportBreakTime", "modal:FormReportBreakTime"},
+        {"MNReportStatistic", "modal:FormReportStatistic"},
+        {"MNReportRekapitulasi", "modal:FormReportEmployeeRekapitulasi"},
+        {"MNReportLog", "modal:FormReportEmployeeLog"},
+        {"MNReportAttendanceLog", "child:FormReportAttendanceLog"},
+        {"MNUtilitiesRefreshLogData", "modal:frmRefreshLogData"},
+        {"MNDBCompactandRepair", "message:Compact and Repair Database was successed"},
+        {"MNUtilitiesDatabaseBackup", "modal:frmBackupNRestore"},
+        {"MNUtilitiesRestoreDatabase", "modal:frmBackupNRestore"},
+        {"MNCascade", "arranged"},
+        {"MNTileHorizontal", "arranged"},
+        {"MNTileVertical", "arranged"},
+        {"MNHelpAbout", "modal:frmHelpAbout"},
+        {"MNUserManual", "url"},
+    };
+
+    std::set<QString> checked;
+    QList<QAction*> items;
+    for (QAction* top : main->menuBar()->actions()) {
+        ASSERT_NE(top->menu(), nullptr);
+        CollectItems(top->menu(), items);
+    }
+    ASSERT_FALSE(items.isEmpty());
+    for (QAction* item : items) {
+        const QString name = item->objectName();
+        SCOPED_TRACE(name.toStdString());
+        if (name == QStringLiteral("MNToolAttendanceMethod")) {
+            EXPECT_FALSE(main->IsMenuItemEnabled(name)); // never available
+            continue;
+        }
+        ASSERT_TRUE(main->IsMenuItemEnabled(name));
+        const QMap<QString, QRect> placesBefore = ChildPlaces();
+        const std::size_t messagesBefore = prompt.messages.size();
+        const std::size_t dialogsBefore = dialogs.calls.size();
+        const qsizetype urlsBefore = opened.urls.size();
+        modals.clear();
+        item->trigger();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        QStringList happened;
+        const QMap<QString, QRect> placesAfter = ChildPlaces();
+        for (auto it = placesAfter.cbegin(); it != placesAfter.cend(); ++it) {
+            if (!placesBefore.contains(it.key())) {
+                happened << QStringLiteral("child:") + it.key();
+            } else if (placesBefore.value(it.key()) != it.value()) {
+                happened << QStringLiteral("arranged");
+            }
+        }
+        for (const QString& modal : modals) {
+            happened << QStringLiteral("modal:") + modal;
+        }
+        for (std::size_t k = messagesBefore; k < prompt.messages.size(); ++k) {
+            happened << QStringLiteral("message:") + prompt.messages[k].text;
+        }
+        if (dialogs.calls.size() > dialogsBefore) {
+            happened << QStringLiteral("dialog");
+        }
+        if (opened.urls.size() > urlsBefore) {
+            happened << QStringLiteral("url");
+        }
+        const auto want = expected.find(name);
+        ASSERT_NE(want, expected.end()) << "a command this test does not know";
+        EXPECT_TRUE(happened.contains(want->second)) << happened.join(QStringLiteral(", ")).toStdString();
+        checked.insert(name);
+    }
+    EXPECT_EQ(checked.size(), expected.size()) << "every command of the list is on a menu";
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
 } // namespace
 } // namespace brevola::test
+
+#include "AdminWindowsTests.moc"
