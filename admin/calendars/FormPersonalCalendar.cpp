@@ -15,7 +15,6 @@
 #include "StatusPictures.h"
 #include "WindowHelpers.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,7 +57,7 @@ QPixmap MainPicture(QPixmap (MainWindowHost::*picture)() const) {
 } // namespace
 
 FormPersonalCalendar::FormPersonalCalendar(QWidget* parent)
-    : QWidget(parent), cells_(this, QStringLiteral("CheckCalendar"), QPoint(5040, 1320), QSize(615, 495)) {
+    : SingleInstanceForm(parent), cells_(this, QStringLiteral("CheckCalendar"), QPoint(5040, 1320), QSize(615, 495)) {
     CloseOnInvalidDateSetting(this);
     setObjectName(QStringLiteral("FormPersonalCalendar"));
     setWindowTitle(QStringLiteral("Employee Personal Calendar"));
@@ -123,17 +122,12 @@ FormPersonalCalendar::FormPersonalCalendar(QWidget* parent)
     EnsurePaletteEntry(0)->hide();
 
     // Loading.
-    if (LinkObjectExists()) {
-        linking_ = &LinkObject();
-        connect(linking_, &LinkClass::Notify, this, [this](quint8 typeNotify, const QString& valueChange) {
-            Linking_Notify(typeNotify, valueChange);
-        });
-    }
     SetFormSize(this, FormWidth, FormHeight);
     CenterForm(this);
     calendarLeft_ = 5040;
     calendarTop_ = 1100;
-    FormOpenFlags()[FormFlag::FormPersonalCalendar] = 1;
+    LoadSingleInstance(FormFlag::FormPersonalCalendar);
+    ListenToLinking();
     ClearGrid();
     SetupGrid();
     FillMonthCombo();
@@ -146,26 +140,7 @@ FormPersonalCalendar::FormPersonalCalendar(QWidget* parent)
     DayHeader(7)->setPalette(saturday);
 }
 
-FormPersonalCalendar::~FormPersonalCalendar() {
-    Unload();
-}
-
-void FormPersonalCalendar::closeEvent(QCloseEvent* event) {
-    Unload();
-    event->accept();
-}
-
-void FormPersonalCalendar::Unload() {
-    if (unloaded_) {
-        return;
-    }
-    unloaded_ = true;
-    FormOpenFlags()[FormFlag::FormPersonalCalendar] = 0;
-    if (linking_) {
-        disconnect(linking_, nullptr, this, nullptr);
-    }
-    linking_ = nullptr;
-}
+FormPersonalCalendar::~FormPersonalCalendar() = default;
 
 // ---- Lists
 
@@ -455,11 +430,7 @@ void FormPersonalCalendar::DropOnDay(QWidget* source, int index) {
         return; // a day the month does not show
     }
     const QString entryText = listEmployee_->currentItem() ? listEmployee_->currentItem()->text() : QString();
-    const auto notify = [this, &entryText] {
-        if (linking_) {
-            linking_->DoNotify(NotifyPersonalCalendarChanged, entryText);
-        }
-    };
+    const auto notify = [this, &entryText] { Notify(NotifyPersonalCalendarChanged, entryText); };
     DayDrop drop(DayDrop::EntryAt(k, PaletteCount()), paletteStatusIds_[static_cast<std::size_t>(k)],
                  *company, *personal, employee->EmployeeCode(), employee->ShiftCode());
     ResultWindow.clear();

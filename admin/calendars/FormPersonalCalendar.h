@@ -5,9 +5,9 @@
 #include "DayCells.h"
 #include "DayRender.h"
 #include "DepartmentEmployeeList.h"
+#include "SingleInstanceForm.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -23,10 +23,9 @@ class QWidget;
 
 namespace brevola {
 
-class LinkClass;
 class ListGrid;
 
-class FormPersonalCalendar : public QWidget {
+class FormPersonalCalendar : public SingleInstanceForm {
     Q_OBJECT
 public:
     static constexpr int FormWidth = 9705;
@@ -56,10 +55,7 @@ public:
     void DropOnDay(QWidget* entry, int index);
     // The grid row of a "DD-MM-YYYY" day, 0 when the grid has none.
     int FindDayRow(const QString& dateText) const;
-    void Linking_Notify(quint8 typeNotify, const QString& valueChange);
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
+    void Linking_Notify(quint8 typeNotify, const QString& valueChange) override;
 
 private:
     void ClearGrid();
@@ -79,9 +75,7 @@ private:
     // After a list was filled again: the shown employee selected again by code, or the month of
     // the employee now selected drawn.
     void ReselectShownEmployee();
-    void Unload();
 
-    QPointer<LinkClass> linking_;
     QComboBox* comboDepartment_ = nullptr;
     QListWidget* listEmployee_ = nullptr;
     QComboBox* comboMonth_ = nullptr;
@@ -99,7 +93,6 @@ private:
     bool suppressClick_ = false;
     QString shownEmployee_;
     CalendarPersonals monthDays_; // the shown month's days, read at each drawing
-    bool unloaded_ = false;
 };
 
 // The day editor: a reason (mode 0) or a shift (mode 1) for the personal calendar window.

@@ -13,7 +13,6 @@
 #include "WindowHelpers.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -39,7 +38,7 @@ QLineEdit* PasswordBox(QWidget* parent, const QString& name, int top) {
 } // namespace
 
 FormFingerPrint::FormFingerPrint(QWidget* parent)
-    : QWidget(parent), session_([this](int finger) {
+    : SingleInstanceForm(parent), session_([this](int finger) {
           int result = 0;
           ValidateMinutiae(finger, result);
           return result;
@@ -104,13 +103,8 @@ FormFingerPrint::FormFingerPrint(QWidget* parent)
     SetFormSize(this, WidthTwips, HeightTwips);
     CenterForm(this);
     scanCycle_->OpenReader(false);
-    if (LinkObjectExists()) {
-        linking_ = &LinkObject();
-        connect(linking_, &LinkClass::Notify, this, [this](quint8 typeNotify, const QString& valueChange) {
-            Linking_Notify(typeNotify, valueChange);
-        });
-    }
-    openFlag_.emplace(FormFlag::FormFingerPrint);
+    LoadSingleInstance(FormFlag::FormFingerPrint);
+    ListenToLinking();
     EmptyPictures({0, Steps - 1});
     PaintSecondFinger(false);
     btnScan_->setEnabled(false);
@@ -122,27 +116,13 @@ FormFingerPrint::~FormFingerPrint() {
     Unload();
 }
 
-void FormFingerPrint::closeEvent(QCloseEvent* event) {
-    Unload();
-    event->accept();
-}
-
-void FormFingerPrint::Unload() {
-    if (unloaded_) {
-        return;
-    }
-    unloaded_ = true;
+void FormFingerPrint::Unloaded() {
     session_.StopStep();
     // Stops the tick and closes the reader this window opened.
     scanCycle_->CloseReader();
-    openFlag_.reset();
     if (MainWindowHost* main = MainWindow()) {
         main->FormFingerPrintUnloaded();
     }
-    if (linking_) {
-        disconnect(linking_, nullptr, this, nullptr);
-    }
-    linking_ = nullptr;
 }
 
 void FormFingerPrint::CloseWindow() {
@@ -187,7 +167,7 @@ void FormFingerPrint::WithTickPaused(const std::function<void()>& show) {
     const bool running = scanCycle_->IsRunning();
     scanCycle_->Stop();
     show();
-    if (running && session_.StepRunning() && !unloaded_) {
+    if (running && session_.StepRunning() && !IsUnloaded()) {
         scanCycle_->Start();
     }
 }
@@ -381,9 +361,7 @@ void FormFingerPrint::Save() {
         }
         if (save.templatesWritten) {
             EmptyPictures({0, Steps - 1});
-            if (linking_) {
-                linking_->DoNotify(NotifyFingerprintSaved, txtLoginID_->text());
-            }
+            Notify(NotifyFingerprintSaved, txtLoginID_->text());
         }
     } catch (const DatabaseError& error) {
         const QString text = error.Text();

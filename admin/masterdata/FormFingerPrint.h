@@ -2,20 +2,17 @@
 // "Finger Print Registration": three scans of an employee's first finger and, if wanted, three of
 // a second finger, taken from the reader, refused when the finger is already stored, and saved
 // with the employee's terminal password.
-#include "AdminState.h"
 #include "EnrollmentSession.h"
 #include "FingerScanCycle.h"
-#include "LinkClass.h"
 #include "PickList.h"
+#include "SingleInstanceForm.h"
 #include "StoredFingerCheck.h"
 
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <functional>
-#include <optional>
 
 class QCheckBox;
 class QLabel;
@@ -24,7 +21,7 @@ class QPushButton;
 
 namespace brevola {
 
-class FormFingerPrint : public QWidget, public PickListCaller {
+class FormFingerPrint : public SingleInstanceForm, public PickListCaller {
     Q_OBJECT
 public:
     static constexpr int PasswordLimit = 20;
@@ -47,7 +44,7 @@ public:
     void DoFill();
     // The duplicate check of finger 0 or 1's probe: result 1 when it matches a stored finger.
     void ValidateMinutiae(int finger, int& result);
-    void Linking_Notify(quint8 typeNotify, const QString& valueChange);
+    void Linking_Notify(quint8 typeNotify, const QString& valueChange) override;
 
     // The reader check after loading: without a reader, or with one of another version, the
     // window warns and unloads.
@@ -76,10 +73,9 @@ public:
     bool PictureShown(int index) const;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void Unloaded() override;
 
 private:
-    void Unload();
     void CloseWindow();
     void StopStep();
     void EmptyPictures(const PictureRange& range);
@@ -107,10 +103,6 @@ private:
     EnrollmentSession session_;
     // Damaged stored texts already reported ("code/column"), so a probe tick does not repeat them.
     QSet<QString> reportedDamage_;
-
-    QPointer<LinkClass> linking_;
-    std::optional<FormOpenFlagHolder> openFlag_;
-    bool unloaded_ = false;
 };
 
 } // namespace brevola
