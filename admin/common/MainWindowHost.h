@@ -29,6 +29,9 @@ public:
     // The two fingerprint windows exclude each other: their unload enables the other's item.
     virtual void FormAdminUnloaded() = 0;       // enables MNNewFingerPrintRegistration
     virtual void FormFingerPrintUnloaded() = 0; // enables MNAdminInformation
+    // Shows the login modally in front of the main window; returns only after a successful
+    // login (its other ends leave the program).
+    virtual void ReturnToLogin() = 0;
 
     // The main window itself: the parent of the dialogs its menus open.
     virtual QWidget* Widget() = 0;

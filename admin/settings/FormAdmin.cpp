@@ -12,7 +12,6 @@
 #include "ProgramState.h"
 #include "Prompt.h"
 #include "ReaderOwner.h"
-#include "ShellStartup.h"
 #include "WindowHelpers.h"
 
 #include <QApplication>
@@ -396,8 +395,9 @@ void FormAdmin::DeleteAdministrator() {
     if (!CloseChildWindow(objectName())) {
         close();
     }
-    MainWindowHost* main = MainWindow();
-    RunLoginWindow(main ? main->Widget() : nullptr);
+    if (MainWindowHost* main = MainWindow()) {
+        main->ReturnToLogin();
+    }
 }
 
 void FormAdmin::OpenFingerPrint() {

@@ -8,6 +8,7 @@
 #include "Prompt.h"
 #include "ScreenFit.h"
 #include "ShellPictures.h"
+#include "ShellStartup.h"
 #include "Startup.h"
 #include "frmHelpAbout.h"
 
@@ -251,6 +252,10 @@ void ZelkoMain::FormAdminUnloaded() {
 
 void ZelkoMain::FormFingerPrintUnloaded() {
     SetMenuItemEnabled(AdminItem, true);
+}
+
+void ZelkoMain::ReturnToLogin() {
+    RunLoginWindow(this);
 }
 
 void ZelkoMain::RunItem(const QString& name) {

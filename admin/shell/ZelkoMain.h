@@ -40,6 +40,7 @@ public:
     void SetCalendarMenusEnabled(bool enabled) override;
     void FormAdminUnloaded() override;
     void FormFingerPrintUnloaded() override;
+    void ReturnToLogin() override;
 
     QWidget* Widget() override { return this; }
     QMdiArea* MdiArea() const override { return mdiArea_; }

@@ -268,6 +268,7 @@ TEST_F(FormAdminTest, OnlyTheLoginUsersOwnAccountCanBeDeletedAndNeverTheLast) {
         }
         SetLoginUserName(c.login);
         prompt.Clear();
+        ZelkoMain main; // the login comes back through the main window
         FormAdmin window;
         Show(window, c.shown);
         const QString name = c.accounts[c.shown - 1];
