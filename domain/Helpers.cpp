@@ -89,6 +89,14 @@ bool IsNonWorkingDay(int weekday) {
 
 QString ToTimeText(const QTime& time) { return time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString(); }
 
+QString KeyOf(const QString& key) {
+    return key.trimmed().toUpper();
+}
+
+bool SameKey(const QString& a, const QString& b) {
+    return KeyOf(a) == KeyOf(b);
+}
+
 bool CheckApostrophe(const QString& text) {
     if (!text.contains(QLatin1Char('\'')) && !text.contains(QLatin1Char('"'))) {
         return true;

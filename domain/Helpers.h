@@ -1,5 +1,6 @@
 #pragma once
-// Small shared helpers: text and date conversions, weekday test, picture files, text checks.
+// Small shared helpers: text and date conversions, weekday test, key rules, picture files, text
+// checks.
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -40,6 +41,25 @@ bool IsNonWorkingDay(int weekday);
 
 // "HH:MM" of a time; "" for an invalid one.
 QString ToTimeText(const QTime& time);
+
+// Key rules of the add-mode save: blanks around a key and letter case do not count, blanks
+// inside it do.
+QString KeyOf(const QString& key);
+bool SameKey(const QString& a, const QString& b);
+// True when some key of the collection is the same key as `typed`.
+template <typename Collection, typename KeyGetter>
+bool KeyTaken(const QString& typed, const Collection& items, KeyGetter keyOf) {
+    for (const auto& item : items) {
+        if (item && SameKey(keyOf(*item), typed)) {
+            return true;
+        }
+    }
+    return false;
+}
+// True when the text is empty once its surrounding blanks are left out.
+inline bool IsBlank(const QString& text) {
+    return text.trimmed().isEmpty();
+}
 
 // Checks of free text. They show their information message once and return false.
 bool CheckApostrophe(const QString& text);

@@ -10,14 +10,6 @@
 
 namespace brevola {
 
-QString KeyOf(const QString& key) {
-    return key.trimmed().toUpper();
-}
-
-bool SameKey(const QString& a, const QString& b) {
-    return KeyOf(a) == KeyOf(b);
-}
-
 void PaintMode(QWidget* window, bool addMode) {
     SetBackground(window, WindowsColor(addMode ? AddModeColor() : EditModeColor()));
 }

@@ -18,24 +18,6 @@ namespace brevola {
 
 class ListGrid;
 
-// Key rules of the add-mode save: blanks around a key and letter case do not count, blanks
-// inside it do.
-QString KeyOf(const QString& key);
-bool SameKey(const QString& a, const QString& b);
-// True when some key of the collection is the same key as `typed`.
-template <typename Collection, typename KeyGetter>
-bool KeyTaken(const QString& typed, const Collection& items, KeyGetter keyOf) {
-    for (const auto& item : items) {
-        if (item && SameKey(keyOf(*item), typed)) {
-            return true;
-        }
-    }
-    return false;
-}
-// True when the text is empty once its surrounding blanks are left out.
-inline bool IsBlank(const QString& text) {
-    return text.trimmed().isEmpty();
-}
 
 class EditorForm : public SingleInstanceForm {
     Q_OBJECT

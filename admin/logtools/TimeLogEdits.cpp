@@ -17,7 +17,7 @@ QString PunchDate(const QDate& day, int key) {
 }
 
 // The key at the start of the function-key box ("3 - ..." gives 3); nothing for an empty box.
-std::optional<int> KeyOf(const QString& functionKeyText) {
+std::optional<int> FunctionKeyOf(const QString& functionKeyText) {
     const QString head = functionKeyText.trimmed().left(2).trimmed();
     bool ok = false;
     const int key = head.toInt(&ok);
@@ -96,7 +96,7 @@ std::vector<TimeLogRow> LoadTimeLogMonth(const QString& employeeCode, int month,
 
 std::optional<TimeLogRefusal> CheckTimeLogEdit(TimeLogEditMode mode, const TimeLogEditInput& input,
                                                const std::optional<ChosenTimeLogRow>& chosen) {
-    const std::optional<int> key = KeyOf(input.functionKeyText);
+    const std::optional<int> key = FunctionKeyOf(input.functionKeyText);
     const QDate date(input.yearText.trimmed().toInt(), input.monthNumber, input.dayText.trimmed().toInt());
     const QString notADate =
         QStringLiteral("The date %1-%2-%3 does not exist")

@@ -1,7 +1,7 @@
 #include "EmployeeEditor.h"
 
 #include "Admin.h"
-#include "EditorForm.h"
+#include "Helpers.h"
 #include "ProgramState.h"
 
 namespace brevola {

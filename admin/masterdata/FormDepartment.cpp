@@ -4,6 +4,7 @@
 #include "ErrorDisplay.h"
 #include "FormListDepartment.h"
 #include "FormListShift.h"
+#include "Helpers.h"
 #include "LimitTextBox.h"
 #include "ListGrid.h"
 #include "MasterDataWindows.h"

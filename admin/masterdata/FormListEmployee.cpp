@@ -1,7 +1,7 @@
 #include "FormListEmployee.h"
 
-#include "EditorForm.h"
 #include "EmployeeSelectionPanel.h"
+#include "Helpers.h"
 #include "ListGrid.h"
 #include "ProgramState.h"
 #include "WindowHelpers.h"

@@ -1,6 +1,6 @@
 #include "ShownItem.h"
 
-#include "EditorForm.h"
+#include "Helpers.h"
 
 namespace brevola {
 

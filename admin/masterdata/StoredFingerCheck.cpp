@@ -1,7 +1,6 @@
 #include "StoredFingerCheck.h"
 
 #include "Database.h"
-#include "EditorForm.h"
 #include "Helpers.h"
 #include "ProgramState.h"
 

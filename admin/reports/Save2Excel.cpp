@@ -22,10 +22,6 @@ QString Duration(int minutes) {
     return minutes > 0 ? PadTwo(minutes / 60) + u':' + PadTwo(minutes % 60) : QString();
 }
 
-bool Empty(const QString& text) {
-    return text.trimmed().isEmpty();
-}
-
 // Two characters that are digits give their number.
 std::optional<int> DigitsValue(QStringView text) {
     if (text.isEmpty()) {
@@ -77,19 +73,19 @@ constexpr int ColumnT = 20;
 } // namespace
 
 QString LateIn(const QString& time, const QString& begin) {
-    return Empty(time) ? QString() : Duration(TimeMinutes(time) - TimeMinutes(begin));
+    return IsBlank(time) ? QString() : Duration(TimeMinutes(time) - TimeMinutes(begin));
 }
 
 QString EarlyDeparture(const QString& time, const QString& end) {
-    return Empty(time) ? QString() : Duration(TimeMinutes(end) - TimeMinutes(time));
+    return IsBlank(time) ? QString() : Duration(TimeMinutes(end) - TimeMinutes(time));
 }
 
 QString OverTime(const QString& time, const QString& end) {
-    return Empty(time) ? QString() : Duration(TimeMinutes(time) - TimeMinutes(end));
+    return IsBlank(time) ? QString() : Duration(TimeMinutes(time) - TimeMinutes(end));
 }
 
 QString BreakTime(const QString& out, const QString& in) {
-    return Empty(out) || Empty(in) ? QString() : Duration(TimeMinutes(in) - TimeMinutes(out));
+    return IsBlank(out) || IsBlank(in) ? QString() : Duration(TimeMinutes(in) - TimeMinutes(out));
 }
 
 QString GetDay(const QString& dateText) {
@@ -215,7 +211,7 @@ void AttendanceSheetWriter::WriteHeaderExcel(const AttendanceRow& row, int r) {
 
 void AttendanceSheetWriter::WritePair(int column, const QString& time) {
     const CellFormat number = Bordered(CellFormat::Align::Center, TwoDigits);
-    if (Empty(time)) {
+    if (IsBlank(time)) {
         sheet_.WriteBlank(currentRow_, column, number);
         sheet_.WriteBlank(currentRow_, column + 1, number);
         return;

@@ -35,10 +35,6 @@ const QString StartCaption = QStringLiteral("Start Scan");
 const QString StopCaption = QStringLiteral("Stop Scan");
 constexpr std::uint32_t OldPasswordGrey = 0xC0C0C0;
 
-bool IsBlank(const QString& text) {
-    return text.trimmed().isEmpty();
-}
-
 void Inform(const QString& text) {
     ShowMessage(text, PromptIcon::Information, MessageTitle);
 }

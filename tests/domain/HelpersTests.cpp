@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace brevola;
 using brevola::test::DialogKind;
@@ -83,6 +85,26 @@ TEST(NonWorkingDays, MatchWholeNumbersInTheList) {
     SetNonWorkingDayList(QString());
     EXPECT_FALSE(IsNonWorkingDay(1));
     EXPECT_FALSE(IsNonWorkingDay(2));
+}
+
+TEST(KeyRules, KeyTakenIgnoresCaseAndOuterBlanksButNotInnerOnes) {
+    struct Item {
+        QString key;
+    };
+    std::vector<std::shared_ptr<Item>> items{std::make_shared<Item>(Item{"DAY"}),
+                                             std::make_shared<Item>(Item{"Night 2"})};
+    const auto keyOf = [](const Item& item) { return item.key; };
+    struct Case {
+        QString typed;
+        bool taken;
+    };
+    const Case cases[] = {{"DAY", true},     {"day", true},     {" Day ", true}, {"DA Y", false},
+                          {"night 2", true}, {"NIGHT2", false}, {"DAYS", false}, {"", false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(KeyTaken(c.typed, items, keyOf), c.taken) << c.typed.toStdString();
+    }
+    EXPECT_TRUE(IsBlank(QStringLiteral("   ")));
+    EXPECT_FALSE(IsBlank(QStringLiteral(" x ")));
 }
 
 TEST(BytesToText, StopsAtZeroAndLength) {

@@ -120,28 +120,6 @@ TEST_F(CommonTest, LimitTextBoxActsOnTypingAndOnSeveralLines) {
     EXPECT_EQ(prompt.messages.size(), 1u);
 }
 
-// ---- Key rules
-
-TEST_F(CommonTest, KeyTakenIgnoresCaseAndOuterBlanksButNotInnerOnes) {
-    struct Item {
-        QString key;
-    };
-    std::vector<std::shared_ptr<Item>> items{std::make_shared<Item>(Item{"DAY"}),
-                                             std::make_shared<Item>(Item{"Night 2"})};
-    const auto keyOf = [](const Item& item) { return item.key; };
-    struct Case {
-        QString typed;
-        bool taken;
-    };
-    const Case cases[] = {{"DAY", true},     {"day", true},     {" Day ", true}, {"DA Y", false},
-                          {"night 2", true}, {"NIGHT2", false}, {"DAYS", false}, {"", false}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(KeyTaken(c.typed, items, keyOf), c.taken) << c.typed.toStdString();
-    }
-    EXPECT_TRUE(IsBlank(QStringLiteral("   ")));
-    EXPECT_FALSE(IsBlank(QStringLiteral(" x ")));
-}
-
 // ---- The list grid
 
 TEST_F(CommonTest, ListGridCountsTheHeaderAsRowZeroAndEndsWithAnEmptyRow) {
