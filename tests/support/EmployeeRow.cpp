@@ -86,4 +86,11 @@ void EmployeeRow::AddTo(Connection& db) const {
     db.Execute(Sql(), Values());
 }
 
+void EmployeeRow::AddTo(const QString& databaseFile) const {
+    Connection connection(QStringLiteral("EmployeeRow"));
+    connection.Open(databaseFile);
+    AddTo(connection);
+    connection.Close();
+}
+
 } // namespace brevola::test

@@ -34,6 +34,8 @@ public:
 
     // Inserts the row; throws DatabaseError as the connection does.
     void AddTo(Connection& db) const;
+    // The same on a database file, through a connection of its own that is closed again.
+    void AddTo(const QString& databaseFile) const;
     // The INSERT statement with ? placeholders and its values, for a database reached otherwise.
     QString Sql() const;
     Params Values() const;

@@ -3,6 +3,7 @@
 // and the refused database file is left as it was.
 #include "Database.h"
 #include "DatabaseTest.h"
+#include "EmployeeRow.h"
 #include "Password.h"
 #include "ProgramProcess.h"
 #include "ReportSource.h"
@@ -144,8 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
                  1, "are missing"},
         ExitCase{"EmployeeWithoutTitle",
                  [](Setting& s) {
-                     RunSql(s.database, "INSERT INTO Employee (EmployeeCode, EmployeeID) VALUES ('E1', 1); "
-                                        "ALTER TABLE Employee DROP COLUMN EmployeeTitle");
+                     EmployeeRow(QStringLiteral("E1")).Id(1).AddTo(s.database);
+                     RunSql(s.database, "ALTER TABLE Employee DROP COLUMN EmployeeTitle");
                  },
                  1, "the table Employee has no column EmployeeTitle"},
         // Without the check every punch of the day would fail.

@@ -3,6 +3,7 @@
 // one message and leaves the refused database file as it was.
 #include "Database.h"
 #include "DatabaseTest.h"
+#include "EmployeeRow.h"
 #include "Password.h"
 #include "ProgramProcess.h"
 
@@ -169,8 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Refused before the login window reads anything.
         ExitCase{"EmployeeWithoutTitle",
                  [](const QString& database) {
-                     RunSql(database, "INSERT INTO Employee (EmployeeCode, EmployeeID) VALUES ('E1', 1); "
-                                      "ALTER TABLE Employee DROP COLUMN EmployeeTitle");
+                     EmployeeRow(QStringLiteral("E1")).Id(1).AddTo(database);
+                     RunSql(database, "ALTER TABLE Employee DROP COLUMN EmployeeTitle");
                  },
                  {},
                  1,
