@@ -3,6 +3,7 @@
 #include "ErrorDisplay.h"
 #include "ListGrid.h"
 #include "ProgramState.h"
+#include "WindowHelpers.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -75,6 +76,7 @@ EmployeeSelectionPanel::EmployeeSelectionPanel(QWidget* parent) : QWidget(parent
     cmdRefresh_->setAutoDefault(false);
     grid_ = new ListGrid(this);
     grid_->setObjectName(QStringLiteral("GridEmployee"));
+    grid_->SetFitColumns(true);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -162,6 +164,7 @@ void EmployeeSelectionPanel::ArrangeGrid() {
     }
     grid_->HighlightGridRow();
     grid_->SetRedraw(true);
+    FitGrid();
 
     comboDepartment_->clear();
     comboDepartment_->addItem(QStringLiteral("All Departments"));
@@ -195,6 +198,28 @@ void EmployeeSelectionPanel::Refresh() {
     }
     grid_->HighlightGridRow();
     grid_->SetRedraw(true);
+    FitGrid();
+}
+
+void EmployeeSelectionPanel::FitGrid() {
+    // Every column shows its caption and texts whole: the window grows (within the screen) for
+    // what the grid lacks, and the columns share what the grid then has.
+    const auto layOut = [this] {
+        // Laid out now, also while hidden (a hidden widget gets its resize events when shown).
+        for (QWidget* widget : {window(), static_cast<QWidget*>(this)}) {
+            if (widget->layout()) {
+                widget->layout()->invalidate();
+                widget->layout()->activate();
+            }
+        }
+    };
+    layOut();
+    const int missing = grid_->FitColumns();
+    if (missing > 0) {
+        WidenForm(window(), missing);
+        layOut();
+        grid_->FitColumnsAgain();
+    }
 }
 
 std::shared_ptr<Employee> EmployeeSelectionPanel::ChosenEmployee() const {

@@ -2,7 +2,8 @@
 // The one way the administration program lists employees for choosing: the employee grid
 // "GridEmployee" (row i = the employee at position i of Employees, whatever the filters hide),
 // the filters "ComboDepartment" and "ComboStatus", and "CmdRefresh" ("Refresh List") that applies
-// them. It reads AdminObject's Employees and Departments and changes nothing.
+// them. It reads AdminObject's Employees and Departments and changes nothing. Its columns show
+// their captions and texts with no sideways scrolling: the window grows within the screen for them.
 //
 // A window that carries it (the employee pick-list, the report windows):
 //     panel_ = new EmployeeSelectionPanel(this);     // place it with a layout or setGeometry
@@ -54,6 +55,7 @@ private:
     void ResetEmployeeGrid();
     void FormatEmployeeGrid();
     void LoadEmployeeGrid(int filterSwitch);
+    void FitGrid();
 
     ListGrid* grid_ = nullptr;
     QComboBox* comboDepartment_ = nullptr;

@@ -5,8 +5,10 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <vector>
 
@@ -67,16 +69,163 @@ void ListGrid::SetColWidth(int col, int twips) {
     }
 }
 
-void ListGrid::KeepHeaderWhole(int col) {
+int ListGrid::HeaderNeed(int col) const {
     const QTableWidgetItem* header = fixedRows_ == 1 ? horizontalHeaderItem(col) : nullptr;
-    if (!header || header->text().isEmpty() || isColumnHidden(col)) {
+    if (!header || header->text().isEmpty()) {
+        return 0;
+    }
+    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 2;
+    return QFontMetrics(header->font()).horizontalAdvance(header->text()) + margins;
+}
+
+int ListGrid::TextNeed(int col) const {
+    // Shaping every text is slow with many rows: each text is first estimated from its characters'
+    // advances, and measured exactly only while it may be wider than the widest one measured.
+    const QFontMetrics gridMetrics = fontMetrics();
+    std::array<int, 256> latin{};
+    latin.fill(-1);
+    const auto estimate = [&](const QString& text) {
+        int width = 0;
+        for (const QChar c : text) {
+            const char16_t code = c.unicode();
+            if (code < latin.size()) {
+                int& advance = latin[code];
+                if (advance < 0) {
+                    advance = gridMetrics.horizontalAdvance(c);
+                }
+                width += advance;
+            } else {
+                width += gridMetrics.horizontalAdvance(c);
+            }
+        }
+        return width;
+    };
+    int widest = 0;
+    std::vector<std::pair<int, QString>> estimated;
+    estimated.reserve(static_cast<std::size_t>(rowCount()));
+    for (int row = 0; row < rowCount(); ++row) {
+        const QTableWidgetItem* cell = item(row, col);
+        if (!cell || cell->text().isEmpty()) {
+            continue;
+        }
+        const QVariant font = cell->data(Qt::FontRole);
+        if (font.isValid()) {
+            widest = std::max(widest, QFontMetrics(font.value<QFont>()).horizontalAdvance(cell->text()));
+        } else {
+            estimated.emplace_back(estimate(cell->text()), cell->text());
+        }
+    }
+    std::sort(estimated.begin(), estimated.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    const QString* measured = nullptr;
+    for (const auto& [width, text] : estimated) {
+        // Kerning and shaping change a text's width by far less than a tenth.
+        if (width + width / 10 + 1 < widest) {
+            break;
+        }
+        if (!measured || *measured != text) {
+            widest = std::max(widest, gridMetrics.horizontalAdvance(text));
+            measured = &text;
+        }
+    }
+    if (widest == 0) {
+        return 0;
+    }
+    return widest + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+}
+
+void ListGrid::KeepHeaderWhole(int col) {
+    if (isColumnHidden(col)) {
         return;
     }
     // A column is never narrower than its caption in this platform's (bold) header font.
-    const int margins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader()) + 2;
-    const int needed = QFontMetrics(header->font()).horizontalAdvance(header->text()) + margins;
+    const int needed = HeaderNeed(col);
     if (columnWidth(col) < needed) {
         setColumnWidth(col, needed);
+    }
+}
+
+int ListGrid::ColumnRoom() const {
+    const int bar = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                        ? 0
+                        : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+    return std::max(0, width() - 2 * frameWidth() - bar);
+}
+
+int ListGrid::FitColumns() {
+    columnNeeds_.clear();
+    int total = 0;
+    for (int col = 0; col < columnCount(); ++col) {
+        if (!isColumnHidden(col)) {
+            const int least = std::max(1, HeaderNeed(col));
+            columnNeeds_.push_back({col, least, std::max(least, TextNeed(col))});
+            total += columnNeeds_.back().whole;
+        }
+    }
+    FitColumnsAgain();
+    return std::max(0, total - ColumnRoom());
+}
+
+void ListGrid::FitColumnsAgain() {
+    std::vector<int> widths;
+    int total = 0;
+    int widest = 0;
+    for (const ColumnNeed& need : columnNeeds_) {
+        if (need.col >= columnCount() || isColumnHidden(need.col)) {
+            return; // the columns changed since they were measured
+        }
+        widths.push_back(need.whole);
+        total += need.whole;
+        widest = std::max(widest, need.whole);
+    }
+    if (widths.empty()) {
+        return;
+    }
+    const int room = ColumnRoom();
+    if (total < room) {
+        const int spare = room - total;
+        int given = 0;
+        for (std::size_t i = 0; i + 1 < widths.size(); ++i) {
+            const int share = static_cast<int>(static_cast<long long>(spare) * widths[i] / total);
+            widths[i] += share;
+            given += share;
+        }
+        widths.back() += spare - given;
+    } else if (total > room) {
+        // Every text is cut at one width, the highest at which the columns still fit.
+        const auto widthAt = [](const ColumnNeed& need, int cap) {
+            return std::max(need.least, std::min(need.whole, cap));
+        };
+        int low = 0;
+        int high = widest;
+        while (low < high) {
+            const int middle = (low + high + 1) / 2;
+            int sum = 0;
+            for (const ColumnNeed& need : columnNeeds_) {
+                sum += widthAt(need, middle);
+            }
+            if (sum <= room) {
+                low = middle;
+            } else {
+                high = middle - 1;
+            }
+        }
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            widths[i] = widthAt(columnNeeds_[i], low);
+        }
+    }
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        if (columnWidth(columnNeeds_[i].col) != widths[i]) {
+            setColumnWidth(columnNeeds_[i].col, widths[i]);
+        }
+    }
+}
+
+void ListGrid::SetFitColumns(bool on) {
+    fitColumns_ = on;
+    if (on) {
+        FitColumns();
     }
 }
 
@@ -364,6 +513,13 @@ void ListGrid::mouseMoveEvent(QMouseEvent* event) {
     mouseCol_ = columnAt(at.x());
     QTableWidget::mouseMoveEvent(event);
     emit MouseMoved();
+}
+
+void ListGrid::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    if (fitColumns_) {
+        FitColumnsAgain();
+    }
 }
 
 void ListGrid::leaveEvent(QEvent* event) {

@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTableWidget>
+#include <vector>
 
 namespace brevola {
 
@@ -45,6 +46,19 @@ public:
     void SetRowHeight(int row, int twips);
     int RowHeight(int row) const;
     bool RowShown(int row) const { return RowHeight(row) != 0; }
+
+    // Pixels the columns have inside the grid with no horizontal scroll bar (room for a vertical
+    // one kept).
+    int ColumnRoom() const;
+    // Measures the shown columns' bold captions and texts, then sizes the columns together as wide
+    // as ColumnRoom: spare room is shared out in proportion, and where room is short the longest
+    // texts are cut first, never a caption. Returns the pixels the columns lack for every text
+    // whole (0 when they have enough).
+    int FitColumns();
+    // Fits the columns to the grid's width again, with the sizes FitColumns last measured.
+    void FitColumnsAgain();
+    // With fitting on, the columns are fitted again whenever the grid changes size.
+    void SetFitColumns(bool on);
 
     // The current cell; row 0 (or -1 without a header) when there is none.
     int Row() const;
@@ -113,9 +127,12 @@ signals:
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void KeepHeaderWhole(int col);
+    int HeaderNeed(int col) const;
+    int TextNeed(int col) const;
     QTableWidgetItem* Cell(int row, int col) const;
     QTableWidgetItem* MakeCell(int row, int col);
     void OnCurrentCellChanged();
@@ -126,6 +143,13 @@ private:
     int redrawOffDepth_ = 0;
     int suppressed_ = 0;
     bool autoHighlight_ = true;
+    bool fitColumns_ = false;
+    struct ColumnNeed {
+        int col;
+        int least; // the caption
+        int whole; // the caption and every text
+    };
+    std::vector<ColumnNeed> columnNeeds_;
     int highlightedRow_ = 0;
     int mouseRow_ = -1;
     int mouseCol_ = -1;

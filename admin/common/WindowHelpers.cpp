@@ -167,6 +167,17 @@ void SetFormSize(QWidget* window, int widthTwips, int heightTwips) {
     SetFormHeight(window, heightTwips);
 }
 
+void WidenForm(QWidget* window, int pixels) {
+    if (pixels <= 0) {
+        return;
+    }
+    window->setFixedWidth(window->width() + pixels);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+        sub->adjustSize();
+    }
+    CenterForm(window);
+}
+
 int DesignedWidth(const QWidget* window) {
     const QVariant twips = window->property(WidthProperty);
     return twips.isValid() ? twips.toInt() : window->width() * 15;

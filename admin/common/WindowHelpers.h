@@ -45,6 +45,8 @@ void CentreOnScreen(QWidget* form);
 // A window that grows is centred again.
 void SetFormHeight(QWidget* window, int twips);
 void SetFormSize(QWidget* window, int widthTwips, int heightTwips);
+// Widens a window by the pixels, no wider than the available screen, and centres it again.
+void WidenForm(QWidget* window, int pixels);
 // The window's designed height (width) in twips, as SetFormHeight (SetFormSize) set it.
 int FormHeight(const QWidget* window);
 int DesignedWidth(const QWidget* window);

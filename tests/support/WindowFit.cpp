@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableView>
@@ -391,10 +392,15 @@ private:
                 }
             }
         }
-        if (total > room && !rules_.scrolling.contains(grid->objectName())) {
-            Fault(
-                grid,
-                QStringLiteral("its columns (%1 pixels) are wider than the grid (%2)").arg(total).arg(room));
+        if (!rules_.scrolling.contains(grid->objectName())) {
+            if (total > room) {
+                Fault(grid, QStringLiteral("its columns (%1 pixels) are wider than the grid (%2)")
+                                .arg(total)
+                                .arg(room));
+            }
+            if (grid->horizontalScrollBar()->isVisibleTo(grid)) {
+                Fault(grid, QStringLiteral("scrolls sideways"));
+            }
         }
     }
 

@@ -49,6 +49,7 @@ struct WindowCase {
     State state;        // brings it into the state checked
     FitRules rules;
     bool modal = false;
+    const char* opens = nullptr; // a button of the window that opens the modal window checked
 };
 
 class WindowsFitTest : public DatabaseTest {
@@ -116,7 +117,15 @@ protected:
         main->MenuItem(QString::fromLatin1(c.item))->trigger();
         if (!c.modal) {
             if (QWidget* window = Child(c.window)) {
-                check(*window);
+                if (c.opens) {
+                    OnModal<QDialog>([&](QDialog* dialog) {
+                        check(*dialog);
+                        dialog->reject();
+                    });
+                    Click(*window, c.opens);
+                } else {
+                    check(*window);
+                }
             }
         }
         EXPECT_TRUE(seen) << c.window << " did not open";
@@ -149,8 +158,6 @@ TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
         form.SetMode(false);
     };
     const QStringList departmentGrid{QStringLiteral("GridEmployee")};
-    // The employee grid of the report windows has more columns than room: it scrolls sideways.
-    const QStringList scrollingGrid{QStringLiteral("GridEmployee")};
     const WindowCase cases[] = {
         {"status setting", "MNStatusSetting", "FormStatus", {}, {}},
         {"shift, add", "MNShift", "FormShift", {}, {}},
@@ -178,6 +185,10 @@ TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
          {{}, departmentGrid}},
         {"employee, add", "MNEmployeeInformation", "FormEmployee", {}, {}},
         {"employee, edit", "MNEmployeeInformation", "FormEmployee", editEmployee, {}},
+        {"employee pick-list", "MNEmployeeInformation", "FormEmployee", {}, {}, false, "cmdEmployeeCode"},
+        {"department pick-list", "MNEmployeeInformation", "FormEmployee", {}, {}, false, "CmdDepartmentCode"},
+        {"shift pick-list", "MNEmployeeInformation", "FormEmployee", {}, {}, false, "CmdFindKode"},
+        {"administrator pick-list", "MNAdminInformation", "FormAdmin", {}, {}, false, "CmdAdminCode"},
         {"holiday (compact)",
          "MNHolidayInformation",
          "FormHoliday",
@@ -218,18 +229,18 @@ TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
         {"time log editing", "MNEditedLog", "frmEditTimeLog", {}, {}},
         {"log export", "MNCopyFileLogTo", "frmCopyFileTo", {}, {}},
         {"attendance log report", "MNReportAttendanceLog", "FormReportAttendanceLog", {}, {}},
-        {"employee report", "MNReportEmployee", "", {}, {{}, scrollingGrid}, true},
+        {"employee report", "MNReportEmployee", "", {}, {}, true},
         {"department report", "MNReportDepartment", "", {}, {}, true},
         {"shift report", "MNReportShift", "", {}, {}, true},
         {"company holiday report", "MNReportCompanyHoliday", "", {}, {}, true},
         {"birth date report", "MNReportEmployeeBirthDate", "", {}, {}, true},
         {"anniversary report", "MNReportAnniversary", "", {}, {}, true},
-        {"employee detail report", "MNReportEmployeeDetail", "", {}, {{}, scrollingGrid}, true},
-        {"break time report", "MNReportBreakTime", "", {}, {{}, scrollingGrid}, true},
-        {"statistic report", "MNReportStatistic", "", {}, {{}, scrollingGrid}, true},
-        {"recapitulation report", "MNReportRekapitulasi", "", {}, {{}, scrollingGrid}, true},
-        {"employee log report", "MNReportLog", "", {}, {{}, scrollingGrid}, true},
-        {"excel export", "MNReport2Excel", "", {}, {{}, scrollingGrid}, true},
+        {"employee detail report", "MNReportEmployeeDetail", "", {}, {}, true},
+        {"break time report", "MNReportBreakTime", "", {}, {}, true},
+        {"statistic report", "MNReportStatistic", "", {}, {}, true},
+        {"recapitulation report", "MNReportRekapitulasi", "", {}, {}, true},
+        {"employee log report", "MNReportLog", "", {}, {}, true},
+        {"excel export", "MNReport2Excel", "", {}, {}, true},
         {"refresh log data", "MNUtilitiesRefreshLogData", "", {}, {}, true},
         {"yearly backup", "MNUtilitiesDatabaseBackup", "", {}, {}, true},
         {"restore", "MNUtilitiesRestoreDatabase", "", {}, {}, true},

@@ -48,7 +48,12 @@ TEST_F(EmployeePanelTest, ArrangeGridListsEveryEmployeeAtItsPosition) {
         EXPECT_TRUE(grid->CellBold(0, col)) << col;
     }
     EXPECT_EQ(grid->CellAlignment(0, 6), Qt::AlignRight | Qt::AlignVCenter);
-    EXPECT_EQ(grid->ColWidth(2), Twips(2500) * 15);
+    // Fitted to the texts, every bold caption whole.
+    QFont bold = grid->font();
+    bold.setBold(true);
+    for (int col = 0; col < 14; ++col) {
+        EXPECT_GT(grid->columnWidth(col), QFontMetrics(bold).horizontalAdvance(grid->Text(0, col))) << col;
+    }
     const QStringList row2{"E2", "12",       "Last, FirstE2", "Clerk", "Sales", "12-05-1970", "01-02-2000",
                            "",   "Street 1", "Town",          "12345", "555",   "0812",       "a@b.c"};
     for (int col = 0; col < 14; ++col) {
