@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace brevola {
 namespace {
@@ -582,7 +583,9 @@ FormListHoliday::FormListHoliday(QWidget* parent) : PickListForm(PickKind::YearH
         title->hide();
     }
     SetBackground(this, WindowsColor(PickListBackColor));
-    setFixedSize(Twips(2175), Twips(3150));
+    // Never narrower than its title, which the title bar would cut.
+    setFixedSize(std::max(Twips(2175), TitleWidth(this)), Twips(3150));
+    CenterForm(this);
 
     ListGrid* grid = Grid();
     grid->ResetList({{QStringLiteral("Year"), 1500}});

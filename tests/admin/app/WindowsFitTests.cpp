@@ -188,6 +188,7 @@ TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
         {"employee pick-list", "MNEmployeeInformation", "FormEmployee", {}, {}, false, "cmdEmployeeCode"},
         {"department pick-list", "MNEmployeeInformation", "FormEmployee", {}, {}, false, "CmdDepartmentCode"},
         {"shift pick-list", "MNEmployeeInformation", "FormEmployee", {}, {}, false, "CmdFindKode"},
+        {"year pick-list", "MNHolidayInformation", "FormHoliday", {}, {}, false, "CmdYear"},
         {"administrator pick-list", "MNAdminInformation", "FormAdmin", {}, {}, false, "CmdAdminCode"},
         {"holiday (compact)",
          "MNHolidayInformation",
