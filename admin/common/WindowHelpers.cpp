@@ -38,6 +38,8 @@ QColor WindowsColor(std::uint32_t value) {
 void SetBackground(QWidget* widget, const QColor& color) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, color);
+    // A filled widget paints its own background role: a check box's is Button.
+    palette.setColor(widget->backgroundRole(), color);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }

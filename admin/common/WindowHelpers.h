@@ -24,7 +24,7 @@ constexpr int Twips(int twips) {
 // A Windows colour value (0x00BBGGRR) as a QColor.
 QColor WindowsColor(std::uint32_t value);
 
-// Paints the widget's background (QPalette::Window) in the colour.
+// Paints the widget's background (QPalette::Window and the widget's background role) in the colour.
 void SetBackground(QWidget* widget, const QColor& color);
 QColor Background(const QWidget* widget);
 

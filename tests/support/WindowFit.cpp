@@ -78,7 +78,7 @@ QPalette::ColorGroup Group(const QWidget* widget) {
 QColor BackgroundBehind(const QWidget* widget) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
         if (w->autoFillBackground() || w->isWindow()) {
-            return w->palette().color(Group(w), QPalette::Window);
+            return w->palette().color(Group(w), w->backgroundRole());
         }
     }
     return widget->palette().color(QPalette::Window);
@@ -306,7 +306,7 @@ private:
             }
         }
         const QColor background = label->autoFillBackground()
-                                      ? label->palette().color(Group(label), QPalette::Window)
+                                      ? label->palette().color(Group(label), label->backgroundRole())
                                       : BackgroundBehind(label->parentWidget());
         if (label->isEnabled()) { // a disabled caption is greyed on purpose
             CheckLegible(label, label->palette().color(QPalette::Active, QPalette::WindowText), background);
@@ -319,7 +319,8 @@ private:
                               .arg(button->sizeHint().width())
                               .arg(button->width()));
         }
-        const QColor own = button->autoFillBackground() ? button->palette().color(QPalette::Window)
+        // A filled widget paints its background role (a check box's is Button, not Window).
+        const QColor own = button->autoFillBackground() ? button->palette().color(button->backgroundRole())
                                                         : BackgroundBehind(button->parentWidget());
         const QColor behind = BackgroundBehind(button->parentWidget());
         if (own != behind) {
