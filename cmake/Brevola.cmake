@@ -3,11 +3,12 @@ function(brevola_warnings target)
   target_compile_options(${target} PRIVATE ${BREVOLA_WARNINGS})
 endfunction()
 
-# brevola_test(name SOURCES ... LIBS ... [SCREEN file]): one GoogleTest program; every test runs
-# headless, with the build's bin/ as the program's folder unless the test says otherwise. SCREEN
-# names a screen description of the offscreen platform (its size), else it has its default screen.
+# brevola_test(name SOURCES ... LIBS ... [SCREEN file] [TEST_PREFIX prefix]): one GoogleTest
+# program; every test runs headless, with the build's bin/ as the program's folder unless the test
+# says otherwise. SCREEN names a screen description of the offscreen platform (its size), else it
+# has its default screen. TEST_PREFIX goes before the name of each of its tests in CTest.
 function(brevola_test name)
-  cmake_parse_arguments(T "" "SCREEN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "SCREEN;TEST_PREFIX" "SOURCES;LIBS" ${ARGN})
   set(platform "offscreen")
   if(T_SCREEN)
     set(platform "offscreen:configfile=${T_SCREEN}")
@@ -15,11 +16,15 @@ function(brevola_test name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   brevola_warnings(${name})
+  # The tests' own code is built unoptimised: it compiles in half the time, and the code under
+  # test comes optimised from its libraries.
+  target_compile_options(${name} PRIVATE -O0)
   target_link_libraries(${name} PRIVATE ${T_LIBS} brevola_testmain GTest::gtest GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     BREVOLA_TEST_BIN_DIR="${BREVOLA_BIN_DIR}"
     BREVOLA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${name}
+    TEST_PREFIX "${T_TEST_PREFIX}"
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=${platform};BREVOLA_BIN_DIR=${BREVOLA_BIN_DIR}")

@@ -1,5 +1,5 @@
-// A short fuzz run of the whole extraction, built with the address and undefined-behaviour
-// sanitizers: random inputs through every image mode, and extreme images.
+// A short fuzz run of the whole extraction (run-sanitized runs it with the address and
+// undefined-behaviour sanitizers): random inputs through every image mode, and extreme images.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

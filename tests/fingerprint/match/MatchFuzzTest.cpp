@@ -1,6 +1,6 @@
-// Arbitrary 256-byte inputs never crash the matcher or read outside them (built with the address
-// and undefined-behaviour sanitizers): pure noise, and valid templates with bytes mutated and the
-// checksum repaired so that the mutations reach the matcher.
+// Arbitrary 256-byte inputs never crash the matcher or read outside them (run-sanitized runs this
+// with the address and undefined-behaviour sanitizers): pure noise, and valid templates with bytes
+// mutated and the checksum repaired so that the mutations reach the matcher.
 #include <gtest/gtest.h>
 
 #include <algorithm>
