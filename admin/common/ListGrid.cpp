@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -16,6 +17,11 @@ namespace brevola {
 
 namespace {
 constexpr int StandardRowTwips = 240;
+
+// Texts are drawn at fractional widths: one a part of a pixel wider than its room is cut.
+int TextWidth(const QFontMetricsF& metrics, const QString& text) {
+    return static_cast<int>(std::ceil(metrics.horizontalAdvance(text)));
+}
 } // namespace
 
 ListGrid::ListGrid(QWidget* parent, int fixedRows) : QTableWidget(parent), fixedRows_(fixedRows > 0 ? 1 : 0) {
@@ -82,6 +88,7 @@ int ListGrid::TextNeed(int col) const {
     // Shaping every text is slow with many rows: each text is first estimated from its characters'
     // advances, and measured exactly only while it may be wider than the widest one measured.
     const QFontMetrics gridMetrics = fontMetrics();
+    const QFontMetricsF exact(font());
     std::array<int, 256> latin{};
     latin.fill(-1);
     const auto estimate = [&](const QString& text) {
@@ -110,7 +117,7 @@ int ListGrid::TextNeed(int col) const {
         }
         const QVariant font = cell->data(Qt::FontRole);
         if (font.isValid()) {
-            widest = std::max(widest, QFontMetrics(font.value<QFont>()).horizontalAdvance(cell->text()));
+            widest = std::max(widest, TextWidth(QFontMetricsF(font.value<QFont>()), cell->text()));
         } else {
             estimated.emplace_back(estimate(cell->text()), cell->text());
         }
@@ -125,14 +132,16 @@ int ListGrid::TextNeed(int col) const {
             break;
         }
         if (!measured || *measured != text) {
-            widest = std::max(widest, gridMetrics.horizontalAdvance(text));
+            widest = std::max(widest, TextWidth(exact, text));
             measured = &text;
         }
     }
     if (widest == 0) {
         return 0;
     }
-    return widest + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    // The text's margins, and the grid line that a cell gives up on its right.
+    return widest + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) +
+           (showGrid() ? 1 : 0);
 }
 
 void ListGrid::KeepHeaderWhole(int col) {

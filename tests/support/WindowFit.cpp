@@ -344,8 +344,10 @@ private:
     void CheckGrid(QTableView* grid) {
         const QAbstractItemModel* model = grid->model();
         const QHeaderView* header = grid->horizontalHeader();
+        // The text's margins, and the grid line that a cell gives up on its right.
         const int cellMargin =
-            2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+            2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) +
+            (grid->showGrid() ? 1 : 0);
         const int headerMargin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
         const int room = grid->viewport()->width();
         int total = 0;
@@ -383,8 +385,9 @@ private:
                     continue;
                 }
                 const QVariant font = index.data(Qt::FontRole);
-                const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : grid->font());
-                const int needed = TextWidth(metrics, text) + cellMargin;
+                // Drawn at fractional widths: a text that is a part of a pixel wider is cut.
+                const QFontMetricsF metrics(font.isValid() ? font.value<QFont>() : grid->font());
+                const int needed = static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) + cellMargin;
                 if (needed > width) {
                     Fault(grid, QStringLiteral("cell \"%1\" needs %2 pixels, has %3")
                                     .arg(text)

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -215,42 +216,51 @@ TEST_F(CommonTest, GridWithoutHeaderCountsFromRowZero) {
 }
 
 // Fitted columns fill the grid with no sideways scroll bar: short texts share out the spare room,
-// a long text is cut before any other text and never a bold caption, and a resize fits them again.
+// a grid widened by what the columns lack shows every text whole, a long text is cut before any
+// other text and never a bold caption, and a resize fits them again.
 TEST_F(CommonTest, FittedColumnsFillTheGridAndGiveWayWithTheLongestTextFirst) {
     const QString longAddress =
         QStringLiteral("Jalan Jenderal Sudirman Kavling 52-53 Senayan Kebayoran Baru");
     struct Case {
         const char* name;
-        int width;
+        int width; // 0: widened by what the columns lack
         QString address;
         bool addressCut;
     };
-    for (const Case& c : {Case{"room to spare", 700, QStringLiteral("Main St 1"), false},
-                          Case{"a long address", 420, longAddress, true}}) {
+    for (const Case& c :
+         {Case{"room to spare", 700, QStringLiteral("Main St 1"), false},
+          Case{"just enough room", 0, longAddress, false}, Case{"a long address", 420, longAddress, true}}) {
         SCOPED_TRACE(c.name);
         ListGrid grid;
-        grid.resize(c.width, 150);
+        grid.resize(c.width > 0 ? c.width : 200, 150);
         grid.ResetList({{"Employee Code", 300}, {"Address", 300}, {"Hand Phone", 300}});
         grid.AppendRow({"EMP-000123", c.address, "+62 812 3456 7890"});
         grid.FinishFill();
         grid.SetFitColumns(true);
+        if (c.width == 0) {
+            grid.resize(grid.width() + grid.FitColumns(), 150);
+        }
+        EXPECT_EQ(grid.FitColumns() > 0, c.addressCut) << "the columns lack room";
         grid.show();
         QCoreApplication::processEvents();
 
         QFont bold = grid.font();
         bold.setBold(true);
+        // A cell draws its text inside its margins and left of the grid line, at fractional widths.
+        const int margins =
+            2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1) + 1;
         int total = 0;
         for (int col = 0; col < 3; ++col) {
             const int width = grid.columnWidth(col);
             total += width;
             EXPECT_GT(width, QFontMetrics(bold).horizontalAdvance(grid.Text(0, col))) << col;
-            const bool cut = width <= grid.fontMetrics().horizontalAdvance(grid.Text(1, col));
-            EXPECT_EQ(cut, col == 1 && c.addressCut) << col;
+            const double text = QFontMetricsF(grid.font()).horizontalAdvance(grid.Text(1, col));
+            EXPECT_EQ(text + margins > width, col == 1 && c.addressCut) << col;
         }
         EXPECT_EQ(total, grid.ColumnRoom());
         EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
 
-        grid.resize(c.width + 100, 150);
+        grid.resize(grid.width() + 100, 150);
         QCoreApplication::processEvents();
         EXPECT_EQ(grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2), grid.ColumnRoom())
             << "fitted again after a resize";
