@@ -6,6 +6,9 @@ namespace brevola {
 
 class Recordset;
 
+// The longest department code the windows take.
+constexpr int DepartmentCodeLimit = 15;
+
 class Department {
 public:
     QString ShiftCode() const { return shiftCode_; }

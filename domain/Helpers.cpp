@@ -6,6 +6,7 @@
 #include "Prompt.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <QUrl>
 #include <QFile>
@@ -95,6 +96,11 @@ QString KeyOf(const QString& key) {
 
 bool SameKey(const QString& a, const QString& b) {
     return KeyOf(a) == KeyOf(b);
+}
+
+bool AllDigits(const QString& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 bool CheckApostrophe(const QString& text) {

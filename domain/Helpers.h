@@ -61,6 +61,9 @@ inline bool IsBlank(const QString& text) {
     return text.trimmed().isEmpty();
 }
 
+// True when every character is a digit 0-9 (an empty text too).
+bool AllDigits(const QString& text);
+
 // Checks of free text. They show their information message once and return false.
 bool CheckApostrophe(const QString& text);
 bool CheckFileNameText(const QString& text);

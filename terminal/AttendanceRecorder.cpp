@@ -26,10 +26,6 @@ QString NowText(const QTime& time) {
     return PadTwo(time.hour()) + QLatin1Char(':') + PadTwo(time.minute());
 }
 
-bool AllDigits(const QString& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
 
 void AppendLog(Connection& db, const QString& code, const QDate& today, const QString& now, int key,
                const QString& flag) {

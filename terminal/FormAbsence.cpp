@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "FingerprintLibrary.h"
 #include "FormLoginAbsence.h"
+#include "Helpers.h"
 #include "Prompt.h"
 #include "ZelkoAbsenceModule.h"
 
@@ -47,10 +48,6 @@ QLabel* MakeLabel(const QString& name, QWidget* parent, int pointSize = 0) {
     return label;
 }
 
-bool AllDigits(const QString& text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
-}
 
 } // namespace
 

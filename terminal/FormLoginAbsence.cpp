@@ -26,7 +26,7 @@
 namespace brevola {
 namespace {
 
-constexpr int WindowWidth = 420;
+constexpr int LoginWindowWidth = 420;
 constexpr int PasswordHeight = 2910 / 15;
 constexpr int ScanHeight = 5790 / 15;
 
@@ -112,16 +112,16 @@ FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent) : QDialo
     } catch (const DatabaseError& error) {
         ShowDatabaseError(error); // an empty list: nobody can close the terminal now
     }
-    setFixedSize(WindowWidth, PasswordHeight);
+    setFixedSize(LoginWindowWidth, PasswordHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
-        move((area.width() - WindowWidth) / 2, (area.height() - PasswordHeight) / 2 - 300 / 15);
+        move((area.width() - LoginWindowWidth) / 2, (area.height() - PasswordHeight) / 2 - 300 / 15);
     }
     bottom_ = y() + PasswordHeight;
 }
 
 void FormLoginAbsence::SetHeight(int height) {
-    setFixedSize(WindowWidth, height);
+    setFixedSize(LoginWindowWidth, height);
     // The scan area opens upward: the window keeps its bottom edge, above the terminal's ID box.
     if (bottom_ > 0) {
         move(x(), std::max(0, bottom_ - height));

@@ -1,5 +1,6 @@
 #include "FormDepartment.h"
 
+#include "Department.h"
 #include "EmployeeSelectionPanel.h"
 #include "ErrorDisplay.h"
 #include "FormListDepartment.h"
@@ -21,8 +22,7 @@ namespace brevola {
 
 namespace {
 
-constexpr int CodeLimit = 15;
-constexpr int NameLimit = 30;
+constexpr int DepartmentNameLimit = 30;
 constexpr int DescriptionLimit = 200;
 constexpr std::uint32_t EmployeeGridColor = 16777152; // light cyan
 constexpr std::uint32_t CodeColor = 16711680;         // blue
@@ -82,8 +82,8 @@ FormDepartment::FormDepartment(QWidget* parent) : EditorForm(parent) {
     gridEmployee_->setGeometry(Twips(240), Twips(3600), Twips(8535), Twips(3375));
     gridEmployee_->SetBackColor(WindowsColor(EmployeeGridColor));
 
-    LimitTextBox::Attach(txtDepartmentCode_, CodeLimit);
-    LimitTextBox::Attach(txtDepartmentName_, NameLimit);
+    LimitTextBox::Attach(txtDepartmentCode_, DepartmentCodeLimit);
+    LimitTextBox::Attach(txtDepartmentName_, DepartmentNameLimit);
     LimitTextBox::Attach(txtDepartmentDescription_, DescriptionLimit);
     connect(cmdDepartmentCode, &QPushButton::clicked, this, [this] { FindDepartment(); });
     connect(cmdFindKode, &QPushButton::clicked, this, [this] { FindShift(); });

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DateSetting.h"
+#include "Department.h"
 #include "ErrorDisplay.h"
 #include "FormCalendar.h"
 #include "FormListDepartment.h"
@@ -29,9 +30,8 @@ namespace brevola {
 
 namespace {
 
-constexpr int CodeLimit = 15;
+constexpr int EmployeeCodeLimit = 15;
 constexpr int IdLimit = 3;
-constexpr int DepartmentCodeLimit = 15;
 const QString DefaultCountry = QStringLiteral("United States");
 const QString DefaultGender = QStringLiteral("Male");
 
@@ -258,7 +258,7 @@ FormEmployee::FormEmployee(QWidget* parent) : EditorForm(parent) {
     labelStatus_->setFont(statusFont);
 
     // The change rules of the boxes.
-    LimitTextBox::Attach(txtEmployeeCode_, CodeLimit, [](const QString& text) {
+    LimitTextBox::Attach(txtEmployeeCode_, EmployeeCodeLimit, [](const QString& text) {
         if (!text.contains(QLatin1Char('-'))) {
             return true;
         }

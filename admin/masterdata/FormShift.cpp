@@ -15,8 +15,8 @@ namespace brevola {
 
 namespace {
 
-constexpr int CodeLimit = 10;
-constexpr int NameLimit = 30;
+constexpr int ShiftCodeLimit = 10;
+constexpr int ShiftNameLimit = 30;
 // The default shift time of a new shift: 08:00 to 17:00.
 constexpr int DefaultBeginHour = 8;
 constexpr int DefaultEndHour = 17;
@@ -63,8 +63,8 @@ FormShift::FormShift(QWidget* parent) : EditorForm(parent) {
     cmdDelete_ =
         PlaceButton(this, QStringLiteral("CmdDelete"), QStringLiteral("Delete"), 3120, 2760, 1695, 375);
 
-    LimitTextBox::Attach(txtShiftCode_, CodeLimit);
-    LimitTextBox::Attach(txtShiftName_, NameLimit);
+    LimitTextBox::Attach(txtShiftCode_, ShiftCodeLimit);
+    LimitTextBox::Attach(txtShiftName_, ShiftNameLimit);
     connect(cmdFindKode, &QPushButton::clicked, this, [this] { FindShift(); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { AddNew(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { Save(); });

@@ -1,4 +1,5 @@
 #include "QtDialogs.h"
+#include "QtPrompt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,9 +12,6 @@
 namespace brevola {
 namespace {
 
-QWidget* Parent() {
-    return QApplication::activeWindow();
-}
 
 std::optional<QString> Chosen(const QString& path) {
     if (path.isEmpty()) {
@@ -41,22 +39,22 @@ void ExportPdf(QWidget* parent, const QString& title, const Dialogs::PaintCallba
 
 std::optional<QString> QtDialogs::OpenFile(const QString& title, const QString& folder,
                                            const QString& filter) {
-    return Chosen(QFileDialog::getOpenFileName(Parent(), title, folder, filter));
+    return Chosen(QFileDialog::getOpenFileName(DialogParent(), title, folder, filter));
 }
 
 std::optional<QString> QtDialogs::SaveFile(const QString& title, const QString& presetPath,
                                            const QString& filter) {
-    return Chosen(QFileDialog::getSaveFileName(Parent(), title, presetPath, filter));
+    return Chosen(QFileDialog::getSaveFileName(DialogParent(), title, presetPath, filter));
 }
 
 bool QtDialogs::PrinterSetup(const QString& title) {
-    QPrintDialog dialog(&ProgramPrinter(), Parent());
+    QPrintDialog dialog(&ProgramPrinter(), DialogParent());
     dialog.setWindowTitle(title);
     return dialog.exec() == QDialog::Accepted;
 }
 
 void QtDialogs::PrintPreview(const QString& title, const PaintCallback& paint) {
-    QPrintPreviewDialog preview(&ProgramPrinter(), Parent());
+    QPrintPreviewDialog preview(&ProgramPrinter(), DialogParent());
     preview.setObjectName(QStringLiteral("PrintPreview"));
     preview.setWindowTitle(title);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,

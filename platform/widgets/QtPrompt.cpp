@@ -7,9 +7,10 @@
 #include <QMessageBox>
 
 namespace brevola {
-namespace {
 
-QWidget* Parent() { return QApplication::activeWindow(); }
+QWidget* DialogParent() { return QApplication::activeWindow(); }
+
+namespace {
 
 QString TitleOrDefault(const QString& title) { return title.isEmpty() ? DefaultMessageTitle() : title; }
 
@@ -31,7 +32,7 @@ void FitTitle(QMessageBox& box) {
 } // namespace
 
 PromptAnswer QtPrompt::Message(const QString& text, PromptButtons buttons, PromptIcon icon, const QString& title) {
-    QMessageBox box(Parent());
+    QMessageBox box(DialogParent());
     box.setWindowTitle(TitleOrDefault(title));
     box.setText(text);
     switch (icon) {
@@ -61,7 +62,7 @@ PromptAnswer QtPrompt::Message(const QString& text, PromptButtons buttons, Promp
 std::optional<QString> QtPrompt::Input(const QString& text, const QString& title, const QString& defaultValue) {
     bool ok = false;
     const QString value =
-        QInputDialog::getText(Parent(), TitleOrDefault(title), text, QLineEdit::Normal, defaultValue, &ok);
+        QInputDialog::getText(DialogParent(), TitleOrDefault(title), text, QLineEdit::Normal, defaultValue, &ok);
     if (!ok) {
         return std::nullopt;
     }

@@ -5,6 +5,9 @@ class QWidget;
 
 namespace brevola {
 
+// The parent of the program's message boxes and dialogs: the active window.
+QWidget* DialogParent();
+
 // The real prompt: QMessageBox and QInputDialog.
 class QtPrompt final : public Prompt {
 public:

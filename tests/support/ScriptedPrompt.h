@@ -7,6 +7,9 @@
 
 namespace brevola::test {
 
+// The title every message box of the programs shows.
+inline const QString Title = QStringLiteral("Zelko Time Attendace");
+
 struct ShownMessage {
     QString text;
     QString title; // as the program passed it ("" = default title)

@@ -12,7 +12,7 @@
 namespace brevola {
 namespace {
 
-const QString Title = QStringLiteral("Zelko Time Attendace");
+using test::Title;
 
 class FormDepartmentTest : public test::MasterDataTest {
 protected:

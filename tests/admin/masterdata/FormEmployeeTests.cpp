@@ -26,7 +26,7 @@
 namespace brevola {
 namespace {
 
-const QString Title = QStringLiteral("Zelko Time Attendace");
+using test::Title;
 
 class FormEmployeeTest : public test::MasterDataTest {
 protected:

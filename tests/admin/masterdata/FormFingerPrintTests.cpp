@@ -29,7 +29,7 @@ namespace {
 
 using test::FakeFingerprint;
 
-const QString Title = QStringLiteral("Zelko Time Attendace");
+using test::Title;
 const QStringList TemplateColumns{QStringLiteral("minutiaeF1T1"), QStringLiteral("minutiaeF1T2"),
                                   QStringLiteral("minutiaeF2T1"), QStringLiteral("minutiaeF2T2"),
                                   QStringLiteral("minutiaeF3T1"), QStringLiteral("minutiaeF3T2")};

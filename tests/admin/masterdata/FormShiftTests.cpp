@@ -17,7 +17,7 @@
 namespace brevola {
 namespace {
 
-const QString Title = QStringLiteral("Zelko Time Attendace");
+using test::Title;
 
 class FormShiftTest : public test::MasterDataTest {
 protected:

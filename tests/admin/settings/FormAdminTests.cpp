@@ -28,7 +28,7 @@
 namespace brevola {
 namespace {
 
-const QString Title = QStringLiteral("Zelko Time Attendace");
+using test::Title;
 
 class FormAdminTest : public test::DatabaseTest {
 protected:

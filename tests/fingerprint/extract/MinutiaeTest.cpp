@@ -8,9 +8,9 @@ namespace ridgelop {
 namespace {
 
 using test::DrawCells;
+using test::LabelAll;
 using test::SkeletonWork;
 
-void LabelAll(ExtractionWork& w) { LabelSkeleton(w, 8, 8, 136, 152); }
 
 TEST(MinutiaDirection, EndingPointsIntoItsRidge) {
     struct Case {

@@ -12,6 +12,7 @@
 namespace ridgelop {
 namespace {
 
+using test::Degrees;
 using test::FreshWork;
 
 constexpr int CentreRow = 20;
@@ -146,9 +147,6 @@ template <typename Ridge> void FillBlocks(ExtractionWork& w, Ridge ridge) {
     QuantiseDirections(FineColumns, FineRows, &w.fineAngle[0][0], &w.fineDirection[0][0]);
 }
 
-double Degrees(double y, double x) {
-    return std::atan2(y, x) * 180 / std::numbers::pi;
-}
 
 // Each piece: the blocks from column c0 / row r0 up to (not including) c1 / r1 hold the field of
 // one singular point at (row, column): a core (sign 0.5) or a delta (sign -0.5), turned.

@@ -8,6 +8,7 @@
 namespace ridgelop {
 namespace {
 
+using test::Degrees;
 using test::FreshWork;
 
 TEST(SortCounts, SortsAscendingAndCarriesTheCodes) {
@@ -36,7 +37,6 @@ template <typename Ridge> void FillField(ExtractionWork& w, Ridge ridge) {
     QuantiseDirections(FineColumns, FineRows, &w.fineAngle[0][0], &w.fineDirection[0][0]);
 }
 
-double Degrees(double y, double x) { return std::atan2(y, x) * 180 / std::numbers::pi; }
 
 TEST(PoincareIndex, CoreDeltaAndStraightFlow) {
     ExtractionWork& w = FreshWork();

@@ -11,11 +11,9 @@ namespace ridgelop {
 namespace {
 
 using test::DrawCells;
+using test::LabelAll;
 using test::SkeletonWork;
 
-void LabelAll(ExtractionWork& w) {
-    LabelSkeleton(w, 8, 8, 136, 152);
-}
 
 int CountLabel(const ExtractionWork& w, int label, int r0 = 8, int r1 = 151, int c0 = 8, int c1 = 135) {
     int n = 0;

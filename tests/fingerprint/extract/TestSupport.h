@@ -2,6 +2,7 @@
 // Helpers shared by the extraction tests.
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "ExtractionWork.h"
 #include "SynthFp.h"
@@ -23,6 +24,12 @@ inline ExtractionWork& SkeletonWork(int coarseCode = 0) {
         for (int c = 8; c < 136; ++c) w.ridgeCell[r][c] = 0;
     return w;
 }
+
+// Labels the whole skeleton region.
+inline void LabelAll(ExtractionWork& w) { LabelSkeleton(w, 8, 8, 136, 152); }
+
+// The direction of (x, y) in degrees.
+inline double Degrees(double y, double x) { return std::atan2(y, x) * 180 / std::numbers::pi; }
 
 inline void DrawCells(ExtractionWork& w, int x0, int y0, int x1, int y1, std::uint8_t value = 1) {
     DrawConnection(w, {x0, y0}, {x1, y1}, value);
