@@ -33,12 +33,22 @@ QString DatabaseErrorText(const DatabaseError& error) {
 
 QVariant Null() { return QVariant(); }
 
+namespace {
+const QString StoredDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString StoredDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString StoredMinuteFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+} // namespace
+
 QVariant DateValue(const QDate& date) {
-    return date.isValid() ? QVariant(date.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
+    return date.isValid() ? QVariant(date.toString(StoredDateFormat)) : QVariant();
 }
 
 QVariant DateTimeValue(const QDateTime& dateTime) {
-    return dateTime.isValid() ? QVariant(dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant();
+    return dateTime.isValid() ? QVariant(dateTime.toString(StoredDateTimeFormat)) : QVariant();
+}
+
+QDate StoredDate(const QString& text) {
+    return text.isEmpty() ? QDate() : QDate::fromString(text.left(10), StoredDateFormat);
 }
 
 // ---- Recordset
@@ -120,6 +130,8 @@ qint64 Recordset::Int(int index) const {
     return v.isNull() ? 0 : v.toLongLong();
 }
 
+QDate Recordset::Date(int index) const { return StoredDate(Text(index)); }
+
 QString Recordset::DateText(int index) const {
     // Stored dates are "YYYY-MM-DD..."; rearranged directly, checked by QDate only when odd.
     const QString text = Text(index);
@@ -148,13 +160,7 @@ double Recordset::Real(const QString& column) const {
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
-QDate Recordset::Date(const QString& column) const {
-    const QString text = Text(column);
-    if (text.isEmpty()) {
-        return {};
-    }
-    return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-}
+QDate Recordset::Date(const QString& column) const { return Date(IndexOf(column)); }
 
 QString Recordset::DateText(const QString& column) const { return DateText(IndexOf(column)); }
 
@@ -163,9 +169,9 @@ QDateTime Recordset::DateTime(const QString& column) const {
     if (text.isEmpty()) {
         return {};
     }
-    QDateTime dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QDateTime dt = QDateTime::fromString(text, StoredDateTimeFormat);
     if (!dt.isValid()) {
-        dt = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm"));
+        dt = QDateTime::fromString(text, StoredMinuteFormat);
     }
     return dt;
 }

@@ -55,6 +55,8 @@ QVariant Null();
 // The stored forms of dates: "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS"; an invalid date binds as null.
 QVariant DateValue(const QDate& date);
 QVariant DateTimeValue(const QDateTime& dateTime);
+// The day of a stored date or date and time text; invalid when the text holds none.
+QDate StoredDate(const QString& text);
 
 class Connection;
 
@@ -100,6 +102,7 @@ public:
     // Same reads by position in the select list.
     QString Text(int index) const;
     qint64 Int(int index) const;
+    QDate Date(int index) const;
     // "DD-MM-YYYY" of a stored date at a position, or "" when null or not a date.
     QString DateText(int index) const;
     // Position of a column in the select list; throws for an unknown column.

@@ -79,7 +79,7 @@ void Admin::CreateYearCalendar(int year) {
         Statement insert(db, QStringLiteral("INSERT INTO CalendarHoliday (CalendarHolidayDate, CalendarHolidayStatus, "
                                             "CalendarHolidayStatusDescription) VALUES (?, ?, '')"));
         for (QDate day(year, 1, 1); day.isValid() && day.year() == year; day = day.addDays(1)) {
-            if (present.count(day.toString(QStringLiteral("yyyy-MM-dd"))) != 0) {
+            if (present.count(DateValue(day).toString()) != 0) {
                 continue;
             }
             const int weekday = WeekdayNumber(day);

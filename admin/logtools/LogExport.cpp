@@ -95,8 +95,7 @@ LogExportOutcome ExportPersonalLog(const QString& path, const QString& firstDay,
         if (!edited.isEmpty()) {
             editedAt = rs.DateTime(QStringLiteral("Edited"));
             if (!editedAt.isValid()) {
-                editedAt =
-                    QDateTime(QDate::fromString(edited.left(10), QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+                editedAt = QDateTime(StoredDate(edited), QTime(0, 0));
             }
         }
         buffer += LogExportLine(rs.Text(0), rs.Date(QStringLiteral("DateLog")), rs.Text(2), rs.Int(3),

@@ -83,7 +83,7 @@ std::vector<TimeLogRow> LoadTimeLogMonth(const QString& employeeCode, int month,
         TimeLogRow row;
         row.personalCalendarId = rs.Int(0);
         row.employeeCode = rs.Text(1);
-        row.dateLog = QDate::fromString(rs.Text(2).left(10), QStringLiteral("yyyy-MM-dd"));
+        row.dateLog = rs.Date(2);
         row.timeLog = rs.Text(3);
         row.functionKey = static_cast<int>(rs.Int(4));
         row.description = rs.Text(5);

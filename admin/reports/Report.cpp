@@ -1,6 +1,7 @@
 #include "Report.h"
 
 #include "Clock.h"
+#include "Database.h"
 #include "Helpers.h"
 
 #include <QLocale>
@@ -123,10 +124,10 @@ private:
                 rc = sqlite3_bind_double(stmt_, position, value.toDouble());
                 break;
             case QMetaType::QDate:
-                rc = BindText(position, value.toDate().toString(Qt::ISODate));
+                rc = BindText(position, DateValue(value.toDate()).toString());
                 break;
             case QMetaType::QDateTime:
-                rc = BindText(position, value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                rc = BindText(position, DateTimeValue(value.toDateTime()).toString());
                 break;
             default:
                 rc = BindText(position, value.toString());
@@ -164,10 +165,6 @@ std::optional<int> MinutesOf(const QString& text) {
     }
     const int minutes = value.mid(colon + 1, 2).toInt(&ok);
     return ok ? std::optional<int>(hours * 60 + minutes) : std::nullopt;
-}
-
-QDate StoredDate(const QString& text) {
-    return QDate::fromString(text.left(10), Qt::ISODate);
 }
 
 enum class BandKind { ReportHeader, GroupHeader, Detail, GroupFooter, ReportFooter };

@@ -97,6 +97,26 @@ TEST_F(DatabaseTest, DatesAreStoredIsoAndReadAsDateText) {
               QStringLiteral("2004-02-29 13:05:00"));
 }
 
+TEST_F(DatabaseTest, StoredDatesReadBackAsDays) {
+    struct Case {
+        const char* stored;
+        QDate day;
+    };
+    const Case cases[] = {
+        {"2004-02-29", QDate(2004, 2, 29)},         {"2004-02-29 13:05:00", QDate(2004, 2, 29)},
+        {"2003-02-29", QDate()},                    {"29-02-2004", QDate()},
+        {"", QDate()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        EXPECT_EQ(StoredDate(QString::fromLatin1(c.stored)), c.day);
+        Recordset rs = db().Query(QStringLiteral("SELECT ? AS Day"), {QString::fromLatin1(c.stored)});
+        ASSERT_TRUE(rs.Next());
+        EXPECT_EQ(rs.Date(0), c.day);
+        EXPECT_EQ(rs.Date(QStringLiteral("Day")), c.day);
+    }
+}
+
 TEST_F(DatabaseTest, TransactionRollsBackUnlessCommitted) {
     try {
         Transaction tx(db());
