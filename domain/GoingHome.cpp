@@ -5,6 +5,12 @@ namespace {
 
 constexpr int DaysAfterItsDay = 1;
 
+// The date moved by DaysAfterItsDay in the direction of sign for a going-home punch, else kept.
+QString GoingHomeCaseSql(const QString& functionKey, const QString& date, const QString& sign) {
+    return QStringLiteral("CASE WHEN %1 = %2 THEN date(%3, '%4%5 day') ELSE %3 END")
+        .arg(functionKey, QString::number(GoingHomeKey), date, sign, QString::number(DaysAfterItsDay));
+}
+
 } // namespace
 
 QDate DayClosedByGoingHome(const QDate& punchDate) {
@@ -15,12 +21,12 @@ QDate GoingHomePunchDate(const QDate& day) {
     return day.addDays(DaysAfterItsDay);
 }
 
-QString DayClosedByGoingHomeSql(const QString& punchDate) {
-    return QStringLiteral("date(%1, '-%2 day')").arg(punchDate).arg(DaysAfterItsDay);
+QString DayOfPunchSql(const QString& functionKey, const QString& punchDate) {
+    return GoingHomeCaseSql(functionKey, punchDate, QStringLiteral("-"));
 }
 
-QString GoingHomePunchDateSql(const QString& day) {
-    return QStringLiteral("date(%1, '+%2 day')").arg(day).arg(DaysAfterItsDay);
+QString PunchDateOfDaySql(const QString& functionKey, const QString& day) {
+    return GoingHomeCaseSql(functionKey, day, QStringLiteral("+"));
 }
 
 } // namespace brevola

@@ -13,8 +13,10 @@ QDate DayClosedByGoingHome(const QDate& punchDate);
 // The date of the going-home punch that is a day's departure.
 QDate GoingHomePunchDate(const QDate& day);
 
-// The same two for SQL, over an expression of a stored "YYYY-MM-DD" date.
-QString DayClosedByGoingHomeSql(const QString& punchDate);
-QString GoingHomePunchDateSql(const QString& day);
+// The same two for SQL, over expressions of a punch's function key and of a stored "YYYY-MM-DD"
+// date: the day a punch made on punchDate belongs to (its date unless it is a going-home punch),
+// and the date of the punch with that key that belongs to day.
+QString DayOfPunchSql(const QString& functionKey, const QString& punchDate);
+QString PunchDateOfDaySql(const QString& functionKey, const QString& day);
 
 } // namespace brevola

@@ -31,9 +31,7 @@ void RefreshAttendanceTimes(bool allEmployees, const QString& employeeCode, cons
     // the first and the last arrival (key 0) and the last going-home punch of every day. Dates
     // and times are compared as their stored text; the punches of codes that no employee has are
     // left out.
-    const QString punchDay = QStringLiteral("CASE WHEN FunctionKey = %1 THEN %2 ELSE DateLog END")
-                                 .arg(GoingHomeKey)
-                                 .arg(DayClosedByGoingHomeSql(QStringLiteral("DateLog")));
+    const QString punchDay = DayOfPunchSql(QStringLiteral("FunctionKey"), QStringLiteral("DateLog"));
     const QString sql =
         QStringLiteral(
             "UPDATE PersonalCalendar SET TimeCome = IFNULL(d.Come, ''), "

@@ -46,9 +46,7 @@ std::vector<TimeLogRow> LoadTimeLogMonth(const QString& employeeCode, int month,
                        "pc.PersonalCalendarId WHERE pc.EmployeeCode = ? AND "
                        "pc.PersonalCalendarDate >= ? AND pc.PersonalCalendarDate < ?");
     // The punch behind a row: a day's going-home punch is dated the day after.
-    const QString punchDate = QStringLiteral("CASE WHEN v.FunctionKey = %1 THEN %2 ELSE v.DateLog END")
-                                  .arg(GoingHomeKey)
-                                  .arg(GoingHomePunchDateSql(QStringLiteral("v.DateLog")));
+    const QString punchDate = PunchDateOfDaySql(QStringLiteral("v.FunctionKey"), QStringLiteral("v.DateLog"));
     const QString sql =
         QStringLiteral(
             "WITH MonthView (PersonalCalendarId, EmployeeCode, DateLog, TimeLog, FunctionKey) AS ("
