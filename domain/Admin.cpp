@@ -275,42 +275,15 @@ void Admin::AddEmployee(const EmployeeFields& fields) {
     const QString code = RequireNewKey(Employees(), fields.employeeCode, QStringLiteral("The employee"),
                                        QStringLiteral("Employee"), QStringLiteral("EmployeeCode"));
     const QString shiftCode = fields.shiftCode.trimmed();
-    const QString departmentCode = fields.departmentCode.trimmed();
-    const QVariant birth = RequiredDateValue(fields.birthDate, QStringLiteral("The birth date"));
-    const QVariant hire = RequiredDateValue(fields.hireDate, QStringLiteral("The hire date"));
+    const EmployeeColumns stored = StoredEmployeeFields(fields);
+    Params values{code, shiftCode};
+    values.insert(values.end(), stored.values.begin(), stored.values.end());
 
     Connection& db = MainConnection();
     Transaction tx(db);
-    db.Execute(QStringLiteral(
-                   "INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, EmployeeFirstName, "
-                   "EmployeeMiddleName, EmployeeLastName, EmployeeAddress, DepartmentCode, EmployeeTitle, "
-                   "EmployeeGender, EmployeeBirthDate, EmployeeHireDate, EmployeeOutDate, EmployeeCity, "
-                   "EmployeeState, EmployeeCountry, EmployeeNotes, EmployeePostalCode, EmployeeHomePhone, "
-                   "EmployeeExtention, EmployeeHandPhone, EmployeeEmail, EmployeeStatus) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               {code,
-                fields.employeeId,
-                shiftCode,
-                fields.firstName,
-                fields.middleName,
-                fields.lastName,
-                fields.address,
-                departmentCode,
-                fields.title,
-                fields.gender,
-                birth,
-                hire,
-                DateValue(fields.outDate),
-                fields.city,
-                fields.state,
-                fields.country,
-                fields.notes,
-                fields.postalCode,
-                fields.homePhone,
-                fields.extention,
-                fields.handPhone,
-                fields.email,
-                fields.status});
+    db.Execute(QStringLiteral("INSERT INTO Employee (EmployeeCode, ShiftCode, %1) VALUES (?, ?%2)")
+                   .arg(stored.names.join(QStringLiteral(", ")), QStringLiteral(", ?").repeated(stored.names.size())),
+               values);
     db.Execute(EmployeeCalendarInsert, {code, shiftCode});
 
     auto employee = std::make_shared<Employee>();

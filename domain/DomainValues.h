@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace brevola {
 
@@ -30,6 +31,17 @@ inline QVariant RequiredDateValue(const QDate& date, const QString& what) {
 inline QVariant OptionalDateTextValue(const QString& dateText, const QString& what) {
     return dateText.trimmed().isEmpty() ? Null() : DateTextValue(dateText, what);
 }
+
+struct EmployeeFields;
+
+// The columns an employee's fields are stored in (all but EmployeeCode and ShiftCode, which
+// adding and editing write each their own way) and their values, in the same order. A missing
+// birth or hire date is refused with a clear error.
+struct EmployeeColumns {
+    QStringList names;
+    Params values;
+};
+EmployeeColumns StoredEmployeeFields(const EmployeeFields& fields);
 
 // The stored bounds of a year: "YYYY-01-01" and "YYYY-12-31".
 inline QString YearFirstDay(int year) { return QStringLiteral("%1-01-01").arg(year, 4, 10, QLatin1Char('0')); }

@@ -102,48 +102,56 @@ brevola::CalendarPersonals& Employee::CalendarPersonals() {
     return *calendarPersonals_;
 }
 
+EmployeeColumns StoredEmployeeFields(const EmployeeFields& fields) {
+    const QVariant birth = RequiredDateValue(fields.birthDate, QStringLiteral("The birth date"));
+    const QVariant hire = RequiredDateValue(fields.hireDate, QStringLiteral("The hire date"));
+    const std::pair<const char*, QVariant> columns[] = {
+        {"EmployeeID", fields.employeeId},
+        {"EmployeeFirstName", fields.firstName},
+        {"EmployeeMiddleName", fields.middleName},
+        {"EmployeeLastName", fields.lastName},
+        {"EmployeeAddress", fields.address},
+        {"DepartmentCode", fields.departmentCode.trimmed()},
+        {"EmployeeTitle", fields.title},
+        {"EmployeeGender", fields.gender},
+        {"EmployeeBirthDate", birth},
+        {"EmployeeHireDate", hire},
+        {"EmployeeOutDate", DateValue(fields.outDate)},
+        {"EmployeeCity", fields.city},
+        {"EmployeeState", fields.state},
+        {"EmployeeCountry", fields.country},
+        {"EmployeeNotes", fields.notes},
+        {"EmployeePostalCode", fields.postalCode},
+        {"EmployeeHomePhone", fields.homePhone},
+        {"EmployeeExtention", fields.extention},
+        {"EmployeeHandPhone", fields.handPhone},
+        {"EmployeeEmail", fields.email},
+        {"EmployeeStatus", fields.status},
+    };
+    EmployeeColumns stored;
+    for (const auto& [name, value] : columns) {
+        stored.names << QString::fromLatin1(name);
+        stored.values.push_back(value);
+    }
+    return stored;
+}
+
 void Employee::EditEmployee(const EmployeeFields& fields, const QDate& shiftChangesDate) {
     // Codes are stored without surrounding blanks.
     const QString shiftCode = fields.shiftCode.trimmed();
     const bool shiftMoves = shiftChangesDate.isValid();
     // Every value is checked before anything is written.
-    const QVariant birth = RequiredDateValue(fields.birthDate, QStringLiteral("The birth date"));
-    const QVariant hire = RequiredDateValue(fields.hireDate, QStringLiteral("The hire date"));
+    const EmployeeColumns stored = StoredEmployeeFields(fields);
+    Params values{shiftMoves ? 1 : 0, shiftCode};
+    values.insert(values.end(), stored.values.begin(), stored.values.end());
+    values.push_back(EmployeeCode());
 
     Connection& db = MainConnection();
     Transaction tx(db);
-    db.Execute(QStringLiteral(
-                   "UPDATE Employee SET EmployeeID = ?, ShiftCode = CASE WHEN ? THEN ? ELSE ShiftCode END, "
-                   "EmployeeFirstName = ?, EmployeeMiddleName = ?, EmployeeLastName = ?, "
-                   "EmployeeAddress = ?, DepartmentCode = ?, EmployeeTitle = ?, EmployeeGender = ?, "
-                   "EmployeeBirthDate = ?, EmployeeHireDate = ?, EmployeeOutDate = ?, EmployeeCity = ?, "
-                   "EmployeeState = ?, EmployeeCountry = ?, EmployeePostalCode = ?, "
-                   "EmployeeHomePhone = ?, EmployeeExtention = ?, EmployeeHandPhone = ?, "
-                   "EmployeeEmail = ?, EmployeeNotes = ?, EmployeeStatus = ? WHERE EmployeeCode = ?"),
-               {fields.employeeId,
-                shiftMoves ? 1 : 0,
-                shiftCode,
-                fields.firstName,
-                fields.middleName,
-                fields.lastName,
-                fields.address,
-                fields.departmentCode.trimmed(),
-                fields.title,
-                fields.gender,
-                birth,
-                hire,
-                DateValue(fields.outDate),
-                fields.city,
-                fields.state,
-                fields.country,
-                fields.postalCode,
-                fields.homePhone,
-                fields.extention,
-                fields.handPhone,
-                fields.email,
-                fields.notes,
-                fields.status,
-                EmployeeCode()});
+    db.Execute(QStringLiteral("UPDATE Employee SET ShiftCode = CASE WHEN ? THEN ? ELSE ShiftCode END, %1 = ? "
+                              "WHERE EmployeeCode = ?")
+                   .arg(stored.names.join(QStringLiteral(" = ?, "))),
+               values);
     if (shiftMoves) {
         db.Execute(QStringLiteral("UPDATE PersonalCalendar SET ShiftCode = ? "
                                   "WHERE EmployeeCode = ? AND PersonalCalendarDate >= ?"),

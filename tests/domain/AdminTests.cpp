@@ -288,6 +288,61 @@ TEST_F(AdminTest, EmployeeIsAddedWithAllValuesAndOptionalOutDate) {
     EXPECT_EQ(admin.Employees().Item(QStringLiteral("E1"))->EmployeeOutDate(), QString());
 }
 
+// Every field lands in its own column when added and when edited: each field gets a value of
+// its own, and the row read back shows the same record as the one in the list.
+TEST_F(AdminTest, AddedAndEditedEmployeesStoreEachFieldInItsColumn) {
+    const auto fieldsNumbered = [](int n) {
+        const auto text = [n](const char* name) { return QStringLiteral("%1%2").arg(QLatin1String(name)).arg(n); };
+        return EmployeeFields{.employeeCode = QStringLiteral("E5"),
+                              .employeeId = 100 + n,
+                              .shiftCode = QStringLiteral("S1"),
+                              .firstName = text("first"),
+                              .middleName = text("middle"),
+                              .lastName = text("last"),
+                              .address = text("address"),
+                              .departmentCode = text("D"),
+                              .title = text("title"),
+                              .gender = text("gender"),
+                              .birthDate = QDate(1970, 1, n),
+                              .hireDate = QDate(2000, 2, n),
+                              .outDate = QDate(2010, 3, n),
+                              .city = text("city"),
+                              .state = text("state"),
+                              .country = text("country"),
+                              .postalCode = text("postal"),
+                              .homePhone = text("home"),
+                              .extention = text("ext"),
+                              .handPhone = text("hand"),
+                              .email = text("email"),
+                              .status = n,
+                              .notes = text("notes")};
+    };
+    const auto shown = [](const Employee& e) {
+        return QStringList{QString::number(e.EmployeeID()), e.ShiftCode(), e.EmployeeFirstName(),
+                           e.EmployeeMiddleName(), e.EmployeeLastName(), e.EmployeeAddress(), e.DepartmentCode(),
+                           e.EmployeeTitle(), e.EmployeeGender(), e.EmployeeBirthDate(), e.EmployeeHireDate(),
+                           e.EmployeeOutDate(), e.EmployeeCity(), e.EmployeeState(), e.EmployeeCountry(),
+                           e.EmployeePostalCode(), e.EmployeeHomePhone(), e.EmployeeExtention(),
+                           e.EmployeeHandPhone(), e.EmployeeEmail(), QString::number(e.EmployeeStatus()),
+                           e.EmployeeNotes()};
+    };
+    Admin admin;
+    admin.AddEmployee(fieldsNumbered(1));
+    const QStringList added = shown(*admin.Employees().Item(QStringLiteral("E5")));
+    EXPECT_TRUE(added.contains(QStringLiteral("city1")) && added.contains(QStringLiteral("01-01-1970")));
+    Admin reread;
+    reread.LoadEmployee();
+    EXPECT_EQ(shown(*reread.Employees().Item(QStringLiteral("E5"))), added);
+
+    const auto employee = admin.Employees().Item(QStringLiteral("E5"));
+    employee->EditEmployee(fieldsNumbered(2));
+    const QStringList edited = shown(*employee);
+    EXPECT_TRUE(edited.contains(QStringLiteral("hand2")) && edited.contains(QStringLiteral("02-03-2010")));
+    Admin rereadAfterEdit;
+    rereadAfterEdit.LoadEmployee();
+    EXPECT_EQ(shown(*rereadAfterEdit.Employees().Item(QStringLiteral("E5"))), edited);
+}
+
 TEST_F(AdminTest, BadEmployeeInputIsRefusedWithNothingWritten) {
     Admin admin;
     admin.CreateYearCalendar(2004);
