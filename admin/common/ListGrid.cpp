@@ -155,6 +155,10 @@ void ListGrid::KeepHeaderWhole(int col) {
     }
 }
 
+int ListGrid::ColumnNeed(int col) const {
+    return std::max({1, HeaderNeed(col), TextNeed(col)});
+}
+
 int ListGrid::ColumnRoom() const {
     const int bar = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
                         ? 0
@@ -167,8 +171,7 @@ int ListGrid::FitColumns() {
     int total = 0;
     for (int col = 0; col < columnCount(); ++col) {
         if (!isColumnHidden(col)) {
-            const int least = std::max(1, HeaderNeed(col));
-            columnNeeds_.push_back({col, least, std::max(least, TextNeed(col))});
+            columnNeeds_.push_back({col, std::max(1, HeaderNeed(col)), ColumnNeed(col)});
             total += columnNeeds_.back().whole;
         }
     }
@@ -180,7 +183,7 @@ void ListGrid::FitColumnsAgain() {
     std::vector<int> widths;
     int total = 0;
     int widest = 0;
-    for (const ColumnNeed& need : columnNeeds_) {
+    for (const MeasuredColumn& need : columnNeeds_) {
         if (need.col >= columnCount() || isColumnHidden(need.col)) {
             return; // the columns changed since they were measured
         }
@@ -203,7 +206,7 @@ void ListGrid::FitColumnsAgain() {
         widths.back() += spare - given;
     } else if (total > room) {
         // Every text is cut at one width, the highest at which the columns still fit.
-        const auto widthAt = [](const ColumnNeed& need, int cap) {
+        const auto widthAt = [](const MeasuredColumn& need, int cap) {
             return std::max(need.least, std::min(need.whole, cap));
         };
         int low = 0;
@@ -211,7 +214,7 @@ void ListGrid::FitColumnsAgain() {
         while (low < high) {
             const int middle = (low + high + 1) / 2;
             int sum = 0;
-            for (const ColumnNeed& need : columnNeeds_) {
+            for (const MeasuredColumn& need : columnNeeds_) {
                 sum += widthAt(need, middle);
             }
             if (sum <= room) {

@@ -47,6 +47,8 @@ public:
     int RowHeight(int row) const;
     bool RowShown(int row) const { return RowHeight(row) != 0; }
 
+    // Pixels a column needs for its bold caption and every text whole.
+    int ColumnNeed(int col) const;
     // Pixels the columns have inside the grid with no horizontal scroll bar (room for a vertical
     // one kept).
     int ColumnRoom() const;
@@ -144,12 +146,12 @@ private:
     int suppressed_ = 0;
     bool autoHighlight_ = true;
     bool fitColumns_ = false;
-    struct ColumnNeed {
+    struct MeasuredColumn {
         int col;
         int least; // the caption
         int whole; // the caption and every text
     };
-    std::vector<ColumnNeed> columnNeeds_;
+    std::vector<MeasuredColumn> columnNeeds_;
     int highlightedRow_ = 0;
     int mouseRow_ = -1;
     int mouseCol_ = -1;

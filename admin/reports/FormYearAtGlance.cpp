@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
@@ -134,7 +135,7 @@ FormYearAtGlance::FormYearAtGlance(QWidget* parent) : SingleInstanceForm(parent)
     }
 
     // Loading.
-    SetFormSize(this, FormWidth, FormHeight);
+    SetFormSize(this, FullWidth(), FormHeight);
     CenterForm(this);
     LoadSingleInstance(FormFlag::FormYearAtGlance);
     ListenToLinking();
@@ -164,7 +165,7 @@ void FormYearAtGlance::DepartmentChoice() {
         } else {
             listEmployee_->setCurrentRow(0);
         }
-        SetFormSize(this, FormWidth, FormHeight);
+        SetFormSize(this, FullWidth(), FormHeight);
     } else {
         shownEmployee_.clear();
         SetFormSize(this, 3930, 4590);
@@ -177,7 +178,7 @@ void FormYearAtGlance::ReselectShownEmployee() {
         break;
     case DepartmentEmployeeList::Reselected::First:
         ShowYearAtGlance();
-        SetFormSize(this, FormWidth, FormHeight);
+        SetFormSize(this, FullWidth(), FormHeight);
         break;
     case DepartmentEmployeeList::Reselected::Empty:
         shownEmployee_.clear();
@@ -356,6 +357,35 @@ void FormYearAtGlance::ShowYearAtGlance() {
     }
     gridHead_->SetRedraw(true);
     grid_->SetRedraw(true);
+    FitSummary();
+}
+
+void FormYearAtGlance::FitSummary() {
+    // Both grids keep one set of column widths: the designed ones, or wider for this platform's
+    // font and the texts shown. The head shows its three rows whole.
+    int total = 0;
+    for (int col = 0; col < 2; ++col) {
+        const int width =
+            std::max({gridHead_->columnWidth(col), gridHead_->ColumnNeed(col), grid_->ColumnNeed(col)});
+        gridHead_->setColumnWidth(col, width);
+        grid_->setColumnWidth(col, width);
+        total += width;
+    }
+    const int width = std::max(grid_->width(), total + grid_->width() - grid_->ColumnRoom());
+    const int headHeight =
+        3 * gridHead_->verticalHeader()->defaultSectionSize() + 2 * gridHead_->frameWidth();
+    const int bottom = grid_->geometry().bottom();
+    gridHead_->setGeometry(gridHead_->x(), gridHead_->y(), width, headHeight);
+    const int top = gridHead_->geometry().bottom() + 1 + Twips(30);
+    grid_->setGeometry(grid_->x(), top, width, bottom + 1 - top);
+    if (DesignedWidth(this) >= FormWidth) { // the year is shown
+        SetFormSize(this, FullWidth(), FormHeight);
+    }
+}
+
+int FormYearAtGlance::FullWidth() const {
+    // The designed window ends 330 twips right of the summary.
+    return std::max(FormWidth, (grid_->geometry().right() + 1) * 15 + 330);
 }
 
 // ---- Notifications

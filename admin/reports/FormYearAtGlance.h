@@ -58,6 +58,10 @@ private:
     void DepartmentChoice();
     void ReselectShownEmployee();
     void AddSummaryRow(const QString& caption, const QString& value, bool bold = false);
+    void FitSummary();
+    // The window's width (twips) with the year shown: the designed one, or wider where the
+    // summary needs it.
+    int FullWidth() const;
 
     QComboBox* comboDepartment_ = nullptr;
     QListWidget* listEmployee_ = nullptr;

@@ -406,6 +406,10 @@ private:
                 Fault(grid, QStringLiteral("scrolls sideways"));
             }
         }
+        // A grid that is not to scroll shows all of its rows.
+        if (!grid->verticalScrollBar()->isEnabled() && grid->verticalScrollBar()->maximum() > 0) {
+            Fault(grid, QStringLiteral("hides rows below, with no scrolling to them"));
+        }
     }
 
     QWidget* window_;
