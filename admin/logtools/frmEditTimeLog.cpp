@@ -20,9 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace brevola {
 
@@ -42,6 +45,28 @@ QComboBox* DropDown(const QString& name, QWidget* parent) {
     box->setObjectName(name);
     box->setEditable(false);
     return box;
+}
+
+// Every column as wide as its caption and its texts; the description column as wide as the longest
+// function key's description, whatever month is shown. The row numbers keep one width, so the
+// cells never move sideways when a month is shown (such a move drew them past the window's border).
+void SizeColumns(QTableView* view, const QStringList& descriptions) {
+    QHeaderView* header = view->horizontalHeader();
+    for (const int col : {0, 1, 2, 4, 5}) {
+        header->setSectionResizeMode(col, QHeaderView::ResizeToContents);
+    }
+    const QFontMetricsF metrics(view->font());
+    qreal widest = 0;
+    for (const QString& description : descriptions) {
+        widest = std::max(widest, metrics.horizontalAdvance(description));
+    }
+    // The text's margins and the grid line.
+    const int margins = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1) + 1;
+    header->resizeSection(
+        3, std::max(header->sectionSizeHint(3), static_cast<int>(std::ceil(widest)) + margins));
+    QHeaderView* rows = view->verticalHeader();
+    rows->setFixedWidth(rows->fontMetrics().horizontalAdvance(QStringLiteral("000")) +
+                        2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, rows) + 4);
 }
 
 } // namespace
@@ -197,13 +222,16 @@ frmEditTimeLog::frmEditTimeLog(QWidget* parent) : QWidget(parent) {
     for (int m = 0; m < 60; ++m) {
         cboMinute_->addItem(PadTwo(m));
     }
-    Guarded([this] {
+    QStringList descriptions;
+    Guarded([&] {
         Recordset rs = MainConnection().Query(
             QStringLiteral("SELECT FunctionKey, Description FROM FunctionKey ORDER BY FunctionKey"));
         while (rs.Next()) {
             cboFunctionKey_->addItem(QStringLiteral("%1 - %2").arg(rs.Int(0)).arg(rs.Text(1)));
+            descriptions << rs.Text(1);
         }
     });
+    SizeColumns(dtgTimeLog_, descriptions);
     cboFunctionKey_->setCurrentIndex(-1);
     connect(cboDay_, &QComboBox::currentTextChanged, this, [this](const QString& t) { chosenDay_ = t; });
     connect(cboHour_, &QComboBox::currentTextChanged, this, [this](const QString& t) { chosenHour_ = t; });

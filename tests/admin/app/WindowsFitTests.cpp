@@ -8,14 +8,17 @@
 #include "FakeFingerprint.h"
 #include "FormAdmin.h"
 #include "FormCalendar.h"
+#include "FormListEmployee.h"
 #include "FormLogin.h"
 #include "FormYearAtGlance.h"
 #include "ModalWatchdog.h"
 #include "PickList.h"
 #include "ProgramState.h"
+#include "Startup.h"
 #include "WindowFit.h"
 #include "ZelkoMain.h"
 #include "frmBackupNRestore.h"
+#include "frmEditTimeLog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,7 +55,8 @@ struct WindowCase {
     const char* opens = nullptr; // a button of the window that opens the modal window checked
 };
 
-class WindowsFitTest : public DatabaseTest {
+// The program after its login, with the demo employees and their calendars loaded.
+class WindowsFitTest : public DatabaseTest, public StartupWindows {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
@@ -65,7 +69,11 @@ protected:
         main = std::make_unique<ZelkoMain>();
         RegisterAdminWindows(*main);
         main->show();
+        LoadProgramData(*this);
     }
+    void ShowMainWindow() override {}
+    void RunLogin() override {}
+    void SetCalendarMenusEnabled(bool enabled) override { main->SetCalendarMenusEnabled(enabled); }
     void TearDown() override {
         main.reset();
         SetLoginUserName(QString());
@@ -228,6 +236,15 @@ TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
         {"function keys", "MNFunctionKey", "frmFunctionKey", {}, {}},
         {"security level", "MNSecurityLevel", "frmSecurityLevel", {}, {}},
         {"time log editing", "MNEditedLog", "frmEditTimeLog", {}, {}},
+        {"time log editing, a month shown",
+         "MNEditedLog",
+         "frmEditTimeLog",
+         [](QWidget& window) {
+             auto& editor = static_cast<frmEditTimeLog&>(window);
+             editor.SetPickedIndex(PickKind::Employee, EmployeePosition(QStringLiteral("DEMO1")));
+             editor.DoFill();
+         },
+         {}},
         {"log export", "MNCopyFileLogTo", "frmCopyFileTo", {}, {}},
         {"attendance log report", "MNReportAttendanceLog", "FormReportAttendanceLog", {}, {}},
         {"employee report", "MNReportEmployee", "", {}, {}, true},

@@ -4,9 +4,11 @@
 #include "WindowHelpers.h"
 #include "frmEditTimeLog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <gtest/gtest.h>
 
@@ -80,6 +82,24 @@ TEST_F(EditTimeLogWindow, TheChosenEmployeesMonthFollowsTheBoxes) {
     form->IndexEmployee = 1;
     form->DoFill();
     EXPECT_EQ(form->Model().rowCount(), 31 * 4 + 1);
+}
+
+// Showing a month moves no cell sideways (a move once drew a strip past the window's border), and
+// the description column shows the longest function key's description whole.
+TEST_F(EditTimeLogWindow, AMonthShownKeepsTheCellsInPlaceWithWholeDescriptions) {
+    QTableView* grid = form->findChild<QTableView*>(QStringLiteral("dtgTimeLog"));
+    form->show();
+    QApplication::processEvents();
+    const int left = grid->viewport()->x();
+    form->IndexEmployee = 1;
+    form->DoFill();
+    QApplication::processEvents();
+    ASSERT_GT(form->Model().rowCount(), 99);
+    EXPECT_EQ(grid->viewport()->x(), left);
+    const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 1;
+    EXPECT_GE(grid->columnWidth(3),
+              QFontMetricsF(grid->font()).horizontalAdvance(QStringLiteral("Going Home After Night Shift")) +
+                  margins);
 }
 
 TEST_F(EditTimeLogWindow, ChoosingARowFillsTheBoxesAndARebuildForgetsIt) {
