@@ -26,6 +26,8 @@ frmCopyFileTo::frmCopyFileTo(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmCopyFileTo"));
     setWindowTitle(QStringLiteral("Zelko Time Attendance - Form Dialog Copy File..."));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The title bar shows the whole title.
+    setMinimumWidth(TitleWidth(this));
 
     frame2_ = new QGroupBox(this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
