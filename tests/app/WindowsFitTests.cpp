@@ -1,20 +1,22 @@
-// Every window of the administration program, opened from its menu item in each of its states,
-// fits a 1366 x 768 screen and shows all of its texts.
+// Every window of both programs in each of its states, the administration program's opened from
+// their menu items, fits a 1366 x 768 screen and shows all of its texts.
 #include "Admin.h"
 #include "AdminStartup.h"
 #include "AdminState.h"
 #include "DatabaseTest.h"
 #include "EditorForm.h"
-#include "FakeFingerprint.h"
+#include "FormAbsence.h"
 #include "FormAdmin.h"
 #include "FormCalendar.h"
 #include "FormListEmployee.h"
 #include "FormLogin.h"
+#include "FormLoginAbsence.h"
 #include "FormYearAtGlance.h"
 #include "ModalWatchdog.h"
 #include "PickList.h"
 #include "ProgramState.h"
 #include "Startup.h"
+#include "TerminalFixture.h"
 #include "WindowFit.h"
 #include "ZelkoMain.h"
 #include "frmBackupNRestore.h"
@@ -25,6 +27,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QGroupBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -53,13 +56,25 @@ struct WindowCase {
     FitRules rules;
     bool modal = false;
     const char* opens = nullptr; // a button of the window that opens the modal window checked
+    // The attendance terminal's windows (no menu item): with or without a reader, the clock-in
+    // window itself (-1) or the exit login with that method.
+    struct Terminal {
+        bool reader = true;
+        int loginMethod = -1;
+    } terminal{};
 };
 
-// The program after its login, with the demo employees and their calendars loaded.
-class WindowsFitTest : public DatabaseTest, public StartupWindows {
+// Both programs on one database: the terminal's employee with its day, an administrator who
+// closes the terminal, and the administration program after its login with the demo employees
+// and their calendars loaded.
+class WindowsFitTest : public TerminalTest, public StartupWindows {
 protected:
     void SetUp() override {
-        DatabaseTest::SetUp();
+        TerminalTest::SetUp();
+        AddDay(QDate(2004, 3, 15));
+        db().Execute(QStringLiteral(
+                         "INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES ('Boss', ?, 1)"),
+                     {TestPasswordHash()});
         RunSql(QStringLiteral(BREVOLA_TEST_BIN_DIR "/demo-reader/demo-employees.sql"));
         SetModeColors();
         ResetFormOpenFlags();
@@ -79,7 +94,7 @@ protected:
         SetLoginUserName(QString());
         ResetProgramObjects();
         ResetFormOpenFlags();
-        DatabaseTest::TearDown();
+        TerminalTest::TearDown();
     }
     void RunSql(const QString& path) {
         QFile file(path);
@@ -106,6 +121,9 @@ protected:
     // Opens the case's window from its menu item, brings it into its state and returns what a user
     // would see wrong.
     QStringList Faults(const WindowCase& c) {
+        if (!c.item) {
+            return TerminalFaults(c.terminal);
+        }
         QStringList faults;
         bool seen = false;
         const auto check = [&](QWidget& window) {
@@ -142,7 +160,33 @@ protected:
         return faults;
     }
 
-    FakeFingerprint fingerprint;
+    QStringList TerminalFaults(const WindowCase::Terminal& c) {
+        fingerprint.initResult = c.reader ? 1 : -1;
+        FormAbsence window;
+        window.LoadWindow();
+        window.show();
+        QWidget* checked = &window;
+        std::unique_ptr<FormLoginAbsence> login;
+        if (c.loginMethod >= 0) {
+            login = std::make_unique<FormLoginAbsence>(&window, &window);
+            login->findChild<QComboBox*>(QStringLiteral("ComboMethod"))->setCurrentIndex(c.loginMethod);
+            login->show();
+            checked = login.get();
+            // The login leaves the terminal's ID box in sight.
+            const auto* idBox = window.findChild<QGroupBox*>(QStringLiteral("fraVerification"));
+            const QRect idBoxOnScreen(idBox->mapToGlobal(QPoint()), idBox->size());
+            EXPECT_FALSE(login->frameGeometry().intersects(idBoxOnScreen))
+                << "login at " << login->frameGeometry().y() << "-" << login->frameGeometry().bottom()
+                << ", ID box at " << idBoxOnScreen.y() << "-" << idBoxOnScreen.bottom();
+        }
+        QApplication::processEvents();
+        const QStringList faults = WindowFaults(checked);
+        if (login) {
+            login->hide();
+        }
+        return faults;
+    }
+
     std::unique_ptr<ZelkoMain> main;
 };
 
@@ -263,6 +307,39 @@ TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
         {"yearly backup", "MNUtilitiesDatabaseBackup", "", {}, {}, true},
         {"restore", "MNUtilitiesRestoreDatabase", "", {}, {}, true},
         {"about", "MNHelpAbout", "", {}, {}, true},
+        {"terminal: clock-in window with a reader",
+         nullptr,
+         "FormAbsence",
+         {},
+         {},
+         false,
+         nullptr,
+         {true, -1}},
+        {"terminal: clock-in window without a reader",
+         nullptr,
+         "FormAbsence",
+         {},
+         {},
+         false,
+         nullptr,
+         {false, -1}},
+        {"terminal: exit login, password only",
+         nullptr,
+         "FormLoginAbsence",
+         {},
+         {},
+         false,
+         nullptr,
+         {true, 0}},
+        {"terminal: exit login, finger print only",
+         nullptr,
+         "FormLoginAbsence",
+         {},
+         {},
+         false,
+         nullptr,
+         {true, 1}},
+        {"terminal: exit login, both", nullptr, "FormLoginAbsence", {}, {}, false, nullptr, {true, 2}},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.name);
