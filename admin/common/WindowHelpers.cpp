@@ -154,7 +154,8 @@ int TitleWidth(const QWidget* window) {
     QFont bold = QApplication::font();
     bold.setBold(true);
     const int bar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 4 * bar;
+    // Room for the icon and three buttons with a window manager's padding around them.
+    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 6 * bar;
 }
 
 int FrameWidth(const QWidget* window) {

@@ -174,9 +174,10 @@ private:
                        .width();
             needed = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title);
         } else {
-            // A window manager's title bar: icon and three buttons beside the bold title.
+            // A window manager's title bar: icon and three buttons with their padding beside the
+            // bold title.
             const int bar = window_->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-            room = window_->width() + 2 * FrameBorder - 4 * bar;
+            room = window_->width() + 2 * FrameBorder - 6 * bar;
             QFont bold = QApplication::font();
             bold.setBold(true);
             needed = QFontMetrics(bold).horizontalAdvance(title);
