@@ -673,6 +673,69 @@ TEST(MatchTemplates, ComparisonsOnTwoThreadsAtOnceKeepTheirScores) {
     EXPECT_EQ(differing.load(), 0);
 }
 
+// Six minutiae close to one border of the image: the first lies `fromBorder` pixels inside it,
+// the others in the strip between it and the border. B moves four of them one pixel, out of the
+// first one's 60 x 60 box, so its box counts 5 minutiae in A and 1 in B.
+struct BorderLayout {
+    Template a, b;
+};
+
+BorderLayout NearBorder(char border, int fromBorder) {
+    struct Local {
+        int u, v, angle; // u: pixels inside the border; v: along it
+    };
+    const int vc = 150;
+    const Local first{fromBorder, vc, 40};
+    const Local inA[] = {first, {8, vc - 30, 10}, {22, vc - 30, 70}, {8, vc + 29, 100}, {22, vc + 29, 20},
+                         {15, vc, 90}};
+    const auto place = [border](const Local& m) {
+        switch (border) {
+        case 'L':
+            return PlainMinutia{m.u, m.v, m.angle};
+        case 'R':
+            return PlainMinutia{288 - m.u, m.v, m.angle};
+        case 'T':
+            return PlainMinutia{m.v, m.u, m.angle};
+        default:
+            return PlainMinutia{m.v, 320 - m.u, m.angle};
+        }
+    };
+    std::vector<PlainMinutia> a;
+    std::vector<PlainMinutia> b;
+    for (const Local& m : inA) {
+        a.push_back(place(m));
+        Local moved = m;
+        moved.v += m.v == vc - 30 ? -1 : m.v == vc + 29 ? 1 : 0;
+        b.push_back(place(moved));
+    }
+    const auto byColumn = [](const PlainMinutia& p, const PlainMinutia& q) { return p.column > q.column; };
+    std::stable_sort(a.begin(), a.end(), byColumn);
+    std::stable_sort(b.begin(), b.end(), byColumn);
+    return {PlainTemplate(a), PlainTemplate(b)};
+}
+
+TEST(MatchTemplates, DensityCheckCountsABoxThatReachesTheImageBorder) {
+    // 30 pixels from the border the box lies inside the image and the mismatch (5 against 1)
+    // refuses the pair of templates; 29 pixels from it the box is left out.
+    for (const MatcherForm form : {MatcherForm::Fast, MatcherForm::Plain}) {
+        UseMatcherForm(form);
+        for (const char border : {'L', 'R', 'T', 'B'}) {
+            for (const int fromBorder : {30, 29}) {
+                SCOPED_TRACE(testing::Message() << (form == MatcherForm::Fast ? "fast" : "plain") << " border "
+                                                << border << ", " << fromBorder << " pixels inside");
+                const BorderLayout layout = NearBorder(border, fromBorder);
+                const std::int32_t score = MatchScore(layout.a.data(), layout.b.data());
+                if (fromBorder == 30) {
+                    EXPECT_EQ(score, 0);
+                } else {
+                    EXPECT_GT(score, 0);
+                }
+            }
+        }
+    }
+    UseMatcherForm(MatcherForm::Fast);
+}
+
 TEST(MatchTemplates, KnownPairsKeepTheirScores) {
     // These pairs pin the whole pipeline: a change in any stage moves their scores.
     for (const auto& pair : matchtest::ThresholdPairs()) {
