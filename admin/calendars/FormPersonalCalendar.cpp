@@ -217,6 +217,8 @@ void FormPersonalCalendar::BuildStatusPalette() {
         entry->SetPicture(picture);
         entry->SetPressedPicture(pressed);
         entry->SetDisabledPicture(picture);
+        // A picture that cannot be loaded leaves the entry without drag icon, still draggable.
+        entry->SetDraggable(true);
         entry->SetDragIcon(picture);
         entry->setToolTip(text);
         entry->show();

@@ -136,7 +136,7 @@ void PictureButton::paintEvent(QPaintEvent*) {
 }
 
 void PictureButton::mousePressEvent(QMouseEvent* event) {
-    if (!dragIcon_.isNull() && event->button() == Qt::LeftButton && isEnabled()) {
+    if (draggable_ && event->button() == Qt::LeftButton && isEnabled()) {
         StartControlDrag(this, dragIcon_);
         event->accept();
         return;

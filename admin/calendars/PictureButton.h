@@ -48,8 +48,11 @@ public:
     void ResetCaptionColor();
     QColor CaptionColor() const;
 
-    // A button with a drag icon starts a drag as soon as the mouse is pressed on it (it then
-    // takes no click); a null icon makes it an ordinary button again.
+    // A draggable button starts a drag as soon as the mouse is pressed on it (it then takes no
+    // click), whether or not it has a drag icon.
+    void SetDraggable(bool draggable) { draggable_ = draggable; }
+    bool Draggable() const { return draggable_; }
+    // The picture the drag shows; none: the platform's drag cursor alone.
     void SetDragIcon(const QPixmap& icon);
     QPixmap DragIcon() const { return dragIcon_; }
 
@@ -71,6 +74,7 @@ private:
     QPixmap pressedPicture_;
     QPixmap disabledPicture_;
     QPixmap dragIcon_;
+    bool draggable_ = false;
     std::optional<QColor> captionColor_;
     std::optional<QColor> backColor_;
     DropHandler dropHandler_;

@@ -13,9 +13,11 @@
 #include "ZelkoMain.h"
 
 #include <QComboBox>
+#include <QDrag>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <memory>
 
@@ -282,6 +284,26 @@ TEST_F(PersonalWindow, PaletteHoldsTheStatusesAndTheTwoFixedEntries) {
         EXPECT_EQ(form->PaletteEntry(1)->x() - form->PaletteEntry(0)->x(), Twips(510) + Twips(105));
         EXPECT_FALSE(form->PaletteEntry(c.statuses)->Picture().isNull());
         EXPECT_FALSE(form->PaletteLabel(0)->isVisible());
+    }
+}
+
+TEST_F(PersonalWindow, EveryPaletteEntryStartsADragWhenPressedAlsoWithoutAPicture) {
+    admin().AddStatusWork(QStringLiteral("Absent"), FolderFile(QStringLiteral("missing.png")),
+                          FolderFile(QStringLiteral("missing.png")));
+    LinkObject().DoNotify(NotifyStatusChanged, QStringLiteral("Tambah"));
+    ASSERT_EQ(form->PaletteCount(), 4);
+    ASSERT_TRUE(form->PaletteEntry(1)->Picture().isNull());
+    for (int k = 0; k < form->PaletteCount(); ++k) {
+        SCOPED_TRACE(form->PaletteLabel(k)->text().toStdString());
+        PictureButton* entry = form->PaletteEntry(k);
+        const QPointF inside(entry->width() / 2.0, entry->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, inside, entry->mapToGlobal(inside), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(entry, &press);
+        const QList<QDrag*> drags = entry->findChildren<QDrag*>();
+        ASSERT_EQ(drags.size(), 1) << "the press starts a drag";
+        EXPECT_EQ(DraggedControl(Cell(2), drags.front()->mimeData(), entry), entry) << "it carries the entry";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
