@@ -11,20 +11,21 @@ DayDrop::Entry DayDrop::EntryAt(int k, int count) {
     return k == count - 2 ? Entry::ShiftHour : Entry::Status;
 }
 
-bool DayDrop::HolidayOrOff(const CalendarHoliday& company) {
-    return !company.CalendarHolidayStatusDescription().trimmed().isEmpty() ||
-           IsNonWorkingDay(company.CalendarHolidayStatus());
+bool DayDrop::HolidayOrOff(const CalendarHoliday* company) {
+    return company && (!company->CalendarHolidayStatusDescription().trimmed().isEmpty() ||
+                       IsNonWorkingDay(company->CalendarHolidayStatus()));
 }
 
-DayDrop::DayDrop(Entry entry, int statusId, const CalendarHoliday& company, CalendarPersonal& personal,
+DayDrop::DayDrop(Entry entry, int statusId, const CalendarHoliday* company, CalendarPersonal& personal,
                  const QString& employeeCode, const QString& employeeShift)
-    : entry_(entry), statusId_(statusId), holidayOrOff_(HolidayOrOff(company)), personal_(personal),
-      employeeCode_(employeeCode), employeeShift_(employeeShift) {}
+    : entry_(entry), statusId_(statusId), companyDay_(company != nullptr), holidayOrOff_(HolidayOrOff(company)),
+      personal_(personal), employeeCode_(employeeCode), employeeShift_(employeeShift) {}
 
 DayDrop::Step DayDrop::FirstStep() const {
     switch (entry_) {
     case Entry::EraseOverTime:
-        return personal_.PersonalCalendarStatus() == -1 ? Step::Write : Step::Nothing;
+        // Without its company day the overtime mark stays.
+        return companyDay_ && personal_.PersonalCalendarStatus() == -1 ? Step::Write : Step::Nothing;
     case Entry::ShiftHour:
         return Step::AskShift;
     case Entry::Status:

@@ -20,11 +20,13 @@ public:
 
     // Entry k of a palette of `count` entries: the last two are "Shift Hour" and "Erase OverTime".
     static Entry EntryAt(int k, int count);
-    // A holiday (a name that is not blank) or a non-working weekday.
-    static bool HolidayOrOff(const CalendarHoliday& company);
+    // A holiday (a name that is not blank) or a non-working weekday; a day without a company
+    // calendar row (nullptr) is neither.
+    static bool HolidayOrOff(const CalendarHoliday* company);
 
     // `statusId` is the status of a Status entry; the employee's shift is the one a status day gets.
-    DayDrop(Entry entry, int statusId, const CalendarHoliday& company, CalendarPersonal& personal,
+    // `company` is the day's company calendar row, nullptr when the company calendar lacks the day.
+    DayDrop(Entry entry, int statusId, const CalendarHoliday* company, CalendarPersonal& personal,
             const QString& employeeCode, const QString& employeeShift);
 
     Step FirstStep() const;
@@ -35,6 +37,7 @@ public:
 private:
     Entry entry_;
     int statusId_;
+    bool companyDay_;
     bool holidayOrOff_;
     CalendarPersonal& personal_;
     QString employeeCode_;

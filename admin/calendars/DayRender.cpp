@@ -14,17 +14,18 @@ QString ShiftText(const QString& shiftCode, const Shifts& shifts) {
            QLatin1Char(':') + PadTwoTrim(shift->ShiftEndMinute()) + QLatin1Char(')');
 }
 
-DayLook RenderDay(int day, const CalendarHoliday& company, const CalendarPersonal& personal,
+DayLook RenderDay(int day, const CalendarHoliday* company, const CalendarPersonal& personal,
                   const StatusWorks& statuses, const Shifts& shifts) {
     DayLook look;
     const int status = personal.PersonalCalendarStatus();
-    const bool nonWorking = IsNonWorkingDay(company.CalendarHolidayStatus());
+    const QString holiday = company ? company->CalendarHolidayStatusDescription() : QString();
+    const bool nonWorking = company && IsNonWorkingDay(company->CalendarHolidayStatus());
     look.redCaption = nonWorking && status != -1;
     if (status == 0) {
-        if (!company.CalendarHolidayStatusDescription().trimmed().isEmpty()) {
+        if (!holiday.trimmed().isEmpty()) {
             look.picture = DayLook::Picture::Holiday;
             look.statusText = QStringLiteral("Holiday");
-            look.description = company.CalendarHolidayStatusDescription();
+            look.description = holiday;
             look.row = DayLook::RowColour::Grey;
         } else if (nonWorking) {
             look.caption = QString::number(day);

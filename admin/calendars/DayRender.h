@@ -27,8 +27,9 @@ struct DayLook {
 // no shift has that code.
 QString ShiftText(const QString& shiftCode, const Shifts& shifts);
 
-// The look of day `day` (1..31) from its company day and the employee's day.
-DayLook RenderDay(int day, const CalendarHoliday& company, const CalendarPersonal& personal,
+// The look of day `day` (1..31) from its company day and the employee's day; a day without a
+// company calendar row (nullptr) is neither a holiday nor a non-working weekday.
+DayLook RenderDay(int day, const CalendarHoliday* company, const CalendarPersonal& personal,
                   const StatusWorks& statuses, const Shifts& shifts);
 
 } // namespace brevola

@@ -366,7 +366,7 @@ void FormPersonalCalendar::DrawMonth() {
         grid_->SetText(row, 0, dateText);
         grid_->SetCellAlignment(row, 0, Qt::AlignLeft | Qt::AlignTop);
         ShowDay(cell, row,
-                RenderDay(d, *company, *personal, const_cast<Admin&>(admin).StatusWorks(),
+                RenderDay(d, company.get(), *personal, const_cast<Admin&>(admin).StatusWorks(),
                           const_cast<Admin&>(admin).Shifts()));
         cell->show();
         if (weekday == 7) {
@@ -394,7 +394,7 @@ void FormPersonalCalendar::DaySelected(int index) {
 
 // ---- Changing a day
 
-void FormPersonalCalendar::RedrawDay(int index, const CalendarHoliday& company,
+void FormPersonalCalendar::RedrawDay(int index, const CalendarHoliday* company,
                                      const CalendarPersonal& personal) {
     PictureButton* cell = cells_.Element(index);
     if (!cell) {
@@ -427,14 +427,16 @@ void FormPersonalCalendar::DropOnDay(QWidget* source, int index) {
     }
     const QString dateText = DateOfDay(index + 1);
     const auto personal = monthDays_.Item(dateText);
-    const auto company = AdminObject().CalendarHolidays().Item(dateText);
-    if (!personal || !company) {
-        return; // a day the month does not show
+    if (!personal) {
+        return; // the employee has no such day
     }
+    // A day the company calendar lacks keeps the cell of an earlier drawing and takes drops as an
+    // ordinary day.
+    const auto company = AdminObject().CalendarHolidays().Item(dateText);
     const QString entryText = listEmployee_->currentItem() ? listEmployee_->currentItem()->text() : QString();
     const auto notify = [this, &entryText] { Notify(NotifyPersonalCalendarChanged, entryText); };
     DayDrop drop(DayDrop::EntryAt(k, PaletteCount()), paletteStatusIds_[static_cast<std::size_t>(k)],
-                 *company, *personal, employee->EmployeeCode(), employee->ShiftCode());
+                 company.get(), *personal, employee->EmployeeCode(), employee->ShiftCode());
     ResultWindow.clear();
     switch (drop.FirstStep()) {
     case DayDrop::Step::Refuse:
@@ -466,7 +468,7 @@ void FormPersonalCalendar::DropOnDay(QWidget* source, int index) {
     if (!Guarded([&] { drop.Write(ResultWindow); })) {
         return;
     }
-    RedrawDay(index, *company, *personal);
+    RedrawDay(index, company.get(), *personal);
     notify();
 }
 

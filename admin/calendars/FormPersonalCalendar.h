@@ -70,7 +70,7 @@ private:
     QString DateOfDay(int day) const;
     // Shows a day's look in its cell and its grid row.
     void ShowDay(PictureButton* cell, int row, const DayLook& look);
-    void RedrawDay(int index, const CalendarHoliday& company, const CalendarPersonal& personal);
+    void RedrawDay(int index, const CalendarHoliday* company, const CalendarPersonal& personal);
     std::shared_ptr<Employee> ShownEmployee() const;
     // After a list was filled again: the shown employee selected again by code, or the month of
     // the employee now selected drawn.

@@ -97,8 +97,14 @@ TEST_F(DayLooks, EachKindOfDay) {
         personal.SetPersonalCalendarStatus(c.status);
         personal.SetShiftCode(QStringLiteral("S1"));
         personal.SetPersonalCalendarReason(QStringLiteral("flu"));
-        EXPECT_EQ(RenderDay(9, company, personal, admin().StatusWorks(), admin().Shifts()), c.look);
+        EXPECT_EQ(RenderDay(9, &company, personal, admin().StatusWorks(), admin().Shifts()), c.look);
     }
+    // A day the company calendar lacks is neither a holiday nor a non-working weekday.
+    CalendarPersonal personal;
+    personal.SetShiftCode(QStringLiteral("S1"));
+    EXPECT_EQ(RenderDay(9, nullptr, personal, admin().StatusWorks(), admin().Shifts()),
+              (DayLook{QStringLiteral("9"), DayLook::Picture::None, 0, false, QStringLiteral("Working Day"),
+                       QStringLiteral("S1(08:00 - 17:00)"), DayLook::RowColour::Plain}));
     EXPECT_EQ(ShiftText(QStringLiteral("S9"), admin().Shifts()), QStringLiteral("S9"));
 }
 
@@ -140,6 +146,7 @@ TEST_F(DayDropTest, EachEntryOnEachKindOfDay) {
     SetPersonal(QStringLiteral("E1"), Iso(10), -1, QString(), QStringLiteral("08:00"),
                 QStringLiteral("17:00"));
     SetPersonal(QStringLiteral("E1"), Iso(11), sick, QStringLiteral("old"), QString(), QString());
+    SetPersonal(QStringLiteral("E1"), Iso(20), -1, QString(), QString(), QString());
     admin().LoadCalendarHoliday();
     const auto employee = admin().Employees().Item(QStringLiteral("E1"));
     employee->LoadPersonalCalendar();
@@ -154,6 +161,7 @@ TEST_F(DayDropTest, EachEntryOnEachKindOfDay) {
         int status;
         QString shift;
         QString reason;
+        bool companyDay = true; // false: the company calendar lacks the day
     };
     const Case cases[] = {
         {"status on a working day takes the employee's shift", Entry::Status, 2, Step::AskReason, "flu", sick,
@@ -168,14 +176,20 @@ TEST_F(DayDropTest, EachEntryOnEachKindOfDay) {
         {"shift hour on a Sunday is overtime", Entry::ShiftHour, 7, Step::AskShift, "S1", -1, "S1", ""},
         {"erase overtime keeps the day's own shift", Entry::EraseOverTime, 10, Step::Write, "", 0, "S2", ""},
         {"erase on a day without overtime", Entry::EraseOverTime, 12, Step::Nothing, "", 0, "S1", ""},
+        {"status on a Saturday the company calendar lacks", Entry::Status, 13, Step::AskReason, "flu", sick,
+         "S1", "flu", false},
+        {"shift hour on a Sunday the company calendar lacks is no overtime", Entry::ShiftHour, 14,
+         Step::AskShift, "S2", 0, "S2", "", false},
+        {"erase overtime on a day the company calendar lacks", Entry::EraseOverTime, 20, Step::Nothing, "",
+         -1, "S1", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto company = admin().CalendarHolidays().Item(Text(c.day));
         const auto personal = employee->CalendarPersonals().Item(Text(c.day));
         ASSERT_TRUE(company && personal);
-        DayDrop drop(c.entry, c.entry == Entry::Status ? sick : 0, *company, *personal,
-                     employee->EmployeeCode(), employee->ShiftCode());
+        DayDrop drop(c.entry, c.entry == Entry::Status ? sick : 0, c.companyDay ? company.get() : nullptr,
+                     *personal, employee->EmployeeCode(), employee->ShiftCode());
         EXPECT_EQ(drop.FirstStep(), c.step);
         if (c.step == Step::AskReason || c.step == Step::AskShift || c.step == Step::Write) {
             drop.Write(c.answer);
@@ -385,6 +399,37 @@ TEST_F(PersonalWindow, DropsAndTheirDatabaseValues) {
     EXPECT_EQ(notes.size(), std::size(cases));
     EXPECT_EQ(notes.back(),
               std::make_pair(int(NotifyPersonalCalendarChanged), QStringLiteral("E1-Last, First")));
+}
+
+// A day the company calendar lacks is skipped by the drawing and keeps its cell from the drawing
+// before; status and "Shift Hour" drops on it write as on an ordinary day, "Erase OverTime" not.
+TEST_F(PersonalWindow, DropsOnADayTheCompanyCalendarLacks) {
+    const int sick = admin().StatusWorks().Item(1)->StatusId();
+    SetPersonal(QStringLiteral("E1"), Iso(20), -1, QString(), QString(), QString());
+    for (const char* day : {"13-03-2004", "14-03-2004", "20-03-2004"}) {
+        admin().DeleteCalendarHoliday(QString::fromLatin1(day));
+    }
+    form->DrawMonth();
+    ASSERT_EQ(form->FindDayRow(QStringLiteral("13-03-2004")), 0);
+    ASSERT_TRUE(Cell(13)->isVisible());
+
+    DropAnswering(Entry(0), 13, QStringLiteral("flu"));
+    DropAnswering(ShiftHour(), 14, QStringLiteral("S2"));
+    form->DropOnDay(EraseOverTime(), 20 - 1);
+
+    const PersonalDay saturday = Personal(QStringLiteral("E1"), Iso(13));
+    EXPECT_EQ(saturday.status, sick) << "a status on a Saturday the company calendar lacks";
+    EXPECT_EQ(saturday.reason, QStringLiteral("flu"));
+    EXPECT_EQ(Cell(13)->text(), QString());
+    EXPECT_EQ(Cell(13)->Picture().toImage(), form->PaletteEntry(0)->Picture().toImage());
+    const PersonalDay sunday = Personal(QStringLiteral("E1"), Iso(14));
+    EXPECT_EQ(sunday.status, 0) << "no overtime without a company day";
+    EXPECT_EQ(sunday.shift, QStringLiteral("S2"));
+    EXPECT_EQ(Cell(14)->text(), QStringLiteral("14"));
+    EXPECT_NE(Cell(14)->CaptionColor(), WindowsColor(255));
+    EXPECT_EQ(Personal(QStringLiteral("E1"), Iso(20)).status, -1) << "the overtime mark stays";
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_EQ(notes.size(), 3u);
 }
 
 TEST_F(PersonalWindow, AStatusOnAHolidayOrNonWorkingDayIsRefused) {
