@@ -72,7 +72,6 @@ void PeriodBoxes::PickDate(int index) {
     const QDate chosen = FormCalendar::ResultDate(answer);
     if (chosen.isValid()) {
         box->setText(ToDateText(chosen));
-        emit PeriodChanged();
     }
 }
 

@@ -43,10 +43,6 @@ public:
     // box); a chosen date replaces the box's text, "Reset" or no choice leaves it.
     void PickDate(int index);
 
-signals:
-    // A box got a new date from the picker.
-    void PeriodChanged();
-
 private:
     QLineEdit* boxes_[2] = {nullptr, nullptr};
     QPushButton* buttons_[2] = {nullptr, nullptr};

@@ -211,11 +211,6 @@ void PaintAll(Report& report, QPagedPaintDevice& device, int fromPage, int toPag
 
 } // namespace
 
-void PaintReportPage(QPainter& painter, const ReportPage& page) {
-    ReportPagePainter pagePainter;
-    pagePainter.Paint(painter, page);
-}
-
 void ExportReportPdf(Report& report, const QString& path) {
     const QString partial = path + QStringLiteral(".part");
     QFile::remove(partial);

@@ -2,14 +2,10 @@
 // Drawing report pages: onto a painter (preview, printer) and into a PDF file, one page at a time.
 #include "Report.h"
 
-class QPainter;
 class QPagedPaintDevice;
 class QPrinter;
 
 namespace brevola {
-
-// Draws a page with the painter's coordinates in points (the caller scales).
-void PaintReportPage(QPainter& painter, const ReportPage& page);
 
 // Writes every page into a PDF file. ReportError OutputFailed when the file cannot be written.
 void ExportReportPdf(Report& report, const QString& path);
