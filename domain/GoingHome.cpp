@@ -1,5 +1,7 @@
 #include "GoingHome.h"
 
+#include "Database.h"
+
 namespace brevola {
 namespace {
 
@@ -27,6 +29,15 @@ QString DayOfPunchSql(const QString& functionKey, const QString& punchDate) {
 
 QString PunchDateOfDaySql(const QString& functionKey, const QString& day) {
     return GoingHomeCaseSql(functionKey, day, QStringLiteral("+"));
+}
+
+QString PunchesOfDaysSql(const QString& functionKey, const QString& punchDate) {
+    return QStringLiteral("%1 >= ? AND %1 <= ? AND %2 >= ? AND %2 <= ?")
+        .arg(punchDate, DayOfPunchSql(functionKey, punchDate));
+}
+
+std::vector<QVariant> PunchesOfDaysValues(const QDate& first, const QDate& last) {
+    return {DateValue(first), DateValue(GoingHomePunchDate(last)), DateValue(first), DateValue(last)};
 }
 
 } // namespace brevola

@@ -3,6 +3,8 @@
 // of the day before the one it is dated. Every place that files such a punch uses these.
 #include <QDate>
 #include <QString>
+#include <QVariant>
+#include <vector>
 
 namespace brevola {
 
@@ -18,5 +20,11 @@ QDate GoingHomePunchDate(const QDate& day);
 // and the date of the punch with that key that belongs to day.
 QString DayOfPunchSql(const QString& functionKey, const QString& punchDate);
 QString PunchDateOfDaySql(const QString& functionKey, const QString& day);
+
+// A condition on the punches that belong to the days from first to last (both included), over the
+// same two expressions, and its values in order. Its date range reaches one day further, for the
+// going-home punch of the last day, so that an index on the date serves it.
+QString PunchesOfDaysSql(const QString& functionKey, const QString& punchDate);
+std::vector<QVariant> PunchesOfDaysValues(const QDate& first, const QDate& last);
 
 } // namespace brevola

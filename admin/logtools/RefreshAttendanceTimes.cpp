@@ -31,7 +31,8 @@ void RefreshAttendanceTimes(bool allEmployees, const QString& employeeCode, cons
     // the first and the last arrival (key 0) and the last going-home punch of every day. Dates
     // and times are compared as their stored text; the punches of codes that no employee has are
     // left out.
-    const QString punchDay = DayOfPunchSql(QStringLiteral("FunctionKey"), QStringLiteral("DateLog"));
+    const QString functionKey = QStringLiteral("FunctionKey");
+    const QString dateLog = QStringLiteral("DateLog");
     const QString sql =
         QStringLiteral(
             "UPDATE PersonalCalendar SET TimeCome = IFNULL(d.Come, ''), "
@@ -41,18 +42,18 @@ void RefreshAttendanceTimes(bool allEmployees, const QString& employeeCode, cons
             "MAX(GoingHome) AS GoingHome FROM ("
             "SELECT EmployeeCode, %1 AS Day, CASE WHEN FunctionKey = 0 THEN TimeLog END AS Arrival, "
             "CASE WHEN FunctionKey = %2 THEN TimeLog END AS GoingHome FROM PersonalLog "
-            "WHERE EmployeeCode IN (SELECT EmployeeCode FROM Employee) AND DateLog >= ? AND DateLog <= ?%3) "
-            "WHERE Day >= ? AND Day <= ? GROUP BY EmployeeCode, Day) AS d "
+            "WHERE EmployeeCode IN (SELECT EmployeeCode FROM Employee) AND %3%4) "
+            "GROUP BY EmployeeCode, Day) AS d "
             "WHERE PersonalCalendar.EmployeeCode = d.EmployeeCode "
             "AND PersonalCalendar.PersonalCalendarDate = d.Day")
-            .arg(punchDay)
+            .arg(DayOfPunchSql(functionKey, dateLog))
             .arg(GoingHomeKey)
+            .arg(PunchesOfDaysSql(functionKey, dateLog))
             .arg(allEmployees ? QString() : QStringLiteral(" AND EmployeeCode = ?"));
-    Params params{DateValue(first), DateValue(GoingHomePunchDate(last))};
+    Params params = PunchesOfDaysValues(first, last);
     if (!allEmployees) {
         params.push_back(employeeCode);
     }
-    params.insert(params.end(), {DateValue(first), DateValue(last)});
     MainConnection().Execute(sql, params);
 }
 

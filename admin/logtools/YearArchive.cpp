@@ -4,6 +4,8 @@
 #include "Clock.h"
 #include "CompactAndRepair.h"
 #include "Database.h"
+#include "GoingHome.h"
+#include "Helpers.h"
 #include "Program.h"
 #include "ProgramState.h"
 #include "Prompt.h"
@@ -15,19 +17,27 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <cstdio>
+#include <unistd.h>
 
 namespace brevola {
 namespace {
 
 const QString TemplateName = QStringLiteral("ZelkoTA_History.mdb");
 
-// A table that goes into the archive: its columns, and the date column that places a row in a
-// year (none: every row goes).
+// A table that goes into the archive: its columns, the date column that places a row in a year
+// (none: every row goes), and for punches the function-key column that files a going-home punch
+// under the day it closes.
 struct ArchivedTable {
     const char* name;
     const char* columns;
     const char* dateColumn;
+    const char* functionKeyColumn = nullptr;
 };
+
+// How an archive files its punches: by the day each belongs to, or (archives written before) by
+// the date each carries. The archive's user_version tells.
+enum class PunchFiling { ByDate, ByDay };
+constexpr int ArchiveFiledByDay = 1;
 
 const ArchivedTable CalendarHolidayTable{
     "CalendarHoliday", "CalendarHolidayDate, CalendarHolidayStatus, CalendarHolidayStatusDescription",
@@ -44,7 +54,7 @@ const ArchivedTable PersonalCalendarTable{
     "PersonalCalendarDate"};
 const ArchivedTable PersonalLogTable{
     "PersonalLog", "EmployeeCode, DateLog, TimeLog, FunctionKey, Edited, UserName, FlagAbsence, TerminalID",
-    "DateLog"};
+    "DateLog", "FunctionKey"};
 
 // The year's rows of a table (all rows without a date column), as a condition and its values.
 struct YearRange {
@@ -52,16 +62,23 @@ struct YearRange {
     Params params;
 };
 
-YearRange RangeOf(const ArchivedTable& table, const QDate& from, const QDate& to) {
+// Rows of the days from `from` up to `to` (excluded). Punches filed by day: a going-home punch goes
+// with the day it closes.
+YearRange RangeOf(const ArchivedTable& table, const QDate& from, const QDate& to,
+                  PunchFiling filing = PunchFiling::ByDay) {
     if (!table.dateColumn) {
         return {QString(), {}};
     }
     const QString column = QLatin1String(table.dateColumn);
-    return {QStringLiteral(" WHERE %1 >= ? AND %1 < ?").arg(column), {DateValue(from), DateValue(to)}};
+    if (!table.functionKeyColumn || filing == PunchFiling::ByDate) {
+        return {QStringLiteral(" WHERE %1 >= ? AND %1 < ?").arg(column), {DateValue(from), DateValue(to)}};
+    }
+    return {QStringLiteral(" WHERE ") + PunchesOfDaysSql(QLatin1String(table.functionKeyColumn), column),
+            PunchesOfDaysValues(from, to.addDays(-1))};
 }
 
-YearRange YearOf(const ArchivedTable& table, int year) {
-    return RangeOf(table, QDate(year, 1, 1), QDate(year + 1, 1, 1));
+YearRange YearOf(const ArchivedTable& table, int year, PunchFiling filing = PunchFiling::ByDay) {
+    return RangeOf(table, QDate(year, 1, 1), QDate(year + 1, 1, 1), filing);
 }
 
 qint64 CountRows(Connection& connection, const QString& schema, const ArchivedTable& table,
@@ -89,9 +106,10 @@ void RequireAllCopied(Connection& connection, const QString& schema, const Archi
 // Copies the year's rows of a table from one schema to another on one connection; large tables
 // go a month at a time so the bar moves. Refuses a copy whose row count differs from its source.
 void CopyTable(Connection& connection, const QString& from, const QString& to, const ArchivedTable& table,
-               int year, const QString& caption, ArchiveProgress& progress) {
+               int year, const QString& caption, ArchiveProgress& progress,
+               PunchFiling filing = PunchFiling::ByDay) {
     progress.Phase(caption);
-    const qint64 expected = CountRows(connection, from, table, YearOf(table, year));
+    const qint64 expected = CountRows(connection, from, table, YearOf(table, year, filing));
     if (expected > 0) {
         progress.SetMaximum(static_cast<double>(expected));
     }
@@ -102,7 +120,7 @@ void CopyTable(Connection& connection, const QString& from, const QString& to, c
     if (table.dateColumn) {
         for (int month = 1; month <= 12; ++month) {
             const QDate start(year, month, 1);
-            const YearRange range = RangeOf(table, start, start.addMonths(1));
+            const YearRange range = RangeOf(table, start, start.addMonths(1), filing);
             copied += connection.Execute(insert + range.where, range.params);
             progress.SetValue(static_cast<double>(copied));
         }
@@ -110,11 +128,12 @@ void CopyTable(Connection& connection, const QString& from, const QString& to, c
         copied = connection.Execute(insert);
         progress.SetValue(static_cast<double>(copied));
     }
-    RequireAllCopied(connection, to, table, YearOf(table, year), copied, expected);
+    RequireAllCopied(connection, to, table, YearOf(table, year, filing), copied, expected);
 }
 
-void DeleteYear(Connection& connection, const ArchivedTable& table, int year) {
-    const YearRange range = YearOf(table, year);
+void DeleteYear(Connection& connection, const ArchivedTable& table, int year,
+                PunchFiling filing = PunchFiling::ByDay) {
+    const YearRange range = YearOf(table, year, filing);
     connection.Execute(QStringLiteral("DELETE FROM main.%1%2").arg(QLatin1String(table.name), range.where),
                        range.params);
 }
@@ -131,10 +150,26 @@ void RemoveFiles(const QString& path) {
     }
 }
 
+// Replaces `to` at once: at no moment is neither file under that name.
 void Rename(const QString& from, const QString& to) {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         throw DatabaseError(DbErrors::FileMissing, QStringLiteral("Cannot rename %1 to %2.").arg(from, to));
     }
+}
+
+// A second name for the earlier archive while it still has its own (a copy where links fail).
+void KeepEarlier(const QString& archivePath, const QString& keptPath) {
+    RemoveFiles(keptPath);
+    if (::link(QFile::encodeName(archivePath).constData(), QFile::encodeName(keptPath).constData()) != 0 &&
+        !CopyPrivateFile(archivePath, keptPath)) {
+        RemoveFiles(keptPath);
+        throw DatabaseError(DbErrors::FileMissing,
+                            QStringLiteral("Cannot keep the earlier archive as %1.").arg(keptPath));
+    }
+}
+
+QString KeptPath(const QString& archivePath) {
+    return archivePath + QStringLiteral(".old");
 }
 
 class NoProgress final : public ArchiveProgress {
@@ -165,8 +200,9 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
         throw DatabaseError(DbErrors::FileMissing,
                             QStringLiteral("The archive template %1 does not exist.").arg(templatePath));
     }
+    RecoverInterruptedArchive(archivePath);
     const QString partPath = archivePath + QStringLiteral(".part");
-    const QString oldPath = archivePath + QStringLiteral(".old");
+    const QString oldPath = KeptPath(archivePath);
     RemoveFiles(partPath);
     if (!CopyPrivateFile(templatePath, partPath)) {
         RemoveFiles(partPath);
@@ -202,19 +238,22 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
                 archiveTx.Commit();
             }
             archive.Execute(QStringLiteral("DETACH DATABASE MainFile"));
+            archive.Execute(QStringLiteral("PRAGMA user_version = %1").arg(ArchiveFiledByDay));
             // A single self-contained file, readable without its journal files.
             archive.Scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
             archive.Close();
         }
+        // The year's archive keeps its name throughout: the earlier one gets a second name, and
+        // the new one replaces it in one step.
+        progress.SetMaximum(3);
         hadOld = QFileInfo::exists(archivePath);
         if (hadOld) {
-            RemoveFiles(oldPath);
-            Rename(archivePath, oldPath);
+            KeepEarlier(archivePath, oldPath);
         }
+        progress.SetValue(0);
         Rename(partPath, archivePath);
         archiveInPlace = true;
 
-        progress.SetMaximum(3);
         progress.SetValue(1);
         DeleteYear(db, CalendarHolidayTable, year);
         DeleteYear(db, PersonalCalendarTable, year);
@@ -224,11 +263,14 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
         mainTx.Commit();
     } catch (...) {
         RemoveFiles(partPath);
-        if (archiveInPlace) {
-            RemoveFiles(archivePath);
-        }
-        if (hadOld) {
+        if (archiveInPlace && hadOld) {
+            // Left under its second name if this fails; the next backup or restore puts it back.
             std::rename(QFile::encodeName(oldPath).constData(), QFile::encodeName(archivePath).constData());
+        } else {
+            if (archiveInPlace) {
+                RemoveFiles(archivePath);
+            }
+            RemoveFiles(oldPath);
         }
         throw;
     }
@@ -284,6 +326,7 @@ void RestorePersonalDays(Connection& db, int year, ArchiveProgress& progress) {
 }
 
 void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress) {
+    RecoverInterruptedArchive(archivePath);
     if (!QFileInfo(archivePath).isFile()) {
         throw DatabaseError(DbErrors::FileMissing,
                             QStringLiteral("The archive %1 does not exist.").arg(archivePath));
@@ -301,6 +344,10 @@ void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress)
         }
     } detach{db};
 
+    const PunchFiling filing =
+        db.Scalar(QStringLiteral("PRAGMA Archive.user_version")).toInt() >= ArchiveFiledByDay
+            ? PunchFiling::ByDay
+            : PunchFiling::ByDate;
     Transaction tx(db);
     progress.Phase(QStringLiteral("Deleted Record"));
     progress.SetMaximum(3);
@@ -308,7 +355,8 @@ void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress)
     progress.SetValue(1);
     DeleteYear(db, PersonalCalendarTable, year);
     progress.SetValue(2);
-    DeleteYear(db, PersonalLogTable, year);
+    // The punches the archive holds are replaced, by the rule the archive was written with.
+    DeleteYear(db, PersonalLogTable, year, filing);
     progress.SetValue(3);
 
     const QString from = QStringLiteral("Archive");
@@ -316,7 +364,8 @@ void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress)
     CopyTable(db, from, to, CalendarHolidayTable, year, QStringLiteral("Restore CalendarHoliday Table"),
               progress);
     RestorePersonalDays(db, year, progress);
-    CopyTable(db, from, to, PersonalLogTable, year, QStringLiteral("Restore PersonalLog Table"), progress);
+    CopyTable(db, from, to, PersonalLogTable, year, QStringLiteral("Restore PersonalLog Table"), progress,
+              filing);
 
     // Shifts and departments the database does not know come back; known ones keep their values.
     struct Keyed {
@@ -352,8 +401,10 @@ void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress)
         if (employees.Count() > 0) {
             progress.SetMaximum(employees.Count());
         }
-        const QString first = QStringLiteral("01-01-%1").arg(year, 4, 10, QLatin1Char('0'));
-        const QString last = QStringLiteral("31-12-%1").arg(year, 4, 10, QLatin1Char('0'));
+        // From the year's eve: an archive written by date brings back the going-home punch of
+        // 1 January, which is the departure of 31 December before.
+        const QString first = ToDateText(DayClosedByGoingHome(QDate(year, 1, 1)));
+        const QString last = ToDateText(QDate(year, 12, 31));
         for (int position = 1; position <= employees.Count(); ++position) {
             RefreshAttendanceTimes(false, employees.Item(position)->EmployeeCode(), first, last);
             progress.SetValue(position);
@@ -383,6 +434,13 @@ std::optional<int> ArchiveYear(const QString& yearText) {
         return std::nullopt;
     }
     return year;
+}
+
+void RecoverInterruptedArchive(const QString& archivePath) {
+    const QString keptPath = KeptPath(archivePath);
+    if (!QFileInfo::exists(archivePath) && QFileInfo(keptPath).isFile()) {
+        std::rename(QFile::encodeName(keptPath).constData(), QFile::encodeName(archivePath).constData());
+    }
 }
 
 qint64 YearRowsInDatabase(int year) {

@@ -25,6 +25,10 @@ QString ArchiveFilePath(const QString& yearText);
 // current year. Nothing otherwise.
 std::optional<int> ArchiveYear(const QString& yearText);
 
+// An earlier archive of the year that an interrupted backup left only under its second name
+// goes back under its own.
+void RecoverInterruptedArchive(const QString& archivePath);
+
 // Rows of the year still in the database (company days, personal days and clock records).
 qint64 YearRowsInDatabase(int year);
 

@@ -205,6 +205,7 @@ void frmBackupNRestore::Restore() {
         return;
     }
     strPathDBName = ArchiveFilePath(yearText);
+    RecoverInterruptedArchive(strPathDBName);
     if (!QFileInfo(strPathDBName).isFile()) {
         ShowMessage(
             QStringLiteral(

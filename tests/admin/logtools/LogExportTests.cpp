@@ -74,6 +74,33 @@ TEST_F(LogExport, LinesComeByEmployeeDateKeyAndTime) {
     EXPECT_EQ(ReadFile(Target()), expected);
 }
 
+// A night shift's going-home punch is exported with the day it closes: March ends with the
+// departure of 31 March, dated 1 April, and April does not begin with it; each punch is in one file.
+TEST_F(LogExport, AGoingHomePunchGoesWithTheDayItCloses) {
+    Punch(QStringLiteral("E02"), QStringLiteral("2004-03-01"), QStringLiteral("06:00"), 9); // closes 29 February
+    Punch(QStringLiteral("E02"), QStringLiteral("2004-03-31"), QStringLiteral("22:00"), 0);
+    Punch(QStringLiteral("E02"), QStringLiteral("2004-04-01"), QStringLiteral("06:00"), 9);
+    struct Case {
+        const char* first;
+        const char* last;
+        QByteArray lines;
+    };
+    const Case cases[] = {
+        {"31-03-2004", "31-03-2004",
+         "E02            ;03/31/04;22:00;0;        ;               \r\n"
+         "E02            ;04/01/04;06:00;9;        ;               \r\n"},
+        {"01-04-2004", "30-04-2004", "E01            ;04/01/04;09:00;0;        ;               \r\n"},
+        {"29-02-2004", "29-02-2004", "E02            ;03/01/04;06:00;9;        ;               \r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        const LogExportOutcome outcome =
+            ExportPersonalLog(Target(), QLatin1String(c.first), QLatin1String(c.last), true, QString());
+        EXPECT_EQ(outcome.result, LogExportResult::Done);
+        EXPECT_EQ(ReadFile(Target()), c.lines);
+    }
+}
+
 TEST_F(LogExport, OneEmployeeAndAnExistingFileIsReplaced) {
     WriteFile(Target(), QByteArray(5000, 'x'));
     const LogExportOutcome outcome = ExportPersonalLog(

@@ -1,4 +1,5 @@
 // The yearly archive: backup of a past year into its archive file and its restore.
+#include "GoingHome.h"
 #include "LogToolsFixture.h"
 #include "RefreshAttendanceTimes.h"
 #include "TimeLogEdits.h"
@@ -10,6 +11,8 @@
 #include <QSqlRecord>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace brevola;
 using brevola::test::LogToolsTest;
@@ -205,6 +208,167 @@ TEST_F(YearArchive, ARoundTripKeepsCorrectedDepartures) {
     EXPECT_EQ(UnlinkedBreaks(), 0);
 }
 
+// A night shift over New Year: E01 arrives on 31 December 2002 at 22:00 and goes home on
+// 1 January 2003 at 06:00, a punch that is the departure of 31 December, made at the terminal or
+// entered in the time-log editor. It stays with its day whichever year is archived, refreshed or
+// restored, and in whatever order.
+class NewYearDeparture : public YearArchive {
+protected:
+    void SetUp() override {
+        YearArchive::SetUp();
+        AdminObject().CreateYearCalendar(2002);
+        AdminObject().LoadYearHoliday();
+        Punch(QStringLiteral("E01"), QStringLiteral("2002-12-31"), QStringLiteral("22:00"), 0);
+    }
+    void TerminalDeparture() {
+        Punch(QStringLiteral("E01"), QStringLiteral("2003-01-01"), QStringLiteral("06:00"), GoingHomeKey);
+        RefreshAttendanceTimes(true, QString(), QStringLiteral("01-12-2002"), QStringLiteral("31-12-2002"));
+    }
+    void EditorDeparture() {
+        RefreshAttendanceTimes(true, QString(), QStringLiteral("01-12-2002"), QStringLiteral("31-12-2002"));
+        for (const TimeLogRow& r : LoadTimeLogMonth(QStringLiteral("E01"), 12, 2002)) {
+            if (r.dateLog == QDate(2002, 12, 31) && r.functionKey == GoingHomeKey) {
+                ASSERT_TRUE(UpdateTimeLog({QStringLiteral("E01"), r.dateLog, QStringLiteral("06:00"), GoingHomeKey,
+                                           QDateTime(QDate(2004, 3, 1), QTime(9, 0)), QStringLiteral("ADMIN")},
+                                          {r.personalCalendarId, r.dateLog, r.timeLog, r.functionKey}));
+                return;
+            }
+        }
+        FAIL() << "no departure row on 31 December";
+    }
+    // The fixture again on a fresh folder, for the next case of a table.
+    void Afresh() {
+        TearDown();
+        ResetProgramObjects();
+        QDir dir(folder.path());
+        for (const QString& file : dir.entryList(QDir::Files)) {
+            dir.remove(file);
+        }
+        SetUp();
+    }
+    QString ArchiveOf(int year) const {
+        return FolderFile(QStringLiteral("ZelkoTA_History%1.mdb").arg(year));
+    }
+    std::pair<QString, QString> Eve() { return Times(QStringLiteral("E01"), QStringLiteral("2002-12-31")); }
+    int DeparturePunches() {
+        return db()
+            .Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalLog WHERE EmployeeCode = 'E01' AND DateLog = "
+                                   "'2003-01-01' AND FunctionKey = ?"),
+                    {GoingHomeKey})
+            .toInt();
+    }
+    static std::pair<QString, QString> NightShift() {
+        return {QStringLiteral("22:00"), QStringLiteral("06:00")};
+    }
+};
+
+TEST_F(NewYearDeparture, SurvivesEveryOrderOfArchiving) {
+    enum Step { Backup2002, Backup2003, Restore2002, Restore2003, Refresh2002 };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case orders[] = {
+        {"backup 2003, then refresh 2002", {Backup2003, Refresh2002}},
+        {"backup 2003, backup 2002, restore 2002, restore 2003",
+         {Backup2003, Backup2002, Restore2002, Restore2003}},
+        {"backup 2003, backup 2002, restore 2003, restore 2002",
+         {Backup2003, Backup2002, Restore2003, Restore2002}},
+        {"backup 2002, restore 2002 while 2003 is live", {Backup2002, Restore2002}},
+        {"backup 2002, restore 2002 twice", {Backup2002, Restore2002, Restore2002}},
+    };
+    for (const bool byEditor : {false, true}) {
+        for (const Case& order : orders) {
+            SCOPED_TRACE(std::string(byEditor ? "editor: " : "terminal: ") + order.name);
+            Afresh();
+            if (byEditor) {
+                EditorDeparture();
+            } else {
+                TerminalDeparture();
+            }
+            ASSERT_EQ(Eve(), NightShift());
+            const qint64 punches = Count(QStringLiteral("PersonalLog"));
+            for (Step step : order.steps) {
+                switch (step) {
+                case Backup2002:
+                case Backup2003: {
+                    const int year = step == Backup2002 ? 2002 : 2003;
+                    ASSERT_TRUE(BackupDatabase(year, ArchiveOf(year), nullptr));
+                    break;
+                }
+                case Restore2002:
+                case Restore2003: {
+                    const int year = step == Restore2002 ? 2002 : 2003;
+                    ASSERT_TRUE(RestoreDatabase(year, ArchiveOf(year), nullptr));
+                    break;
+                }
+                case Refresh2002:
+                    RefreshAttendanceTimes(true, QString(), QStringLiteral("01-01-2002"),
+                                           QStringLiteral("31-12-2002"));
+                    break;
+                }
+                // Whenever 31 December is in the database, its departure is too.
+                if (Eve().first != QStringLiteral("<none>")) {
+                    EXPECT_EQ(Eve(), NightShift());
+                    EXPECT_EQ(DeparturePunches(), 1);
+                }
+            }
+            EXPECT_EQ(Eve(), NightShift());
+            EXPECT_EQ(DeparturePunches(), 1);
+            if (order.steps.back() != Refresh2002) {
+                // Every year is back: no punch lost or doubled.
+                EXPECT_EQ(Count(QStringLiteral("PersonalLog")), punches);
+            }
+        }
+    }
+}
+
+// Archives written before filed punches by the date they carry: the 2002 archive left the
+// departure of 31 December (dated 2003) in the database, the 2003 archive took it along. They
+// still restore without losing or doubling it, and the restore of 2003 gives 31 December its
+// departure again.
+TEST_F(NewYearDeparture, ArchivesFiledByDateStillRestore) {
+    struct Case {
+        const char* name;
+        int year;
+    };
+    for (const Case& c : {Case{"2002, the departure left in the database", 2002},
+                          Case{"2003, the departure in the archive", 2003}}) {
+        SCOPED_TRACE(c.name);
+        Afresh();
+        TerminalDeparture();
+        const qint64 punches = Count(QStringLiteral("PersonalLog"));
+        const QList<QVariant> departure{QStringLiteral("E01"), QStringLiteral("2003-01-01"),
+                                        QStringLiteral("06:00"), GoingHomeKey};
+        ASSERT_TRUE(BackupDatabase(c.year, ArchiveOf(c.year), nullptr));
+        {
+            // Rewritten as such an archive was, and the database as its backup left it.
+            Connection archive(QStringLiteral("FiledByDate"));
+            archive.Open(ArchiveOf(c.year));
+            const QString inArchive = QStringLiteral(
+                "PersonalLog WHERE EmployeeCode = ? AND DateLog = ? AND TimeLog = ? AND FunctionKey = ?");
+            if (c.year == 2002) {
+                archive.Execute(QStringLiteral("DELETE FROM ") + inArchive,
+                                Params(departure.begin(), departure.end()));
+                Punch(QStringLiteral("E01"), QStringLiteral("2003-01-01"), QStringLiteral("06:00"), GoingHomeKey);
+            } else {
+                archive.Execute(QStringLiteral("INSERT INTO PersonalLog (EmployeeCode, DateLog, TimeLog, "
+                                               "FunctionKey, FlagAbsence) VALUES (?, ?, ?, ?, 'Device')"),
+                                Params(departure.begin(), departure.end()));
+                db().Execute(QStringLiteral("DELETE FROM ") + inArchive, Params(departure.begin(), departure.end()));
+                RefreshAttendanceTimes(true, QString(), QStringLiteral("31-12-2002"), QStringLiteral("31-12-2002"));
+                ASSERT_EQ(Eve().second, QString());
+            }
+            archive.Execute(QStringLiteral("PRAGMA user_version = 0"));
+            archive.Scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        }
+        ASSERT_TRUE(RestoreDatabase(c.year, ArchiveOf(c.year), nullptr));
+        EXPECT_EQ(Eve(), NightShift());
+        EXPECT_EQ(DeparturePunches(), 1);
+        EXPECT_EQ(Count(QStringLiteral("PersonalLog")), punches);
+    }
+}
+
 TEST_F(YearArchive, FailuresLeaveTheDatabaseAndTheOlderArchive) {
     struct Case {
         const char* name;
@@ -255,6 +419,81 @@ TEST_F(YearArchive, FailuresLeaveTheDatabaseAndTheOlderArchive) {
     EXPECT_TRUE(BackupDatabase(2003, Archive(), nullptr)); // replaces the older archive
     EXPECT_EQ(ArchiveCount(Archive(), QStringLiteral("CalendarHoliday")), 365);
     EXPECT_FALSE(QFile::exists(Archive() + QStringLiteral(".old")));
+}
+
+// Ends the process, as a kill or a power cut would, at the given call of the progress.
+class KilledAtStep final : public ArchiveProgress {
+public:
+    KilledAtStep(int step, int status) : step_(step), status_(status) {}
+    void Phase(const QString&) override { Tick(); }
+    void SetMaximum(double) override { Tick(); }
+    void SetValue(double) override { Tick(); }
+
+private:
+    void Tick() {
+        if (++calls_ == step_) {
+            _exit(status_);
+        }
+    }
+    int step_;
+    int status_;
+    int calls_ = 0;
+};
+
+// A backup of a year that has an earlier archive, killed in a child process at each of its
+// steps in turn: the year stays in the database and an archive of it is found under its own
+// name by the next restore.
+TEST_F(YearArchive, AKilledBackupLeavesAnArchiveUnderItsName) {
+    ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
+    ASSERT_TRUE(RestoreDatabase(2003, Archive(), nullptr));
+    const QStringList state = MainState();
+    constexpr int Killed = 77;
+    int steps = 0;
+    for (int step = 1; step < 1000; ++step) {
+        SCOPED_TRACE(step);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KilledAtStep progress(step, Killed);
+            BackupDatabase(2003, Archive(), &progress);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 0) {
+            steps = step - 1;
+            break;
+        }
+        ASSERT_EQ(WEXITSTATUS(status), Killed);
+        EXPECT_EQ(MainState(), state);
+        ASSERT_TRUE(QFileInfo(Archive()).isFile());
+        EXPECT_EQ(ArchiveCount(Archive(), QStringLiteral("CalendarHoliday")), 365);
+    }
+    EXPECT_GT(steps, 10);
+    prompt.Clear();
+    ASSERT_TRUE(RestoreDatabase(2003, Archive(), nullptr)) << prompt.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(MainState(), state);
+}
+
+// An earlier archive that an interrupted backup of an earlier version left only under its second
+// name is put back by the next restore, or kept by the next backup when that fails.
+TEST_F(YearArchive, AnArchiveLeftUnderItsSecondNameIsFound) {
+    ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
+    const QString second = Archive() + QStringLiteral(".old");
+    ASSERT_TRUE(QFile::rename(Archive(), second));
+    ASSERT_TRUE(RestoreDatabase(2003, Archive(), nullptr));
+    EXPECT_TRUE(QFileInfo(Archive()).isFile());
+    EXPECT_FALSE(QFile::exists(second));
+    EXPECT_EQ(YearRowsInDatabase(2003), 365 + 2 * 365 + 2 * 122 * 4);
+
+    const QByteArray earlier = ReadFile(Archive());
+    ASSERT_TRUE(QFile::rename(Archive(), second));
+    db().Execute(QStringLiteral("CREATE TEMP TRIGGER NoDelete BEFORE DELETE ON main.PersonalLog "
+                                "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END"));
+    EXPECT_FALSE(BackupDatabase(2003, Archive(), nullptr));
+    EXPECT_EQ(ReadFile(Archive()), earlier);
+    EXPECT_FALSE(QFile::exists(second));
 }
 
 TEST_F(YearArchive, RestoreReplacesTheYearStillInTheDatabase) {
