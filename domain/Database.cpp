@@ -290,6 +290,10 @@ const DatabaseSchema& ArchiveDatabaseSchema() {
 
 void CheckDatabaseFile(const QString& path) {
     const QFileInfo info(path);
+    if (info.isDir()) {
+        throw DatabaseError(DbErrors::FileMissing,
+                            QStringLiteral("The database file %1 is a folder, not a file.").arg(path));
+    }
     if (!info.exists() || !info.isFile()) {
         throw DatabaseError(DbErrors::FileMissing, QStringLiteral("The database file %1 does not exist.").arg(path));
     }

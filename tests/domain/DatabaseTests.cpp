@@ -234,6 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
     Database, BadFiles,
     ::testing::Values(
         BadFileCase{"Missing", [](const QString&, const QString&) {}, DbErrors::FileMissing, "does not exist"},
+        BadFileCase{"Folder", [](const QString& path, const QString&) { ASSERT_TRUE(QDir().mkpath(path)); },
+                    DbErrors::FileMissing, "is a folder"},
         BadFileCase{"ZeroBytes",
                     [](const QString& path, const QString&) {
                         QFile file(path);

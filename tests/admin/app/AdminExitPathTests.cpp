@@ -139,6 +139,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  1,
                  {ErrorSaying(DoesNotExist)}},
+        ExitCase{"FolderInPlaceOfTheFile",
+                 [](const QString& database) {
+                     QFile::remove(database);
+                     ASSERT_TRUE(QDir().mkpath(database));
+                 },
+                 {},
+                 1,
+                 {ErrorSaying(QStringLiteral("is a folder"))}},
         ExitCase{"ZeroByteFile",
                  [](const QString& database) { QFile(database).resize(0); },
                  {},
