@@ -83,8 +83,10 @@ void LoadDepartmentReportGrid(ListGrid& grid) {
                   : QString();
         const std::size_t index = static_cast<std::size_t>(i - 1);
         const QString amount = index < amounts.size() ? QString::number(amounts[index].second) : QString();
-        grid.AppendRow({department->DepartmentCode(), department->DepartmentName(), begin, end,
-                        department->DepartmentDescription(), amount});
+        const int row = grid.AppendRow({department->DepartmentCode(), department->DepartmentName(), begin,
+                                        end, department->DepartmentDescription(), amount});
+        // The counts stand under their heading, right-aligned as numbers are.
+        grid.SetCellAlignment(row, 5, Qt::AlignRight | Qt::AlignVCenter);
     }
     grid.FinishFill();
 }

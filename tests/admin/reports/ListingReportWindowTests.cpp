@@ -139,6 +139,10 @@ TEST_F(ListingWindowTest, LoadingCountsEveryDepartmentsEmployees) {
         EXPECT_EQ(listing.grid->Text(1, 5), QStringLiteral("2"));
         EXPECT_EQ(listing.grid->Text(2, 5), QStringLiteral("1"));
         EXPECT_EQ(listing.grid->Text(3, 5), QStringLiteral("0"));
+        // The counts stand right-aligned under their right-aligned heading.
+        for (int row = 0; row <= 3; ++row) {
+            EXPECT_TRUE(listing.grid->CellAlignment(row, 5) & Qt::AlignRight) << "row " << row;
+        }
         EXPECT_EQ(
             db().Scalar(QStringLiteral("SELECT group_concat(EmployeeAmount, ',') FROM "
                                        "(SELECT EmployeeAmount FROM Department ORDER BY DepartmentCode)"))
