@@ -110,15 +110,4 @@ private:
     bool typingBusy_ = false;
 };
 
-// The year pick-list: the years present in ascending order.
-class FormListHoliday : public PickListForm {
-    Q_OBJECT
-public:
-    explicit FormListHoliday(QWidget* parent = nullptr);
-    ListGrid* GridYear() const { return Grid(); }
-
-protected:
-    std::optional<int> ChosenPosition() const override;
-};
-
 } // namespace brevola

@@ -7,7 +7,6 @@
 #include "DepartmentEmployeeList.h"
 #include "SingleInstanceForm.h"
 
-#include <QDialog>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -15,10 +14,7 @@
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
 class QWidget;
 
 namespace brevola {
@@ -93,47 +89,6 @@ private:
     bool suppressClick_ = false;
     QString shownEmployee_;
     CalendarPersonals monthDays_; // the shown month's days, read at each drawing
-};
-
-// The day editor: a reason (mode 0) or a shift (mode 1) for the personal calendar window.
-class FormEditPersonal : public QDialog {
-    Q_OBJECT
-public:
-    static inline const QString ReasonEmpty = QStringLiteral("Reason must not empty");
-
-    explicit FormEditPersonal(QWidget* parent = nullptr);
-
-    // The window that receives the answer in its ResultWindow.
-    FormPersonalCalendar* TempForm = nullptr;
-    void ArrangePosition(int mode);
-    int Mode() const { return mode_; }
-
-    QWidget* PictureReason() const { return pictureReason_; }
-    QWidget* PictureShift() const { return pictureShift_; }
-    QPlainTextEdit* TxtReason() const { return txtReason_; }
-    QComboBox* ComboShift() const { return comboShift_; }
-    QLineEdit* TxtShiftName() const { return txtShiftName_; }
-    QLineEdit* TxtShiftBegin() const { return txtShiftBegin_; }
-    QLineEdit* TxtShiftEnd() const { return txtShiftEnd_; }
-    QPushButton* CmdOK() const { return cmdOK_; }
-    void OK();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void ShiftChosen();
-
-    QWidget* pictureReason_ = nullptr;
-    QWidget* pictureShift_ = nullptr;
-    QPlainTextEdit* txtReason_ = nullptr;
-    QComboBox* comboShift_ = nullptr;
-    QLineEdit* txtShiftName_ = nullptr;
-    QLineEdit* txtShiftBegin_ = nullptr;
-    QLineEdit* txtShiftEnd_ = nullptr;
-    QPushButton* cmdOK_ = nullptr;
-    int mode_ = 0;
-    bool filling_ = false;
 };
 
 } // namespace brevola

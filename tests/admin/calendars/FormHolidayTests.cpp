@@ -2,6 +2,7 @@
 // renaming, the save, and the year operations with their messages.
 #include "CalendarFixture.h"
 #include "FormHoliday.h"
+#include "FormListHoliday.h"
 #include "Helpers.h"
 #include "HolidayYear.h"
 #include "LinkClass.h"

@@ -4,6 +4,7 @@
 #include "CalendarFixture.h"
 #include "DayDrop.h"
 #include "DayRender.h"
+#include "FormEditPersonal.h"
 #include "FormPersonalCalendar.h"
 #include "Helpers.h"
 #include "LinkClass.h"
