@@ -39,9 +39,9 @@ public:
     // What a failed capture does: the windows that show a scan report it and close the reader;
     // the terminal's clock-in polling goes on silently.
     enum class CaptureFailure { ReportAndClose, Ignore };
-    // Whether a finger left on the reader counts again at the next capture. Where a finger
-    // triggers an action (punch, login) it must be lifted first; the enrollment windows compare
-    // two captures of one finger held still.
+    // Whether a finger left on the reader counts again at the next capture. Where a held finger
+    // would repeat an action (the terminal's punch) it must be lifted first; a login ends at its
+    // match, and the enrollment windows compare two captures of one finger held still.
     enum class HeldFinger { CountsAgain, MustBeLifted };
 
     // The tick timer gets `timerName` as its object name (the windows' "MyTimer", "Timer1").
@@ -78,6 +78,12 @@ public:
     // (result 0, empty template) until a capture finds the reader empty.
     FingerCapture Capture();
     static bool ReaderOpen() { return ReaderSession::DeviceHandle() > 0; }
+    // With HeldFinger::MustBeLifted: a finger that may lie on the reader now, unseen by this cycle
+    // (another window captured it), must be lifted before a finger counts.
+    void AwaitLift() { awaitingLift_ = true; }
+    // With HeldFinger::MustBeLifted: the finger on the reader counts at the next capture as if
+    // just laid, for a window whose last captured finger led to no action.
+    void CountHeldFingerAgain() { awaitingLift_ = false; }
 
     // Whether `live` matches `stored` at `level` (a result above 0).
     static bool Matches(const FingerTemplateBuffer& live, const FingerTemplateBuffer& stored, int level);

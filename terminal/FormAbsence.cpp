@@ -7,6 +7,7 @@
 #include "FingerprintLibrary.h"
 #include "FormLoginAbsence.h"
 #include "Helpers.h"
+#include "PasswordBox.h"
 #include "Prompt.h"
 #include "ZelkoAbsenceModule.h"
 
@@ -107,7 +108,7 @@ FormAbsence::FormAbsence(QWidget* parent) : QWidget(parent), recorder_(&Terminal
     txtEmployeeCode_->setMaxLength(15);
     txtPassword_ = new QLineEdit(picture1_);
     txtPassword_->setObjectName(QStringLiteral("TxtPassword"));
-    txtPassword_->setEchoMode(QLineEdit::Password);
+    MaskWithStars(txtPassword_);
     btnLogin_ = new QPushButton(QStringLiteral("&Login"), picture1_);
     btnLogin_->setObjectName(QStringLiteral("BtnLogin"));
     form->addRow(QStringLiteral("Employee Code"), txtEmployeeCode_);
@@ -234,6 +235,14 @@ void FormAbsence::Timer1Tick() {
     if (!FingerScanCycle::ReaderOpen()) {
         return;
     }
+    if (fingerAwaitsId_) {
+        const QString id = txtVerificationCode_->text().trimmed();
+        if (!id.isEmpty() && AllDigits(id)) {
+            // The finger that asked for the ID punches now, whether it stayed or was laid again.
+            scanCycle_->CountHeldFingerAgain();
+            fingerAwaitsId_ = false;
+        }
+    }
     const FingerCapture capture = scanCycle_->Capture();
     const std::int32_t captured = capture.result;
     const QByteArray fingerTemplate(reinterpret_cast<const char*>(capture.fingerTemplate.data()),
@@ -269,6 +278,7 @@ void FormAbsence::Timer1Tick() {
     if (result.ResumePolling) {
         scanCycle_->Start();
     } else {
+        fingerAwaitsId_ = true;
         txtVerificationCode_->setFocus();
     }
 }
@@ -328,6 +338,9 @@ bool FormAbsence::UnloadWindow() {
     intCancel = 0;
     exitLoginRunner_(*this);
     if (intCancel == 1) {
+        // A finger left on the reader from the login neither punches nor asks for the ID.
+        scanCycle_->AwaitLift();
+        fingerAwaitsId_ = false;
         scanCycle_->Start();
         LoadWindow();
         return false;

@@ -5,6 +5,7 @@
 #include "FormAbsence.h"
 #include "Helpers.h"
 #include "Password.h"
+#include "PasswordBox.h"
 #include "Prompt.h"
 #include "ZelkoAbsenceModule.h"
 
@@ -60,7 +61,7 @@ FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent) : QDialo
     textUser_->setObjectName(QStringLiteral("TextUser"));
     textPassWord_ = new QLineEdit(this);
     textPassWord_->setObjectName(QStringLiteral("TextPassWord"));
-    textPassWord_->setEchoMode(QLineEdit::Password);
+    MaskWithStars(textPassWord_);
     form->addRow(QStringLiteral("Login Method"), comboMethod_);
     form->addRow(QStringLiteral("User Name"), textUser_);
     form->addRow(QStringLiteral("Password"), textPassWord_);
@@ -91,9 +92,9 @@ FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent) : QDialo
     layout->addWidget(lblScan_, 0, Qt::AlignHCenter);
     layout->addStretch();
 
-    scanCycle_ = new FingerScanCycle(this, QStringLiteral("MyTimer"), 500,
-                                     FingerScanCycle::CaptureFailure::ReportAndClose,
-                                     FingerScanCycle::HeldFinger::MustBeLifted);
+    // A finger counts at every tick, held or swapped: a match ends the terminal, so there is no
+    // second action to guard against.
+    scanCycle_ = new FingerScanCycle(this, QStringLiteral("MyTimer"));
     scanCycle_->SetDrawWindow([this] { return static_cast<std::int32_t>(picScan_->winId()); });
     scanCycle_->SetTick([this] { MyTimerTick(); });
     connect(cmdOK_, &QPushButton::clicked, this, &FormLoginAbsence::CheckExitPassword);

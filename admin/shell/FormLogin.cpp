@@ -307,10 +307,8 @@ void FormLogin::ScanClicked() {
         }
         if (both &&
             !Password::VerifyPassword(textPassword_->text(), rs.Text(QStringLiteral("UserPassword")))) {
+            // Not a failed password: only the password check counts toward the three.
             Inform(QStringLiteral("Password wrong"));
-            // A wrong password is a failed attempt, whichever way it was typed.
-            ++failedPasswords_;
-            CountFailedPassword();
             return;
         }
         texts = {rs.Text(QStringLiteral("MinutiaeFP1")), rs.Text(QStringLiteral("MinutiaeFP2")),

@@ -188,6 +188,41 @@ TEST_F(FingerScanCycleTest, AFingerLeftOnTheReaderCountsAgainOnlyWhereThatIsWant
     EXPECT_TRUE(cycle.Capture().HasFinger());
 }
 
+// A window that let a captured finger lead to nothing (the terminal's ID prompt) lets the held
+// finger count again; a window that could not see the reader (another window scanned) makes a
+// finger that may lie there wait for the lift.
+TEST_F(FingerScanCycleTest, AWindowCanLetAHeldFingerCountAgainOrMakeItWaitForTheLift) {
+    const QByteArray none;
+    const QByteArray five = FakeFingerprint::Template(5);
+    FingerScanCycle cycle(&owner, QStringLiteral("Timer1"), 1000, FingerScanCycle::CaptureFailure::Ignore,
+                          FingerScanCycle::HeldFinger::MustBeLifted);
+    cycle.OpenReader();
+    fake.captures = {five, five, five, five, five};
+    EXPECT_TRUE(cycle.Capture().HasFinger());
+    EXPECT_FALSE(cycle.Capture().HasFinger());
+    cycle.CountHeldFingerAgain();
+    EXPECT_TRUE(cycle.Capture().HasFinger()) << "counted once more";
+    EXPECT_FALSE(cycle.Capture().HasFinger()) << "and held again after that";
+    cycle.CountHeldFingerAgain();
+    cycle.CountHeldFingerAgain();
+    EXPECT_TRUE(cycle.Capture().HasFinger());
+
+    fake.captures = {five, five, none, five};
+    cycle.CountHeldFingerAgain();
+    cycle.AwaitLift();
+    EXPECT_FALSE(cycle.Capture().HasFinger());
+    EXPECT_FALSE(cycle.Capture().HasFinger());
+    EXPECT_FALSE(cycle.Capture().HasFinger());
+    EXPECT_TRUE(cycle.Capture().HasFinger()) << "laid again after the lift";
+
+    // An empty reader: the wait ends at the first capture.
+    fake.captures = {none, five};
+    cycle.AwaitLift();
+    EXPECT_FALSE(cycle.Capture().HasFinger());
+    EXPECT_TRUE(cycle.Capture().HasFinger());
+    cycle.CloseAnyReader();
+}
+
 TEST_F(FingerScanCycleTest, FirstMatchSkipsAbsentTemplatesAndUsesTheLevel) {
     const FingerTemplateBuffer live = Buffer(FakeFingerprint::Template(5, 1));
     const FingerTemplateBuffer other = Buffer(FakeFingerprint::Template(6));

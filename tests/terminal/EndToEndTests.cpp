@@ -1,131 +1,10 @@
 // The terminal as it runs: the real fingerprint library over the reader simulator, a synthetic
 // finger enrolled through the same library, and punches made through the clock-in window's own
 // timer on a real database file.
-#include "Database.h"
-#include "DatabaseTest.h"
-#include "EmployeeRow.h"
-#include "FakeTone.h"
-#include "FingerprintLibrary.h"
-#include "FormAbsence.h"
-#include "FormLoginAbsence.h"
-#include "Helpers.h"
-#include "Password.h"
-#include "ReportSource.h"
-#include "SimFolder.h"
-#include "SynthPrints.h"
-#include "ZelkoAbsenceModule.h"
-
-#include <QApplication>
-#include <QComboBox>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
-#include <functional>
+#include "EndToEndFixture.h"
 
 namespace brevola::test {
 namespace {
-
-const QLocale MonthFirst(QLocale::English, QLocale::UnitedStates);
-
-class TerminalEndToEnd : public ProgramFolderTest {
-protected:
-    void SetUp() override {
-        ProgramFolderTest::SetUp();
-        library = MakeRidgelopLibrary(QStringLiteral(RIDGELOP_LIBRARY));
-        SetFingerprintLibrary(library.get());
-        SetTone(&tone);
-        ASSERT_TRUE(WriteReportSource(FolderFile(QStringLiteral("ZelkoTA.mdb"))).isEmpty());
-    }
-    void TearDown() override {
-        window.reset();
-        ReaderSession::Close();
-        MainConnection().Close();
-        SetTone(nullptr);
-        SetFingerprintLibrary(nullptr);
-        ProgramFolderTest::TearDown();
-    }
-
-    void Lay(const synthfp::Image& image) { sim.PutImage(image.pixels); }
-    // One tick of the clock-in window with the reader empty, as between two fingers.
-    void EmptyTick() {
-        clock.Advance(1000);
-        QApplication::processEvents();
-    }
-
-    // The template the library makes of an image on the reader, as the enrollment stores it.
-    QString Enroll(const synthfp::Image& image) {
-        Lay(image);
-        const std::int32_t handle = Fingerprint().QFPInitDevice(0);
-        EXPECT_GT(handle, 0);
-        std::vector<std::uint8_t> frame(FingerImageBufferBytes);
-        QByteArray templ(FingerTemplateBufferBytes, '\0');
-        EXPECT_EQ(Fingerprint().QFPGetFinger(handle, frame.data(),
-                                             reinterpret_cast<std::uint8_t*>(templ.data()), 1),
-                  1);
-        Fingerprint().QFPCloseDevice(handle);
-        sim.RemoveFrame();
-        return BytesToMinutiaeText(templ);
-    }
-
-    // Rows written before the terminal starts, as the administration program would write them.
-    void Prepare(const QString& sql, const Params& params = {}) {
-        Connection setup(QStringLiteral("setup"));
-        setup.Open(FolderFile(QStringLiteral("ZelkoTA.mdb")));
-        setup.Execute(sql, params);
-    }
-    void PrepareEmployee(const QString& minutiaeText) {
-        const QVariant day = DateValue(clock.Today());
-        Prepare(QStringLiteral(
-            "INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, ShiftEndHour, "
-            "ShiftEndMinute) VALUES ('S1', 'Day', 8, 0, 17, 0)"));
-        const EmployeeRow employee = EmployeeRow(QStringLiteral("E1"))
-                                         .Id(1)
-                                         .Shift(QStringLiteral("S1"))
-                                         .FirstName(QStringLiteral("Ada"))
-                                         .LastName(QStringLiteral("Demo"))
-                                         .Status(0)
-                                         .Password(Password::EncryptPassword(QStringLiteral("pw")))
-                                         .Set(QStringLiteral("EmployeeSecondFinger"), 0)
-                                         .Set(QStringLiteral("minutiaeF1T1"), minutiaeText);
-        Prepare(employee.Sql(), employee.Values());
-        Prepare(QStringLiteral("INSERT INTO CalendarHoliday (CalendarHolidayDate, CalendarHolidayStatus, "
-                               "CalendarHolidayStatusDescription) VALUES (?, ?, '')"),
-                {day, WeekdayNumber(clock.Today())});
-        Prepare(QStringLiteral("INSERT INTO PersonalCalendar (EmployeeCode, ShiftCode, PersonalCalendarDate, "
-                               "PersonalCalendarStatus) VALUES ('E1', 'S1', ?, 0)"),
-                {day});
-    }
-
-    QString Label(const char* name) { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
-    void TypeId(const QString& id) {
-        QLineEdit* box = window->findChild<QLineEdit*>(QStringLiteral("txtVerificationCode"));
-        box->setText(id);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(box, &enter);
-    }
-    // Runs the window's own timers on the test clock until the condition holds or the time is up.
-    bool RunUntil(const std::function<bool()>& condition, int milliseconds = 8000) {
-        constexpr int Step = 100;
-        for (int waited = 0; !condition(); waited += Step) {
-            if (waited >= milliseconds) {
-                return false;
-            }
-            clock.Advance(Step);
-            QApplication::processEvents();
-        }
-        return true;
-    }
-    qint64 LogRows() {
-        return MainConnection().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalLog")).toLongLong();
-    }
-
-    simtest::SimFolder sim;
-    std::unique_ptr<FingerprintLibrary> library;
-    FakeTone tone;
-    std::unique_ptr<FormAbsence> window;
-};
 
 TEST_F(TerminalEndToEnd, EnrolledFingerPunchesInAndAnotherFingerIsRefused) {
     const synthfp::Finger own = MakeFinger(5101, synthfp::Pattern::RightLoop);
@@ -244,10 +123,9 @@ TEST_F(TerminalEndToEnd, AdministratorClosesTheTerminalByFinger) {
     login.BtnScanClick();
     Lay(Impression(other, 2, 4, 2));
     login.MyTimerTick();
-    EXPECT_EQ(login.ScanTickCount(), 1);
-    sim.RemoveFrame(); // one finger lifted before the other is laid
     login.MyTimerTick();
-    Lay(Impression(own, 3, -5, -3));
+    EXPECT_EQ(login.ScanTickCount(), 2);
+    Lay(Impression(own, 3, -5, -3)); // swapped for the right finger without the reader seen empty
     EXPECT_THROW(login.MyTimerTick(), ProgramExited);
     EXPECT_EQ(ReaderSession::DeviceHandle(), 0);
     EXPECT_FALSE(MainConnection().IsOpen());

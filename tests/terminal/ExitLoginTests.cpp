@@ -144,6 +144,34 @@ TEST_F(ExitLoginTest, MatchingFingerEndsTheTerminal) {
     EXPECT_EQ(Count(QStringLiteral("AttendanceLog")), 1);
 }
 
+// A match ends the terminal, so a finger need not be lifted first: a wrong finger swapped for the
+// right one without the reader being seen empty logs in, as at the administration login.
+TEST_F(ExitLoginTest, WrongFingerSwappedForTheRightOneWithoutLiftingLogsIn) {
+    Method()->setCurrentIndex(1);
+    Edit("TextUser")->setText(QStringLiteral("Boss"));
+    login->BtnScanClick();
+    fingerprint.captures = {FakeFingerprint::Template(99), FakeFingerprint::Template(99),
+                            FakeFingerprint::Template(21)};
+    login->MyTimerTick();
+    login->MyTimerTick();
+    EXPECT_EQ(login->ScanTickCount(), 2);
+    EXPECT_THROW(login->MyTimerTick(), ProgramExited);
+    EXPECT_TRUE(prompt.messages.empty());
+    ReopenDatabase();
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT UserName FROM AttendanceLog")).toString(),
+              QStringLiteral("Boss"));
+    EXPECT_EQ(Count(QStringLiteral("AttendanceLog")), 1);
+}
+
+TEST_F(ExitLoginTest, PasswordBoxShowsAStarForEachCharacter) {
+    QLineEdit* box = Edit("TextPassWord");
+    box->setText(QStringLiteral("s3cr"));
+    EXPECT_EQ(box->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(box->displayText(), QStringLiteral("****"));
+    login->show();
+    EXPECT_EQ(box->displayText(), QStringLiteral("****"));
+}
+
 TEST_F(ExitLoginTest, StopScanKeepsTheTickCount) {
     Method()->setCurrentIndex(1);
     Edit("TextUser")->setText(QStringLiteral("Boss"));

@@ -73,6 +73,7 @@ TEST_F(WindowTest, WithoutReaderTheCodeAndPasswordModeRuns) {
 
     Edit("TxtEmployeeCode")->setText(QStringLiteral("E001"));
     Edit("TxtPassword")->setText(QStringLiteral("secret"));
+    EXPECT_EQ(Edit("TxtPassword")->displayText(), QStringLiteral("******"));
     w.findChild<QPushButton*>(QStringLiteral("BtnLogin"))->click();
     EXPECT_EQ(Text("LblMessage"), QStringLiteral("Attendance For Coming Time at 08:00"));
     EXPECT_EQ(Text("LblEmpName"), QStringLiteral("Public, Q John"));

@@ -150,19 +150,44 @@ TEST_F(FormLoginTest, ThirdFailedPasswordEndsTheProgramAndClosesTheReader) {
     EXPECT_TRUE(LoginUserName().isEmpty());
 }
 
-TEST_F(FormLoginTest, WrongPasswordBeforeAScanUnderBothCountsAsAFailedAttempt) {
+// As at the terminal's exit login, "Password wrong" before a scan under "Both" is not a failed
+// password: only the password check counts toward the three.
+TEST_F(FormLoginTest, WrongPasswordBeforeAScanUnderBothIsNotAFailedPassword) {
     FakeFingerprint fake;
     AddAdmin("ADMIN", "right", {TemplateText(9)});
     Open();
     Type("ADMIN", "wrong");
     login->CheckLoginPassword();
+    ASSERT_EQ(login->FailedPasswordCount(), 1);
     Method()->setCurrentIndex(2);
-    Type("ADMIN", "wrong");
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        Type("ADMIN", "wrong");
+        prompt.Clear();
+        ASSERT_NO_THROW(login->ScanClicked()) << "a \"Password wrong\" was counted";
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.Last().text, "Password wrong");
+        EXPECT_EQ(prompt.Last().title, "Zelko Time Attendace");
+        EXPECT_EQ(prompt.Last().icon, PromptIcon::Information);
+        EXPECT_EQ(login->FailedPasswordCount(), 1);
+        EXPECT_FALSE(Timer()->isActive());
+        EXPECT_EQ(Box("TextPassWord")->text(), "wrong"); // nothing else happens
+    }
+    EXPECT_TRUE(db().IsOpen());
+    EXPECT_EQ(fake.OpenCount(), 1);
+
+    // The right password starts the scan; the second failed password still leaves the window open,
+    // the third ends the program.
+    Type("ADMIN", "right");
     login->ScanClicked();
-    EXPECT_EQ(prompt.Last().text, "Password wrong");
+    EXPECT_TRUE(Timer()->isActive());
+    login->ScanClicked();
+    Method()->setCurrentIndex(0);
+    Type("ADMIN", "wrong");
+    login->CheckLoginPassword();
     EXPECT_EQ(login->FailedPasswordCount(), 2);
-    EXPECT_FALSE(Timer()->isActive());
-    EXPECT_THROW(login->ScanClicked(), ProgramExited);
+    Type("ADMIN", "wrong");
+    EXPECT_THROW(login->CheckLoginPassword(), ProgramExited);
     EXPECT_EQ(prompt.Last().text, "Sorry You Must Leave This Program");
     EXPECT_EQ(fake.OpenCount(), 0);
 }
