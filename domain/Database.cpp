@@ -155,11 +155,6 @@ QString Recordset::Text(const QString& column) const { return Text(IndexOf(colum
 
 qint64 Recordset::Int(const QString& column) const { return Int(IndexOf(column)); }
 
-double Recordset::Real(const QString& column) const {
-    const QVariant v = state_->query.value(IndexOf(column));
-    return v.isNull() ? 0.0 : v.toDouble();
-}
-
 QDate Recordset::Date(const QString& column) const { return Date(IndexOf(column)); }
 
 QString Recordset::DateText(const QString& column) const { return DateText(IndexOf(column)); }

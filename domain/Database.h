@@ -93,7 +93,6 @@ public:
     bool IsNull(const QString& column) const;
     QString Text(const QString& column) const;
     qint64 Int(const QString& column) const;
-    double Real(const QString& column) const;
     QDate Date(const QString& column) const;         // invalid when null or not a date
     QString DateText(const QString& column) const;   // "DD-MM-YYYY", or "" when null
     QDateTime DateTime(const QString& column) const; // invalid when null

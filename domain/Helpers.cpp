@@ -63,8 +63,6 @@ std::optional<int> DateTextToSerial(const QString& dateText) {
     return DateToSerial(date);
 }
 
-QDate SerialToDate(int serial) { return SerialZero.addDays(serial); }
-
 std::optional<int> DaysInMonth(int month, int year) {
     switch (month) {
     case 1: case 3: case 5: case 7: case 8: case 10: case 12: return 31;
@@ -89,6 +87,17 @@ bool IsNonWorkingDay(int weekday) {
 }
 
 QString ToTimeText(const QTime& time) { return time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString(); }
+
+QString ShiftTimeText(int hour, int minute) { return PadTwo(hour) + QLatin1Char(':') + PadTwo(minute); }
+
+const QStringList& CalendarMonthNames() {
+    static const QStringList names = {
+        QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
+        QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
+        QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
+        QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
+    return names;
+}
 
 QString KeyOf(const QString& key) {
     return key.trimmed().toUpper();

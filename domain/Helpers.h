@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace brevola {
@@ -26,7 +27,6 @@ QDate FromDateText(const QString& dateText);
 std::optional<int> DateTextToSerial(const QString& dateText);
 // The same of a date; an invalid date gives 0, so callers pass valid dates only.
 int DateToSerial(const QDate& date);
-QDate SerialToDate(int serial);
 
 // 28 to 31, nothing for a month outside 1 to 12.
 std::optional<int> DaysInMonth(int month, int year);
@@ -41,6 +41,11 @@ bool IsNonWorkingDay(int weekday);
 
 // "HH:MM" of a time; "" for an invalid one.
 QString ToTimeText(const QTime& time);
+// "HH:MM" of a shift's hour and minute as stored (each made two digits by PadTwo).
+QString ShiftTimeText(int hour, int minute);
+
+// "January" to "December", the names the windows and reports show.
+const QStringList& CalendarMonthNames();
 
 // Key rules of the add-mode save: blanks around a key and letter case do not count, blanks
 // inside it do.

@@ -13,7 +13,6 @@ public:
 
 SilentPrompt silentPrompt;
 Prompt* currentPrompt = &silentPrompt;
-QString defaultTitle = MessageTitle;
 
 } // namespace
 
@@ -21,9 +20,7 @@ Prompt& Prompts() { return *currentPrompt; }
 
 void SetPrompt(Prompt* prompt) { currentPrompt = prompt ? prompt : &silentPrompt; }
 
-QString DefaultMessageTitle() { return defaultTitle; }
-
-void SetDefaultMessageTitle(const QString& title) { defaultTitle = title; }
+QString DefaultMessageTitle() { return MessageTitle; }
 
 PromptAnswer ShowMessage(const QString& text, PromptIcon icon, const QString& title) {
     return Prompts().Message(text, PromptButtons::Ok, icon, title);

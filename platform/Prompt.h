@@ -29,9 +29,8 @@ void SetPrompt(Prompt* prompt);
 // "Zelko Time Attendace": the title of both programs' own messages.
 inline const QString MessageTitle = QStringLiteral("Zelko Time Attendace");
 
-// The title that messages without a title of their own carry (MessageTitle unless changed).
+// The title that messages without a title of their own carry.
 QString DefaultMessageTitle();
-void SetDefaultMessageTitle(const QString& title);
 
 // Shorthands.
 PromptAnswer ShowMessage(const QString& text, PromptIcon icon = PromptIcon::None, const QString& title = {});

@@ -218,10 +218,6 @@ void ZelkoMain::RegisterWindowOpener(const QString& menuObjectName, std::functio
     UpdateItem(menuObjectName);
 }
 
-bool ZelkoMain::HasOpener(const QString& menuObjectName) const {
-    return openers_.contains(menuObjectName);
-}
-
 void ZelkoMain::SetMenuItemEnabled(const QString& menuObjectName, bool enabled) {
     if (!items_.contains(menuObjectName) || menuObjectName == AttendanceMethodItem) {
         return;

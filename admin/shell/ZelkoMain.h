@@ -31,7 +31,6 @@ public:
 
     // MainWindowHost: what the other parts' windows use (described there).
     void RegisterWindowOpener(const QString& menuObjectName, std::function<void()> opener) override;
-    bool HasOpener(const QString& menuObjectName) const;
 
     // Enabling written by other windows. An item is available when it is enabled here and has
     // its command; "&Attendance Method Setting" never is.

@@ -45,7 +45,6 @@ TEST(DateText, ConvertsBothWaysAndToSerials) {
     EXPECT_EQ(DateTextToSerial(QStringLiteral("29-02-2004")), 38046);
     EXPECT_EQ(ToDateText(QDate(2003, 12, 5)), QStringLiteral("05-12-2003"));
     EXPECT_EQ(FromDateText(QStringLiteral("05-12-2003")), QDate(2003, 12, 5));
-    EXPECT_EQ(SerialToDate(38046), QDate(2004, 2, 29));
     for (const char* bad : {"", "5-12-2003", "31-02-2004", "2003-12-05", "aa-bb-cccc"}) {
         EXPECT_FALSE(FromDateText(QString::fromLatin1(bad)).isValid()) << bad;
     }
