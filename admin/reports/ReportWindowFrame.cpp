@@ -7,15 +7,21 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace brevola {
 
 namespace {
+
+// A condition or statistic list shows up to this many entries without scrolling.
+constexpr int MaxListRows = 12;
 
 QLabel* Caption(const QString& text, QWidget* parent, const QString& name) {
     auto* label = new QLabel(text, parent);
@@ -48,6 +54,7 @@ ReportWindowFrame::ReportWindowFrame(ReportWindowLayout layout, QWidget* parent)
                                                : static_cast<QBoxLayout*>(new QVBoxLayout);
     root->addLayout(bottom);
     auto* buttons = new QVBoxLayout;
+    buttons_ = buttons;
     for (int i = 0; i < 2; ++i) {
         const QString& text = i == 0 ? layout_.printOne : layout_.printAll;
         if (i == 1 && text.isEmpty()) {
@@ -85,9 +92,10 @@ ReportWindowFrame::ReportWindowFrame(ReportWindowLayout layout, QWidget* parent)
         comboCondition_ = new QListWidget(this);
         comboCondition_->setObjectName(QStringLiteral("ComboCondition"));
         comboCondition_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        comboCondition_->setMinimumSize(Twips(3000), Twips(1200));
+        comboCondition_->setMinimumWidth(Twips(3000));
         box->addWidget(comboCondition_);
         bottom->addLayout(box);
+        lists_ = box;
     } else if (layout_.lists == ReportWindowLayout::Lists::YearAndStatistic) {
         auto* box = new QGridLayout;
         box->addWidget(Caption(QStringLiteral("Year Holiday"), this, QStringLiteral("lblYear")), 0, 0,
@@ -100,9 +108,10 @@ ReportWindowFrame::ReportWindowFrame(ReportWindowLayout layout, QWidget* parent)
         listStatus_ = new QListWidget(this);
         listStatus_->setObjectName(QStringLiteral("ListStatus"));
         listStatus_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        listStatus_->setMinimumSize(Twips(3500), Twips(1500));
+        listStatus_->setMinimumWidth(Twips(3500));
         box->addWidget(listStatus_, 0, 3);
         bottom->addLayout(box);
+        lists_ = box;
     }
 
     if (layout_.employeePanel) {
@@ -127,6 +136,36 @@ void ReportWindowFrame::Load() {
 void ReportWindowFrame::ArrangeGrid() {
     panel_->ArrangeGrid();
     FillLists();
+    FitLists();
+}
+
+// A list is as tall as its entries, so the grid above it gets the rest of the window; the window
+// grows by what the list needs beyond the print buttons and the period rows, so its grid shows as
+// many rows as in the windows without a list. Where the screen has no room for that, the list shows
+// fewer entries and scrolls.
+void ReportWindowFrame::FitLists() {
+    QListWidget* list = comboCondition_ ? comboCondition_ : listStatus_;
+    if (!list) {
+        return;
+    }
+    const int rowHeight = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
+    const int beside = std::max(buttons_->sizeHint().height(), period_ ? period_->sizeHint().height() : 0);
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    // The designed height holds the frame.
+    const int room = screen ? screen->availableGeometry().height() - Twips(FormHeight(this)) : 0;
+    int rows = std::clamp(list->count(), 1, MaxListRows);
+    int extra = 0;
+    for (; rows >= 1; --rows) {
+        list->setFixedHeight(rows * rowHeight + 2 * list->frameWidth());
+        lists_->invalidate();
+        extra = lists_->sizeHint().height() - beside;
+        if (extra <= room || rows == 1) {
+            break;
+        }
+    }
+    if (extra > 0) {
+        SetFormHeight(this, FormHeight(this) + std::min(extra, std::max(room, 0)) * 15);
+    }
 }
 
 ListGrid* ReportWindowFrame::GridEmployee() const {

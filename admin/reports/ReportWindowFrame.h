@@ -26,6 +26,7 @@
 
 class QComboBox;
 class QLabel;
+class QLayout;
 class QListWidget;
 class QPushButton;
 
@@ -98,10 +99,13 @@ protected:
 
 private:
     void ArrangeGrid();
+    void FitLists();
 
     ReportWindowLayout layout_;
     QString resultWindow_;
     QLabel* heading_ = nullptr;
+    QLayout* buttons_ = nullptr;
+    QLayout* lists_ = nullptr;
     EmployeeSelectionPanel* panel_ = nullptr;
     PeriodBoxes* period_ = nullptr;
     QPushButton* cmdPrint_[2] = {nullptr, nullptr};

@@ -28,11 +28,16 @@
 #include <QDialog>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLayout>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 #include <functional>
 #include <map>
 #include <memory>
@@ -361,6 +366,66 @@ TEST_F(WindowsFitTest, TheExcelWindowShowsAsManyEmployeesAsTheOtherReportWindows
     }
     ASSERT_EQ(gridHeights.size(), 2u);
     EXPECT_GE(gridHeights["MNReport2Excel"], gridHeights["MNReportEmployeeDetail"]);
+}
+
+// Pixels left empty below a grid: between the lowest control and the foot of the window, and
+// inside each list below the grid under its last entry. A hidden control that keeps its room counts
+// as shown.
+int FreeRoomBelow(QWidget& window, const QAbstractScrollArea& grid) {
+    const int gridBottom = grid.mapTo(&window, QPoint(0, grid.height())).y();
+    int lowest = gridBottom;
+    int emptyInLists = 0;
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        const bool shown = control->isVisibleTo(&window) ||
+                           (control->isHidden() && control->sizePolicy().retainSizeWhenHidden());
+        const bool partOfAControl = qobject_cast<QAbstractScrollArea*>(control->parentWidget()) ||
+                                    qobject_cast<QComboBox*>(control->parentWidget());
+        const bool container = control->layout() && !qobject_cast<QAbstractScrollArea*>(control);
+        const int top = control->mapTo(&window, QPoint()).y();
+        if (!shown || partOfAControl || container || control == &grid || grid.isAncestorOf(control) ||
+            top < gridBottom) {
+            continue;
+        }
+        lowest = std::max(lowest, top + control->height());
+        if (auto* list = qobject_cast<QListView*>(control); list && !list->verticalScrollBar()->isVisible()) {
+            int entries = 2 * list->frameWidth();
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                entries += list->sizeHintForRow(row);
+            }
+            emptyInLists += std::max(0, list->height() - entries);
+        }
+    }
+    const int margin = window.layout() ? window.layout()->contentsMargins().bottom() : 0;
+    return window.height() - margin - lowest + emptyInLists;
+}
+
+// With more employees than fit, the employee grid of every report window takes the room that the
+// controls below it leave: a list below it is no taller than its entries.
+TEST_F(WindowsFitTest, NoGridScrollsWhileItsWindowHasFreeRoomBelow) {
+    db().Execute(QStringLiteral(
+        "INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, DepartmentCode, EmployeeFirstName, "
+        "EmployeeLastName, EmployeeStatus) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+        "WHERE i < 40) SELECT 'FIT' || i, 9000 + i, (SELECT ShiftCode FROM Shift LIMIT 1), "
+        "(SELECT DepartmentCode FROM Department LIMIT 1), 'Fit', 'Employee ' || i, 0 FROM n"));
+    AdminObject().LoadEmployee();
+    for (const char* item : {"MNReportEmployee", "MNReportEmployeeDetail", "MNReportBreakTime",
+                             "MNReportStatistic", "MNReportRekapitulasi", "MNReportLog", "MNReport2Excel"}) {
+        SCOPED_TRACE(item);
+        bool seen = false;
+        OnModal<QDialog>([&](QDialog* dialog) {
+            seen = true;
+            QApplication::processEvents();
+            const auto* grid = dialog->findChild<QTableView*>(QStringLiteral("GridEmployee"));
+            ASSERT_NE(grid, nullptr);
+            EXPECT_TRUE(grid->verticalScrollBar()->isVisible()) << "more employees than the grid shows";
+            const int free = FreeRoomBelow(*dialog, *grid);
+            EXPECT_LT(free, grid->verticalHeader()->defaultSectionSize())
+                << "the grid scrolls while " << free << " px below it stay empty";
+            dialog->reject();
+        });
+        main->MenuItem(QString::fromLatin1(item))->trigger();
+        EXPECT_TRUE(seen);
+    }
 }
 
 } // namespace
