@@ -26,13 +26,8 @@
 namespace brevola {
 namespace {
 
-const QColor Red = WindowsColor(255);
+const QColor HolidayRed = WindowsColor(255);
 const QColor Blue = WindowsColor(16711680);
-const QStringList MonthNames = {
-    QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
-    QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
-    QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
-    QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
 constexpr QPoint CellOrigin(7080, 3000);
 constexpr int HiddenRow = 0;
 constexpr int ShownRowHeight = 240;
@@ -157,7 +152,7 @@ FormHoliday::FormHoliday(QWidget* parent)
     ResetGrid();
     comboBusy_ = true;
     comboMonth_->clear();
-    comboMonth_->addItems(MonthNames);
+    comboMonth_->addItems(CalendarMonthNames());
     comboMonth_->setCurrentIndex(CurrentClock().Today().month() - 1);
     if (MainWindowHost* main = MainWindow()) {
         imageAdd_->SetPicture(main->PicAddHoliday());
@@ -165,7 +160,7 @@ FormHoliday::FormHoliday(QWidget* parent)
     }
     comboBusy_ = false;
     QPalette saturday = DayHeader(7)->palette();
-    saturday.setColor(QPalette::WindowText, IsNonWorkingDay(7) ? Red : palette().color(QPalette::ButtonText));
+    saturday.setColor(QPalette::WindowText, IsNonWorkingDay(7) ? HolidayRed : palette().color(QPalette::ButtonText));
     DayHeader(7)->setPalette(saturday);
 
     cmdBackUp_->hide();
@@ -324,7 +319,7 @@ void FormHoliday::ShowHolidayMonth() {
             cell->ClearPictures();
         }
         if (IsNonWorkingDay(weekday)) {
-            cell->SetCaptionColor(Red);
+            cell->SetCaptionColor(HolidayRed);
         } else {
             cell->ResetCaptionColor();
         }
@@ -355,7 +350,7 @@ void FormHoliday::GridCurrentCellChanged() {
 
 void FormHoliday::DropOnDay(QWidget* picture, int index) {
     PictureButton* cell = cells_.Element(index);
-    if (!picture || !cell || cell->isHidden() || cell->CaptionColor() == Red) {
+    if (!picture || !cell || cell->isHidden() || cell->CaptionColor() == HolidayRed) {
         return;
     }
     GridDrawingOff off(gridHoliday_);

@@ -27,14 +27,9 @@
 namespace brevola {
 namespace {
 
-const QColor Red = WindowsColor(255);
+const QColor NonWorkingRed = WindowsColor(255);
 const QColor Grey = WindowsColor(0xE0E0E0);
 const QString EntrySeparator = QStringLiteral("-");
-const QStringList MonthNames = {
-    QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
-    QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
-    QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
-    QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
 constexpr QSize PaletteTwips(510, 510);
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
@@ -102,7 +97,7 @@ FormPersonalCalendar::FormPersonalCalendar(QWidget* parent)
     }
     for (int w : {1, 7}) {
         QPalette red = DayHeader(w)->palette();
-        red.setColor(QPalette::WindowText, Red);
+        red.setColor(QPalette::WindowText, NonWorkingRed);
         DayHeader(w)->setPalette(red);
     }
 
@@ -134,7 +129,7 @@ FormPersonalCalendar::FormPersonalCalendar(QWidget* parent)
     lists_.FillDepartments();
     DepartmentChoice();
     QPalette saturday = DayHeader(7)->palette();
-    saturday.setColor(QPalette::WindowText, IsNonWorkingDay(7) ? Red : palette().color(QPalette::ButtonText));
+    saturday.setColor(QPalette::WindowText, IsNonWorkingDay(7) ? NonWorkingRed : palette().color(QPalette::ButtonText));
     DayHeader(7)->setPalette(saturday);
 }
 
@@ -167,7 +162,7 @@ void FormPersonalCalendar::SetupGrid() {
 void FormPersonalCalendar::FillMonthCombo() {
     suppressClick_ = true;
     comboMonth_->clear();
-    comboMonth_->addItems(MonthNames);
+    comboMonth_->addItems(CalendarMonthNames());
     comboMonth_->setCurrentIndex(CurrentClock().Today().month() - 1);
     suppressClick_ = false;
 }
@@ -303,7 +298,7 @@ void FormPersonalCalendar::ShowDay(PictureButton* cell, int row, const DayLook& 
         break;
     }
     if (look.redCaption) {
-        cell->SetCaptionColor(Red);
+        cell->SetCaptionColor(NonWorkingRed);
     } else {
         cell->ResetCaptionColor();
     }
@@ -319,7 +314,7 @@ void FormPersonalCalendar::ShowDay(PictureButton* cell, int row, const DayLook& 
             grid_->ClearCellBackColor(row, col);
         }
         grid_->SetCellForeColor(row, col,
-                                look.row == DayLook::RowColour::Red ? Red : palette().color(QPalette::Text));
+                                look.row == DayLook::RowColour::Red ? NonWorkingRed : palette().color(QPalette::Text));
     }
 }
 
