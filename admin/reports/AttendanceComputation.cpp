@@ -3,6 +3,7 @@
 #include "Admin.h"
 #include "Clock.h"
 #include "Database.h"
+#include "GoingHome.h"
 #include "Helpers.h"
 
 namespace brevola {
@@ -47,8 +48,8 @@ CompanySnapshot TakeCompanySnapshot(Admin& admin, const QDate& first, const QDat
     }
     for (const auto& shift : admin.Shifts()) {
         company.shifts.insert(shift->ShiftCode().toCaseFolded(),
-                              ShiftTimes{ShiftTimeText(shift->ShiftBeginHour(), shift->ShiftBeginMinute()),
-                                         ShiftTimeText(shift->ShiftEndHour(), shift->ShiftEndMinute())});
+                              ShiftTimeline(shift->ShiftBeginHour(), shift->ShiftBeginMinute(),
+                                            shift->ShiftEndHour(), shift->ShiftEndMinute()));
     }
     for (const auto& status : admin.StatusWorks()) {
         company.statusIds.push_back(status->StatusId());
@@ -74,12 +75,17 @@ EmployeeSnapshot ReadEmployeeSnapshot(Employee& employee, const QDate& first, co
 
 EditedPunches CountEditedPunches(const QString& employeeCode, const QDate& first, const QDate& last) {
     EditedPunches edited;
+    // A punch counts in the period of the day it belongs to.
+    Params params{employeeCode};
+    const Params days = PunchesOfDaysValues(first, last);
+    params.insert(params.end(), days.begin(), days.end());
     Recordset rs = MainConnection().Query(
         QStringLiteral("SELECT FunctionKey, COUNT(*) AS Punches FROM PersonalLog "
                        "WHERE (UserName <> '' OR FlagAbsence = 'NoDevice') AND Edited IS NOT NULL "
-                       "AND EmployeeCode = ? AND DateLog >= ? AND DateLog <= ? AND FunctionKey IN (0, 9) "
-                       "GROUP BY FunctionKey"),
-        {employeeCode, DateValue(first), DateValue(last)});
+                       "AND EmployeeCode = ? AND FunctionKey IN (0, %1) AND %2 GROUP BY FunctionKey")
+            .arg(QString::number(GoingHomeKey),
+                 PunchesOfDaysSql(QStringLiteral("FunctionKey"), QStringLiteral("DateLog"))),
+        params);
     while (rs.Next()) {
         const int punches = static_cast<int>(rs.Int(QStringLiteral("Punches")));
         if (rs.Int(QStringLiteral("FunctionKey")) == 0) {

@@ -27,7 +27,8 @@ CompanySnapshot TakeCompanySnapshot(Admin& admin, const QDate& first, const QDat
 // The employee's hire day and personal days of the span, read from the database now.
 EmployeeSnapshot ReadEmployeeSnapshot(Employee& employee, const QDate& first, const QDate& last);
 
-// Punches of the period that an administrator entered or changed, by key 0 and key 9.
+// Punches that an administrator entered or changed, by key 0 and key 9, of the days of the
+// period: a going-home punch dated the day after the last is the last day's departure.
 struct EditedPunches {
     int arrivals = 0;
     int nightDepartures = 0;

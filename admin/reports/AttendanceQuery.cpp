@@ -4,7 +4,6 @@
 #include "EmployeeReportStatements.h"
 #include "StatusWork.h"
 
-#include <QSet>
 #include <utility>
 
 namespace brevola {
@@ -20,6 +19,28 @@ const QString DayColumns = QStringLiteral(
     "PersonalCalendar.TimeCome, PersonalCalendar.TimeHome, PersonalCalendar.PersonalCalendarStatus, "
     "PersonalCalendar.PersonalCalendarReason, CalendarHoliday.CalendarHolidayStatus, "
     "CalendarHoliday.CalendarHolidayStatusDescription, StatusWork.StatusName");
+
+// The day's arrival and departure measured against its shift (ShiftTimeline), in minutes.
+ShiftTimeline::SqlMeasure DayMeasure() {
+    return ShiftTimeline::MeasureSql(
+        {QStringLiteral("PersonalCalendar.TimeCome"), QStringLiteral("PersonalCalendar.TimeHome"),
+         QStringLiteral("Shift.ShiftBeginHour"), QStringLiteral("Shift.ShiftBeginMinute"),
+         QStringLiteral("Shift.ShiftEndHour"), QStringLiteral("Shift.ShiftEndMinute")});
+}
+
+// "HH:MM" of a number of minutes, "" for none.
+QString DurationSql(const QString& minutes) {
+    return QStringLiteral("CASE WHEN ") + minutes + QStringLiteral(" > 0 THEN printf('%02d:%02d', ") +
+           minutes + QStringLiteral(" / 60, ") + minutes + QStringLiteral(" % 60) ELSE '' END");
+}
+
+// The day's lateness, early departure and overtime as "HH:MM", for the report's columns.
+QString DeviationColumns() {
+    const ShiftTimeline::SqlMeasure measure = DayMeasure();
+    return QStringLiteral(", ") + DurationSql(measure.late) + QStringLiteral(" AS LateIn, ") +
+           DurationSql(measure.early) + QStringLiteral(" AS EarlyDeparture, ") +
+           DurationSql(measure.overtime) + QStringLiteral(" AS OverTime");
+}
 
 const QString BreakColumns = QStringLiteral(", BreakTime.BreakOut, BreakTime.BreakIn");
 
@@ -113,62 +134,39 @@ QDate IsoDate(const QString& text) {
                  QStringView(text).mid(8, 2).toInt());
 }
 
-bool MeetsTimeCondition(const AttendanceConditions& conditions, const QString& come, const QString& home,
-                        int shiftBegin, int shiftEnd) {
-    if (conditions.lateComing && !come.isEmpty() && TimeMinutes(come) > shiftBegin) {
-        return true;
-    }
-    if (home.isEmpty()) {
-        return false;
-    }
-    const int departure = TimeMinutes(home);
-    return (conditions.earlyDeparture && departure < shiftEnd) ||
-           (conditions.overTime && departure > shiftEnd);
-}
-
 // Replaces the rows of tmpTimeLog, in one transaction, with the days of the selection and
 // period that meet a chosen time condition (each day once; none without a time condition);
 // true when the selection and period hold any day at all.
 bool ReplaceTimeConditionDays(Connection& connection, const AttendanceRequest& request) {
-    struct Day {
-        QString code;
-        QDate date;
-        QString come;
-        QString home;
-    };
-    std::vector<Day> days;
-    bool anyDay = false;
-    if (request.conditions.HasTimeCondition() && !request.conditions.allConditions) {
-        Params params;
-        const QString sql =
-            QStringLiteral("SELECT Employee.EmployeeCode, PersonalCalendar.PersonalCalendarDate, "
-                           "PersonalCalendar.TimeCome, PersonalCalendar.TimeHome, Shift.ShiftBeginHour, "
-                           "Shift.ShiftBeginMinute, Shift.ShiftEndHour, Shift.ShiftEndMinute") +
-            DayJoins + PeriodClause(request, params);
-        Recordset rs = connection.Query(sql, params);
-        QSet<QPair<QString, QDate>> seen;
-        while (rs.Next()) {
-            anyDay = true;
-            const QString come = rs.Text(2);
-            const QString home = rs.Text(3);
-            const int begin = static_cast<int>(rs.Int(4) * 60 + rs.Int(5));
-            const int end = static_cast<int>(rs.Int(6) * 60 + rs.Int(7));
-            if (!MeetsTimeCondition(request.conditions, come, home, begin, end)) {
-                continue;
-            }
-            Day day{rs.Text(0), IsoDate(rs.Text(1)), come, home};
-            if (!seen.contains({day.code.toCaseFolded(), day.date})) {
-                seen.insert({day.code.toCaseFolded(), day.date});
-                days.push_back(std::move(day));
-            }
-        }
-    }
+    const AttendanceConditions& conditions = request.conditions;
+    const bool collect = conditions.HasTimeCondition() && !conditions.allConditions;
+    Params params;
+    const QString days = DayJoins + PeriodClause(request, params);
+    const bool anyDay =
+        collect &&
+        connection.Scalar(QStringLiteral("SELECT EXISTS (SELECT 1") + days + QStringLiteral(")"), params)
+            .toBool();
     Transaction transaction(connection);
     connection.Execute(QStringLiteral("DELETE FROM tmpTimeLog"));
-    Statement insert(connection, QStringLiteral("INSERT INTO tmpTimeLog (EmployeeCode, DateLog, TimeCome, "
-                                                "TimeHome) VALUES (?, ?, ?, ?)"));
-    for (const Day& day : days) {
-        insert.Bind(1, day.code).Bind(2, day.date).Bind(3, day.come).Bind(4, day.home).Run();
+    if (anyDay) {
+        const ShiftTimeline::SqlMeasure measure = DayMeasure();
+        QStringList met;
+        if (conditions.lateComing) {
+            met << measure.late + QStringLiteral(" > 0");
+        }
+        if (conditions.earlyDeparture) {
+            met << measure.early + QStringLiteral(" > 0");
+        }
+        if (conditions.overTime) {
+            met << measure.overtime + QStringLiteral(" > 0");
+        }
+        connection.Execute(
+            QStringLiteral(
+                "INSERT INTO tmpTimeLog (EmployeeCode, DateLog, TimeCome, TimeHome) "
+                "SELECT DISTINCT Employee.EmployeeCode, PersonalCalendar.PersonalCalendarDate, "
+                "TRIM(IFNULL(PersonalCalendar.TimeCome, '')), TRIM(IFNULL(PersonalCalendar.TimeHome, ''))") +
+                days + QStringLiteral(" AND (") + met.join(QStringLiteral(" OR ")) + QStringLiteral(")"),
+            params);
     }
     transaction.Commit();
     return anyDay;
@@ -241,8 +239,9 @@ AttendanceStatement PrepareAttendanceQuery(Connection& connection, const Attenda
             QStringLiteral(" AND (PersonalCalendar.EmployeeCode, PersonalCalendar.PersonalCalendarDate) IN "
                            "(SELECT tmpTimeLog.EmployeeCode, tmpTimeLog.DateLog FROM tmpTimeLog)");
     }
-    statement.sql = QStringLiteral("SELECT ") + DayColumns + (detail ? QString() : BreakColumns) + body + DayOrder;
-    statement.countSql = QStringLiteral("SELECT COUNT(*)") + body;
+    statement.sql = QStringLiteral("SELECT ") + DayColumns + DeviationColumns() +
+                    (detail ? QString() : BreakColumns) + body + DayOrder;
+    statement.countSql = QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT Employee.EmployeeCode)") + body;
     return statement;
 }
 
@@ -312,23 +311,18 @@ std::vector<AttendanceRow> ReadAttendanceRows(Connection& connection, const Atte
     return rows;
 }
 
-int CountAttendanceRows(Connection& connection, const AttendanceStatement& statement) {
-    return connection.Scalar(statement.countSql, statement.params).toInt();
+AttendanceSize CountAttendance(Connection& connection, const AttendanceStatement& statement) {
+    Recordset rs = connection.Query(statement.countSql, statement.params);
+    AttendanceSize size;
+    if (rs.Next()) {
+        size.days = rs.Int(0);
+        size.employees = rs.Int(1);
+    }
+    return size;
 }
 
-int TimeMinutes(const QString& time) {
-    // The leading digits of a part, as a number; none counts 0.
-    const auto number = [](const QString& part) {
-        int value = 0;
-        for (const QChar c : part.trimmed()) {
-            if (!c.isDigit()) {
-                break;
-            }
-            value = value * 10 + c.digitValue();
-        }
-        return value;
-    };
-    return number(time.left(2)) * 60 + number(time.right(2));
+int CountAttendanceRows(Connection& connection, const AttendanceStatement& statement) {
+    return static_cast<int>(CountAttendance(connection, statement).days);
 }
 
 } // namespace brevola

@@ -16,10 +16,12 @@
 //
 // PrepareAttendanceQuery empties tmpTimeLog and, when a time condition is chosen, fills it with
 // the days that meet any chosen time condition (each day once), then returns the final
-// statement: bound values only, rows ordered by employee code and date, each day once.
-// Times are compared as whole minutes of one day (no tolerance, no rule across midnight).
-// Failures are DatabaseError.
+// statement: bound values only, rows ordered by employee code and date, each day once. Every
+// row also carries the day's LateIn, EarlyDeparture and OverTime as "HH:MM" ("" for none).
+// Lateness, early departure and overtime are measured on the shift's timeline, as the day
+// classification measures them (ShiftTimeline). Failures are DatabaseError.
 #include "Database.h"
+#include "DayClassification.h"
 
 #include <QDate>
 #include <QString>
@@ -83,7 +85,7 @@ struct AttendanceRequest {
 struct AttendanceStatement {
     QString templateName; // Detail: "EmployeeDetail" or "EmployeeDetail_Condition"; Excel: empty
     QString sql;
-    QString countSql; // the number of rows sql lists
+    QString countSql; // the number of rows sql lists and of their employees
     Params params;    // of both
     AttendanceVariant variant = AttendanceVariant::Detail; // Excel: the rows carry the lunch break
 };
@@ -134,11 +136,13 @@ private:
 
 // Runs the statement and reads every row, in its order (empty when there is none).
 std::vector<AttendanceRow> ReadAttendanceRows(Connection& connection, const AttendanceStatement& statement);
+// How many rows the statement lists, and for how many employees.
+struct AttendanceSize {
+    qint64 days = 0;
+    qint64 employees = 0;
+};
+AttendanceSize CountAttendance(Connection& connection, const AttendanceStatement& statement);
 // How many rows the statement lists.
 int CountAttendanceRows(Connection& connection, const AttendanceStatement& statement);
-
-// Minutes of a "HH:MM" text: its first two characters as hours, its last two as minutes; an
-// empty part counts 0.
-int TimeMinutes(const QString& time);
 
 } // namespace brevola

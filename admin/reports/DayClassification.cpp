@@ -3,6 +3,8 @@
 #include "Admin.h"
 #include "Helpers.h"
 
+#include <algorithm>
+
 namespace brevola {
 
 int DayCounts::StatusDays(int position) const {
@@ -12,8 +14,76 @@ int DayCounts::StatusDays(int position) const {
     return StatusDayCount[static_cast<std::size_t>(position - 1)];
 }
 
-QString ShiftTimeText(int hour, int minute) {
-    return PadTwo(hour) + QLatin1Char(':') + PadTwo(minute);
+int TimeMinutes(const QString& time) {
+    // The leading digits of a part, as a number; none counts 0.
+    const auto number = [](const QString& part) {
+        int value = 0;
+        for (const QChar c : part.trimmed()) {
+            if (!c.isDigit()) {
+                break;
+            }
+            value = value * 10 + c.digitValue();
+        }
+        return value;
+    };
+    return number(time.left(2)) * 60 + number(time.right(2));
+}
+
+ShiftTimeline::ShiftTimeline(int beginHour, int beginMinute, int endHour, int endMinute)
+    : begin_(beginHour * 60 + beginMinute), end_(endHour * 60 + endMinute) {}
+
+int ShiftTimeline::Position(int minuteOfDay) const {
+    // Between the end and the next begin, the nearer one decides.
+    if (RunsPastMidnight() && minuteOfDay < (begin_ + end_) / 2) {
+        return minuteOfDay + MinutesPerDay;
+    }
+    return minuteOfDay;
+}
+
+ShiftDeviation ShiftTimeline::Measure(const QString& come, const QString& home) const {
+    ShiftDeviation deviation;
+    if (!come.trimmed().isEmpty()) {
+        deviation.late = std::max(0, Position(TimeMinutes(come.trimmed())) - Begin());
+    }
+    if (!home.trimmed().isEmpty()) {
+        const int departure = Position(TimeMinutes(home.trimmed()));
+        deviation.early = std::max(0, End() - departure);
+        deviation.overtime = std::max(0, departure - End());
+    }
+    return deviation;
+}
+
+ShiftTimeline::SqlMeasure ShiftTimeline::MeasureSql(const SqlColumns& columns) {
+    const auto text = [](const QString& column) {
+        return QStringLiteral("TRIM(IFNULL(%1, ''))").arg(column);
+    };
+    const auto number = [](const QString& column) { return QStringLiteral("IFNULL(%1, 0)").arg(column); };
+    // TimeMinutes: CAST takes the leading digits of each two-character part.
+    const auto minutes = [&](const QString& column) {
+        return QStringLiteral("(CAST(substr(%1, 1, 2) AS INTEGER) * 60 + CAST(substr(%1, -2) AS INTEGER))")
+            .arg(text(column));
+    };
+    const QString begin =
+        QStringLiteral("(%1 * 60 + %2)").arg(number(columns.beginHour), number(columns.beginMinute));
+    const QString end =
+        QStringLiteral("(%1 * 60 + %2)").arg(number(columns.endHour), number(columns.endMinute));
+    const QString pastMidnight = QStringLiteral("%1 < %2").arg(end, begin);
+    const auto position = [&](const QString& column) {
+        const QString m = minutes(column);
+        return QStringLiteral("(CASE WHEN %1 AND %2 < (%3 + %4) / 2 THEN %2 + %5 ELSE %2 END)")
+            .arg(pastMidnight, m, begin, end, QString::number(MinutesPerDay));
+    };
+    const QString timelineEnd = QStringLiteral("(CASE WHEN %1 THEN %2 + %3 ELSE %2 END)")
+                                    .arg(pastMidnight, end, QString::number(MinutesPerDay));
+    const auto unlessBlank = [&](const QString& column, const QString& value) {
+        return QStringLiteral("(CASE WHEN %1 = '' THEN 0 ELSE MAX(0, %2) END)").arg(text(column), value);
+    };
+    SqlMeasure measure;
+    measure.late = unlessBlank(columns.come, position(columns.come) + QStringLiteral(" - ") + begin);
+    measure.early = unlessBlank(columns.home, timelineEnd + QStringLiteral(" - ") + position(columns.home));
+    measure.overtime =
+        unlessBlank(columns.home, position(columns.home) + QStringLiteral(" - ") + timelineEnd);
+    return measure;
 }
 
 std::vector<int> ParseWeekdayList(const QString& list) {
@@ -43,25 +113,20 @@ bool NonWorking(const CompanySnapshot& company, int weekday) {
 }
 
 // Arrival and departure against the day's shift. Without a shift only the missing times count.
-void CheckTimes(const PersonalDay& day, const ShiftTimes* shift, DayCounts& counts) {
+void CheckTimes(const PersonalDay& day, const ShiftTimeline* shift, DayCounts& counts) {
     if (day.timeCome.isEmpty()) {
         ++counts.MissingArrivalCount;
-    } else if (shift && day.timeCome > shift->begin) {
-        ++counts.LateArrivalCount;
     }
     if (day.timeHome.isEmpty()) {
         ++counts.MissingDepartureCount;
-        return;
     }
     if (!shift) {
         return;
     }
-    if (day.timeHome > shift->end) {
-        ++counts.OvertimeCount;
-    }
-    if (day.timeHome < shift->end && day.timeHome > shift->begin) {
-        ++counts.EarlyDepartureCount;
-    }
+    const ShiftDeviation deviation = shift->Measure(day.timeCome, day.timeHome);
+    counts.LateArrivalCount += deviation.late > 0 ? 1 : 0;
+    counts.EarlyDepartureCount += deviation.early > 0 ? 1 : 0;
+    counts.OvertimeCount += deviation.overtime > 0 ? 1 : 0;
 }
 
 } // namespace

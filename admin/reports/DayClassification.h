@@ -26,16 +26,59 @@ struct PersonalDay {
     QString timeHome;
 };
 
-// A shift's begin and end as "HH:MM" texts, compared character by character.
-struct ShiftTimes {
-    QString begin;
-    QString end;
+// Minutes of a "HH:MM" text: its first two characters as hours, its last two as minutes; an
+// empty part counts 0.
+int TimeMinutes(const QString& time);
+
+// How far a day's arrival and departure lie from its shift, in minutes; 0 = not at all.
+struct ShiftDeviation {
+    int late = 0;     // arrival after the begin
+    int early = 0;    // departure before the end
+    int overtime = 0; // departure after the end
+
+    bool operator==(const ShiftDeviation&) const = default;
+};
+
+// A shift's begin and end, and the timeline on which a day's arrival and departure are read.
+// A shift within one day reads every time as a time of that day. A shift that runs past
+// midnight (its end before its begin) ends the next morning, and a time before its begin
+// belongs to that morning, unless it lies nearer the begin than the end: an arrival shortly
+// before the shift is on time, and a departure after the end is overtime, not early.
+class ShiftTimeline {
+public:
+    ShiftTimeline() = default;
+    ShiftTimeline(int beginHour, int beginMinute, int endHour, int endMinute);
+
+    bool RunsPastMidnight() const { return end_ < begin_; }
+    // A time of day, in minutes, on the timeline (minutes from the midnight the shift starts on).
+    int Position(int minuteOfDay) const;
+    int Begin() const { return begin_; }
+    int End() const { return RunsPastMidnight() ? end_ + MinutesPerDay : end_; }
+
+    // Arrival and departure as "HH:MM" texts; a blank one deviates in nothing.
+    ShiftDeviation Measure(const QString& come, const QString& home) const;
+
+    // The same measure as SQL expressions of whole minutes (0 = none), over SQL expressions of a
+    // day's arrival and departure texts and of its shift's four numbers.
+    struct SqlColumns {
+        QString come, home, beginHour, beginMinute, endHour, endMinute;
+    };
+    struct SqlMeasure {
+        QString late, early, overtime;
+    };
+    static SqlMeasure MeasureSql(const SqlColumns& columns);
+
+    static constexpr int MinutesPerDay = 24 * 60;
+
+private:
+    int begin_ = 0;
+    int end_ = 0;
 };
 
 // The company side of a computation, taken once per print and shared by its employees.
 struct CompanySnapshot {
     QHash<QDate, CompanyDay> days;
-    QHash<QString, ShiftTimes> shifts;       // by case-folded ShiftCode
+    QHash<QString, ShiftTimeline> shifts;    // by case-folded ShiftCode
     std::vector<int> statusIds;              // in StatusWorks order: position k holds statusIds[k - 1]
     std::array<bool, 8> nonWorkingWeekday{}; // index 1 to 7
     QDate today;
@@ -68,9 +111,6 @@ struct DayCounts {
     // The count of status position k (1-based); 0 for a position no status holds.
     int StatusDays(int position) const;
 };
-
-// "HH:MM" from an hour and a minute.
-QString ShiftTimeText(int hour, int minute);
 
 // The weekday numbers 1 to 7 of a ",1,7," list; anything else in it is ignored.
 std::vector<int> ParseWeekdayList(const QString& list);

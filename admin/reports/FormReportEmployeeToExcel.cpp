@@ -83,18 +83,29 @@ void FormReportEmployeeToExcel::Print(int index) {
         return;
     }
     AttendanceStatement statement;
-    int days = 0;
+    AttendanceSize size;
     const bool found = RunGuarded([&] {
         BusyPointer busy;
         statement = PrepareAttendanceQuery(MainConnection(), Request(index));
-        days = CountAttendanceRows(MainConnection(), statement);
-        if (days == 0) {
+        size = CountAttendance(MainConnection(), statement);
+        if (size.days == 0) {
             throw ReportError(ReportErrors::DataNotFound, QStringLiteral("Data was not found"));
         }
     });
-    if (found) {
-        Save2Excel(statement, days);
+    if (!found) {
+        return;
     }
+    // Refused before anything is written, rather than when the sheet runs out of rows.
+    const qint64 lastRow = AttendanceSheetLastRow(size.days, size.employees);
+    if (lastRow > sheetRowLimit_) {
+        ShowMessage(QStringLiteral("The attendance sheet would need %1 rows, but a sheet holds only %2.\n\n"
+                                   "Please choose a shorter period or fewer employees.")
+                        .arg(lastRow)
+                        .arg(sheetRowLimit_),
+                    PromptIcon::Exclamation, MessageTitle);
+        return;
+    }
+    Save2Excel(statement, static_cast<int>(size.days));
 }
 
 QString FormReportEmployeeToExcel::Save2Excel(const AttendanceStatement& statement, int days) {
@@ -121,7 +132,8 @@ QString FormReportEmployeeToExcel::Save2Excel(const AttendanceStatement& stateme
             busy.Release();
             restore();
             information_->clear();
-            ShowMessage(QStringLiteral("Error :") + QString::number(number) + QStringLiteral("\n\n") + description,
+            ShowMessage(QStringLiteral("Error :") + QString::number(number) + QStringLiteral("\n\n") +
+                            description,
                         PromptIcon::Critical, MessageTitle);
         };
         try {

@@ -5,6 +5,7 @@
 // with the desktop's program for it. The window shows the progress while the workbook is
 // written and then where it was written.
 #include "AttendanceReportWindow.h"
+#include "ExcelSheet.h"
 
 class QLabel;
 class QProgressBar;
@@ -36,6 +37,10 @@ public:
     // Returns the workbook's path, or "" after a failure.
     QString Save2Excel(const AttendanceStatement& statement, int days);
 
+    // The last row a sheet holds; an export that needs more is refused before it writes.
+    qint64 SheetRowLimit() const { return sheetRowLimit_; }
+    void SetSheetRowLimit(qint64 lastRow) { sheetRowLimit_ = lastRow; }
+
     QProgressBar* Progress() const { return progress_; }
     // What the window tells about the last workbook.
     QLabel* Information() const { return information_; }
@@ -46,6 +51,7 @@ protected:
 private:
     QProgressBar* progress_ = nullptr;
     QLabel* information_ = nullptr;
+    qint64 sheetRowLimit_ = SheetLastRow;
 };
 
 } // namespace brevola

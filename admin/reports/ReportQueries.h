@@ -2,6 +2,8 @@
 // The statements of the listing and log reports. Each names its columns (no password, template
 // or photo column of Employee ever reaches a report), aliases the joined columns whose names
 // repeat, and takes every value from the user as a bound "?" value.
+#include "GoingHome.h"
+
 #include <QString>
 
 namespace brevola::ReportQueries {
@@ -41,7 +43,9 @@ inline const QString DepartmentEmployeesWithDepartment =
     AllEmployeesWithDepartment + QStringLiteral(" WHERE Employee.DepartmentCode = ?");
 
 // Clock records of a period with their key, employee and department; a record whose key,
-// employee or department is missing is not listed.
+// employee or department is missing is not listed. A record belongs to the period of the day it
+// belongs to (GoingHome.h): a going-home punch dated the day after the last day is listed, one
+// dated the first day is not; each day's records follow one another.
 inline const QString EmployeeLogHead = QStringLiteral(
     "SELECT PersonalLog.DateLog, PersonalLog.TimeLog, PersonalLog.FunctionKey, PersonalLog.Edited, "
     "PersonalLog.UserName, PersonalLog.FlagAbsence, Employee.EmployeeCode, Employee.EmployeeFirstName, "
@@ -52,24 +56,31 @@ inline const QString EmployeeLogHead = QStringLiteral(
     "INNER JOIN FunctionKey ON PersonalLog.FunctionKey = FunctionKey.FunctionKey "
     "INNER JOIN Employee ON PersonalLog.EmployeeCode = Employee.EmployeeCode "
     "INNER JOIN Department ON Employee.DepartmentCode = Department.DepartmentCode ");
+inline const QString EmployeeLogDay =
+    DayOfPunchSql(QStringLiteral("PersonalLog.FunctionKey"), QStringLiteral("PersonalLog.DateLog"));
+// The records of the days first to last (SQL parameters); the dates a record can carry bound the
+// index range.
+inline QString EmployeeLogPeriod(const QString& first, const QString& last) {
+    return QStringLiteral("PersonalLog.DateLog >= ") + first +
+           QStringLiteral(" AND PersonalLog.DateLog <= ") +
+           PunchDateOfDaySql(QString::number(GoingHomeKey), last) + QStringLiteral(" AND ") + EmployeeLogDay +
+           QStringLiteral(" BETWEEN ") + first + QStringLiteral(" AND ") + last;
+}
 inline const QString EmployeeLogOrder =
-    QStringLiteral(" ORDER BY Employee.EmployeeCode ASC, PersonalLog.DateLog ASC, PersonalLog.TimeLog ASC, "
+    QStringLiteral(" ORDER BY Employee.EmployeeCode ASC, ") + EmployeeLogDay +
+    QStringLiteral(" ASC, PersonalLog.DateLog ASC, PersonalLog.TimeLog ASC, "
                    "PersonalLog.FunctionKey ASC, PersonalLog.Edited ASC");
 // Bind: the employee code, the first day, the last day.
 inline const QString EmployeeLogOfEmployee =
-    EmployeeLogHead +
-    QStringLiteral(
-        "WHERE Employee.EmployeeCode = ? AND PersonalLog.DateLog >= ? AND PersonalLog.DateLog <= ?") +
-    EmployeeLogOrder;
+    EmployeeLogHead + QStringLiteral("WHERE Employee.EmployeeCode = ?1 AND ") +
+    EmployeeLogPeriod(QStringLiteral("?2"), QStringLiteral("?3")) + EmployeeLogOrder;
 // Bind: the first day, the last day.
-inline const QString EmployeeLogOfAll =
-    EmployeeLogHead + QStringLiteral("WHERE PersonalLog.DateLog >= ? AND PersonalLog.DateLog <= ?") +
-    EmployeeLogOrder;
+inline const QString EmployeeLogOfAll = EmployeeLogHead + QStringLiteral("WHERE ") +
+                                        EmployeeLogPeriod(QStringLiteral("?1"), QStringLiteral("?2")) +
+                                        EmployeeLogOrder;
 // Bind: the department code, the first day, the last day.
 inline const QString EmployeeLogOfDepartment =
-    EmployeeLogHead +
-    QStringLiteral(
-        "WHERE Department.DepartmentCode = ? AND PersonalLog.DateLog >= ? AND PersonalLog.DateLog <= ?") +
-    EmployeeLogOrder;
+    EmployeeLogHead + QStringLiteral("WHERE Department.DepartmentCode = ?1 AND ") +
+    EmployeeLogPeriod(QStringLiteral("?2"), QStringLiteral("?3")) + EmployeeLogOrder;
 
 } // namespace brevola::ReportQueries

@@ -72,16 +72,16 @@ constexpr int ColumnT = 20;
 
 } // namespace
 
-QString LateIn(const QString& time, const QString& begin) {
-    return IsBlank(time) ? QString() : Duration(TimeMinutes(time) - TimeMinutes(begin));
+QString LateIn(const QString& time, const ShiftTimeline& shift) {
+    return Duration(shift.Measure(time, {}).late);
 }
 
-QString EarlyDeparture(const QString& time, const QString& end) {
-    return IsBlank(time) ? QString() : Duration(TimeMinutes(end) - TimeMinutes(time));
+QString EarlyDeparture(const QString& time, const ShiftTimeline& shift) {
+    return Duration(shift.Measure({}, time).early);
 }
 
-QString OverTime(const QString& time, const QString& end) {
-    return IsBlank(time) ? QString() : Duration(TimeMinutes(time) - TimeMinutes(end));
+QString OverTime(const QString& time, const ShiftTimeline& shift) {
+    return Duration(shift.Measure({}, time).overtime);
 }
 
 QString BreakTime(const QString& out, const QString& in) {
@@ -237,17 +237,19 @@ void AttendanceSheetWriter::WriteDay(const AttendanceRow& row) {
     } else {
         sheet_.WriteBlank(r, 2, Bordered(CellFormat::Align::Center, DateFormat));
     }
-    const QString begin = PadTwo(row.ShiftBeginHour) + u':' + PadTwo(row.ShiftBeginMinute);
-    const QString end = PadTwo(row.ShiftEndHour) + u':' + PadTwo(row.ShiftEndMinute);
-    sheet_.WriteText(r, 3, begin + QStringLiteral(" - ") + end, Bordered(CellFormat::Align::Center));
+    sheet_.WriteText(r, 3,
+                     ShiftTimeText(row.ShiftBeginHour, row.ShiftBeginMinute) + QStringLiteral(" - ") +
+                         ShiftTimeText(row.ShiftEndHour, row.ShiftEndMinute),
+                     Bordered(CellFormat::Align::Center));
     WritePair(4, row.TimeCome);
     WritePair(6, row.TimeHome);
     WritePair(8, row.BreakOut);
     WritePair(10, row.BreakIn);
-    WritePair(12, LateIn(row.TimeCome, begin));
-    WritePair(14, EarlyDeparture(row.TimeHome, end));
+    const ShiftTimeline shift(row.ShiftBeginHour, row.ShiftBeginMinute, row.ShiftEndHour, row.ShiftEndMinute);
+    WritePair(12, LateIn(row.TimeCome, shift));
+    WritePair(14, EarlyDeparture(row.TimeHome, shift));
     WritePair(16, BreakTime(row.BreakOut, row.BreakIn));
-    WritePair(18, OverTime(row.TimeHome, end));
+    WritePair(18, OverTime(row.TimeHome, shift));
     sheet_.WriteText(r, ColumnT,
                      u' ' + Notes(row.PersonalCalendarStatus, row.PersonalCalendarReason,
                                   row.CalendarHolidayStatus, row.CalendarHolidayStatusDescription,
@@ -280,6 +282,11 @@ void AttendanceSheetWriter::ExcelTotalnBorder(int h, int t) {
     // The block's borders are part of its cells' formats; the totals row's last cell has no
     // content but its border.
     sheet_.WriteBlank(t, ColumnT, Bordered());
+}
+
+qint64 AttendanceSheetLastRow(qint64 days, qint64 employees) {
+    constexpr int BlockRows = 5 + 1 + 2; // headings, totals, the gap before the next block
+    return employees > 0 ? AttendanceSheetWriter::FirstBlockRow - 3 + days + BlockRows * employees : 0;
 }
 
 void WriteAttendanceSheet(AttendanceRows& rows, ExcelSheet& sheet, const std::function<void(int)>& progress) {

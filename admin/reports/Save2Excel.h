@@ -10,6 +10,7 @@
 // Hours and minutes are written as numbers shown with two digits, every formula together with
 // the result it computes, so that viewers that do not recalculate show the right totals.
 #include "AttendanceQuery.h"
+#include "DayClassification.h"
 #include "ExcelSheet.h"
 
 #include <QDate>
@@ -20,12 +21,13 @@
 
 namespace brevola {
 
-// Time arithmetic of a day: "HH:MM" of the positive difference in minutes, or "" when a time
-// is empty (after trimming) or the difference is not positive. A time counts HH * 60 + MM
-// from its first and last two characters; all times are of one day (no rule past midnight).
-QString LateIn(const QString& time, const QString& begin);
-QString EarlyDeparture(const QString& time, const QString& end);
-QString OverTime(const QString& time, const QString& end);
+// Time arithmetic of a day: "HH:MM" of the minutes by which the arrival is late, the departure
+// early or over time, measured on the shift's timeline (ShiftTimeline); "" when the time is
+// empty (after trimming) or it deviates in nothing.
+QString LateIn(const QString& time, const ShiftTimeline& shift);
+QString EarlyDeparture(const QString& time, const ShiftTimeline& shift);
+QString OverTime(const QString& time, const ShiftTimeline& shift);
+// The lunch's length, both times of one day; "" when one is empty or back is not after out.
 QString BreakTime(const QString& out, const QString& in);
 
 // "Sun" ... "Sat" of a "DD-MM-YYYY" date; "" for a text that is no date.
@@ -78,10 +80,16 @@ private:
     std::array<double, Columns + 1> sums_{};
 };
 
+// The last sheet row the attendance sheet of `days` day rows in `employees` blocks reaches: the
+// title's rows and, per block, its five heading rows, its days, its totals row and the two
+// empty rows before the next block.
+qint64 AttendanceSheetLastRow(qint64 days, qint64 employees);
+
 // Writes the rows of the attendance query as they are read, in their order, as the sheet and
 // closes it. progress(days written) is called every few hundred rows. Throws ReportError, and
 // DatabaseError when reading fails.
-void WriteAttendanceSheet(AttendanceRows& rows, ExcelSheet& sheet, const std::function<void(int)>& progress = {});
+void WriteAttendanceSheet(AttendanceRows& rows, ExcelSheet& sheet,
+                          const std::function<void(int)>& progress = {});
 
 // Writes a new workbook into folder (made when missing) under a name of its own that no other
 // file has: "Employee Attendance" with the date and time of now and ".xlsx", numbered " (2)",

@@ -58,7 +58,10 @@ TEST_F(Computation, EditedPunchesCountOnlyAdministratorEntriesOfKeysZeroAndNine)
         {9, QStringLiteral("Device"), QStringLiteral("boss"), mark, "2004-03-11"},   // night departure
         {3, QStringLiteral("NoDevice"), QStringLiteral("boss"), mark, "2004-03-10"}, // other key: not
         {0, QStringLiteral("NoDevice"), QStringLiteral("boss"), mark, "2004-02-29"}, // before: not
-        {9, QStringLiteral("NoDevice"), QStringLiteral("boss"), mark, "2004-03-16"}, // after: not
+        // A going-home punch is the departure of the day before its date.
+        {9, QStringLiteral("NoDevice"), QStringLiteral("boss"), mark, "2004-03-16"}, // of the last day
+        {9, QStringLiteral("NoDevice"), QStringLiteral("boss"), mark, "2004-03-01"}, // of 29 February: not
+        {9, QStringLiteral("NoDevice"), QStringLiteral("boss"), mark, "2004-03-17"}, // after: not
     };
     for (const Row& r : rows) {
         Punch(QStringLiteral("E1"), QString::fromLatin1(r.date), r.key, r.flag, r.user, r.edited);
@@ -68,7 +71,7 @@ TEST_F(Computation, EditedPunchesCountOnlyAdministratorEntriesOfKeysZeroAndNine)
     const EditedPunches edited =
         CountEditedPunches(QStringLiteral("E1"), QDate(2004, 3, 1), QDate(2004, 3, 15));
     EXPECT_EQ(edited.arrivals, 3);
-    EXPECT_EQ(edited.nightDepartures, 2);
+    EXPECT_EQ(edited.nightDepartures, 3);
     const EditedPunches none2 =
         CountEditedPunches(QStringLiteral("E1"), QDate(2004, 4, 1), QDate(2004, 4, 30));
     EXPECT_EQ(none2.arrivals, 0);

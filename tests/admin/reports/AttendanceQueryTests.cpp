@@ -4,6 +4,7 @@
 #include "AttendanceQuery.h"
 #include "DayClassification.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace brevola::test {
@@ -44,14 +45,20 @@ protected:
         return request;
     }
 
-    // "E1 02" per selected day, in the statement's order; the count for the progress agrees.
+    // "E1 02" per selected day, in the statement's order; the counts of days and employees that
+    // size the sheet agree.
     QStringList Days(const AttendanceRequest& request) {
         const AttendanceStatement statement = PrepareAttendanceQuery(db(), request);
         QStringList days;
+        QSet<QString> employees;
         for (const AttendanceRow& row : ReadAttendanceRows(db(), statement)) {
             days << row.EmployeeCode + QLatin1Char(' ') +
                         row.PersonalCalendarDate.toString(QStringLiteral("dd"));
+            employees.insert(row.EmployeeCode);
         }
+        const AttendanceSize size = CountAttendance(db(), statement);
+        EXPECT_EQ(size.days, days.size());
+        EXPECT_EQ(size.employees, employees.size());
         EXPECT_EQ(CountAttendanceRows(db(), statement), days.size());
         return days;
     }
@@ -314,14 +321,6 @@ TEST_F(AttendanceQueryTest, TheConditionListMapsToConditions) {
     std::vector<bool> selected(static_cast<std::size_t>(entries.size()), false);
     selected[7] = true;
     EXPECT_THROW(ConditionsFromList(admin(), renamed, selected), DatabaseError);
-}
-
-TEST(AttendanceTimeMinutes, CountsHoursAndMinutesOfTheTwoEnds) {
-    const std::pair<const char*, int> cases[] = {{"08:30", 510}, {"00:00", 0},  {"23:59", 1439},
-                                                 {"", 0},        {"8:30", 510}, {"  :15", 15}};
-    for (const auto& [text, minutes] : cases) {
-        EXPECT_EQ(TimeMinutes(QString::fromLatin1(text)), minutes) << text;
-    }
 }
 
 } // namespace

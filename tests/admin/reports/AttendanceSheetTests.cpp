@@ -298,40 +298,62 @@ TEST(AttendanceSheet, ARecordingSheetRefusesRowsOutOfOrderAsAFileWould) {
 
 // --- Time arithmetic, day names and notes ---------------------------------------------------
 
-struct DurationCase {
-    const char* name;
-    QString (*operation)(const QString&, const QString&);
-    const char* time;
-    const char* bound;
-    const char* expected;
-};
-
 TEST(AttendanceSheet, DurationsFollowTheirRules) {
-    const DurationCase cases[] = {
-        {"late 5 minutes", LateIn, "08:05", "08:00", "00:05"},
-        {"on time", LateIn, "08:00", "08:00", ""},
-        {"early", LateIn, "07:55", "08:00", ""},
-        {"no arrival", LateIn, "", "08:00", ""},
-        {"blank arrival", LateIn, "  ", "08:00", ""},
-        {"late over an hour", LateIn, "09:05", "08:00", "01:05"},
-        {"early departure", EarlyDeparture, "16:30", "17:00", "00:30"},
-        {"leaving at the end", EarlyDeparture, "17:00", "17:00", ""},
-        {"leaving before the shift begins", EarlyDeparture, "07:00", "17:00", "10:00"},
-        {"no departure", EarlyDeparture, "", "17:00", ""},
-        {"overtime", OverTime, "17:45", "17:00", "00:45"},
-        {"no overtime", OverTime, "16:30", "17:00", ""},
-        {"night shift, no rule past midnight", OverTime, "23:30", "06:00", "17:30"},
-        {"night shift is no early departure", EarlyDeparture, "23:30", "06:00", ""},
-        {"lunch", BreakTime, "12:00", "12:45", "00:45"},
-        {"back before out", BreakTime, "12:45", "12:00", ""},
-        {"lunch out missing", BreakTime, "", "12:45", ""},
-        {"lunch back missing", BreakTime, "12:00", "", ""},
+    const ShiftTimeline day(8, 0, 17, 0);
+    const ShiftTimeline night(22, 0, 6, 0);
+    const QString none;
+    struct Case {
+        const char* name;
+        QString duration;
+        const char* expected;
     };
-    for (const DurationCase& c : cases) {
-        EXPECT_EQ(c.operation(QString::fromLatin1(c.time), QString::fromLatin1(c.bound)),
-                  QString::fromLatin1(c.expected))
-            << c.name;
+    const Case cases[] = {
+        {"late 5 minutes", LateIn(QStringLiteral("08:05"), day), "00:05"},
+        {"on time", LateIn(QStringLiteral("08:00"), day), ""},
+        {"early", LateIn(QStringLiteral("07:55"), day), ""},
+        {"no arrival", LateIn(none, day), ""},
+        {"blank arrival", LateIn(QStringLiteral("  "), day), ""},
+        {"late over an hour", LateIn(QStringLiteral("09:05"), day), "01:05"},
+        {"early departure", EarlyDeparture(QStringLiteral("16:30"), day), "00:30"},
+        {"leaving at the end", EarlyDeparture(QStringLiteral("17:00"), day), ""},
+        {"leaving before the shift begins", EarlyDeparture(QStringLiteral("07:00"), day), "10:00"},
+        {"no departure", EarlyDeparture(none, day), ""},
+        {"overtime", OverTime(QStringLiteral("17:45"), day), "00:45"},
+        {"no overtime", OverTime(QStringLiteral("16:30"), day), ""},
+        {"night shift, late after midnight", LateIn(QStringLiteral("00:30"), night), "02:30"},
+        {"night shift, arriving before the begin", LateIn(QStringLiteral("21:45"), night), ""},
+        {"night shift, leaving before midnight is early", EarlyDeparture(QStringLiteral("23:30"), night),
+         "06:30"},
+        {"night shift, leaving before midnight is no overtime", OverTime(QStringLiteral("23:30"), night), ""},
+        {"night shift, leaving before its end", EarlyDeparture(QStringLiteral("04:00"), night), "02:00"},
+        {"night shift, overtime the next morning", OverTime(QStringLiteral("06:45"), night), "00:45"},
+        {"lunch", BreakTime(QStringLiteral("12:00"), QStringLiteral("12:45")), "00:45"},
+        {"back before out", BreakTime(QStringLiteral("12:45"), QStringLiteral("12:00")), ""},
+        {"lunch out missing", BreakTime(none, QStringLiteral("12:45")), ""},
+        {"lunch back missing", BreakTime(QStringLiteral("12:00"), none), ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.duration, QString::fromLatin1(c.expected)) << c.name;
     }
+}
+
+// The last row the window checks before it writes is the last row the writer reaches.
+TEST(AttendanceSheet, TheLastRowIsKnownFromTheDaysAndEmployees) {
+    const std::vector<std::vector<int>> cases = {{1}, {31}, {2, 1, 5}, {1, 1}};
+    for (const std::vector<int>& daysPerEmployee : cases) {
+        std::vector<AttendanceRow> rows;
+        qint64 days = 0;
+        for (std::size_t e = 0; e < daysPerEmployee.size(); ++e) {
+            for (int d = 0; d < daysPerEmployee[e]; ++d) {
+                rows.push_back(Day(QStringLiteral("E%1").arg(e), QDate(2004, 3, 1).addDays(d)));
+                ++days;
+            }
+        }
+        EXPECT_EQ(AttendanceSheetLastRow(days, static_cast<qint64>(daysPerEmployee.size())),
+                  Write(rows).LastRow())
+            << daysPerEmployee.size() << " employees, " << days << " days";
+    }
+    EXPECT_EQ(AttendanceSheetLastRow(0, 0), 0);
 }
 
 TEST(AttendanceSheet, DayNamesStartOnSunday) {

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace brevola;
 
@@ -15,8 +16,8 @@ const QDate Today(2024, 3, 13); // a Wednesday
 CompanySnapshot Company() {
     CompanySnapshot company;
     company.statusIds = {5, 7};
-    company.shifts.insert(QStringLiteral("s1"), ShiftTimes{ShiftTimeText(8, 0), ShiftTimeText(17, 0)});
-    company.shifts.insert(QStringLiteral("n1"), ShiftTimes{ShiftTimeText(22, 0), ShiftTimeText(6, 0)});
+    company.shifts.insert(QStringLiteral("s1"), ShiftTimeline(8, 0, 17, 0));
+    company.shifts.insert(QStringLiteral("n1"), ShiftTimeline(22, 0, 6, 0));
     company.nonWorkingWeekday = NonWorkingWeekdays(QStringLiteral(",1,7,"));
     company.today = Today;
     return company;
@@ -126,10 +127,10 @@ const DayCase DayCases[] = {
      "PastWorking Overtime"},
     {"departure before the end", Past, "", 0, "S1", "07:55", "16:59", EarlyHire, "Working Attendance Early",
      "PastWorking Early"},
-    {"departure equal to the begin", Past, "", 0, "S1", "07:55", "08:00", EarlyHire, "Working Attendance",
-     "PastWorking"},
-    {"departure before the begin", Past, "", 0, "S1", "07:00", "07:30", EarlyHire, "Working Attendance",
-     "PastWorking"},
+    {"departure equal to the begin is before the end", Past, "", 0, "S1", "07:55", "08:00", EarlyHire,
+     "Working Attendance Early", "PastWorking Early"},
+    {"departure before the begin is before the end", Past, "", 0, "S1", "07:00", "07:30", EarlyHire,
+     "Working Attendance Early", "PastWorking Early"},
     {"arrival only", Past, "", 0, "S1", "08:00", "", EarlyHire, "Working Attendance MissingDeparture",
      "PastWorking MissingDeparture"},
     {"departure only", Past, "", 0, "S1", "", "17:00", EarlyHire, "Working Attendance MissingArrival",
@@ -137,7 +138,11 @@ const DayCase DayCases[] = {
     {"night shift, departure after its end", Past, "", 0, "N1", "21:55", "06:30", EarlyHire,
      "Working Attendance Overtime", "PastWorking Overtime"},
     {"night shift, departure before its end", Past, "", 0, "N1", "21:55", "05:00", EarlyHire,
-     "Working Attendance", "PastWorking"},
+     "Working Attendance Early", "PastWorking Early"},
+    {"night shift, departure before midnight", Past, "", 0, "N1", "22:00", "23:30", EarlyHire,
+     "Working Attendance Early", "PastWorking Early"},
+    {"night shift, late after midnight", Past, "", 0, "N1", "00:30", "06:00", EarlyHire,
+     "Working Attendance Late", "PastWorking Late"},
     {"shift code in other letter case", Past, "", 0, "s1", "08:05", "17:00", EarlyHire,
      "Working Attendance Late", "PastWorking Late"},
     {"shift no longer exists: counted without time comparisons", Past, "", 0, "GONE", "09:00", "", EarlyHire,
@@ -179,10 +184,8 @@ struct UnknownStatusCase {
 };
 
 const UnknownStatusCase UnknownStatusCases[] = {
-    {"past working day", Past, EarlyHire},
-    {"today", Today, EarlyHire},
-    {"future working day", Future, EarlyHire},
-    {"non-working weekday", Sunday, EarlyHire},
+    {"past working day", Past, EarlyHire},     {"today", Today, EarlyHire},
+    {"future working day", Future, EarlyHire}, {"non-working weekday", Sunday, EarlyHire},
     {"before hire", Past, LateHire},
 };
 
@@ -197,7 +200,8 @@ TEST_P(UnknownStatusTest, IsOutstandingOnlyInTheYearView) {
     employee.days.insert(c.date, PersonalDay{99, QStringLiteral("S1"), QStringLiteral("08:00"), QString()});
     EXPECT_EQ(Summary(ClassifyDays(company, employee, c.date, c.date, CountingVariant::YearAtGlance)),
               QStringLiteral("Outstanding"));
-    EXPECT_EQ(Summary(ClassifyDays(company, employee, c.date, c.date, CountingVariant::Statistics)), QString());
+    EXPECT_EQ(Summary(ClassifyDays(company, employee, c.date, c.date, CountingVariant::Statistics)),
+              QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Days, UnknownStatusTest, ::testing::ValuesIn(UnknownStatusCases),
@@ -292,9 +296,58 @@ TEST(DayClassification, WeekdayListIsParsedIntoTheNumbersOneToSeven) {
     EXPECT_FALSE(days[2]);
 }
 
-TEST(DayClassification, ShiftTimesAreTwoDigitTexts) {
-    EXPECT_EQ(ShiftTimeText(8, 0), QStringLiteral("08:00"));
-    EXPECT_EQ(ShiftTimeText(22, 5), QStringLiteral("22:05"));
+// Arrival and departure on the shift's timeline: a shift within a day reads every time as a
+// time of that day; one past midnight reads a time before its begin as the next morning's,
+// unless it lies nearer the begin than the end.
+TEST(ShiftTimeline, MeasuresLatenessEarlyDepartureAndOvertime) {
+    const ShiftTimeline day(8, 0, 17, 0);
+    const ShiftTimeline night(22, 0, 6, 0);
+    const ShiftTimeline toMidnight(16, 0, 0, 0);
+    struct Case {
+        const char* name;
+        const ShiftTimeline& shift;
+        const char* come;
+        const char* home;
+        ShiftDeviation expected; // late, early, overtime
+    };
+    const Case cases[] = {
+        {"day, on time", day, "08:00", "17:00", {0, 0, 0}},
+        {"day, late and early", day, "08:10", "16:30", {10, 30, 0}},
+        {"day, overtime", day, "07:30", "17:45", {0, 0, 45}},
+        {"day, departure before the begin", day, "07:00", "07:30", {0, 570, 0}},
+        {"day, a departure after midnight stays on the day", day, "08:00", "00:30", {0, 990, 0}},
+        {"day, no times", day, "", "  ", {0, 0, 0}},
+        {"night, on time", night, "22:00", "06:00", {0, 0, 0}},
+        {"night, arrival shortly before the begin", night, "21:30", "06:00", {0, 0, 0}},
+        {"night, late before midnight", night, "22:20", "06:00", {20, 0, 0}},
+        {"night, late after midnight", night, "00:15", "06:00", {135, 0, 0}},
+        {"night, early before midnight", night, "22:00", "23:30", {0, 390, 0}},
+        {"night, early after midnight", night, "22:00", "04:00", {0, 120, 0}},
+        {"night, early by half an hour", night, "22:00", "05:30", {0, 30, 0}},
+        {"night, overtime", night, "22:00", "06:45", {0, 0, 45}},
+        {"night, overtime into the afternoon", night, "22:00", "13:59", {0, 0, 479}},
+        {"night, a departure nearer the begin is the evening's", night, "21:00", "14:00", {0, 960, 0}},
+        {"night, no departure", night, "22:05", "", {5, 0, 0}},
+        {"ending at midnight, early", toMidnight, "16:00", "23:30", {0, 30, 0}},
+        {"ending at midnight, overtime", toMidnight, "16:00", "00:20", {0, 0, 20}},
+    };
+    for (const Case& c : cases) {
+        const ShiftDeviation d = c.shift.Measure(QString::fromLatin1(c.come), QString::fromLatin1(c.home));
+        EXPECT_EQ(std::tuple(d.late, d.early, d.overtime),
+                  std::tuple(c.expected.late, c.expected.early, c.expected.overtime))
+            << c.name;
+    }
+    EXPECT_FALSE(day.RunsPastMidnight());
+    EXPECT_TRUE(night.RunsPastMidnight());
+    EXPECT_EQ(night.End(), 30 * 60);
+}
+
+TEST(DayClassification, TimeMinutesCountHoursAndMinutesOfTheTwoEnds) {
+    const std::pair<const char*, int> cases[] = {{"08:30", 510}, {"00:00", 0},  {"23:59", 1439},
+                                                 {"", 0},        {"8:30", 510}, {"  :15", 15}};
+    for (const auto& [text, minutes] : cases) {
+        EXPECT_EQ(TimeMinutes(QString::fromLatin1(text)), minutes) << text;
+    }
 }
 
 } // namespace

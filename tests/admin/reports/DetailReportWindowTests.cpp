@@ -110,6 +110,40 @@ TEST_F(DetailWindow, ALateConditionShowsOnlyTheLateDaysWithTheConditionTemplate)
     EXPECT_TRUE(texts.contains(QStringLiteral("Days of E1 : 1")));
 }
 
+// A night shift's departures are read on its own timeline: before midnight and before the end
+// the next morning are early, after the end overtime.
+TEST_F(DetailWindow, ANightShiftsDeparturesAreListedAsTheClassificationMeasuresThem) {
+    admin().AddShift(QStringLiteral("N1"), QStringLiteral("Night"), 22, 0, 6, 0);
+    db().Execute(QStringLiteral("UPDATE PersonalCalendar SET ShiftCode = 'N1' WHERE EmployeeCode = 'E1'"));
+    Times(QStringLiteral("E1"), QDate(2004, 3, 1), QStringLiteral("21:50"), QStringLiteral("23:30"));
+    Times(QStringLiteral("E1"), QDate(2004, 3, 2), QStringLiteral("22:00"), QStringLiteral("04:00"));
+    Times(QStringLiteral("E1"), QDate(2004, 3, 3), QStringLiteral("22:00"), QStringLiteral("06:45"));
+    Times(QStringLiteral("E1"), QDate(2004, 3, 4), QStringLiteral("22:00"), QStringLiteral("06:00"));
+    struct Case {
+        const char* name;
+        int entry;
+        QStringList listed;
+    };
+    const Case cases[] = {{"Early Departure", 4, {"01-03-2004", "02-03-2004"}},
+                          {"Over Time", 5, {"03-03-2004"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormReportEmployeeDetails window;
+        window.Period()->SetPeriod(QStringLiteral("01-03-2004"), QStringLiteral("05-03-2004"));
+        Select(window, {c.entry});
+        window.CmdPrint(0)->click();
+        const QStringList texts = Preview();
+        QStringList listed;
+        for (int day = 1; day <= 5; ++day) {
+            const QString text = ToDateText(QDate(2004, 3, day));
+            if (texts.contains(text)) {
+                listed << text;
+            }
+        }
+        EXPECT_EQ(listed, c.listed) << texts.join(QLatin1Char('|')).toStdString();
+    }
+}
+
 TEST_F(DetailWindow, AllOfADepartmentIncludesInactiveEmployeesWhateverTheStatusFilter) {
     FormReportEmployeeDetails window;
     Filter(window, 2, 1); // Plant, active only: nobody listed, the empty row current

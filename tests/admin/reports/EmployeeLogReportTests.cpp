@@ -99,6 +99,25 @@ TEST_F(EmployeeLogTest, EachScopePrintsItsRecordsOfTheWholePeriod) {
     EXPECT_TRUE(prompt.messages.empty());
 }
 
+// A going-home punch is listed with the day whose departure it is: the one made the morning after
+// the last day is in the period, the one made on the first day is not.
+TEST_F(EmployeeLogTest, GoingHomePunchesBelongToTheDayBefore) {
+    Run("INSERT INTO PersonalLog (EmployeeCode, DateLog, TimeLog, FunctionKey, FlagAbsence) "
+        "VALUES ('E2', '2004-03-05', '06:01', 9, 'Device'), ('E2', '2004-03-14', '06:02', 9, 'Device'), "
+        "('E2', '2004-03-14', '22:03', 0, 'Device')");
+    FormReportEmployeeLog form;
+    form.Period()->SetPeriod(QStringLiteral("05-03-2004"), QStringLiteral("13-03-2004"));
+    form.GridEmployee()->SetCurrent(RowOf(form, QStringLiteral("E2")));
+    form.PrintClicked(0);
+    ASSERT_FALSE(dialogs.previews.empty());
+    const QStringList texts = dialogs.previews.back().Texts();
+    const QString all = texts.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("06:02"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("06:01")));
+    EXPECT_FALSE(all.contains(QStringLiteral("22:03")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("All records : 2")));
+}
+
 TEST_F(EmployeeLogTest, ABeginAfterTheEndFindsNothing) {
     FormReportEmployeeLog form;
     form.Period()->SetPeriod(QStringLiteral("13-03-2004"), QStringLiteral("05-03-2004"));

@@ -148,6 +148,42 @@ TEST_F(ExcelWindow, WritesTheCurrentEmployeesDaysIntoANewWorkbookAndOpensIt) {
     EXPECT_TRUE(xml.contains(QStringLiteral("Sales")));
 }
 
+// The rows a sheet holds are counted before anything is written: five days of one employee reach
+// row 15 (title, five heading rows, the days, the totals).
+TEST_F(ExcelWindow, AnExportLongerThanTheSheetIsRefusedBeforeItWrites) {
+    struct Case {
+        const char* name;
+        qint64 lastRow;
+        bool written;
+    };
+    const Case cases[] = {{"one row past the sheet", 14, false}, {"up to the sheet's last row", 15, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.messages.clear();
+        FormReportEmployeeToExcel window;
+        EXPECT_EQ(window.SheetRowLimit(), SheetLastRow);
+        window.SetSheetRowLimit(c.lastRow);
+        window.Period()->SetPeriod(QStringLiteral("01-03-2004"), QStringLiteral("07-03-2004"));
+        window.CmdPrint(0)->click();
+        EXPECT_EQ(Workbooks().size(), c.written ? 1 : 0);
+        EXPECT_EQ(destination->opened.size(), c.written ? 1 : 0);
+        if (c.written) {
+            EXPECT_TRUE(prompt.messages.empty()) << prompt.Texts().join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(SheetXml(destination->opened.front()).contains(QStringLiteral("r=\"A15\"")));
+            continue;
+        }
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
+        EXPECT_EQ(prompt.Last().title, QStringLiteral("Zelko Time Attendace"));
+        EXPECT_EQ(prompt.Last().text,
+                  QStringLiteral("The attendance sheet would need 15 rows, but a sheet holds only 14.\n\n"
+                                 "Please choose a shorter period or fewer employees."));
+        EXPECT_TRUE(window.Information()->text().isEmpty());
+        EXPECT_TRUE(window.Progress()->isHidden());
+        EXPECT_TRUE(window.CmdPrint(0)->isEnabled());
+    }
+}
+
 TEST_F(ExcelWindow, AllDepartmentsGivesOneBlockPerEmployeeInCodeOrder) {
     FormReportEmployeeToExcel window;
     window.Period()->SetPeriod(QStringLiteral("15-03-2004"), QStringLiteral("16-03-2004"));
