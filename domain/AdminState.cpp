@@ -5,7 +5,6 @@ namespace {
 
 std::uint32_t editModeColor = 0;
 std::uint32_t addModeColor = 0;
-std::array<EnrollmentBuffer, 8> templateBuffers{};
 FormOpenFlagArray formOpenFlags{};
 QString loginUserName;
 
@@ -21,31 +20,6 @@ std::uint32_t AddModeColor() {
 void SetModeColors() {
     editModeColor = DefaultEditModeColor;
     addModeColor = DefaultAddModeColor;
-}
-
-EnrollmentBuffer& TemplateF1T1() {
-    return templateBuffers[0];
-}
-EnrollmentBuffer& TemplateF1T2() {
-    return templateBuffers[1];
-}
-EnrollmentBuffer& TemplateF2T1() {
-    return templateBuffers[2];
-}
-EnrollmentBuffer& TemplateF2T2() {
-    return templateBuffers[3];
-}
-EnrollmentBuffer& TemplateF3T1() {
-    return templateBuffers[4];
-}
-EnrollmentBuffer& TemplateF3T2() {
-    return templateBuffers[5];
-}
-EnrollmentBuffer& ReferenceScan1() {
-    return templateBuffers[6];
-}
-EnrollmentBuffer& ReferenceScan2() {
-    return templateBuffers[7];
 }
 
 FormOpenFlagArray& FormOpenFlags() {

@@ -1,8 +1,8 @@
 #pragma once
-// Program-wide state of the administration program: the colours of the edit and add modes, the
-// enrollment template buffers, which single-instance window is open and who logged in. The root
-// objects live in ProgramState.h, the reader in ReaderSession, the printer behind the dialog
-// interface; nothing is kept in two of these places.
+// Program-wide state of the administration program: the colours of the edit and add modes, which
+// single-instance window is open and who logged in. The root objects live in ProgramState.h, the
+// reader in ReaderSession, the printer behind the dialog interface, an enrollment's templates in
+// its session; nothing is kept in two of these places.
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -16,21 +16,6 @@ inline constexpr std::uint32_t DefaultAddModeColor = 65535; // yellow
 std::uint32_t EditModeColor();
 std::uint32_t AddModeColor();
 void SetModeColors();
-
-// A template buffer of an enrollment (index 0 to 256).
-using EnrollmentBuffer = std::array<std::uint8_t, 257>;
-// The templates of an enrollment, in the order of the Employee columns minutiaeF1T1 to
-// minutiaeF3T2, of the employee fingerprint registration (the administrator editor keeps its
-// own); they keep their contents for the whole run.
-EnrollmentBuffer& TemplateF1T1();
-EnrollmentBuffer& TemplateF1T2();
-EnrollmentBuffer& TemplateF2T1();
-EnrollmentBuffer& TemplateF2T2();
-EnrollmentBuffer& TemplateF3T1();
-EnrollmentBuffer& TemplateF3T2();
-// The registration's first capture of the first and of the second finger.
-EnrollmentBuffer& ReferenceScan1();
-EnrollmentBuffer& ReferenceScan2();
 
 // Entries of FormOpenFlags: one per single-instance editor or view.
 namespace FormFlag {

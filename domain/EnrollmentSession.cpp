@@ -1,7 +1,6 @@
 #include "EnrollmentSession.h"
 
 #include "Admin.h"
-#include "AdminState.h"
 #include "Database.h"
 #include "Helpers.h"
 #include "Password.h"
@@ -38,35 +37,11 @@ QString EnrollmentSession::StepCaption(int step) {
     return captions.at(((step % Steps) + Steps) % Steps);
 }
 
-FingerTemplateBuffer& EnrollmentSession::ScanTemplate(int step) {
-    switch (step) {
-    case 0:
-        return TemplateF1T1();
-    case 1:
-        return TemplateF1T2();
-    case 2:
-        return TemplateF2T1();
-    case 3:
-        return TemplateF2T2();
-    case 4:
-        return TemplateF3T1();
-    default:
-        return TemplateF3T2();
-    }
-}
-
-FingerTemplateBuffer& EnrollmentSession::FingerProbe(int finger) {
-    return finger == 0 ? ReferenceScan1() : ReferenceScan2();
-}
-
 void EnrollmentSession::Reset() {
     stepRunning_ = false;
     scanIndex_ = 0;
-    for (int step = 0; step < Steps; ++step) {
-        ScanTemplate(step).fill(0);
-    }
-    FingerProbe(0).fill(0);
-    FingerProbe(1).fill(0);
+    scanTemplates_ = {};
+    fingerProbes_ = {};
     scanSucceeded_ = false;
     failedTries_ = 0;
     fingerComplete_ = {false, false};
@@ -119,7 +94,7 @@ EnrollmentTick EnrollmentSession::Prepare(const FingerCapture& capture, int step
     if (!fingerOn) {
         return {};
     }
-    FingerProbe(finger) = capture.fingerTemplate;
+    fingerProbes_.at(static_cast<std::size_t>(finger)) = capture.fingerTemplate;
     const int result = storedCheck_ ? storedCheck_(finger) : 0;
     if (!stepRunning_) {
         return {EnrollmentTick::Outcome::Ended, QString(), {}};
@@ -141,7 +116,7 @@ EnrollmentTick EnrollmentSession::Compare(const FingerCapture& capture, int step
     }
     const int finger = step / StepsPerFinger;
     const bool firstOfFinger = step % StepsPerFinger == 0;
-    FingerTemplateBuffer& buffer = ScanTemplate(step);
+    FingerTemplateBuffer& buffer = scanTemplates_.at(static_cast<std::size_t>(step));
     buffer = capture.fingerTemplate;
     const FingerTemplateBuffer& reference = firstOfFinger ? FingerProbe(finger) : ScanTemplate(step - 1);
     if (FingerScanCycle::Matches(reference, buffer, ScanMatchLevel)) {

@@ -66,8 +66,10 @@ public:
     // The caption of a step when it starts.
     static QString StepCaption(int step);
     // The template buffer of a step (0 to 5) and the probe of a finger (0 or 1).
-    static FingerTemplateBuffer& ScanTemplate(int step);
-    static FingerTemplateBuffer& FingerProbe(int finger);
+    const FingerTemplateBuffer& ScanTemplate(int step) const {
+        return scanTemplates_.at(static_cast<std::size_t>(step));
+    }
+    const FingerTemplateBuffer& FingerProbe(int finger) const { return fingerProbes_.at(finger == 0 ? 0 : 1); }
 
     // A registration afresh: step 0, the buffers and probes zeroed, nothing taken.
     void Reset();
@@ -110,6 +112,10 @@ private:
     int failedTries_ = 0;
     bool stepRunning_ = false;
     std::array<bool, 2> fingerComplete_{};
+    // The accepted capture of each step, in the order of the Employee columns minutiaeF1T1 to
+    // minutiaeF3T2, and each finger's first capture, which its steps and the duplicate check use.
+    std::array<FingerTemplateBuffer, Steps> scanTemplates_{};
+    std::array<FingerTemplateBuffer, 2> fingerProbes_{};
 };
 
 } // namespace brevola

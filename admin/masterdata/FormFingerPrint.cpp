@@ -306,7 +306,7 @@ void FormFingerPrint::ValidateMinutiae(int finger, int& result) {
     result = 0;
     try {
         const StoredFingerCheck check =
-            CheckStoredFingers(EnrollmentSession::FingerProbe(finger == 0 ? 0 : 1));
+            CheckStoredFingers(session_.FingerProbe(finger == 0 ? 0 : 1));
         result = check.result;
         ReportDamaged(check);
     } catch (const DatabaseError& error) {

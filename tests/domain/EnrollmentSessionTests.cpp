@@ -129,16 +129,32 @@ TEST_F(EnrollmentSessionTest, SixStepsKeepTheAcceptedCapturesAndCompleteBothFing
     EXPECT_TRUE(session.FingerComplete(1));
     EXPECT_EQ(session.ScanIndex(), 6);
     for (int step = 0; step < 6; ++step) {
-        EXPECT_EQ(EnrollmentSession::ScanTemplate(step)[0], step < 3 ? 5 : 6) << step;
-        EXPECT_EQ(EnrollmentSession::ScanTemplate(step)[1], step % 3 + 2) << step;
+        EXPECT_EQ(session.ScanTemplate(step)[0], step < 3 ? 5 : 6) << step;
+        EXPECT_EQ(session.ScanTemplate(step)[1], step % 3 + 2) << step;
     }
-    EXPECT_EQ(EnrollmentSession::FingerProbe(0)[1], 1);
-    EXPECT_EQ(EnrollmentSession::FingerProbe(1)[0], 6);
+    EXPECT_EQ(session.FingerProbe(0)[1], 1);
+    EXPECT_EQ(session.FingerProbe(1)[0], 6);
     EXPECT_EQ(checkedFingers, (std::vector<int>{0, 1})) << "one duplicate check per probe";
     EXPECT_EQ(EnrollmentSession::StepCaption(session.ScanIndex()), QStringLiteral("First finger first scan"));
     session.StartStep();
     EXPECT_FALSE(session.FingerComplete(0)) << "the first finger is being taken again";
     EXPECT_TRUE(session.FingerComplete(1));
+}
+
+TEST_F(EnrollmentSessionTest, ASessionKeepsItsScansWhateverAnotherOneTakes) {
+    RunFinger(5);
+    EnrollmentSession other{[](int) { return 0; }};
+    other.Reset();
+    other.StartStep();
+    other.Tick(Finger(6, 1));
+    EXPECT_EQ(other.FingerProbe(0)[0], 6);
+    EXPECT_EQ(other.ScanTemplate(0), FingerTemplateBuffer{});
+
+    EXPECT_EQ(session.FingerProbe(0)[0], 5);
+    EXPECT_EQ(session.Save(QStringLiteral("E1"), QStringLiteral("pw"), QStringLiteral("pw"), false).outcome,
+              EnrollmentSave::Outcome::Saved);
+    EXPECT_EQ(Stored(QStringLiteral("minutiaeF1T1")), BytesToMinutiaeText(FakeFingerprint::Template(5, 2)))
+        << "the save writes this session's scans";
 }
 
 TEST_F(EnrollmentSessionTest, AStoredFingerEndsTheStepAtTheFingersFirstStep) {
@@ -157,7 +173,7 @@ TEST_F(EnrollmentSessionTest, AStoredFingerEndsTheStepAtTheFingersFirstStep) {
         EXPECT_EQ(tick.emptied.first, finger * 3);
         EXPECT_EQ(tick.emptied.last, finger * 3 + 2);
         EXPECT_EQ(checkedFingers.back(), finger);
-        EXPECT_EQ(EnrollmentSession::FingerProbe(finger)[0], 7) << "the check saw the probe";
+        EXPECT_EQ(session.FingerProbe(finger)[0], 7) << "the check saw the probe";
         EXPECT_FALSE(session.StepRunning());
         EXPECT_EQ(session.ScanIndex(), finger * 3);
         EXPECT_EQ(session.Tick(Finger(7, 2)).outcome, Outcome::Ended);

@@ -207,7 +207,7 @@ TEST_F(FormFingerPrintTest, DoFillStartsAfreshAndNeverShowsTheStoredPassword) {
     EXPECT_FALSE(window->StepRunning());
     EXPECT_FALSE(window->ScanCycle()->IsRunning());
     EXPECT_TRUE(Scan().isEmpty());
-    EXPECT_EQ(EnrollmentSession::ScanTemplate(0), FingerTemplateBuffer{});
+    EXPECT_EQ(window->Session().ScanTemplate(0), FingerTemplateBuffer{});
     for (const char* name : {"btnScan", "btnSave", "cmdClear"}) {
         EXPECT_TRUE(ButtonOf(name)->isEnabled()) << name;
     }
@@ -261,12 +261,12 @@ TEST_F(FormFingerPrintTest, SixSuccessfulStepsShowEachCaptionAndRunOnPastTheLast
         EXPECT_FALSE(window->ScanCycle()->IsRunning());
         EXPECT_EQ(ButtonOf("btnScan")->text(), QStringLiteral("Start Scan"));
         EXPECT_EQ(window->ScanIndex(), step + 1);
-        EXPECT_EQ(EnrollmentSession::ScanTemplate(step)[1], step + 2) << "the accepted capture is kept";
+        EXPECT_EQ(window->Session().ScanTemplate(step)[1], step + 2) << "the accepted capture is kept";
     }
     EXPECT_TRUE(window->FingerComplete(0));
     EXPECT_TRUE(window->FingerComplete(1));
-    EXPECT_EQ(EnrollmentSession::FingerProbe(0)[0], 5);
-    EXPECT_EQ(EnrollmentSession::FingerProbe(1)[0], 6);
+    EXPECT_EQ(window->Session().FingerProbe(0)[0], 5);
+    EXPECT_EQ(window->Session().FingerProbe(1)[0], 6);
     EXPECT_EQ(fake.drawCalls, 12) << "every capture is drawn";
     // Steps compare at level 2, the duplicate check at level 1.
     EXPECT_EQ(std::count(fake.matchLevels.begin(), fake.matchLevels.end(), 2), 6);
@@ -302,7 +302,7 @@ TEST_F(FormFingerPrintTest, TicksWithoutAFingerNeverCountAsFailedScans) {
     for (int k = 0; k < 6; ++k) {
         window->ScanTick();
     }
-    EXPECT_EQ(EnrollmentSession::FingerProbe(0)[0], 5) << "the probe is a capture with a finger";
+    EXPECT_EQ(window->Session().FingerProbe(0)[0], 5) << "the probe is a capture with a finger";
     EXPECT_EQ(window->FailedTries(), 0);
     EXPECT_TRUE(window->StepRunning());
     EXPECT_TRUE(window->ScanCycle()->IsRunning());
@@ -415,20 +415,22 @@ TEST_F(FormFingerPrintTest, DuplicateCheckSkipsAndReportsDamagedStoredTextsOnce)
     Store(QStringLiteral("minutiaeF2T2"), TextOf(7), QStringLiteral("E3"));
     Open(1);
 
-    EnrollmentSession::FingerProbe(0) = FingerTemplateBuffer{};
-    EnrollmentSession::FingerProbe(0)[0] = 9;
-    int result = -1;
-    window->ValidateMinutiae(0, result);
-    EXPECT_EQ(result, 0);
+    // The probe of finger 9, taken by the first tick, is checked against the stored fingers.
+    RunStep({Finger(9, 1)});
+    ASSERT_TRUE(window->StepRunning()) << "no stored finger matches";
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_TRUE(prompt.Last().text.contains(QStringLiteral("E1 (minutiaeF1T1)")));
     EXPECT_TRUE(prompt.Last().text.contains(QStringLiteral("E2 (minutiaeF2T2)")));
+    int result = -1;
     window->ValidateMinutiae(0, result);
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(prompt.messages.size(), 1u) << "reported once";
 
     // The check goes on past a damaged text to the employees after it.
-    EnrollmentSession::FingerProbe(1)[0] = 7;
-    window->ValidateMinutiae(1, result);
+    window->StartStopScan();
+    RunStep({Finger(7, 1)});
+    EXPECT_FALSE(window->StepRunning()) << "the probe matches E3's stored finger";
+    window->ValidateMinutiae(0, result);
     EXPECT_EQ(result, 1);
 }
 
@@ -557,8 +559,8 @@ TEST_F(FormFingerPrintTest, SaveWritesOnlyCompletedFingersAndAConfirmedPassword)
             QVariant expected = k < 3 ? QVariant(TextOf(3)) : QVariant();
             if (c.templatesWritten && finger < c.fingers) {
                 expected = BytesToMinutiaeText(
-                    QByteArray(reinterpret_cast<const char*>(EnrollmentSession::ScanTemplate(k).data()), 257));
-                EXPECT_EQ(EnrollmentSession::ScanTemplate(k)[0], finger == 0 ? 5 : 6);
+                    QByteArray(reinterpret_cast<const char*>(window->Session().ScanTemplate(k).data()), 257));
+                EXPECT_EQ(window->Session().ScanTemplate(k)[0], finger == 0 ? 5 : 6);
             }
             EXPECT_EQ(Stored(TemplateColumns[k]).toString(), expected.toString()) << k;
         }
@@ -654,11 +656,11 @@ TEST_F(FormFingerPrintTest, OnlyAnotherEmployeeChosenOrShownStartsTheRegistratio
     choose(1);
     LinkObject().DoNotify(NotifyShowFingerprint, QStringLiteral("1"));
     EXPECT_EQ(window->ScanIndex(), 1) << "the same employee again changes nothing";
-    EXPECT_EQ(EnrollmentSession::ScanTemplate(0)[0], 5) << "the scan taken is kept";
+    EXPECT_EQ(window->Session().ScanTemplate(0)[0], 5) << "the scan taken is kept";
     choose(2);
     EXPECT_EQ(Field("txtLoginID")->text(), QStringLiteral("E2"));
     EXPECT_EQ(window->ScanIndex(), 0);
-    EXPECT_EQ(EnrollmentSession::ScanTemplate(0), FingerTemplateBuffer{});
+    EXPECT_EQ(window->Session().ScanTemplate(0), FingerTemplateBuffer{});
 }
 
 // ---- Notifications
