@@ -4,7 +4,9 @@
 #include "Database.h"
 #include "Helpers.h"
 
+#include <QFontMetricsF>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTime>
 #include <algorithm>
@@ -24,8 +26,14 @@ constexpr double ReportHeaderLineHeight = 14;
 constexpr double GroupHeaderHeight = 18;
 constexpr double DetailHeight = 12;
 constexpr double GroupFooterHeight = 16;
-constexpr double ReportFooterHeight = 20;
+constexpr double ReportFooterHeight = 16;
 constexpr double CellPadding = 2;
+constexpr double DetailPointSize = 8;
+constexpr double HeadingPointSize = 8;
+// Room a column keeps beyond its widest text, for the rounding of text widths when drawn.
+constexpr double TextSlack = 0.5;
+// Texts measured for the column widths are remembered up to this many.
+constexpr int MeasuredTextsKept = 20000;
 
 QSizeF PageSize(bool landscape) {
     const QSizeF a4(595.28, 841.89);
@@ -183,6 +191,13 @@ struct Snapshot {
 };
 
 } // namespace
+
+QFont ReportFont(double pointSize, bool bold) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pointSize))));
+    font.setBold(bold);
+    return font;
+}
 
 QString Report::FormatField(const ReportField& field, const QStringList& values, const QDate& printDate) {
     const QString first = values.value(0);
@@ -423,6 +438,72 @@ private:
             }
         }
         keyColumns_.assign(keyColumns.cbegin(), keyColumns.cend());
+        PlanMeasuring(keyColumns);
+    }
+
+    // The widest text of a cell whose texts all have the same few widths (numeric dates and times,
+    // weekdays, mapped values with a fallback) is known without reading the rows; the other cells are
+    // measured row by row.
+    std::optional<double> KnownWidest(const QString& name, const QFontMetricsF& metrics) const {
+        const auto field = tmpl_.fields.constFind(name);
+        if (field == tmpl_.fields.cend()) {
+            return std::nullopt;
+        }
+        const auto widest = [&](const QStringList& texts) {
+            double width = 0;
+            for (const QString& text : texts) {
+                width = std::max(width, metrics.horizontalAdvance(text));
+            }
+            return width;
+        };
+        switch (field->format) {
+        case ReportField::Format::Date: {
+            static const QRegularExpression names(QStringLiteral("MMM|ddd|[aApP]"));
+            if (field->pattern.contains(names)) {
+                return std::nullopt;
+            }
+            // Every digit is as wide as the others.
+            return widest({QLocale::c().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59), Qt::UTC),
+                                                 field->pattern)});
+        }
+        case ReportField::Format::Time:
+        case ReportField::Format::HourMinute:
+        case ReportField::Format::Difference:
+            return widest({QStringLiteral("23:59")});
+        case ReportField::Format::Weekday: {
+            QStringList days;
+            for (int day = 1; day <= 7; ++day) {
+                days << QLocale::c().dayName(day);
+            }
+            return widest(days);
+        }
+        case ReportField::Format::Map:
+            if (!field->hasFallback) {
+                return std::nullopt;
+            }
+            return widest(QStringList(field->values.values()) << field->fallback);
+        default:
+            return std::nullopt;
+        }
+    }
+
+    void PlanMeasuring(const QSet<int>& keyColumns) {
+        detailMetrics_.emplace(ReportFont(DetailPointSize, false));
+        widestText_.assign(tmpl_.columns.size(), 0);
+        QSet<int> read = keyColumns;
+        for (std::size_t i = 0; i < tmpl_.columns.size(); ++i) {
+            const std::optional<double> known = KnownWidest(tmpl_.columns[i].value, *detailMetrics_);
+            if (known) {
+                widestText_[i] = *known;
+                continue;
+            }
+            measuredCells_.push_back(i);
+            for (const QString& name : ColumnsOf(tmpl_.columns[i].value)) {
+                read.insert(columnIndex_.value(name));
+            }
+        }
+        measuredColumns_.assign(read.cbegin(), read.cend());
+        std::sort(measuredColumns_.begin(), measuredColumns_.end());
     }
 
     bool IsBuiltIn(const QString& name) const {
@@ -581,6 +662,8 @@ private:
         if (rowCount_ == 0) {
             throw ReportError(ReportErrors::DataNotFound, QStringLiteral("Data was not found"));
         }
+        FitColumns();
+        PlaceCells(firstPage_);
         DrawFrame(firstPage_);
         cached_ = std::move(firstPage_);
         firstPage_ = ReportPage();
@@ -591,11 +674,13 @@ private:
         Run(pageStarts_[static_cast<std::size_t>(first - 1)], first, &consumer);
     }
 
-    bool Fetch(StoredRow& row, bool full) {
+    // Reads the columns the pass needs: all of them for drawing, those of the measured cells and the
+    // group keys for measuring, the group keys alone for skipping ahead.
+    bool Fetch(StoredRow& row, bool drawing, bool measuring) {
         if (!cursor_->Step()) {
             return false;
         }
-        cursor_->Read(row, full ? usedColumns_ : keyColumns_);
+        cursor_->Read(row, drawing ? usedColumns_ : measuring ? measuredColumns_ : keyColumns_);
         ComputeKeys(row);
         return true;
     }
@@ -622,10 +707,10 @@ private:
                                       QStringLiteral("The report's rows changed."));
                 }
             }
-            havePrevious = Fetch(previous, drawing);
+            havePrevious = Fetch(previous, drawing, measuring);
         }
         if (rowCount_ < 0 || r < rowCount_) {
-            haveCurrent = Fetch(current, drawing);
+            haveCurrent = Fetch(current, drawing, measuring);
             if (!haveCurrent) {
                 if (rowCount_ >= 0) {
                     throw ReportError(ReportErrors::OutputFailed,
@@ -692,6 +777,9 @@ private:
                         ++count;
                     }
                     ++total;
+                    if (measuring) {
+                        MeasureCells(current);
+                    }
                     break;
                 default:
                     break;
@@ -705,7 +793,7 @@ private:
             std::swap(previous, current);
             havePrevious = true;
             ++r;
-            haveCurrent = (rowCount_ < 0 || r < rowCount_) && Fetch(current, drawing);
+            haveCurrent = (rowCount_ < 0 || r < rowCount_) && Fetch(current, drawing, measuring);
             if (!haveCurrent && rowCount_ < 0) {
                 rowCount_ = r;
             }
@@ -714,14 +802,108 @@ private:
     }
 
     void AddText(ReportPage& page, const QRectF& rect, const QString& text, double pointSize, bool bold,
-                 ReportAlign align = ReportAlign::Left) const {
+                 ReportAlign align = ReportAlign::Left, int column = -1) const {
         PageItem item;
         item.rect = rect;
         item.text = text;
         item.pointSize = pointSize;
         item.bold = bold;
         item.align = align;
+        item.column = column;
         page.items.push_back(std::move(item));
+    }
+
+    QRectF CellRect(std::size_t column, double top, double height) const {
+        return QRectF(columnX_[column].first + CellPadding, top, columnX_[column].second - 2 * CellPadding,
+                      height);
+    }
+
+    // The widest text of each column, over every row of the report.
+    void MeasureCells(const StoredRow& row) {
+        for (const std::size_t i : measuredCells_) {
+            const QString text = Value(tmpl_.columns[i].value, row);
+            if (text.isEmpty()) {
+                continue;
+            }
+            auto known = measured_.constFind(text);
+            if (known == measured_.cend()) {
+                if (measured_.size() >= MeasuredTextsKept) {
+                    measured_.clear();
+                }
+                known = measured_.insert(text, detailMetrics_->horizontalAdvance(text));
+            }
+            widestText_[i] = std::max(widestText_[i], *known);
+        }
+    }
+
+    // The columns' widths. Every heading is whole. Where the page has room for every text whole,
+    // each column gets its widest text and the room beyond that in the template's proportions. Else
+    // each column keeps its share (less where its texts are shorter), and the room the short columns
+    // leave raises the cut columns to one common width: the columns whose texts are only a little
+    // longer than their share become whole first, and the longest texts are the ones cut.
+    void FitColumns() {
+        const double width = size_.width() - 2 * Margin;
+        const std::size_t n = tmpl_.columns.size();
+        double shares = 0;
+        for (const ReportColumn& column : tmpl_.columns) {
+            shares += column.width;
+        }
+        if (n == 0 || shares <= 0) {
+            return;
+        }
+        const QFontMetricsF headingMetrics(ReportFont(HeadingPointSize, true));
+        std::vector<double> share(n);
+        std::vector<double> floor(n);
+        std::vector<double> whole(n);
+        double floorSum = 0;
+        double wholeSum = 0;
+        double widest = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            share[i] = width * tmpl_.columns[i].width / shares;
+            const double heading =
+                headingMetrics.horizontalAdvance(tmpl_.columns[i].heading) + 2 * CellPadding + TextSlack;
+            const double text = i < widestText_.size() ? widestText_[i] : 0;
+            whole[i] = std::max(heading, text + 2 * CellPadding + TextSlack);
+            floor[i] = std::max(heading, std::min(whole[i], share[i]));
+            floorSum += floor[i];
+            wholeSum += whole[i];
+            widest = std::max(widest, whole[i]);
+        }
+        if (floorSum > width) {
+            return; // the template's shares as they are
+        }
+        const bool allWhole = wholeSum <= width;
+        const auto widthAt = [&](std::size_t i, double level) {
+            return allWhole ? std::max(whole[i], level * share[i])
+                            : std::max(floor[i], std::min(whole[i], level));
+        };
+        // The level (a scale of the shares, or the common width of the cut columns) that fills the page.
+        double low = 0;
+        double high = allWhole ? 1 : widest;
+        for (int step = 0; step < 60; ++step) {
+            const double middle = (low + high) / 2;
+            double sum = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                sum += widthAt(i, middle);
+            }
+            (sum > width ? high : low) = middle;
+        }
+        double x = Margin;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double w = widthAt(i, low);
+            columnX_[i] = {x, w};
+            x += w;
+        }
+    }
+
+    // Cells drawn before the widths were known move to their column.
+    void PlaceCells(ReportPage& page) const {
+        for (PageItem& item : page.items) {
+            if (item.column >= 0) {
+                item.rect =
+                    CellRect(static_cast<std::size_t>(item.column), item.rect.top(), item.rect.height());
+            }
+        }
     }
     void AddLine(ReportPage& page, double y) const {
         PageItem item;
@@ -757,10 +939,8 @@ private:
         case BandKind::Detail:
             for (std::size_t i = 0; i < tmpl_.columns.size(); ++i) {
                 const ReportColumn& column = tmpl_.columns[i];
-                AddText(page,
-                        QRectF(columnX_[i].first + CellPadding, y, columnX_[i].second - 2 * CellPadding,
-                               DetailHeight),
-                        Value(column.value, *current), 8, false, column.align);
+                AddText(page, CellRect(i, y, DetailHeight), Value(column.value, *current), DetailPointSize,
+                        false, column.align, static_cast<int>(i));
             }
             break;
         case BandKind::GroupFooter: {
@@ -777,7 +957,7 @@ private:
         }
         case BandKind::ReportFooter:
             AddLine(page, y + 2);
-            AddText(page, QRectF(Margin, y + 5, width, ReportFooterHeight - 5),
+            AddText(page, QRectF(Margin, y + 3, width, ReportFooterHeight - 3),
                     Expand(tmpl_.reportFooter, previous, pageNumber, total), 9, true);
             break;
         }
@@ -797,10 +977,8 @@ private:
         }
         for (std::size_t i = 0; i < tmpl_.columns.size(); ++i) {
             const ReportColumn& column = tmpl_.columns[i];
-            AddText(page,
-                    QRectF(columnX_[i].first + CellPadding, headingTop_, columnX_[i].second - 2 * CellPadding,
-                           HeadingHeight),
-                    column.heading, 8, true, column.align);
+            AddText(page, CellRect(i, headingTop_, HeadingHeight), column.heading, HeadingPointSize, true,
+                    column.align, static_cast<int>(i));
         }
         AddLine(page, headingTop_ + HeadingHeight);
         const double footerTop = size_.height() - Margin - FooterHeight;
@@ -823,6 +1001,11 @@ private:
     std::vector<int> usedColumns_;
     std::vector<int> keyColumns_;
     std::vector<std::pair<double, double>> columnX_;
+    std::optional<QFontMetricsF> detailMetrics_;
+    QHash<QString, double> measured_;
+    std::vector<double> widestText_;
+    std::vector<std::size_t> measuredCells_;
+    std::vector<int> measuredColumns_;
     QSizeF size_;
     double headerTop_ = 0;
     double headingTop_ = 0;

@@ -1,6 +1,10 @@
 #pragma once
 // A report laid out on pages: the rows of a query (bound values only) shown by a template.
 //
+// The template's column widths are shares of the page: a column whose texts are all shorter than
+// its share gives the room it leaves to the columns whose texts are longer, so a text is cut only
+// where the page has no room left for it, and then the longest first.
+//
 // The rows are never all held: opening a report walks the query once to count its pages and
 // notes, for each page, where in the rows it begins; a page is drawn by walking the query again
 // from that point. So memory does not grow with the number of rows or pages.
@@ -8,6 +12,7 @@
 #include "ReportTemplate.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QHash>
 #include <QRectF>
 #include <QSizeF>
@@ -27,7 +32,11 @@ struct PageItem {
     ReportAlign align = ReportAlign::Left;
     double pointSize = 8;
     bool bold = false;
+    int column = -1; // the template column of a heading or a cell; -1 for the other items
 };
+
+// The font a report text is drawn in: its size in page points (a point is a pixel on the page).
+QFont ReportFont(double pointSize, bool bold);
 
 struct ReportPage {
     int number = 0;

@@ -120,9 +120,7 @@ private:
                 return static_cast<int>(i);
             }
         }
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(pixels);
-        font.setBold(bold);
+        const QFont font = ReportFont(pixels, bold);
         faces_.push_back({pixels, bold, font, QRawFont::fromFont(font), QFontMetricsF(font)});
         return static_cast<int>(faces_.size()) - 1;
     }

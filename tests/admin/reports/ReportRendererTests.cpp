@@ -315,6 +315,26 @@ TEST_F(ReportTest, PagesCarryHeadingsAndPageXOfY) {
     EXPECT_EQ(Matching(all, QStringLiteral("^All")), QStringList{"All : 130"});
 }
 
+// 55 rows fill a page but for a little more room than the grand total draws in.
+TEST_F(ReportTest, TheGrandTotalStaysWithTheLastGroupWhereThePageHasRoom) {
+    for (int i = 0; i < 55; ++i) {
+        AddEmployee(QStringLiteral("E%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("A"),
+                    QStringLiteral("N%1").arg(i), QString());
+    }
+    Report report(db(), EmployeesByDepartment(), EmployeeQuery(), {});
+    ASSERT_EQ(report.PageCount(), 1);
+    const ReportPage page = report.Page(1);
+    EXPECT_TRUE(page.Texts().contains(QStringLiteral("A has 55")));
+    EXPECT_TRUE(page.Texts().contains(QStringLiteral("All : 55")));
+    // Above the page's footer line.
+    const double footerLine = page.size.height() - 36 - 14 - 2;
+    for (const PageItem& item : page.items) {
+        if (item.text.startsWith(QLatin1String("All :"))) {
+            EXPECT_LE(item.rect.bottom(), footerLine);
+        }
+    }
+}
+
 TEST_F(ReportTest, APageDrawnOnItsOwnEqualsTheSamePageDrawnInSequence) {
     for (int i = 0; i < 200; ++i) {
         AddEmployee(QStringLiteral("E%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("D%1").arg(i / 45),

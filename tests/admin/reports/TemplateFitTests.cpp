@@ -48,6 +48,9 @@ const QHash<QString, QString>& Samples() {
         {QStringLiteral("TimeHome"), QStringLiteral("23:59")},
         {QStringLiteral("BreakOut"), QStringLiteral("12:00")},
         {QStringLiteral("BreakIn"), QStringLiteral("13:00")},
+        {QStringLiteral("LateIn"), QStringLiteral("01:30")},
+        {QStringLiteral("EarlyDeparture"), QStringLiteral("01:30")},
+        {QStringLiteral("OverTime"), QStringLiteral("01:30")},
         {QStringLiteral("FunctionKey"), QStringLiteral("8")},
         {QStringLiteral("FunctionKeyDescription"), QStringLiteral("Going Home")},
         {QStringLiteral("FlagAbsence"), QStringLiteral("NoDevice")},
@@ -94,29 +97,30 @@ double TextWidth(const PageItem& item) {
     return QFontMetricsF(font).horizontalAdvance(item.text);
 }
 
-class TemplateFit : public ReportFixture {};
-
-TEST_F(TemplateFit, EveryHeadingAndFieldFitsItsColumn) {
-    const QStringList names = QDir(QStringLiteral(BREVOLA_TEST_BIN_DIR)).entryList({QStringLiteral("*.Rpt")});
-    ASSERT_GE(names.size(), 19);
-    for (QString name : names) {
-        name.chop(4);
-        SCOPED_TRACE(name.toStdString());
+class TemplateFit : public ReportFixture {
+protected:
+    // Prints one row of the template with the sample values, `values` taking their place where it
+    // names a column, and checks that every text on the page is whole.
+    void ExpectEveryTextWhole(const QString& name, const QHash<QString, QString>& values = {}) {
         const ReportTemplate tmpl = ReportTemplate::Load(name);
         const QStringList ownCaptions{QStringLiteral("Count"),      QStringLiteral("Page"),
                                       QStringLiteral("Pages"),      QStringLiteral("Title"),
                                       QStringLiteral("PrintDate"),  QStringLiteral("PrintTime"),
                                       QStringLiteral("CompanyName")};
+        const auto valueOf = [&](const QString& column) { return values.value(column, SampleOf(column)); };
         QStringList columns;
-        Params values;
+        Params params;
         for (const QString& column : tmpl.RowNamesUsed()) {
             if (ownCaptions.contains(column)) {
                 continue;
             }
-            const QString sample = SampleOf(column);
-            EXPECT_FALSE(sample.isEmpty()) << "no sample of " << column.toStdString();
+            EXPECT_FALSE(valueOf(column).isEmpty()) << "no sample of " << column.toStdString();
             columns << QStringLiteral("? AS %1").arg(column);
-            values.push_back(sample);
+            params.push_back(valueOf(column));
+        }
+        for (auto value = values.cbegin(); value != values.cend(); ++value) {
+            EXPECT_TRUE(tmpl.RowNamesUsed().contains(value.key()))
+                << name.toStdString() << " shows no " << value.key().toStdString();
         }
         QHash<QString, QString> captions;
         QStringList captionTexts = tmpl.pageHeader + tmpl.reportHeader;
@@ -131,7 +135,7 @@ TEST_F(TemplateFit, EveryHeadingAndFieldFitsItsColumn) {
                 }
             }
         }
-        Report report(db(), tmpl, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")), values,
+        Report report(db(), tmpl, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")), params,
                       captions);
         const ReportPage page = report.Page(1);
         int texts = 0;
@@ -145,6 +149,62 @@ TEST_F(TemplateFit, EveryHeadingAndFieldFitsItsColumn) {
                                                        << width << " points, has " << item.rect.width();
         }
         EXPECT_GE(texts, 2 * static_cast<int>(tmpl.columns.size())) << "every heading and every field";
+    }
+};
+
+TEST_F(TemplateFit, EveryHeadingAndFieldFitsItsColumn) {
+    const QStringList names = QDir(QStringLiteral(BREVOLA_TEST_BIN_DIR)).entryList({QStringLiteral("*.Rpt")});
+    ASSERT_GE(names.size(), 19);
+    for (QString name : names) {
+        name.chop(4);
+        SCOPED_TRACE(name.toStdString());
+        ExpectEveryTextWhole(name);
+    }
+}
+
+// Values of ordinary length print whole, with the room that the other columns leave.
+TEST_F(TemplateFit, OrdinaryValuesPrintWhole) {
+    const QHash<QString, QString> longName{
+        {QStringLiteral("EmployeeFirstName"), QStringLiteral("Christopher")},
+        {QStringLiteral("EmployeeMiddleName"), QStringLiteral("Adi")},
+        {QStringLiteral("EmployeeLastName"), QStringLiteral("Wijayakusuma")}};
+    const auto with = [](QHash<QString, QString> values, const QHash<QString, QString>& more) {
+        values.insert(more);
+        return values;
+    };
+    const QString department = QStringLiteral("Administration, Finance and Accounting");
+    const QString morningShift = QStringLiteral("Morning Production");
+    const QHash<QString, QString> departmentRow{
+        {QStringLiteral("DepartmentName"), department},
+        {QStringLiteral("ShiftName"), morningShift},
+        {QStringLiteral("DepartmentDescription"), QStringLiteral("Bookkeeping, payroll and purchasing")}};
+    const struct {
+        const char* report;
+        QHash<QString, QString> values;
+    } cases[] = {
+        {"AllEmployee",
+         with(longName, {{QStringLiteral("EmployeeTitle"), QStringLiteral("Senior Technician")},
+                         {QStringLiteral("ShiftName"), QStringLiteral("Office Hours")}})},
+        {"EachEmployee",
+         {{QStringLiteral("EmployeeTitle"), QStringLiteral("Senior Technician")},
+          {QStringLiteral("DepartmentName"), department},
+          {QStringLiteral("ShiftName"), morningShift}}},
+        {"AllDepartment", departmentRow},
+        {"EachDepartment", departmentRow},
+        {"AllEmployeeRekapitulasi", longName},
+        {"EmployeeBirthDate",
+         with(longName, {{QStringLiteral("EmployeeTitle"), QStringLiteral("Warehouse Supervisor")}})},
+        {"Anniversary",
+         with(longName, {{QStringLiteral("EmployeeTitle"), QStringLiteral("Warehouse Supervisor")}})},
+        {"AllAnniversary",
+         with(longName, {{QStringLiteral("EmployeeTitle"), QStringLiteral("Warehouse Supervisor")}})},
+        {"EmployeeDetail", {{QStringLiteral("ShiftName"), morningShift}}},
+        {"EmployeeDetail_Condition", {{QStringLiteral("ShiftName"), morningShift}}},
+        {"EmployeeDetail_Break", {{QStringLiteral("ShiftName"), morningShift}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        ExpectEveryTextWhole(QString::fromLatin1(c.report), c.values);
     }
 }
 
