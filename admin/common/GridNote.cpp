@@ -4,6 +4,7 @@
 #include "WindowHelpers.h"
 
 #include <QHeaderView>
+#include <algorithm>
 
 namespace brevola {
 
@@ -35,23 +36,21 @@ void FillGridNote(ListGrid* grid, GridNoteEntries entries) {
         grid->SetCellBold(row, 3, true);
         grid->SetCellAlignment(row, 3, Qt::AlignCenter);
     };
+    // Rows 0, 2 and 4 are thin spacers; an entry is as high in both forms. Below the last entry
+    // the grid's own background stays in sight, so a swatch never runs into a window of its colour.
     const int spacer = Twips(75);
+    const int entryHeight = (Twips(745) - 3 * spacer) / 2;
+    grid->setRowHeight(0, spacer);
+    grid->setRowHeight(1, entryHeight);
+    entry(1, EditModeColor(), QStringLiteral("Edit Mode"));
     if (withAddMode) {
-        // Rows 0, 2 and 4 are thin spacers; the two entries share the rest of 745 twips.
-        const int entryHeight = (Twips(745) - 3 * spacer) / 2;
-        for (int row : {0, 2, 4}) {
-            grid->setRowHeight(row, spacer);
-        }
-        grid->setRowHeight(1, entryHeight);
+        grid->setRowHeight(2, spacer);
         grid->setRowHeight(3, entryHeight);
-        entry(1, EditModeColor(), QStringLiteral("Edit Mode"));
+        grid->setRowHeight(4, spacer);
         entry(3, AddModeColor(), QStringLiteral("Add Mode"));
         grid->setFixedSize(Twips(2050), spacer * 3 + entryHeight * 2);
     } else {
-        grid->setRowHeight(0, spacer);
-        grid->setRowHeight(1, Twips(400) - spacer);
-        entry(1, EditModeColor(), QStringLiteral("Edit Mode"));
-        grid->setFixedSize(Twips(2050), Twips(400));
+        grid->setFixedSize(Twips(2050), std::max(Twips(400), spacer * 2 + entryHeight));
     }
 }
 

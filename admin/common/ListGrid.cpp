@@ -24,6 +24,22 @@ int TextWidth(const QFontMetricsF& metrics, const QString& text) {
 }
 } // namespace
 
+int MissingHeight(const QTableView* grid) {
+    const QHeaderView* header = grid->horizontalHeader();
+    int needed = 2 * grid->frameWidth() + grid->verticalHeader()->length();
+    if (!header->isHidden()) {
+        needed += std::max(header->height(), header->sizeHint().height());
+    }
+    const int columns =
+        header->length() + (grid->verticalHeader()->isHidden() ? 0 : grid->verticalHeader()->width());
+    if (grid->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff &&
+        columns > grid->width() - 2 * grid->frameWidth()) {
+        needed +=
+            grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid->horizontalScrollBar());
+    }
+    return std::max(0, needed - grid->height());
+}
+
 ListGrid::ListGrid(QWidget* parent, int fixedRows) : QTableWidget(parent), fixedRows_(fixedRows > 0 ? 1 : 0) {
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);

@@ -27,6 +27,9 @@ struct GridColumn {
     Qt::Alignment headerAlignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
+// Pixels a grid lacks to show every row that is not hidden without scrolling (0 when it has them).
+int MissingHeight(const QTableView* grid);
+
 class ListGrid : public QTableWidget {
     Q_OBJECT
 public:
@@ -61,6 +64,8 @@ public:
     void FitColumnsAgain();
     // With fitting on, the columns are fitted again whenever the grid changes size.
     void SetFitColumns(bool on);
+    // Pixels the grid lacks to show all of its shown rows (0 when it has them).
+    int MissingHeight() const { return brevola::MissingHeight(this); }
 
     // The current cell; row 0 (or -1 without a header) when there is none.
     int Row() const;

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <algorithm>
 
@@ -46,6 +47,45 @@ void PickListForm::SetUpList(const QString& caption, const QString& title, const
     // Never narrower than its title, which the title bar would cut.
     setFixedSize(std::max(Twips(right + gridLeft), TitleWidth(this)), Twips(bottom + 240));
     CenterForm(this);
+}
+
+void PickListForm::showEvent(QShowEvent* event) {
+    FitToGrid();
+    QDialog::showEvent(event);
+}
+
+void PickListForm::FitToGrid() {
+    if (!grid_) {
+        return;
+    }
+    if (layout()) {
+        layout()->activate();
+    }
+    const int wider = std::max(0, std::min(grid_->FitColumns(), FormRoom(this).width() - width()));
+    const int taller = std::max(0, std::min(grid_->MissingHeight(), FormRoom(this).height() - height()));
+    if (wider == 0 && taller == 0) {
+        return;
+    }
+    if (!layout()) {
+        // Controls placed in twips: the grid and its title grow, what lies below the grid moves down.
+        const QRect grid = grid_->geometry();
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (child == grid_ || child->isWindow()) {
+                continue;
+            }
+            if (child->y() > grid.bottom()) {
+                child->move(child->x(), child->y() + taller);
+            } else if (child->x() == grid.x() && child->width() == grid.width()) {
+                child->resize(child->width() + wider, child->height());
+            }
+        }
+        grid_->resize(grid.width() + wider, grid.height() + taller);
+    }
+    GrowForm(this, wider, taller);
+    if (layout()) {
+        layout()->activate();
+    }
+    grid_->FitColumnsAgain();
 }
 
 void PickListForm::SetChooseButton(QPushButton* button) {

@@ -61,6 +61,10 @@ protected:
     virtual void Unload();
 
     void closeEvent(QCloseEvent* event) override;
+    // Before it is shown the list takes the room its grid needs on the screen: wider for the
+    // columns' texts whole, taller for all of its rows.
+    void showEvent(QShowEvent* event) override;
+    void FitToGrid();
     // A list that brings its own grid (the employee panel's) hands it over before SetUpList.
     void SetGrid(ListGrid* grid) { grid_ = grid; }
     // A list with its own layout hands over its choose button ("CmdPilih").

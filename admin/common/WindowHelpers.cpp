@@ -48,6 +48,30 @@ QColor Background(const QWidget* widget) {
     return widget->palette().color(QPalette::Window);
 }
 
+namespace {
+
+// Where a window's frame is not known yet (or the platform draws none), a window that comes near
+// the edges of the screen keeps room for a usual frame around it: it is placed by its client area,
+// and the window manager puts the frame around that.
+void KeepRoomForFrame(QWidget* window, const QRect& area) {
+    const QMargins usual = UsualFrame(window);
+    if (window->geometry().top() - window->frameGeometry().top() >= usual.top()) {
+        return; // a frame with its title bar is known
+    }
+    const QRect room = area.marginsRemoved(usual);
+    QRect client = window->geometry();
+    if (room.contains(client)) {
+        return;
+    }
+    client.moveLeft(
+        std::clamp(client.left(), room.left(), std::max(room.left(), room.right() + 1 - client.width())));
+    client.moveTop(
+        std::clamp(client.top(), room.top(), std::max(room.top(), room.bottom() + 1 - client.height())));
+    window->setGeometry(client);
+}
+
+} // namespace
+
 void CenterForm(QWidget* window) {
     if (window->isWindow()) {
         // Never larger than the available screen, whatever the font size made of it.
@@ -61,6 +85,7 @@ void CenterForm(QWidget* window) {
         const int left = area.x() + (area.width() - frame.width()) / 2;
         const int top = area.y() + (area.height() - frame.height()) / 2 - Twips(AboveMiddleTwips);
         window->move(std::max(area.x(), left), std::max(area.y(), top));
+        KeepRoomForFrame(window, area);
         return;
     }
     QWidget* frame = window;
@@ -138,14 +163,15 @@ void CentreOnScreen(QWidget* form) {
 }
 
 void SetFormHeight(QWidget* window, int twips) {
-    const bool grows = window->property(HeightProperty).isValid() && twips > FormHeight(window);
+    const bool changes = window->property(HeightProperty).isValid() && twips != FormHeight(window);
     window->setProperty(HeightProperty, twips);
     window->setFixedHeight(ClientHeight(window, twips));
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
         sub->adjustSize();
     }
-    if (grows) {
-        // A window that grows is centred again so it stays within its area.
+    if (changes) {
+        // A window that grows is centred again so it stays within its area, and one that shrinks
+        // so it does not stay raised above the middle.
         CenterForm(window);
     }
 }
@@ -171,12 +197,44 @@ void SetFormSize(QWidget* window, int widthTwips, int heightTwips) {
 }
 
 void WidenForm(QWidget* window, int pixels) {
-    if (pixels <= 0) {
+    GrowForm(window, pixels, 0);
+}
+
+QSize FormRoom(const QWidget* window) {
+    if (const auto* sub = qobject_cast<const QMdiSubWindow*>(window->parentWidget())) {
+        if (const QMdiArea* area = sub->mdiArea()) {
+            return area->viewport()->size() - FrameExtra(window);
+        }
+    }
+    if (!window->isWindow()) {
+        return window->size();
+    }
+    // Room for a usual frame, whatever frame the platform shows now.
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QMargins usual = UsualFrame(window);
+    const QSize withUsualFrame =
+        screen ? screen->availableGeometry().marginsRemoved(usual).size() : window->size();
+    return ScreenRoom(window).boundedTo(withUsualFrame);
+}
+
+void GrowForm(QWidget* window, int widerPixels, int tallerPixels) {
+    const QSize room = FormRoom(window);
+    const int width = std::max(window->width(), std::min(window->width() + widerPixels, room.width()));
+    const int height = std::max(window->height(), std::min(window->height() + tallerPixels, room.height()));
+    if (width == window->width() && height == window->height()) {
         return;
     }
-    window->setFixedWidth(window->width() + pixels);
+    // A fixed width or height stays fixed, at its new size.
+    if (window->minimumWidth() == window->maximumWidth()) {
+        window->setFixedWidth(width);
+    }
+    if (window->minimumHeight() == window->maximumHeight()) {
+        window->setFixedHeight(height);
+    }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-        sub->adjustSize();
+        sub->resize(sub->size() + QSize(width, height) - window->size());
+    } else {
+        window->resize(width, height);
     }
     CenterForm(window);
 }

@@ -5,6 +5,7 @@
 //   SetFormHeight(this, twips)    a window that changes its height (an MDI frame follows)
 //   PlaceLabel / PlaceTextBox / PlaceButton   controls at their designed place in twips
 #include <QColor>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -42,11 +43,16 @@ void CenterForm(QWidget* window);
 void CentreOnScreen(QWidget* form);
 
 // Sets a window's height (and width) in twips, its frame included; an MDI frame around it follows.
-// A window that grows is centred again.
+// A window whose height changes is centred again.
 void SetFormHeight(QWidget* window, int twips);
 void SetFormSize(QWidget* window, int widthTwips, int heightTwips);
-// Widens a window by the pixels, no wider than the available screen, and centres it again.
+// Widens a window by the pixels, no wider than its area, and centres it again.
 void WidenForm(QWidget* window, int pixels);
+// The largest size a window may take: a top-level window's on its screen, a window inside the main
+// window's in the main window's area (frames left out).
+QSize FormRoom(const QWidget* window);
+// Makes a window wider and taller by the pixels, as far as FormRoom allows, and centres it again.
+void GrowForm(QWidget* window, int widerPixels, int tallerPixels);
 // The window's designed height (width) in twips, as SetFormHeight (SetFormSize) set it.
 int FormHeight(const QWidget* window);
 int DesignedWidth(const QWidget* window);

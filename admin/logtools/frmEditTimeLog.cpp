@@ -8,11 +8,14 @@
 #include "FormListEmployee.h"
 #include "GridNote.h"
 #include "Helpers.h"
+#include "ListGrid.h"
 #include "ProgramState.h"
 #include "Prompt.h"
+#include "TextBoxFill.h"
 #include "WindowHelpers.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -69,6 +72,13 @@ void SizeColumns(QTableView* view, const QStringList& descriptions) {
                         2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, rows) + 4);
 }
 
+// The audit time day first, as the employee log report prints it; a text that is no date and
+// time of the stored form is shown as stored.
+QString EditedText(const QString& stored) {
+    const QDateTime edited = QDateTime::fromString(stored, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return edited.isValid() ? edited.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) : stored;
+}
+
 } // namespace
 
 // ---- The month view model
@@ -102,7 +112,7 @@ QVariant TimeLogModel::data(const QModelIndex& index, int role) const {
     case 3:
         return row.description;
     case 4:
-        return row.edited;
+        return EditedText(row.edited);
     case 5:
         return row.personalCalendarId;
     case 6:
@@ -312,7 +322,7 @@ void frmEditTimeLog::DoFill() {
         return;
     }
     Paint(EditModeColor());
-    txtEmployeeCode_->setText(employee->EmployeeCode());
+    FillTextBox(txtEmployeeCode_, employee->EmployeeCode());
     // Also when the same employee is chosen again: the view is read afresh.
     Rebuild();
 }
@@ -333,6 +343,10 @@ void frmEditTimeLog::Rebuild() {
     dtgTimeLog_->clearSelection();
     cmdEditTime_[1]->setEnabled(false);
     cmdEditTime_[2]->setEnabled(false);
+    // A month's rows take the room the main window has below the window.
+    if (isVisible()) {
+        GrowForm(this, 0, MissingHeight(dtgTimeLog_));
+    }
 }
 
 void frmEditTimeLog::Paint(std::uint32_t color) {

@@ -9,6 +9,7 @@
 #include "ProgramState.h"
 #include "Prompt.h"
 #include "RefreshAttendanceTimes.h"
+#include "TextBoxFill.h"
 #include "WaitCursor.h"
 #include "WindowHelpers.h"
 
@@ -118,9 +119,9 @@ void frmRefreshLogData::ShowEmployee(int position) {
     if (!employee) {
         return;
     }
-    txtEmployeeCode_->setText(employee->EmployeeCode());
-    txtEmployeeName_->setText(JoinName(employee->EmployeeFirstName(), employee->EmployeeMiddleName(),
-                                       employee->EmployeeLastName()));
+    FillTextBox(txtEmployeeCode_, employee->EmployeeCode());
+    FillTextBox(txtEmployeeName_, JoinName(employee->EmployeeFirstName(), employee->EmployeeMiddleName(),
+                                           employee->EmployeeLastName()));
 }
 
 void frmRefreshLogData::CmdEmployeeCodeClick() {

@@ -11,6 +11,7 @@
 #include "MasterDataWindows.h"
 #include "ProgramState.h"
 #include "ShownItem.h"
+#include "TextBoxFill.h"
 #include "WindowHelpers.h"
 
 #include <QLabel>
@@ -139,10 +140,10 @@ void FormDepartment::ShowShift(int position) {
         ClearShift(); // a shift that no longer exists shows nothing
         return;
     }
-    txtShiftCode_->setText(shift->ShiftCode());
-    txtShiftName_->setText(shift->ShiftName());
-    txtShiftBegin_->setText(ShiftBeginText(*shift));
-    txtShiftEnd_->setText(ShiftEndText(*shift));
+    FillTextBox(txtShiftCode_, shift->ShiftCode());
+    FillTextBox(txtShiftName_, shift->ShiftName());
+    FillTextBox(txtShiftBegin_, ShiftBeginText(*shift));
+    FillTextBox(txtShiftEnd_, ShiftEndText(*shift));
 }
 
 void FormDepartment::ShowRecord() {
@@ -153,8 +154,8 @@ void FormDepartment::ShowRecord() {
     if (!department) {
         return;
     }
-    txtDepartmentCode_->setText(department->DepartmentCode());
-    txtDepartmentName_->setText(department->DepartmentName());
+    FillTextBox(txtDepartmentCode_, department->DepartmentCode());
+    FillTextBox(txtDepartmentName_, department->DepartmentName());
     txtDepartmentDescription_->setPlainText(department->DepartmentDescription());
     IndexShift = ShiftPosition(department->ShiftCode());
     ShowShift(IndexShift);

@@ -15,6 +15,7 @@
 #include "ProgramState.h"
 #include "ReaderOwner.h"
 #include "ShownItem.h"
+#include "TextBoxFill.h"
 #include "WindowHelpers.h"
 
 #include <QComboBox>
@@ -279,7 +280,7 @@ FormEmployee::FormEmployee(QWidget* parent) : EditorForm(parent) {
     connect(txtDepartmentCode_, &QLineEdit::textChanged, this, [this] {
         const QString text = txtDepartmentCode_->text();
         if (text.trimmed().size() > DepartmentCodeLimit) {
-            txtDepartmentCode_->setText(text.left(DepartmentCodeLimit));
+            FillTextBox(txtDepartmentCode_, text.left(DepartmentCodeLimit));
         }
     });
 
@@ -387,26 +388,26 @@ void FormEmployee::ShowRecord() {
     {
         LimitTextBox::Suspend quiet(this);
         idBusy_ = true;
-        txtEmployeeCode_->setText(employee->EmployeeCode());
-        txtEmployeeID_->setText(QString::number(employee->EmployeeID()));
+        FillTextBox(txtEmployeeCode_, employee->EmployeeCode());
+        FillTextBox(txtEmployeeID_, QString::number(employee->EmployeeID()));
         idBusy_ = false;
-        txtFirstName_->setText(employee->EmployeeFirstName());
-        txtMiddleName_->setText(employee->EmployeeMiddleName());
-        txtLastName_->setText(employee->EmployeeLastName());
+        FillTextBox(txtFirstName_, employee->EmployeeFirstName());
+        FillTextBox(txtMiddleName_, employee->EmployeeMiddleName());
+        FillTextBox(txtLastName_, employee->EmployeeLastName());
         SelectListText(txtGender_, employee->EmployeeGender());
-        txtTitle_->setText(employee->EmployeeTitle());
-        dateBoxes_[BirthDate]->setText(employee->EmployeeBirthDate());
-        dateBoxes_[HireDate]->setText(employee->EmployeeHireDate());
-        dateBoxes_[OutDate]->setText(employee->EmployeeOutDate());
+        FillTextBox(txtTitle_, employee->EmployeeTitle());
+        FillTextBox(dateBoxes_[BirthDate], employee->EmployeeBirthDate());
+        FillTextBox(dateBoxes_[HireDate], employee->EmployeeHireDate());
+        FillTextBox(dateBoxes_[OutDate], employee->EmployeeOutDate());
         txtAddress_->setPlainText(employee->EmployeeAddress());
-        txtCity_->setText(employee->EmployeeCity());
-        txtState_->setText(employee->EmployeeState());
-        txtPostCode_->setText(employee->EmployeePostalCode());
+        FillTextBox(txtCity_, employee->EmployeeCity());
+        FillTextBox(txtState_, employee->EmployeeState());
+        FillTextBox(txtPostCode_, employee->EmployeePostalCode());
         SelectListText(txtCountry_, employee->EmployeeCountry());
-        txtHomePhone_->setText(employee->EmployeeHomePhone());
-        txtExtention_->setText(employee->EmployeeExtention());
-        txtHandPhone_->setText(employee->EmployeeHandPhone());
-        txtEmail_->setText(employee->EmployeeEmail());
+        FillTextBox(txtHomePhone_, employee->EmployeeHomePhone());
+        FillTextBox(txtExtention_, employee->EmployeeExtention());
+        FillTextBox(txtHandPhone_, employee->EmployeeHandPhone());
+        FillTextBox(txtEmail_, employee->EmployeeEmail());
         txtNotes_->setPlainText(employee->EmployeeNotes());
     }
     if (employee->EmployeePictureLength() < 1) {
@@ -426,10 +427,10 @@ bool FormEmployee::ShowShiftFields() {
         ClearShiftFields(); // a shift that no longer exists shows nothing
         return false;
     }
-    txtShiftCode_->setText(shift->ShiftCode());
-    txtShiftName_->setText(shift->ShiftName());
-    txtShiftBegin_->setText(ShiftBeginText(*shift));
-    txtShiftEnd_->setText(ShiftEndText(*shift));
+    FillTextBox(txtShiftCode_, shift->ShiftCode());
+    FillTextBox(txtShiftName_, shift->ShiftName());
+    FillTextBox(txtShiftBegin_, ShiftBeginText(*shift));
+    FillTextBox(txtShiftEnd_, ShiftEndText(*shift));
     return true;
 }
 
@@ -454,8 +455,8 @@ void FormEmployee::FillDepartmentFields() {
         ClearDepartmentFields();
         return;
     }
-    txtDepartmentCode_->setText(department->DepartmentCode());
-    txtDepartmentName_->setText(department->DepartmentName());
+    FillTextBox(txtDepartmentCode_, department->DepartmentCode());
+    FillTextBox(txtDepartmentName_, department->DepartmentName());
     txtDepartmentDescription_->setPlainText(department->DepartmentDescription());
 }
 
@@ -468,7 +469,7 @@ void FormEmployee::CancelShiftChange() {
     // The stored shift in full, not only its code.
     IndexShift = ShiftPosition(strEmployeeShift);
     if (!ShowShiftFields()) {
-        txtShiftCode_->setText(strEmployeeShift);
+        FillTextBox(txtShiftCode_, strEmployeeShift);
     }
 }
 
@@ -589,7 +590,8 @@ void FormEmployee::PickDate(DateBox box) {
     if (answer.isEmpty()) {
         return;
     }
-    dateBox->setText(answer == DateResetMarker ? QString() : ToDateText(FormCalendar::ResultDate(answer)));
+    FillTextBox(dateBox,
+                answer == DateResetMarker ? QString() : ToDateText(FormCalendar::ResultDate(answer)));
 }
 
 void FormEmployee::ChoosePicture() {

@@ -10,6 +10,7 @@
 #include "MainWindowHost.h"
 #include "ProgramState.h"
 #include "Prompt.h"
+#include "TextBoxFill.h"
 #include "WindowHelpers.h"
 
 #include <QCheckBox>
@@ -33,6 +34,24 @@ QLineEdit* PasswordBox(QWidget* parent, const QString& name, int top) {
     box->setEchoMode(QLineEdit::Password);
     box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
     return box;
+}
+
+// What a save leaves out, for the user: the scans of a finger not yet taken three times, and the
+// second finger's tick when that finger has no three scans, new or stored. "" when nothing is left out.
+QString LeftOutOfSave(int scansOfUnfinishedFinger, int unfinishedFinger, bool secondTicked, int secondSaved) {
+    QStringList lines;
+    if (scansOfUnfinishedFinger > 0) {
+        lines << QStringLiteral(
+                     "The %1 finger was not saved: it has %2 of its three scans, and only a finger "
+                     "with all three scans is saved.")
+                     .arg(unfinishedFinger == 0 ? QStringLiteral("first") : QStringLiteral("second"))
+                     .arg(scansOfUnfinishedFinger);
+    }
+    if (secondTicked && secondSaved == 0) {
+        lines << QStringLiteral("The second finger is not active, since it has no three saved scans; "
+                                "its check box was cleared.");
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -198,8 +217,8 @@ void FormFingerPrint::DoFill() {
     StopStep();
     {
         LimitTextBox::Suspend rest(this);
-        txtLoginID_->setText(employee->EmployeeCode());
-        txtFirstName_->setText(employee->EmployeeName());
+        FillTextBox(txtLoginID_, employee->EmployeeCode());
+        FillTextBox(txtFirstName_, employee->EmployeeName());
         // The stored password is a hash: the boxes stay empty, and empty boxes keep it.
         txtPassword_->clear();
         txtPassword2_->clear();
@@ -305,8 +324,7 @@ void FormFingerPrint::Clear() {
 void FormFingerPrint::ValidateMinutiae(int finger, int& result) {
     result = 0;
     try {
-        const StoredFingerCheck check =
-            CheckStoredFingers(session_.FingerProbe(finger == 0 ? 0 : 1));
+        const StoredFingerCheck check = CheckStoredFingers(session_.FingerProbe(finger == 0 ? 0 : 1));
         result = check.result;
         ReportDamaged(check);
     } catch (const DatabaseError& error) {
@@ -340,8 +358,14 @@ void FormFingerPrint::ReportDamaged(const StoredFingerCheck& check) {
 
 void FormFingerPrint::Save() {
     try {
-        const EnrollmentSave save = session_.Save(txtLoginID_->text(), txtPassword_->text(),
-                                                  txtPassword2_->text(), chkSecondFinger_->isChecked());
+        // The finger whose scans are under way, and how many of its three were taken.
+        const int unfinishedFinger = session_.CurrentStep() / EnrollmentSession::StepsPerFinger;
+        const int scansTaken = session_.FingerComplete(unfinishedFinger)
+                                   ? 0
+                                   : session_.CurrentStep() % EnrollmentSession::StepsPerFinger;
+        const bool secondTicked = chkSecondFinger_->isChecked();
+        const EnrollmentSave save =
+            session_.Save(txtLoginID_->text(), txtPassword_->text(), txtPassword2_->text(), secondTicked);
         switch (save.outcome) {
         case EnrollmentSave::Outcome::Saved:
             break;
@@ -363,6 +387,10 @@ void FormFingerPrint::Save() {
             EmptyPictures({0, Steps - 1});
             Notify(NotifyFingerprintSaved, txtLoginID_->text());
         }
+        const QString leftOut = LeftOutOfSave(scansTaken, unfinishedFinger, secondTicked, save.secondFinger);
+        if (!leftOut.isEmpty()) {
+            WithTickPaused([&leftOut] { ShowMessage(leftOut, PromptIcon::Information, MessageTitle); });
+        }
     } catch (const DatabaseError& error) {
         const QString text = error.Text();
         WithTickPaused([&text] { ShowMessage(text); });
@@ -377,7 +405,7 @@ void FormFingerPrint::Linking_Notify(quint8 typeNotify, const QString& valueChan
         case NotifyEmployeeEdited:
             if (!txtLoginID_->text().isEmpty() && SameKey(valueChange, txtLoginID_->text())) {
                 if (const auto employee = AdminObject().Employees().Item(valueChange.trimmed())) {
-                    txtFirstName_->setText(employee->EmployeeName());
+                    FillTextBox(txtFirstName_, employee->EmployeeName());
                 }
             }
             break;

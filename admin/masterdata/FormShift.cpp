@@ -5,6 +5,7 @@
 #include "Helpers.h"
 #include "LimitTextBox.h"
 #include "ProgramState.h"
+#include "TextBoxFill.h"
 #include "WindowHelpers.h"
 
 #include <QComboBox>
@@ -102,8 +103,8 @@ void FormShift::ShowRecord() {
     if (!shift) {
         return;
     }
-    txtShiftCode_->setText(shift->ShiftCode());
-    txtShiftName_->setText(shift->ShiftName());
+    FillTextBox(txtShiftCode_, shift->ShiftCode());
+    FillTextBox(txtShiftName_, shift->ShiftName());
     SelectTime(comboBeginHour_, shift->ShiftBeginHour());
     SelectTime(comboBeginMinute_, shift->ShiftBeginMinute());
     SelectTime(comboEndHour_, shift->ShiftEndHour());

@@ -4,6 +4,7 @@
 #include "ErrorDisplay.h"
 #include "FormCalendar.h"
 #include "Helpers.h"
+#include "TextBoxFill.h"
 #include "WindowHelpers.h"
 
 #include <QLabel>
@@ -37,7 +38,7 @@ frmShiftChanges::frmShiftChanges(ShiftChangeTarget& target, QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, [this] { Cancel(); });
     setFixedSize(Twips(3600), Twips(1560));
 
-    txtShiftChangesDate_->setText(ToDateText(CurrentClock().Today()));
+    FillTextBox(txtShiftChangesDate_, ToDateText(CurrentClock().Today()));
     CenterForm(this);
 }
 
@@ -50,8 +51,8 @@ void frmShiftChanges::PickDate() {
     if (answer.isEmpty()) {
         return;
     }
-    txtShiftChangesDate_->setText(answer == DateResetMarker ? QString()
-                                                            : ToDateText(FormCalendar::ResultDate(answer)));
+    FillTextBox(txtShiftChangesDate_,
+                answer == DateResetMarker ? QString() : ToDateText(FormCalendar::ResultDate(answer)));
 }
 
 void frmShiftChanges::Ok() {

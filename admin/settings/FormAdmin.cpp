@@ -12,6 +12,7 @@
 #include "ProgramState.h"
 #include "Prompt.h"
 #include "ReaderOwner.h"
+#include "TextBoxFill.h"
 #include "WindowHelpers.h"
 
 #include <QApplication>
@@ -220,7 +221,7 @@ void FormAdmin::ShowAdministrator() {
     if (!item) {
         return;
     }
-    txtUserName_->setText(item->UserName());
+    FillTextBox(txtUserName_, item->UserName());
     chkAbsenceApplied_->setChecked(item->AbsenceApplied() != 0);
     txtPassword_->clear();
     txtPassword2_->clear();

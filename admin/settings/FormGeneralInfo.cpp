@@ -8,6 +8,7 @@
 #include "LimitTextBox.h"
 #include "ProgramState.h"
 #include "Prompt.h"
+#include "TextBoxFill.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -88,10 +89,10 @@ void FormGeneralInfo::LoadGeneralInfo() {
     }
     if (!companyName.isEmpty()) {
         saveType_ = 1;
-        txtCompanyName_->setText(companyName);
+        FillTextBox(txtCompanyName_, companyName);
     } else {
         saveType_ = 0;
-        txtCompanyName_->setText(DefaultCompanyName);
+        FillTextBox(txtCompanyName_, DefaultCompanyName);
     }
     for (int i = 0; i < 7; ++i) {
         checkWD_[i]->setChecked(!IsNonWorkingDay(i + 1));

@@ -6,6 +6,7 @@
 #include "GridNote.h"
 #include "LimitTextBox.h"
 #include "Prompt.h"
+#include "TextBoxFill.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -46,7 +47,7 @@ frmFunctionKey::frmFunctionKey(QWidget* parent) : QWidget(parent) {
         chkFunctionKeyStatus_[key] = check;
     }
     // The designed look of a key without a row.
-    txtFunctionKey_[8]->setText(QStringLiteral("Back To Coming Time Or Time Home"));
+    FillTextBox(txtFunctionKey_[8], QStringLiteral("Back To Coming Time Or Time Home"));
     chkFunctionKeyStatus_[0]->setChecked(true);
     chkFunctionKeyStatus_[8]->setChecked(true);
 
@@ -74,7 +75,7 @@ void frmFunctionKey::LoadKeys() {
             if (key < 0 || key >= KeyCount) {
                 continue;
             }
-            txtFunctionKey_[key]->setText(rows.Text(1));
+            FillTextBox(txtFunctionKey_[key], rows.Text(1));
             chkFunctionKeyStatus_[key]->setChecked(rows.Int(2) != 0);
         }
     } catch (const DatabaseError& error) {

@@ -24,6 +24,26 @@ public:
 
 } // namespace
 
+QMargins UsualFrame(const QWidget* window) {
+    const int border = 8;
+    return {border, border + window->style()->pixelMetric(QStyle::PM_TitleBarHeight), border, border};
+}
+
+QSize ScreenRoom(const QWidget* window) {
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        return window->size();
+    }
+    // The frame (title bar, borders) counts; before the window is shown it is not known yet, so
+    // room for a usual one is kept.
+    QSize frameExtra = window->frameGeometry().size() - window->geometry().size();
+    if (frameExtra.isNull()) {
+        const QMargins usual = UsualFrame(window);
+        frameExtra = QSize(usual.left() + usual.right(), usual.top() + usual.bottom());
+    }
+    return screen->availableGeometry().size() - frameExtra;
+}
+
 void FitToScreen(QWidget* window) {
     if (!window || !window->isWindow()) {
         return;
@@ -36,14 +56,7 @@ void FitToScreen(QWidget* window) {
         return;
     }
     const QRect area = screen->availableGeometry();
-    // The frame (title bar, borders) counts; before the window is shown it is not known yet, so
-    // room for a usual one is kept.
-    QSize frameExtra = window->frameGeometry().size() - window->geometry().size();
-    if (frameExtra.isNull()) {
-        const int border = 8;
-        frameExtra = QSize(2 * border, 2 * border + window->style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    }
-    const QSize room = area.size() - frameExtra;
+    const QSize room = ScreenRoom(window);
     const QSize size = window->size();
     if (size.width() > room.width() || size.height() > room.height()) {
         const QSize fitted = size.boundedTo(room);

@@ -1,6 +1,9 @@
 #pragma once
 // Keeps windows on the screen whatever the desktop's font size makes of them.
 
+#include <QMargins>
+#include <QSize>
+
 class QWidget;
 
 namespace brevola {
@@ -9,5 +12,10 @@ namespace brevola {
 // (its minimum and fixed sizes lowered where they must) and moved inside it. Call it after the
 // window's size is set and before it is placed.
 void FitToScreen(QWidget* window);
+// The frame a usual window manager puts around a top-level window (title bar and borders).
+QMargins UsualFrame(const QWidget* window);
+// The largest size a top-level window may take on its screen: the available area less the
+// window's frame (a usual one while the window is not shown yet).
+QSize ScreenRoom(const QWidget* window);
 
 } // namespace brevola

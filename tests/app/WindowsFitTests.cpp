@@ -8,7 +8,9 @@
 #include "FormAbsence.h"
 #include "FormAdmin.h"
 #include "FormCalendar.h"
+#include "FormFingerPrint.h"
 #include "FormListEmployee.h"
+#include "FormListShift.h"
 #include "FormLogin.h"
 #include "FormLoginAbsence.h"
 #include "FormYearAtGlance.h"
@@ -21,6 +23,7 @@
 #include "ZelkoMain.h"
 #include "frmBackupNRestore.h"
 #include "frmEditTimeLog.h"
+#include "frmRefreshLogData.h"
 
 #include <QAction>
 #include <QApplication>
@@ -215,6 +218,8 @@ TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
         form.SetMode(false);
     };
     const QStringList departmentGrid{QStringLiteral("GridEmployee")};
+    // Windows of a fixed designed size whose summary grid scrolls its rows.
+    const QStringList rowsScroll{QStringLiteral("Grid")};
     const WindowCase cases[] = {
         {"status setting", "MNStatusSetting", "FormStatus", {}, {}},
         {"shift, add", "MNShift", "FormShift", {}, {}},
@@ -252,7 +257,7 @@ TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
          "FormHoliday",
          {},
          {{QStringLiteral("GridHoliday")}, {}}},
-        {"personal calendar", "MNMonthCalendar", "FormPersonalCalendar", {}, {}},
+        {"personal calendar", "MNMonthCalendar", "FormPersonalCalendar", {}, {{}, {}, rowsScroll}},
         {"fingerprint registration", "MNNewFingerPrintRegistration", "FormFingerPrint", {}, {}},
         {"administrator, add",
          "MNAdminInformation",
@@ -272,7 +277,7 @@ TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
              Click(window, "cmdOpenFingerPrint");
          },
          {}},
-        {"year at glance", "MNYearAtGlance", "FormYearAtGlance", {}, {}},
+        {"year at glance", "MNYearAtGlance", "FormYearAtGlance", {}, {{}, {}, rowsScroll}},
         {"year at glance, an employee shown",
          "MNYearAtGlance",
          "FormYearAtGlance",
@@ -280,7 +285,7 @@ TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
              QComboBox* departments = static_cast<FormYearAtGlance&>(window).ComboDepartment();
              departments->setCurrentIndex(departments->findText(QStringLiteral("Demo department")));
          },
-         {}},
+         {{}, {}, rowsScroll}},
         {"company and working days", "MNGeneralInfo", "FormGeneralInfo", {}, {}},
         {"function keys", "MNFunctionKey", "frmFunctionKey", {}, {}},
         {"security level", "MNSecurityLevel", "frmSecurityLevel", {}, {}},
@@ -345,6 +350,91 @@ TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
          nullptr,
          {true, 1}},
         {"terminal: exit login, both", nullptr, "FormLoginAbsence", {}, {}, false, nullptr, {true, 2}},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList faults = Faults(c);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// Records whose texts are wider than their boxes and more employees than a grid shows: every
+// filled box shows the start of its text, every grid that scrolls has its window as tall as the
+// screen lets it be, and the lists are as wide as their texts need where the screen has room.
+TEST_F(WindowsFitTest, LongTextsShowTheirStartAndLongListsTakeTheScreen) {
+    db().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, "
+                                "ShiftEndHour, ShiftEndMinute) VALUES ('EMPS', 'Early Morning Production "
+                                "Shift', 6, 0, 14, 0)"));
+    db().Execute(QStringLiteral(
+        "INSERT INTO Department (DepartmentCode, ShiftCode, DepartmentName, DepartmentDescription) VALUES "
+        "('PAD', 'EMPS', 'Production and Assembly Depart', 'Assembles the production line units of the "
+        "plant')"));
+    db().Execute(QStringLiteral(
+        "INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, DepartmentCode, EmployeeFirstName, "
+        "EmployeeMiddleName, EmployeeLastName, EmployeeBirthDate, EmployeeHireDate, EmployeeStatus) VALUES "
+        "('LONGNAME01', 901, 'EMPS', 'DEMO', 'Jonathan', 'Alex', 'Montgomery-Fairweather', '1980-05-17', "
+        "'2010-03-01', 0)"));
+    db().Execute(QStringLiteral(
+        "INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, DepartmentCode, EmployeeFirstName, "
+        "EmployeeLastName, EmployeeStatus) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+        "WHERE i < 40) SELECT 'MANY' || i, 8000 + i, 'EMPS', 'DEMO', "
+        "'Many', 'Employee ' || i, 0 FROM n"));
+    AdminObject().LoadShift();
+    AdminObject().LoadDepartment();
+    AdminObject().LoadEmployee();
+    const int longName = EmployeePosition(QStringLiteral("LONGNAME01"));
+    ASSERT_GT(longName, 0);
+    const auto pick = [](PickKind kind, int position) {
+        return [kind, position](QWidget& window) {
+            dynamic_cast<PickListCaller&>(window).SetPickedIndex(kind, position);
+            static_cast<EditorForm&>(window).SetMode(0);
+        };
+    };
+    const int shift = ShiftPosition(QStringLiteral("EMPS"));
+    int department = 0;
+    while (AdminObject().Departments().Item(++department)->DepartmentCode() != QLatin1String("PAD")) {
+    }
+    const WindowCase cases[] = {
+        {"shift, a long name", "MNShift", "FormShift", pick(PickKind::Shift, shift), {}},
+        {"department, a long name and shift",
+         "MNDepartmentInformation",
+         "FormDepartment",
+         pick(PickKind::Department, department),
+         {{QStringLiteral("GridEmployee")}, {}}},
+        {"employee, long texts",
+         "MNEmployeeInformation",
+         "FormEmployee",
+         pick(PickKind::Employee, longName),
+         {}},
+        {"employee pick-list, more employees than fit",
+         "MNEmployeeInformation",
+         "FormEmployee",
+         {},
+         {},
+         false,
+         "cmdEmployeeCode"},
+        {"department pick-list, a long description",
+         "MNEmployeeInformation",
+         "FormEmployee",
+         {},
+         {},
+         false,
+         "CmdDepartmentCode"},
+        {"fingerprint registration, a long name",
+         "MNNewFingerPrintRegistration",
+         "FormFingerPrint",
+         [longName](QWidget& window) {
+             auto& form = static_cast<FormFingerPrint&>(window);
+             form.IndexEmployee = longName;
+             form.DoFill();
+         },
+         {}},
+        {"refresh log data, a long name",
+         "MNUtilitiesRefreshLogData",
+         "",
+         [longName](QWidget& window) { static_cast<frmRefreshLogData&>(window).ShowEmployee(longName); },
+         {},
+         true},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.name);

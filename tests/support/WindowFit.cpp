@@ -29,6 +29,8 @@ constexpr int FrameBorder = 4;
 constexpr double LegibleContrast = 3.0;
 // Rows of a grid whose cells are checked.
 constexpr int CheckedRows = 60;
+// Pixels a one-line text box keeps free on each side of its text.
+constexpr int LineEditMargin = 2;
 
 QString Describe(const QWidget* widget) {
     QString name = widget->objectName();
@@ -232,8 +234,13 @@ private:
             } else if (auto* edit = qobject_cast<QLineEdit*>(child); edit && !edit->text().isEmpty()) {
                 CheckLegible(edit, edit->palette().color(Group(edit), QPalette::Text),
                              edit->palette().color(Group(edit), QPalette::Base));
+                CheckTextStart(edit);
             } else if (auto* grid = qobject_cast<QTableView*>(child)) {
                 CheckGrid(grid);
+                CheckRoomBelow(grid);
+                if (grid->objectName() == QLatin1String("GridNote")) {
+                    CheckLegend(grid);
+                }
             } else if (auto* group = qobject_cast<QGroupBox*>(child)) {
                 const int needed = group->fontMetrics().horizontalAdvance(Shown(group->title())) + 16;
                 if (!group->title().isEmpty() && needed > group->width()) {
@@ -253,6 +260,71 @@ private:
             Fault(widget, QStringLiteral("text %1 on %2 is hard to read (contrast %3)")
                               .arg(text.name(), background.name())
                               .arg(contrast, 0, 'f', 1));
+        }
+    }
+
+    // A box shows the start of its text: the view scrolls only as far as the cursor needs.
+    void CheckTextStart(const QLineEdit* edit) {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth =
+            edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
+                         edit->textMargins().left() - edit->textMargins().right() - 2 * LineEditMargin;
+        const QFontMetrics metrics = edit->fontMetrics();
+        const QString shown = edit->displayText();
+        if (metrics.horizontalAdvance(shown) <= room) {
+            return;
+        }
+        if (metrics.horizontalAdvance(shown.left(edit->cursorPosition())) > room) {
+            Fault(edit, QStringLiteral("shows the end of its text \"%1\", not its start").arg(edit->text()));
+        }
+    }
+
+    // A grid that scrolls its rows has all the room its window can take below: the window could
+    // not show one more row.
+    void CheckRoomBelow(const QTableView* grid) {
+        if (grid->verticalScrollBar()->maximum() <= 0 || rules_.rowsScroll.contains(grid->objectName())) {
+            return;
+        }
+        int free = 0;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget())) {
+            free = sub->mdiArea()->viewport()->height() - sub->height();
+        } else {
+            const int title = window_->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+            free =
+                window_->screen()->availableGeometry().height() - window_->height() - title - 2 * FrameBorder;
+        }
+        const int row = grid->verticalHeader()->defaultSectionSize();
+        if (free >= row) {
+            Fault(grid,
+                  QStringLiteral("scrolls its rows while its window leaves %1 pixels of the screen free")
+                      .arg(free));
+        }
+    }
+
+    // A legend's swatches lie inside it, with the legend's own background around them, so a
+    // swatch never runs into a window of its colour.
+    void CheckLegend(const QTableView* grid) {
+        const QRect inside = grid->viewport()->rect().adjusted(1, 1, -1, -1);
+        const QAbstractItemModel* model = grid->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int col = 0; col < model->columnCount(); ++col) {
+                const QModelIndex index = model->index(row, col);
+                if (!index.data(Qt::BackgroundRole).isValid()) {
+                    continue;
+                }
+                const QRect cell = grid->visualRect(index);
+                if (!inside.contains(cell)) {
+                    Fault(grid, QStringLiteral("swatch at %1,%2 %3x%4 reaches the legend's edge (%5x%6)")
+                                    .arg(cell.x())
+                                    .arg(cell.y())
+                                    .arg(cell.width())
+                                    .arg(cell.height())
+                                    .arg(grid->viewport()->width())
+                                    .arg(grid->viewport()->height()));
+                }
+            }
         }
     }
 

@@ -142,6 +142,8 @@ TEST_F(EditTimeLogWindow, EditsWriteWithTheAuditMarkAndClearTheChoice) {
     const TimeLogRow& arrival = form->Model().Rows()[static_cast<std::size_t>(RowOf(2, 0))];
     EXPECT_EQ(arrival.timeLog, QStringLiteral("08:15"));
     EXPECT_EQ(arrival.userName, QStringLiteral("ADMIN"));
+    // The grid shows the audit time day first, as beside it the date and in the employee log report.
+    EXPECT_EQ(form->Model().index(RowOf(2, 0), 4).data().toString(), QStringLiteral("15-03-2004 14:30:00"));
 
     // A second Update without choosing a row again is refused; nothing more is written.
     form->CmdEditTimeClick(2);

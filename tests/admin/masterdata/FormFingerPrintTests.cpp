@@ -40,6 +40,9 @@ QByteArray Finger(std::uint8_t seed, std::uint8_t variant) {
 }
 const QByteArray NoFinger;
 
+const QString SecondFingerCleared = QStringLiteral(
+    "The second finger is not active, since it has no three saved scans; its check box was cleared.");
+
 // Captures that take one finger (seed) through its three steps: the probe and a second capture in
 // the first step, then the finger lifted and laid again in each further step.
 std::vector<QByteArray> ThreeScans(std::uint8_t seed) {
@@ -499,22 +502,23 @@ TEST_F(FormFingerPrintTest, SaveWritesOnlyCompletedFingersAndAConfirmedPassword)
     const QString oldHash = Password::EncryptPassword(QStringLiteral("old"));
     struct Case {
         const char* what;
-        int fingers;           // fingers scanned: 0, 1 (first) or 2
-        bool secondBox;        // the second-finger box ticked
-        QString password;      // typed in both boxes unless confirmation is set
-        QString confirmation;  // "-" = the same as the password
-        bool storedPassword;   // the row holds a password before
-        QString message;       // "" = saved
-        bool templatesWritten; // the completed fingers' columns hold the new scans
-        int secondFinger;      // EmployeeSecondFinger afterwards
-        QString passwordAfter; // "" = none, "old" = unchanged, else the new one
+        int fingers;             // fingers scanned: 0, 1 (first) or 2
+        bool secondBox;          // the second-finger box ticked
+        QString password;        // typed in both boxes unless confirmation is set
+        QString confirmation;    // "-" = the same as the password
+        bool storedPassword;     // the row holds a password before
+        QString message;         // "" = saved
+        bool templatesWritten;   // the completed fingers' columns hold the new scans
+        int secondFinger;        // EmployeeSecondFinger afterwards
+        QString passwordAfter;   // "" = none, "old" = unchanged, else the new one
+        bool boxCleared = false; // the saved window says the ticked box was cleared
     };
     const Case cases[] = {
-        {"no scans, nothing typed", 0, true, "", "-", true, "", false, 0, "old"},
+        {"no scans, nothing typed", 0, true, "", "-", true, "", false, 0, "old", true},
         {"no scans, a new password", 0, false, "new", "-", true, "", false, 0, "new"},
         {"no scans, password not confirmed", 0, false, "new", "other", true,
          "Please confirm a right Password", false, 0, "old"},
-        {"one finger, box ticked", 1, true, "pw", "-", false, "", true, 0, "pw"},
+        {"one finger, box ticked", 1, true, "pw", "-", false, "", true, 0, "pw", true},
         {"two fingers, box ticked", 2, true, "pw", "-", false, "", true, 1, "pw"},
         {"two fingers, box not ticked", 2, false, "pw", "-", false, "", true, 0, "pw"},
         {"one finger, empty boxes keep the stored password", 1, false, "", "-", true, "", true, 0, "old"},
@@ -546,7 +550,10 @@ TEST_F(FormFingerPrintTest, SaveWritesOnlyCompletedFingersAndAConfirmedPassword)
         TypePasswords(c.password, c.confirmation == QStringLiteral("-") ? c.password : c.confirmation);
         window->Save();
 
-        if (c.message.isEmpty()) {
+        if (c.boxCleared) {
+            ASSERT_EQ(prompt.messages.size(), 1u);
+            EXPECT_EQ(prompt.Last().text, SecondFingerCleared);
+        } else if (c.message.isEmpty()) {
             EXPECT_TRUE(prompt.messages.empty()) << prompt.Texts().join('|').toStdString();
         } else {
             ASSERT_EQ(prompt.messages.size(), 1u);
@@ -584,6 +591,73 @@ TEST_F(FormFingerPrintTest, SaveWritesOnlyCompletedFingersAndAConfirmedPassword)
             EXPECT_FALSE(window->FingerComplete(0));
             EXPECT_EQ(SecondFingerBox()->isChecked(), c.secondFinger == 1);
         }
+        window.reset();
+    }
+}
+
+// Only fingers with all three scans are saved, and a ticked box without such a second finger is
+// cleared: the user is told so after the save, in one information message.
+TEST_F(FormFingerPrintTest, SaveSaysWhatItLeavesOut) {
+    const QString firstPart = QStringLiteral(
+        "The first finger was not saved: it has 2 of its three scans, and only a finger with all three "
+        "scans is saved.");
+    const QString secondPart = QStringLiteral(
+        "The second finger was not saved: it has %1 of its three scans, and only a finger with all three "
+        "scans is saved.");
+    struct Case {
+        const char* what;
+        int firstScans;      // steps of the first finger taken
+        int secondScans;     // steps of the second finger taken
+        bool secondBox;      // the box ticked when saving
+        bool secondStored;   // the row holds a second finger already
+        QStringList message; // the lines told; none = no message
+    };
+    const Case cases[] = {
+        {"both fingers whole", 3, 3, true, false, {}},
+        {"second finger with one scan, box ticked",
+         3,
+         1,
+         true,
+         false,
+         {secondPart.arg(1), SecondFingerCleared}},
+        {"second finger with two scans, box not ticked", 3, 2, false, false, {secondPart.arg(2)}},
+        {"second finger with one scan, the stored one kept", 3, 1, true, true, {secondPart.arg(1)}},
+        {"first finger with two scans", 2, 0, false, false, {firstPart}},
+        {"box ticked without any second finger", 0, 0, true, false, {SecondFingerCleared}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int k = 0; k < 6; ++k) {
+            Store(TemplateColumns[k], k >= 3 && c.secondStored ? QVariant(TextOf(8)) : QVariant());
+        }
+        Open(1);
+        const std::vector<QByteArray> first = ThreeScans(5);
+        const std::vector<QByteArray> second = ThreeScans(6);
+        for (int step = 0; step < c.firstScans; ++step) {
+            RunStep({first[2 * step], first[2 * step + 1]});
+        }
+        for (int step = 0; step < c.secondScans; ++step) {
+            RunStep({second[2 * step], second[2 * step + 1]});
+        }
+        SecondFingerBox()->setChecked(c.secondBox);
+        TypePasswords(QStringLiteral("pw"), QStringLiteral("pw"));
+        prompt.Clear();
+        window->Save();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(prompt.messages.empty()) << prompt.Texts().join('|').toStdString();
+        } else {
+            ASSERT_EQ(prompt.messages.size(), 1u);
+            EXPECT_EQ(prompt.Last().text, c.message.join(QLatin1Char('\n')));
+            EXPECT_EQ(prompt.Last().icon, PromptIcon::Information);
+            EXPECT_EQ(prompt.Last().title, Title);
+        }
+        EXPECT_EQ(Stored(QStringLiteral("minutiaeF2T2")).toString(),
+                  c.secondScans == 3
+                      ? BytesToMinutiaeText(QByteArray(
+                            reinterpret_cast<const char*>(window->Session().ScanTemplate(3).data()), 257))
+                  : c.secondStored ? TextOf(8)
+                                   : QString());
+        EXPECT_EQ(SecondFingerBox()->isChecked(), c.secondBox && (c.secondScans == 3 || c.secondStored));
         window.reset();
     }
 }

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -497,6 +498,24 @@ TEST_F(EnrollmentTest, PanelOpensForOwnAccountWithOneReader) {
     EXPECT_FALSE(window.Scanning());
     EXPECT_EQ(fake.closedHandles, std::vector<std::int32_t>{1});
     EXPECT_EQ(ReaderSession::DeviceHandle(), 0);
+}
+
+// The window is centred again whenever its height changes: raised to hold the panel, and back in
+// its place when the panel closes.
+TEST_F(EnrollmentTest, ClosingThePanelCentresTheShorterWindowAgain) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto centreAbove = [&area](const QWidget& window) {
+        return area.center().y() - Twips(300) - window.frameGeometry().center().y();
+    };
+    FormAdmin window;
+    window.show();
+    Show(window, 1);
+    Click(window, QStringLiteral("cmdOpenFingerPrint"));
+    ASSERT_TRUE(window.PanelOpen());
+    EXPECT_NEAR(centreAbove(window), 0, 2);
+    Click(window, QStringLiteral("cmdOpenFingerPrint"));
+    ASSERT_FALSE(window.PanelOpen());
+    EXPECT_NEAR(centreAbove(window), 0, 2);
 }
 
 TEST_F(EnrollmentTest, ReaderFailuresLeaveNoReaderAndTicksDoNothing) {
