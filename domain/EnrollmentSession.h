@@ -69,7 +69,9 @@ public:
     const FingerTemplateBuffer& ScanTemplate(int step) const {
         return scanTemplates_.at(static_cast<std::size_t>(step));
     }
-    const FingerTemplateBuffer& FingerProbe(int finger) const { return fingerProbes_.at(finger == 0 ? 0 : 1); }
+    const FingerTemplateBuffer& FingerProbe(int finger) const {
+        return fingerProbes_.at(finger == 0 ? 0 : 1);
+    }
 
     // A registration afresh: step 0, the buffers and probes zeroed, nothing taken.
     void Reset();

@@ -18,8 +18,9 @@ bool DayDrop::HolidayOrOff(const CalendarHoliday* company) {
 
 DayDrop::DayDrop(Entry entry, int statusId, const CalendarHoliday* company, CalendarPersonal& personal,
                  const QString& employeeCode, const QString& employeeShift)
-    : entry_(entry), statusId_(statusId), companyDay_(company != nullptr), holidayOrOff_(HolidayOrOff(company)),
-      personal_(personal), employeeCode_(employeeCode), employeeShift_(employeeShift) {}
+    : entry_(entry), statusId_(statusId), companyDay_(company != nullptr),
+      holidayOrOff_(HolidayOrOff(company)), personal_(personal), employeeCode_(employeeCode),
+      employeeShift_(employeeShift) {}
 
 DayDrop::Step DayDrop::FirstStep() const {
     switch (entry_) {

@@ -24,7 +24,8 @@ FormEditPersonal::FormEditPersonal(QWidget* parent) : QDialog(parent) {
     pictureReason_ = new QWidget(this);
     pictureReason_->setObjectName(QStringLiteral("PictureReason"));
     pictureReason_->setGeometry(Twips(240), Twips(240), Twips(4095), Twips(2415));
-    PlaceLabel(pictureReason_, QStringLiteral("Reason"), 240, 120)->setObjectName(QStringLiteral("LabelReason"));
+    PlaceLabel(pictureReason_, QStringLiteral("Reason"), 240, 120)
+        ->setObjectName(QStringLiteral("LabelReason"));
     txtReason_ = new QPlainTextEdit(pictureReason_);
     txtReason_->setObjectName(QStringLiteral("TxtReason"));
     txtReason_->setGeometry(Twips(240), Twips(480), Twips(3615), Twips(1695));
@@ -32,7 +33,8 @@ FormEditPersonal::FormEditPersonal(QWidget* parent) : QDialog(parent) {
     pictureShift_ = new QWidget(this);
     pictureShift_->setObjectName(QStringLiteral("PictureShift"));
     pictureShift_->setGeometry(Twips(240), Twips(240), Twips(4095), Twips(2295));
-    PlaceLabel(pictureShift_, QStringLiteral("Shift Code"), 240, 240)->setObjectName(QStringLiteral("LabelShiftCode"));
+    PlaceLabel(pictureShift_, QStringLiteral("Shift Code"), 240, 240)
+        ->setObjectName(QStringLiteral("LabelShiftCode"));
     comboShift_ = new QComboBox(pictureShift_);
     comboShift_->setObjectName(QStringLiteral("ComboShift"));
     comboShift_->setGeometry(Twips(1800), Twips(240), Twips(2055), Twips(315));

@@ -160,7 +160,8 @@ FormHoliday::FormHoliday(QWidget* parent)
     }
     comboBusy_ = false;
     QPalette saturday = DayHeader(7)->palette();
-    saturday.setColor(QPalette::WindowText, IsNonWorkingDay(7) ? HolidayRed : palette().color(QPalette::ButtonText));
+    saturday.setColor(QPalette::WindowText,
+                      IsNonWorkingDay(7) ? HolidayRed : palette().color(QPalette::ButtonText));
     DayHeader(7)->setPalette(saturday);
 
     cmdBackUp_->hide();

@@ -50,7 +50,8 @@ QPixmap MainPicture(QPixmap (MainWindowHost::*picture)() const) {
 } // namespace
 
 FormPersonalCalendar::FormPersonalCalendar(QWidget* parent)
-    : SingleInstanceForm(parent), cells_(this, QStringLiteral("CheckCalendar"), QPoint(5040, 1320), QSize(615, 495)) {
+    : SingleInstanceForm(parent),
+      cells_(this, QStringLiteral("CheckCalendar"), QPoint(5040, 1320), QSize(615, 495)) {
     CloseOnInvalidDateSetting(this);
     setObjectName(QStringLiteral("FormPersonalCalendar"));
     setWindowTitle(QStringLiteral("Employee Personal Calendar"));
@@ -129,7 +130,8 @@ FormPersonalCalendar::FormPersonalCalendar(QWidget* parent)
     lists_.FillDepartments();
     DepartmentChoice();
     QPalette saturday = DayHeader(7)->palette();
-    saturday.setColor(QPalette::WindowText, IsNonWorkingDay(7) ? NonWorkingRed : palette().color(QPalette::ButtonText));
+    saturday.setColor(QPalette::WindowText,
+                      IsNonWorkingDay(7) ? NonWorkingRed : palette().color(QPalette::ButtonText));
     DayHeader(7)->setPalette(saturday);
 }
 
@@ -313,8 +315,8 @@ void FormPersonalCalendar::ShowDay(PictureButton* cell, int row, const DayLook& 
         } else {
             grid_->ClearCellBackColor(row, col);
         }
-        grid_->SetCellForeColor(row, col,
-                                look.row == DayLook::RowColour::Red ? NonWorkingRed : palette().color(QPalette::Text));
+        grid_->SetCellForeColor(
+            row, col, look.row == DayLook::RowColour::Red ? NonWorkingRed : palette().color(QPalette::Text));
     }
 }
 

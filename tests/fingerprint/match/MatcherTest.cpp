@@ -686,8 +686,8 @@ BorderLayout NearBorder(char border, int fromBorder) {
     };
     const int vc = 150;
     const Local first{fromBorder, vc, 40};
-    const Local inA[] = {first, {8, vc - 30, 10}, {22, vc - 30, 70}, {8, vc + 29, 100}, {22, vc + 29, 20},
-                         {15, vc, 90}};
+    const Local inA[] = {
+        first, {8, vc - 30, 10}, {22, vc - 30, 70}, {8, vc + 29, 100}, {22, vc + 29, 20}, {15, vc, 90}};
     const auto place = [border](const Local& m) {
         switch (border) {
         case 'L':
@@ -721,8 +721,9 @@ TEST(MatchTemplates, DensityCheckCountsABoxThatReachesTheImageBorder) {
         UseMatcherForm(form);
         for (const char border : {'L', 'R', 'T', 'B'}) {
             for (const int fromBorder : {30, 29}) {
-                SCOPED_TRACE(testing::Message() << (form == MatcherForm::Fast ? "fast" : "plain") << " border "
-                                                << border << ", " << fromBorder << " pixels inside");
+                SCOPED_TRACE(testing::Message()
+                             << (form == MatcherForm::Fast ? "fast" : "plain") << " border " << border << ", "
+                             << fromBorder << " pixels inside");
                 const BorderLayout layout = NearBorder(border, fromBorder);
                 const std::int32_t score = MatchScore(layout.a.data(), layout.b.data());
                 if (fromBorder == 30) {
