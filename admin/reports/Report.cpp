@@ -606,6 +606,17 @@ private:
         return DetailHeight;
     }
 
+    // The group footers and the grand total that close the report.
+    double ClosingHeight() const {
+        double height = tmpl_.reportFooter.isEmpty() ? 0 : ReportFooterHeight;
+        for (const ReportGroup& group : tmpl_.groups) {
+            if (!group.footer.isEmpty()) {
+                height += GroupFooterHeight;
+            }
+        }
+        return height;
+    }
+
     // The bands of a step: row r (0 <= r < rows) or the end (r == rows, `current` null).
     std::vector<Band> BandsFor(qint64 r, const StoredRow* current, const StoredRow* previous) const {
         std::vector<Band> bands;
@@ -697,8 +708,11 @@ private:
         cursor_->Restart();
         StoredRow previous;
         StoredRow current;
+        StoredRow next; // read ahead while the rows are first counted
         bool havePrevious = false;
         bool haveCurrent = false;
+        bool readAhead = false;
+        bool haveNext = false;
         qint64 r = from.row;
         if (r >= 1) {
             for (qint64 i = 0; i < r - 1; ++i) {
@@ -745,6 +759,16 @@ private:
             DrawFrame(page);
             return (*consumer)(page);
         };
+        const auto lastRow = [&] {
+            if (rowCount_ >= 0) {
+                return r == rowCount_ - 1;
+            }
+            if (!readAhead) {
+                haveNext = Fetch(next, drawing, measuring);
+                readAhead = true;
+            }
+            return !haveNext;
+        };
         beginPage(pageNumber);
         while (true) {
             const std::vector<Band> bands =
@@ -752,8 +776,15 @@ private:
             for (; band < static_cast<int>(bands.size()); ++band) {
                 const Band& b = bands[static_cast<std::size_t>(band)];
                 double needed = Height(b);
+                // A group header is never alone at the foot of a page, and the last row goes on the
+                // page of the footers and the grand total below it, so the total is never alone.
+                const bool rowBand = b.kind == BandKind::GroupHeader || b.kind == BandKind::Detail;
+                const double keptWithTotal =
+                    rowBand && !tmpl_.reportFooter.isEmpty() && lastRow() ? ClosingHeight() : 0;
                 if (b.kind == BandKind::GroupHeader) {
-                    needed += DetailHeight; // never alone at the foot of a page
+                    needed += DetailHeight + keptWithTotal;
+                } else if (b.kind == BandKind::Detail) {
+                    needed += keptWithTotal;
                 }
                 const bool forced = b.kind == BandKind::GroupHeader &&
                                     tmpl_.groups[static_cast<std::size_t>(b.level)].newPage && havePrevious &&
@@ -793,7 +824,13 @@ private:
             std::swap(previous, current);
             havePrevious = true;
             ++r;
-            haveCurrent = (rowCount_ < 0 || r < rowCount_) && Fetch(current, drawing, measuring);
+            if (readAhead) {
+                std::swap(current, next);
+                haveCurrent = haveNext;
+                readAhead = false;
+            } else {
+                haveCurrent = (rowCount_ < 0 || r < rowCount_) && Fetch(current, drawing, measuring);
+            }
             if (!haveCurrent && rowCount_ < 0) {
                 rowCount_ = r;
             }

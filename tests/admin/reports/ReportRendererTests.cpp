@@ -335,6 +335,28 @@ TEST_F(ReportTest, TheGrandTotalStaysWithTheLastGroupWhereThePageHasRoom) {
     }
 }
 
+// 56 rows leave no room for the grand total below them: the last row goes over with it.
+TEST_F(ReportTest, TheGrandTotalIsNeverAloneOnAPage) {
+    for (int i = 0; i < 56; ++i) {
+        AddEmployee(QStringLiteral("E%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("A"),
+                    QStringLiteral("N%1").arg(i), QString());
+    }
+    Report report(db(), EmployeesByDepartment(), EmployeeQuery(), {});
+    ASSERT_EQ(report.PageCount(), 2);
+    EXPECT_EQ(Matching(report.Page(1).Texts(), QStringLiteral("^E\\d{3}$")).size(), 55);
+    const QStringList last = report.Page(2).Texts();
+    EXPECT_EQ(Matching(last, QStringLiteral("^E\\d{3}$")), QStringList{"E000"});
+    EXPECT_TRUE(last.contains(QStringLiteral("A has 56")));
+    EXPECT_TRUE(last.contains(QStringLiteral("All : 56")));
+    // Drawn on its own, the last page is the same.
+    QStringList inSequence;
+    report.ForEachPage([&](const ReportPage& page) {
+        inSequence = page.Texts();
+        return true;
+    });
+    EXPECT_EQ(inSequence, last);
+}
+
 TEST_F(ReportTest, APageDrawnOnItsOwnEqualsTheSamePageDrawnInSequence) {
     for (int i = 0; i < 200; ++i) {
         AddEmployee(QStringLiteral("E%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("D%1").arg(i / 45),
