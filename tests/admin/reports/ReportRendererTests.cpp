@@ -315,46 +315,43 @@ TEST_F(ReportTest, PagesCarryHeadingsAndPageXOfY) {
     EXPECT_EQ(Matching(all, QStringLiteral("^All")), QStringList{"All : 130"});
 }
 
-// 55 rows fill a page but for a little more room than the grand total draws in.
-TEST_F(ReportTest, TheGrandTotalStaysWithTheLastGroupWhereThePageHasRoom) {
-    for (int i = 0; i < 55; ++i) {
-        AddEmployee(QStringLiteral("E%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("A"),
-                    QStringLiteral("N%1").arg(i), QString());
-    }
-    Report report(db(), EmployeesByDepartment(), EmployeeQuery(), {});
-    ASSERT_EQ(report.PageCount(), 1);
-    const ReportPage page = report.Page(1);
-    EXPECT_TRUE(page.Texts().contains(QStringLiteral("A has 55")));
-    EXPECT_TRUE(page.Texts().contains(QStringLiteral("All : 55")));
-    // Above the page's footer line.
-    const double footerLine = page.size.height() - 36 - 14 - 2;
-    for (const PageItem& item : page.items) {
-        if (item.text.startsWith(QLatin1String("All :"))) {
-            EXPECT_LE(item.rect.bottom(), footerLine);
+// 55 rows leave just the room the grand total draws in: it stays on their page. 56 rows leave
+// none: the last row goes over with the footers, so the total never stands alone on a page.
+TEST_F(ReportTest, TheGrandTotalStaysWithTheLastGroup) {
+    const struct {
+        int rows;
+        int pages;
+        int rowsOnLastPage;
+    } cases[] = {{55, 1, 55}, {56, 2, 1}};
+    int added = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        for (; added < c.rows; ++added) {
+            AddEmployee(QStringLiteral("E%1").arg(added, 3, 10, QLatin1Char('0')), QStringLiteral("A"),
+                        QStringLiteral("N%1").arg(added), QString());
         }
+        Report report(db(), EmployeesByDepartment(), EmployeeQuery(), {});
+        ASSERT_EQ(report.PageCount(), c.pages);
+        const ReportPage last = report.Page(c.pages);
+        const QStringList texts = last.Texts();
+        EXPECT_EQ(Matching(texts, QStringLiteral("^E\\d{3}$")).size(), c.rowsOnLastPage);
+        EXPECT_TRUE(texts.contains(QStringLiteral("A has %1").arg(c.rows)));
+        EXPECT_TRUE(texts.contains(QStringLiteral("All : %1").arg(c.rows)));
+        // Above the page's footer line.
+        const double footerLine = last.size.height() - 36 - 14 - 2;
+        for (const PageItem& item : last.items) {
+            if (item.text.startsWith(QLatin1String("All :"))) {
+                EXPECT_LE(item.rect.bottom(), footerLine);
+            }
+        }
+        // Drawn in sequence, the last page is the same.
+        QStringList inSequence;
+        report.ForEachPage([&](const ReportPage& page) {
+            inSequence = page.Texts();
+            return true;
+        });
+        EXPECT_EQ(inSequence, texts);
     }
-}
-
-// 56 rows leave no room for the grand total below them: the last row goes over with it.
-TEST_F(ReportTest, TheGrandTotalIsNeverAloneOnAPage) {
-    for (int i = 0; i < 56; ++i) {
-        AddEmployee(QStringLiteral("E%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("A"),
-                    QStringLiteral("N%1").arg(i), QString());
-    }
-    Report report(db(), EmployeesByDepartment(), EmployeeQuery(), {});
-    ASSERT_EQ(report.PageCount(), 2);
-    EXPECT_EQ(Matching(report.Page(1).Texts(), QStringLiteral("^E\\d{3}$")).size(), 55);
-    const QStringList last = report.Page(2).Texts();
-    EXPECT_EQ(Matching(last, QStringLiteral("^E\\d{3}$")), QStringList{"E000"});
-    EXPECT_TRUE(last.contains(QStringLiteral("A has 56")));
-    EXPECT_TRUE(last.contains(QStringLiteral("All : 56")));
-    // Drawn on its own, the last page is the same.
-    QStringList inSequence;
-    report.ForEachPage([&](const ReportPage& page) {
-        inSequence = page.Texts();
-        return true;
-    });
-    EXPECT_EQ(inSequence, last);
 }
 
 TEST_F(ReportTest, APageDrawnOnItsOwnEqualsTheSamePageDrawnInSequence) {
