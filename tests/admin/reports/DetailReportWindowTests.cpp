@@ -111,7 +111,7 @@ TEST_F(DetailWindow, ALateConditionShowsOnlyTheLateDaysWithTheConditionTemplate)
 }
 
 // A night shift's departures are read on its own timeline: before midnight and before the end
-// the next morning are early, after the end overtime.
+// the next morning are early, after the end overtime; the report prints the query's figures.
 TEST_F(DetailWindow, ANightShiftsDeparturesAreListedAsTheClassificationMeasuresThem) {
     admin().AddShift(QStringLiteral("N1"), QStringLiteral("Night"), 22, 0, 6, 0);
     db().Execute(QStringLiteral("UPDATE PersonalCalendar SET ShiftCode = 'N1' WHERE EmployeeCode = 'E1'"));
@@ -123,9 +123,10 @@ TEST_F(DetailWindow, ANightShiftsDeparturesAreListedAsTheClassificationMeasuresT
         const char* name;
         int entry;
         QStringList listed;
+        QStringList figures;
     };
-    const Case cases[] = {{"Early Departure", 4, {"01-03-2004", "02-03-2004"}},
-                          {"Over Time", 5, {"03-03-2004"}}};
+    const Case cases[] = {{"Early Departure", 4, {"01-03-2004", "02-03-2004"}, {"06:30", "02:00"}},
+                          {"Over Time", 5, {"03-03-2004"}, {"00:45"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FormReportEmployeeDetails window;
@@ -141,6 +142,10 @@ TEST_F(DetailWindow, ANightShiftsDeparturesAreListedAsTheClassificationMeasuresT
             }
         }
         EXPECT_EQ(listed, c.listed) << texts.join(QLatin1Char('|')).toStdString();
+        for (const QString& figure : c.figures) {
+            EXPECT_TRUE(texts.contains(figure)) << figure.toStdString();
+        }
+        EXPECT_FALSE(texts.contains(QStringLiteral("17:30"))); // 23:30 is no overtime
     }
 }
 
