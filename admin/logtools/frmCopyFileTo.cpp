@@ -7,6 +7,7 @@
 #include "PeriodBoxes.h"
 #include "ProgramState.h"
 #include "Prompt.h"
+#include "TextBoxFill.h"
 #include "WindowHelpers.h"
 
 #include <QDir>
@@ -120,7 +121,7 @@ void frmCopyFileTo::DoFill() {
         return;
     }
     if (const auto employee = AdminObject().Employees().Item(IndexEmployee)) {
-        txtEmployeeCode_->setText(employee->EmployeeCode());
+        FillTextBox(txtEmployeeCode_, employee->EmployeeCode());
     }
 }
 
@@ -137,7 +138,7 @@ void frmCopyFileTo::CmdEmployeeCodeClick() {
 void frmCopyFileTo::CmdPathNameClick() {
     const QString preset = PresetPath();
     const std::optional<QString> chosen = DialogService().SaveFile(QString(), preset, QString());
-    txtPathName_->setText(chosen.value_or(preset));
+    FillTextBox(txtPathName_, chosen.value_or(preset));
 }
 
 void frmCopyFileTo::CmdInfoClick() {

@@ -211,6 +211,7 @@ TEST_F(LogWindows, ThePathDialogAndTheStructure) {
     dialogs.AnswerFile(FolderFile(QStringLiteral("chosen.txt")));
     form.CmdPathNameClick();
     EXPECT_EQ(form.TxtPathName()->text(), FolderFile(QStringLiteral("chosen.txt")));
+    EXPECT_EQ(form.TxtPathName()->cursorPosition(), 0) << "a long path shows its start";
     ASSERT_EQ(dialogs.calls.size(), 1u);
     EXPECT_EQ(dialogs.calls[0].path, frmCopyFileTo::PresetPath());
     form.CmdPathNameClick(); // cancelled: the preset
