@@ -125,7 +125,11 @@ void CheckTimes(const PersonalDay& day, const ShiftTimeline* shift, DayCounts& c
     }
     const ShiftDeviation deviation = shift->Measure(day.timeCome, day.timeHome);
     counts.LateArrivalCount += deviation.late > 0 ? 1 : 0;
-    counts.EarlyDepartureCount += deviation.early > 0 ? 1 : 0;
+    // The day counts take a departure at or before the shift's begin for no early one; the detail
+    // report and the sheet measure it all the same.
+    const bool afterBegin =
+        !day.timeHome.isEmpty() && shift->Position(TimeMinutes(day.timeHome.trimmed())) > shift->Begin();
+    counts.EarlyDepartureCount += deviation.early > 0 && afterBegin ? 1 : 0;
     counts.OvertimeCount += deviation.overtime > 0 ? 1 : 0;
 }
 

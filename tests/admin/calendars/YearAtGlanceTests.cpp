@@ -101,7 +101,7 @@ TEST_F(YearWindow, CountsTheYearOfTheEmployeeShown) {
     Day("2004-03-12", 0, "08:01", "17:01");  // late, over time
     Day("2004-03-11", 0, "", "16:00");       // no arrival, early departure
     Day("2004-03-10", 0, "07:50", "");       // no departure
-    Day("2004-03-09", 0, "07:50", "08:00");  // departure at the begin: before the end, early
+    Day("2004-03-09", 0, "07:50", "08:00");  // departure at the begin: neither
     Day("2004-03-13", -1, "09:00", "12:00"); // a Saturday worked, early
     Day("2004-03-20", -1, "", "");           // a future Saturday worked: outstanding
     Day("2004-03-16", 99, "", "");           // a status that does not exist: outstanding
@@ -117,7 +117,7 @@ TEST_F(YearWindow, CountsTheYearOfTheEmployeeShown) {
     EXPECT_EQ(Value(QStringLiteral("Outstanding Working Day at Holiday ")), QStringLiteral("1"));
     EXPECT_EQ(Value(QStringLiteral("Late In")), QStringLiteral("2"));
     EXPECT_EQ(Value(QStringLiteral("Over Time")), QStringLiteral("1"));
-    EXPECT_EQ(Value(QStringLiteral("Early Departure")), QStringLiteral("3"));
+    EXPECT_EQ(Value(QStringLiteral("Early Departure")), QStringLiteral("2"));
     EXPECT_EQ(Value(QStringLiteral("Fail Departure Absence")), QStringLiteral("49"));
     EXPECT_EQ(Value(QStringLiteral("Holiday")), QStringLiteral("1"));
     EXPECT_EQ(form->SummaryText(0, 0), QStringLiteral("Hire Date"));
