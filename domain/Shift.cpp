@@ -1,6 +1,7 @@
 #include "Shift.h"
 
 #include "Database.h"
+#include "Helpers.h"
 
 namespace brevola {
 
@@ -24,6 +25,14 @@ void Shift::EditShift(const QString& vShiftName, int vShiftBeginHour, int vShift
     shiftBeginMinute_ = vShiftBeginMinute;
     shiftEndHour_ = vShiftEndHour;
     shiftEndMinute_ = vShiftEndMinute;
+}
+
+QString ShiftBeginText(const Shift& shift) {
+    return ShiftTimeText(shift.ShiftBeginHour(), shift.ShiftBeginMinute());
+}
+
+QString ShiftEndText(const Shift& shift) {
+    return ShiftTimeText(shift.ShiftEndHour(), shift.ShiftEndMinute());
 }
 
 } // namespace brevola

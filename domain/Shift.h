@@ -36,4 +36,8 @@ private:
     int shiftEndMinute_ = 0;
 };
 
+// A shift's begin and end as "HH:MM".
+QString ShiftBeginText(const Shift& shift);
+QString ShiftEndText(const Shift& shift);
+
 } // namespace brevola

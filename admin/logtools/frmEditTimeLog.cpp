@@ -34,9 +34,6 @@ namespace brevola {
 
 namespace {
 
-const char* const MonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
-                                  "July",    "August",   "September", "October", "November", "December"};
-
 QLabel* Label(const QString& name, const QString& caption, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(name);
@@ -220,9 +217,7 @@ frmEditTimeLog::frmEditTimeLog(QWidget* parent) : QWidget(parent) {
     for (int d = 1; d <= 31; ++d) {
         cboDay_->addItem(PadTwo(d));
     }
-    for (const char* month : MonthNames) {
-        cboMonth_->addItem(QLatin1String(month));
-    }
+    cboMonth_->addItems(CalendarMonthNames());
     for (int y = 2000; y <= today.year(); ++y) {
         cboYear_->addItem(QString::number(y));
     }
@@ -285,7 +280,7 @@ void frmEditTimeLog::showEvent(QShowEvent* event) {
 QString frmEditTimeLog::GetBulanString(const QString& month) {
     for (int m = 1; m <= 12; ++m) {
         if (month == PadTwo(m)) {
-            return QLatin1String(MonthNames[m - 1]);
+            return CalendarMonthNames()[m - 1];
         }
     }
     return {};
@@ -293,7 +288,7 @@ QString frmEditTimeLog::GetBulanString(const QString& month) {
 
 int frmEditTimeLog::GetBulanNumeric(const QString& name) {
     for (int m = 1; m <= 12; ++m) {
-        if (name == QLatin1String(MonthNames[m - 1])) {
+        if (name == CalendarMonthNames()[m - 1]) {
             return m;
         }
     }

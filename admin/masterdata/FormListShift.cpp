@@ -8,14 +8,6 @@
 
 namespace brevola {
 
-QString ShiftBeginText(const Shift& shift) {
-    return PadTwoTrim(shift.ShiftBeginHour()) + QLatin1Char(':') + PadTwoTrim(shift.ShiftBeginMinute());
-}
-
-QString ShiftEndText(const Shift& shift) {
-    return PadTwoTrim(shift.ShiftEndHour()) + QLatin1Char(':') + PadTwoTrim(shift.ShiftEndMinute());
-}
-
 int ShiftPosition(const QString& code) {
     const Shifts& shifts = AdminObject().Shifts();
     for (int position = 1; position <= shifts.Count(); ++position) {

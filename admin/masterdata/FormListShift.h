@@ -2,16 +2,12 @@
 // The shift pick-list "List Of Shifts": every shift of Shifts in collection order; the choice
 // goes to the caller's IndexShift (PickKind::Shift).
 #include "PickList.h"
+#include "Shift.h"
 
 #include <QString>
 
 namespace brevola {
 
-class Shift;
-
-// A shift's begin and end as "HH:MM".
-QString ShiftBeginText(const Shift& shift);
-QString ShiftEndText(const Shift& shift);
 // The 1-based position of the first shift whose code is the same key as `code`; 0 when none.
 int ShiftPosition(const QString& code);
 // The code of the shift at a position; "" when none.
