@@ -29,11 +29,6 @@ namespace brevola {
 namespace {
 
 const QColor Red = WindowsColor(255);
-const QStringList MonthNames = {
-    QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),
-    QStringLiteral("April"),   QStringLiteral("May"),      QStringLiteral("June"),
-    QStringLiteral("July"),    QStringLiteral("August"),   QStringLiteral("September"),
-    QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December")};
 const QString EntrySeparator = QStringLiteral(" -- ");
 
 QLabel* MakeLabel(QWidget* parent, const QString& caption, int left, int top, int width, int height) {
@@ -100,7 +95,7 @@ FormYearAtGlance::FormYearAtGlance(QWidget* parent) : SingleInstanceForm(parent)
         panel->setFrameShape(QFrame::Box);
         panel->setGeometry(Twips(240 + 1920 * (i % 6)), Twips(i < 6 ? 4320 : 6480), Twips(1935), Twips(2175));
         SetBackground(panel, WindowsColor(0xE0E0E0));
-        MakeLabel(panel, MonthNames[i], 240, 120, 1335, 255)
+        MakeLabel(panel, CalendarMonthNames()[i], 240, 120, 1335, 255)
             ->setObjectName(QStringLiteral("LabelMonth(%1)").arg(i));
         for (int w = 0; w < 7; ++w) {
             QLabel* head = MakeLabel(panel, QString::fromLatin1(heads[w]), headLefts[w], 360, 255, 255);
