@@ -21,6 +21,7 @@
 //       -- "HH:MM" span between two fields, "" unless positive
 //     },
 //     "columns": [{"heading": "Dep Code", "value": "DepartmentCode", "width": 12, "align": "left"}],
+//                                                  -- width: the column's share of the page (Report.h)
 //     "sort": [{"column": "EmployeeBirthDate", "part": "monthDay", "descending": false}],
 //     "groups": [{"key": "DepartmentName", "header": "Department : {DepartmentName}",
 //                 "footer": "Employees : {Count}", "newPage": false}],
