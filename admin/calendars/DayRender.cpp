@@ -9,9 +9,8 @@ QString ShiftText(const QString& shiftCode, const Shifts& shifts) {
     if (!shift) {
         return shiftCode;
     }
-    return shiftCode + QLatin1Char('(') + PadTwoTrim(shift->ShiftBeginHour()) + QLatin1Char(':') +
-           PadTwoTrim(shift->ShiftBeginMinute()) + QStringLiteral(" - ") + PadTwoTrim(shift->ShiftEndHour()) +
-           QLatin1Char(':') + PadTwoTrim(shift->ShiftEndMinute()) + QLatin1Char(')');
+    return shiftCode + QLatin1Char('(') + ShiftBeginText(*shift) + QStringLiteral(" - ") + ShiftEndText(*shift) +
+           QLatin1Char(')');
 }
 
 DayLook RenderDay(int day, const CalendarHoliday* company, const CalendarPersonal& personal,

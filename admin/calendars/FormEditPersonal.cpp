@@ -5,6 +5,7 @@
 #include "FormPersonalCalendar.h"
 #include "Helpers.h"
 #include "ProgramState.h"
+#include "TextBoxFill.h"
 #include "WindowHelpers.h"
 
 #include <QComboBox>
@@ -96,11 +97,9 @@ void FormEditPersonal::ShiftChosen() {
     if (!shift) {
         return;
     }
-    txtShiftName_->setText(shift->ShiftName());
-    txtShiftBegin_->setText(PadTwoTrim(shift->ShiftBeginHour()) + QLatin1Char(':') +
-                            PadTwoTrim(shift->ShiftBeginMinute()));
-    txtShiftEnd_->setText(PadTwoTrim(shift->ShiftEndHour()) + QLatin1Char(':') +
-                          PadTwoTrim(shift->ShiftEndMinute()));
+    FillTextBox(txtShiftName_, shift->ShiftName());
+    FillTextBox(txtShiftBegin_, ShiftBeginText(*shift));
+    FillTextBox(txtShiftEnd_, ShiftEndText(*shift));
 }
 
 void FormEditPersonal::OK() {

@@ -11,10 +11,11 @@
 #include "ListGrid.h"
 #include "MainWindowHost.h"
 #include "ProgramState.h"
+#include "TextBoxFill.h"
+#include "WaitCursor.h"
 #include "Prompt.h"
 #include "WindowHelpers.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,15 +32,6 @@ const QColor Blue = WindowsColor(16711680);
 constexpr QPoint CellOrigin(7080, 3000);
 constexpr int HiddenRow = 0;
 constexpr int ShownRowHeight = 240;
-
-// The hourglass for as long as an operation runs, whatever its outcome.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The grid's drawing off for as long as a change runs.
 class GridDrawingOff {
@@ -185,7 +177,7 @@ void FormHoliday::ClearFields() {
 void FormHoliday::ShowRecord() {
     if (IndexYearHoliday > 0) {
         if (const auto year = AdminObject().YearHolidays().Item(IndexYearHoliday)) {
-            txtYear_->setText(QString::number(year->Year()));
+            FillTextBox(txtYear_, QString::number(year->Year()));
         }
     }
 }
@@ -485,7 +477,7 @@ void FormHoliday::Save() {
 }
 
 void FormHoliday::SaveHolidays() {
-    WaitCursor wait;
+    WaitCursor wait(Qt::BusyCursor);
     std::vector<HolidayRow> holidays;
     for (int row = 2; row < gridHoliday_->Rows(); ++row) {
         holidays.push_back({gridHoliday_->Text(row, 0), gridHoliday_->Text(row, 1)});

@@ -8,6 +8,7 @@
 #include "LinkClass.h"
 #include "PictureButton.h"
 #include "ProgramState.h"
+#include "TextBoxFill.h"
 #include "Prompt.h"
 #include "StatusPictures.h"
 #include "WindowHelpers.h"
@@ -252,7 +253,7 @@ void FormStatus::ShowSelectedStatus() {
     if (!status) {
         return;
     }
-    statusName_->setText(status->StatusName());
+    FillTextBox(statusName_, status->StatusName());
     pictureActive_->SetPicture(LoadStatusPicture(status->StatusPictureActive()));
     pictureNonActive_->SetPicture(LoadStatusPicture(status->StatusPicture()));
     chosenActive_ = status->StatusPictureActive();
