@@ -158,7 +158,7 @@ std::optional<QString> AttendanceRecorder::Refusal(const DayRow& day, bool final
 QString AttendanceRecorder::ArrivalOrDeparture(const DayRow& day, const QString& now) {
     Connection& db = MainConnection();
     if (day.TimeCome.isEmpty()) {
-        const QString shiftBegin = PadTwo(day.BeginHour) + QLatin1Char(':') + PadTwo(day.BeginMinute);
+        const QString shiftBegin = ShiftTimeText(day.BeginHour, day.BeginMinute);
         db.Execute(QStringLiteral("UPDATE PersonalCalendar SET TimeCome = ? WHERE PersonalCalendarId = ?"),
                    {now, day.PersonalCalendarId});
         QString message = QStringLiteral("Attendance For Coming Time at ") + now;

@@ -75,12 +75,8 @@ void LoadDepartmentReportGrid(ListGrid& grid) {
     for (int i = 1; i <= admin.Departments().Count(); ++i) {
         const auto department = admin.Departments().Item(i);
         const auto shift = admin.Shifts().Item(department->ShiftCode());
-        const QString begin = shift ? PadTwoTrim(shift->ShiftBeginHour()) + QLatin1Char(':') +
-                                          PadTwoTrim(shift->ShiftBeginMinute())
-                                    : QString();
-        const QString end =
-            shift ? PadTwoTrim(shift->ShiftEndHour()) + QLatin1Char(':') + PadTwoTrim(shift->ShiftEndMinute())
-                  : QString();
+        const QString begin = shift ? ShiftBeginText(*shift) : QString();
+        const QString end = shift ? ShiftEndText(*shift) : QString();
         const std::size_t index = static_cast<std::size_t>(i - 1);
         const QString amount = index < amounts.size() ? QString::number(amounts[index].second) : QString();
         const int row = grid.AppendRow({department->DepartmentCode(), department->DepartmentName(), begin,
@@ -100,9 +96,7 @@ void LoadShiftReportGrid(ListGrid& grid) {
     for (int i = 1; i <= admin.Shifts().Count(); ++i) {
         const auto shift = admin.Shifts().Item(i);
         grid.AppendRow(
-            {shift->ShiftCode(), shift->ShiftName(),
-             PadTwoTrim(shift->ShiftBeginHour()) + QLatin1Char(':') + PadTwoTrim(shift->ShiftBeginMinute()),
-             PadTwoTrim(shift->ShiftEndHour()) + QLatin1Char(':') + PadTwoTrim(shift->ShiftEndMinute())});
+            {shift->ShiftCode(), shift->ShiftName(), ShiftBeginText(*shift), ShiftEndText(*shift)});
     }
     grid.FinishFill();
 }
