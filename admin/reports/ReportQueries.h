@@ -58,29 +58,21 @@ inline const QString EmployeeLogHead = QStringLiteral(
     "INNER JOIN Department ON Employee.DepartmentCode = Department.DepartmentCode ");
 inline const QString EmployeeLogDay =
     DayOfPunchSql(QStringLiteral("PersonalLog.FunctionKey"), QStringLiteral("PersonalLog.DateLog"));
-// The records of the days first to last (SQL parameters); the dates a record can carry bound the
-// index range.
-inline QString EmployeeLogPeriod(const QString& first, const QString& last) {
-    return QStringLiteral("PersonalLog.DateLog >= ") + first +
-           QStringLiteral(" AND PersonalLog.DateLog <= ") +
-           PunchDateOfDaySql(QString::number(GoingHomeKey), last) + QStringLiteral(" AND ") + EmployeeLogDay +
-           QStringLiteral(" BETWEEN ") + first + QStringLiteral(" AND ") + last;
-}
+// The records of the period's days; bind PunchesOfDaysValues(first, last).
+inline const QString EmployeeLogPeriod =
+    PunchesOfDaysSql(QStringLiteral("PersonalLog.FunctionKey"), QStringLiteral("PersonalLog.DateLog"));
 inline const QString EmployeeLogOrder =
     QStringLiteral(" ORDER BY Employee.EmployeeCode ASC, ") + EmployeeLogDay +
     QStringLiteral(" ASC, PersonalLog.DateLog ASC, PersonalLog.TimeLog ASC, "
                    "PersonalLog.FunctionKey ASC, PersonalLog.Edited ASC");
-// Bind: the employee code, the first day, the last day.
-inline const QString EmployeeLogOfEmployee =
-    EmployeeLogHead + QStringLiteral("WHERE Employee.EmployeeCode = ?1 AND ") +
-    EmployeeLogPeriod(QStringLiteral("?2"), QStringLiteral("?3")) + EmployeeLogOrder;
-// Bind: the first day, the last day.
-inline const QString EmployeeLogOfAll = EmployeeLogHead + QStringLiteral("WHERE ") +
-                                        EmployeeLogPeriod(QStringLiteral("?1"), QStringLiteral("?2")) +
-                                        EmployeeLogOrder;
-// Bind: the department code, the first day, the last day.
-inline const QString EmployeeLogOfDepartment =
-    EmployeeLogHead + QStringLiteral("WHERE Department.DepartmentCode = ?1 AND ") +
-    EmployeeLogPeriod(QStringLiteral("?2"), QStringLiteral("?3")) + EmployeeLogOrder;
+// Bind: the employee code, then the period's values.
+inline const QString EmployeeLogOfEmployee = EmployeeLogHead + QStringLiteral("WHERE Employee.EmployeeCode = ? AND ") +
+                                             EmployeeLogPeriod + EmployeeLogOrder;
+// Bind: the period's values.
+inline const QString EmployeeLogOfAll = EmployeeLogHead + QStringLiteral("WHERE ") + EmployeeLogPeriod + EmployeeLogOrder;
+// Bind: the department code, then the period's values.
+inline const QString EmployeeLogOfDepartment = EmployeeLogHead +
+                                               QStringLiteral("WHERE Department.DepartmentCode = ? AND ") +
+                                               EmployeeLogPeriod + EmployeeLogOrder;
 
 } // namespace brevola::ReportQueries

@@ -36,6 +36,14 @@ TEST_F(EmployeeLogTest, OpensOnTodayForEveryone) {
     EXPECT_EQ(form.GridEmployee()->Row(), 1);
 }
 
+// A scope's code, then the values of the period from 5 to 13 March 2004.
+Params March5To13(const QString& code) {
+    Params values{code};
+    const Params period = PunchesOfDaysValues(QDate(2004, 3, 5), QDate(2004, 3, 13));
+    values.insert(values.end(), period.begin(), period.end());
+    return values;
+}
+
 struct ScopeCase {
     const char* why;
     QString employee; // the current row
@@ -54,7 +62,7 @@ TEST_F(EmployeeLogTest, EachScopePrintsItsRecordsOfTheWholePeriod) {
          2,
          0,
          ReportQueries::EmployeeLogOfEmployee,
-         {QStringLiteral("E1"), QStringLiteral("2004-03-05"), QStringLiteral("2004-03-13")},
+         March5To13(QStringLiteral("E1")),
          {"05-03-2004", "13-03-2004", "Lunch Out", "All records : 3"},
          {"04-03-2004", "14-03-2004", "Bob Ray"}},
         {"everyone",
@@ -62,7 +70,7 @@ TEST_F(EmployeeLogTest, EachScopePrintsItsRecordsOfTheWholePeriod) {
          0,
          1,
          ReportQueries::EmployeeLogOfAll,
-         {QStringLiteral("2004-03-05"), QStringLiteral("2004-03-13")},
+         PunchesOfDaysValues(QDate(2004, 3, 5), QDate(2004, 3, 13)),
          {"E1 - Ann B Lee", "E2 - Bob Ray", "E3 - Cy Moe", "All records : 5"},
          {"Dee", "23:00"}},
         {"a department, chosen without refreshing",
@@ -70,7 +78,7 @@ TEST_F(EmployeeLogTest, EachScopePrintsItsRecordsOfTheWholePeriod) {
          1,
          1,
          ReportQueries::EmployeeLogOfDepartment,
-         {QStringLiteral("D1"), QStringLiteral("2004-03-05"), QStringLiteral("2004-03-13")},
+         March5To13(QStringLiteral("D1")),
          {"E1 - Ann B Lee", "E3 - Cy Moe", "All records : 4"},
          {"Bob Ray"}},
     };
