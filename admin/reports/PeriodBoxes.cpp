@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "FormCalendar.h"
 #include "Helpers.h"
+#include "TextBoxFill.h"
 #include "WindowHelpers.h"
 
 #include <QGridLayout>
@@ -47,8 +48,8 @@ QString PeriodBoxes::EndPeriod() const {
 }
 
 void PeriodBoxes::SetPeriod(const QString& begin, const QString& end) {
-    boxes_[0]->setText(begin);
-    boxes_[1]->setText(end);
+    FillTextBox(boxes_[0], begin);
+    FillTextBox(boxes_[1], end);
 }
 
 void PeriodBoxes::PresetToday() {
@@ -71,7 +72,7 @@ void PeriodBoxes::PickDate(int index) {
     }
     const QDate chosen = FormCalendar::ResultDate(answer);
     if (chosen.isValid()) {
-        box->setText(ToDateText(chosen));
+        FillTextBox(box, ToDateText(chosen));
     }
 }
 
