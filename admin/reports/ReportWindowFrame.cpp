@@ -7,12 +7,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -150,9 +148,7 @@ void ReportWindowFrame::FitLists() {
     }
     const int rowHeight = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
     const int beside = std::max(buttons_->sizeHint().height(), period_ ? period_->sizeHint().height() : 0);
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    // The designed height holds the frame.
-    const int room = screen ? screen->availableGeometry().height() - Twips(FormHeight(this)) : 0;
+    const int room = FormRoom(this).height() - height();
     int rows = std::clamp(list->count(), 1, MaxListRows);
     int extra = 0;
     for (; rows >= 1; --rows) {
