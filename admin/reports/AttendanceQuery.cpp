@@ -321,8 +321,4 @@ AttendanceSize CountAttendance(Connection& connection, const AttendanceStatement
     return size;
 }
 
-int CountAttendanceRows(Connection& connection, const AttendanceStatement& statement) {
-    return static_cast<int>(CountAttendance(connection, statement).days);
-}
-
 } // namespace brevola

@@ -142,7 +142,5 @@ struct AttendanceSize {
     qint64 employees = 0;
 };
 AttendanceSize CountAttendance(Connection& connection, const AttendanceStatement& statement);
-// How many rows the statement lists.
-int CountAttendanceRows(Connection& connection, const AttendanceStatement& statement);
 
 } // namespace brevola

@@ -79,7 +79,7 @@ void BM_AttendanceWorkbookOfAYear(benchmark::State& state) {
         ResetPeak();
         before = PeakMegabytes();
         const AttendanceStatement statement = SheetStatement({}, QDate(2004, 1, 1), QDate(2004, 12, 31));
-        days = CountAttendanceRows(company->connection(), statement);
+        days = static_cast<int>(CountAttendance(company->connection(), statement).days);
         const QString path =
             WriteAttendanceWorkbook(Documents(), QDateTime::currentDateTime(), [&](ExcelSheet& sheet) {
                 AttendanceRows rows(company->connection(), statement);

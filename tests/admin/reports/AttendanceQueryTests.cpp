@@ -59,7 +59,6 @@ protected:
         const AttendanceSize size = CountAttendance(db(), statement);
         EXPECT_EQ(size.days, days.size());
         EXPECT_EQ(size.employees, employees.size());
-        EXPECT_EQ(CountAttendanceRows(db(), statement), days.size());
         return days;
     }
     static QStringList E1(std::initializer_list<int> days) {
