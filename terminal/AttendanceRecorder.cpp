@@ -184,21 +184,26 @@ void AttendanceRecorder::KeepClockRecordOnly(const QString& code, const QDate& t
     result.ClearId = true;
 }
 
+bool AttendanceRecorder::IsFingerprintId(const QString& typed) {
+    const QString id = typed.trimmed();
+    return !id.isEmpty() && AllDigits(id);
+}
+
 // The typed fingerprint ID without surrounding blanks; a message box says what is wrong with it.
 std::optional<QString> AttendanceRecorder::TypedFingerprintId(const QString& typed) {
     const QString id = typed.trimmed();
+    if (IsFingerprintId(id)) {
+        return id;
+    }
     if (id.isEmpty()) {
         ShowMessage(QStringLiteral("Please input FingerPrint ID in the blank space...!!"),
                     PromptIcon::Information, MessageTitle);
         return std::nullopt;
     }
     // The box admits digits only; a text that got past it never reaches a statement.
-    if (!AllDigits(id)) {
-        ShowMessage(QStringLiteral("Fingerprint ID only can contain '0123456789' character"),
-                    PromptIcon::Information, MessageTitle);
-        return std::nullopt;
-    }
-    return id;
+    ShowMessage(QStringLiteral("Fingerprint ID only can contain '0123456789' character"), PromptIcon::Information,
+                MessageTitle);
+    return std::nullopt;
 }
 
 // Decodes the candidate's stored templates into the stored buffers; tells which columns held one.

@@ -34,6 +34,8 @@ public:
     // A captured finger with the typed fingerprint ID, under the function key in force.
     PunchResult RecordFingerAttendance(const QByteArray& liveTemplate, const QString& fingerprintId,
                                        int currentFunctionKey);
+    // Whether a typed fingerprint ID, blanks around it left out, is one a finger punch takes.
+    static bool IsFingerprintId(const QString& typed);
     // The punch without a reader: employee code and password, arrival and departure only.
     PunchResult RecordWithPassword(const QString& employeeCode, const QString& password,
                                    int currentFunctionKey);

@@ -236,8 +236,7 @@ void FormAbsence::Timer1Tick() {
         return;
     }
     if (fingerAwaitsId_) {
-        const QString id = txtVerificationCode_->text().trimmed();
-        if (!id.isEmpty() && AllDigits(id)) {
+        if (AttendanceRecorder::IsFingerprintId(txtVerificationCode_->text())) {
             // The finger that asked for the ID punches now, whether it stayed or was laid again.
             scanCycle_->CountHeldFingerAgain();
             fingerAwaitsId_ = false;
