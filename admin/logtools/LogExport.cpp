@@ -1,7 +1,6 @@
 #include "LogExport.h"
 
 #include "Database.h"
-#include "GoingHome.h"
 #include "Helpers.h"
 
 #include <QDir>
@@ -62,12 +61,10 @@ LogExportOutcome ExportPersonalLog(const QString& path, const QString& firstDay,
     if (!first.isValid() || !last.isValid()) {
         return {LogExportResult::NotFound, NotFoundText};
     }
-    // The punches of the period's days: a night shift's going-home punch goes with the day it
-    // closes, as everywhere else.
-    QString sql = QStringLiteral("SELECT EmployeeCode, DateLog, TimeLog, FunctionKey, Edited, UserName FROM "
-                                 "PersonalLog WHERE ") +
-                  PunchesOfDaysSql(QStringLiteral("FunctionKey"), QStringLiteral("DateLog"));
-    Params params = PunchesOfDaysValues(first, last);
+    QString sql = QStringLiteral(
+        "SELECT EmployeeCode, DateLog, TimeLog, FunctionKey, Edited, UserName FROM PersonalLog "
+        "WHERE DateLog >= ? AND DateLog <= ?");
+    Params params{DateValue(first), DateValue(last)};
     if (!allEmployees) {
         sql += QStringLiteral(" AND EmployeeCode = ?");
         params.push_back(employeeCode.trimmed());

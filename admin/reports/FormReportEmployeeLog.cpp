@@ -38,24 +38,20 @@ void FormReportEmployeeLog::Print(int index) {
     const ReportCaptions captions{
         {QStringLiteral("Period"), BeginPeriod() + QStringLiteral(" to ") + EndPeriod()}};
     const QString name = QStringLiteral("EmployeeDetail_Log");
-    const auto after = [&](const QVariant& code) {
-        Params params{code};
-        const Params period = PunchesOfDaysValues(begin, end);
-        params.insert(params.end(), period.begin(), period.end());
-        return params;
-    };
     if (index == 0) {
-        RunReport(name, ReportQueries::EmployeeLogOfEmployee, after(CurrentEmployeeCode()), captions);
+        RunReport(name, ReportQueries::EmployeeLogOfEmployee,
+                  {CurrentEmployeeCode(), DateValue(begin), DateValue(end)}, captions);
         return;
     }
     const int department = DepartmentPosition();
     if (department == 0) {
-        RunReport(name, ReportQueries::EmployeeLogOfAll, PunchesOfDaysValues(begin, end), captions);
+        RunReport(name, ReportQueries::EmployeeLogOfAll, {DateValue(begin), DateValue(end)}, captions);
         return;
     }
     const auto chosen = AdminObject().Departments().Item(department);
     if (chosen) {
-        RunReport(name, ReportQueries::EmployeeLogOfDepartment, after(chosen->DepartmentCode()), captions);
+        RunReport(name, ReportQueries::EmployeeLogOfDepartment,
+                  {chosen->DepartmentCode(), DateValue(begin), DateValue(end)}, captions);
     }
 }
 

@@ -2,8 +2,6 @@
 // The statements of the listing and log reports. Each names its columns (no password, template
 // or photo column of Employee ever reaches a report), aliases the joined columns whose names
 // repeat, and takes every value from the user as a bound "?" value.
-#include "GoingHome.h"
-
 #include <QString>
 
 namespace brevola::ReportQueries {
@@ -43,9 +41,7 @@ inline const QString DepartmentEmployeesWithDepartment =
     AllEmployeesWithDepartment + QStringLiteral(" WHERE Employee.DepartmentCode = ?");
 
 // Clock records of a period with their key, employee and department; a record whose key,
-// employee or department is missing is not listed. A record belongs to the period of the day it
-// belongs to (GoingHome.h): a going-home punch dated the day after the last day is listed, one
-// dated the first day is not; each day's records follow one another.
+// employee or department is missing is not listed.
 inline const QString EmployeeLogHead = QStringLiteral(
     "SELECT PersonalLog.DateLog, PersonalLog.TimeLog, PersonalLog.FunctionKey, PersonalLog.Edited, "
     "PersonalLog.UserName, PersonalLog.FlagAbsence, Employee.EmployeeCode, Employee.EmployeeFirstName, "
@@ -56,23 +52,24 @@ inline const QString EmployeeLogHead = QStringLiteral(
     "INNER JOIN FunctionKey ON PersonalLog.FunctionKey = FunctionKey.FunctionKey "
     "INNER JOIN Employee ON PersonalLog.EmployeeCode = Employee.EmployeeCode "
     "INNER JOIN Department ON Employee.DepartmentCode = Department.DepartmentCode ");
-inline const QString EmployeeLogDay =
-    DayOfPunchSql(QStringLiteral("PersonalLog.FunctionKey"), QStringLiteral("PersonalLog.DateLog"));
-// The records of the period's days; bind PunchesOfDaysValues(first, last).
-inline const QString EmployeeLogPeriod =
-    PunchesOfDaysSql(QStringLiteral("PersonalLog.FunctionKey"), QStringLiteral("PersonalLog.DateLog"));
 inline const QString EmployeeLogOrder =
-    QStringLiteral(" ORDER BY Employee.EmployeeCode ASC, ") + EmployeeLogDay +
-    QStringLiteral(" ASC, PersonalLog.DateLog ASC, PersonalLog.TimeLog ASC, "
+    QStringLiteral(" ORDER BY Employee.EmployeeCode ASC, PersonalLog.DateLog ASC, PersonalLog.TimeLog ASC, "
                    "PersonalLog.FunctionKey ASC, PersonalLog.Edited ASC");
-// Bind: the employee code, then the period's values.
-inline const QString EmployeeLogOfEmployee = EmployeeLogHead + QStringLiteral("WHERE Employee.EmployeeCode = ? AND ") +
-                                             EmployeeLogPeriod + EmployeeLogOrder;
-// Bind: the period's values.
-inline const QString EmployeeLogOfAll = EmployeeLogHead + QStringLiteral("WHERE ") + EmployeeLogPeriod + EmployeeLogOrder;
-// Bind: the department code, then the period's values.
-inline const QString EmployeeLogOfDepartment = EmployeeLogHead +
-                                               QStringLiteral("WHERE Department.DepartmentCode = ? AND ") +
-                                               EmployeeLogPeriod + EmployeeLogOrder;
+// Bind: the employee code, the first day, the last day.
+inline const QString EmployeeLogOfEmployee =
+    EmployeeLogHead +
+    QStringLiteral(
+        "WHERE Employee.EmployeeCode = ? AND PersonalLog.DateLog >= ? AND PersonalLog.DateLog <= ?") +
+    EmployeeLogOrder;
+// Bind: the first day, the last day.
+inline const QString EmployeeLogOfAll =
+    EmployeeLogHead + QStringLiteral("WHERE PersonalLog.DateLog >= ? AND PersonalLog.DateLog <= ?") +
+    EmployeeLogOrder;
+// Bind: the department code, the first day, the last day.
+inline const QString EmployeeLogOfDepartment =
+    EmployeeLogHead +
+    QStringLiteral(
+        "WHERE Department.DepartmentCode = ? AND PersonalLog.DateLog >= ? AND PersonalLog.DateLog <= ?") +
+    EmployeeLogOrder;
 
 } // namespace brevola::ReportQueries

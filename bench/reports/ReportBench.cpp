@@ -96,7 +96,7 @@ void BM_LogReportFirstPage(benchmark::State& state) {
     int pages = 0;
     for (auto _ : state) {
         Report report(company.connection, ReportTemplate::Load(QStringLiteral("EmployeeDetail_Log")),
-                      ReportQueries::EmployeeLogOfAll, PunchesOfDaysValues(QDate(2004, 1, 1), QDate(2004, 12, 31)),
+                      ReportQueries::EmployeeLogOfAll, {QDate(2004, 1, 1), QDate(2004, 12, 31)},
                       {{QStringLiteral("Period"), QStringLiteral("01-01-2004 to 31-12-2004")}});
         benchmark::DoNotOptimize(report.Page(1));
         rows = report.RowCount();
@@ -117,7 +117,7 @@ void BM_LogReportPdf(benchmark::State& state) {
         ResetPeak();
         before = PeakMegabytes();
         Report report(company.connection, ReportTemplate::Load(QStringLiteral("EmployeeDetail_Log")),
-                      ReportQueries::EmployeeLogOfAll, PunchesOfDaysValues(QDate(2004, 1, 1), QDate(2004, 12, 31)),
+                      ReportQueries::EmployeeLogOfAll, {QDate(2004, 1, 1), QDate(2004, 12, 31)},
                       {{QStringLiteral("Period"), QStringLiteral("01-01-2004 to 31-12-2004")}});
         ExportReportPdf(report, pdf);
         pages = report.PageCount();
@@ -135,7 +135,7 @@ void BM_LogReportAllPagesLaidOut(benchmark::State& state) {
     int pages = 0;
     for (auto _ : state) {
         Report report(company.connection, ReportTemplate::Load(QStringLiteral("EmployeeDetail_Log")),
-                      ReportQueries::EmployeeLogOfAll, PunchesOfDaysValues(QDate(2004, 1, 1), QDate(2004, 12, 31)),
+                      ReportQueries::EmployeeLogOfAll, {QDate(2004, 1, 1), QDate(2004, 12, 31)},
                       {{QStringLiteral("Period"), QStringLiteral("01-01-2004 to 31-12-2004")}});
         report.ForEachPage([&](const ReportPage& page) {
             benchmark::DoNotOptimize(page.items.size());

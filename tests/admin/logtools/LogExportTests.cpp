@@ -74,29 +74,36 @@ TEST_F(LogExport, LinesComeByEmployeeDateKeyAndTime) {
     EXPECT_EQ(ReadFile(Target()), expected);
 }
 
-// A night shift's going-home punch is exported with the day it closes: March ends with the
-// departure of 31 March, dated 1 April, and April does not begin with it; each punch is in one file.
-TEST_F(LogExport, AGoingHomePunchGoesWithTheDayItCloses) {
+// Every punch is exported on the date it carries, a night shift's going-home punch too: the
+// departure of 31 March made on the morning of 1 April is in the export of 1 April and not in
+// that of 31 March; each punch is in one file.
+TEST_F(LogExport, EachPunchIsExportedOnItsOwnDate) {
     Punch(QStringLiteral("E02"), QStringLiteral("2004-03-01"), QStringLiteral("06:00"), 9); // closes 29 February
     Punch(QStringLiteral("E02"), QStringLiteral("2004-03-31"), QStringLiteral("22:00"), 0);
     Punch(QStringLiteral("E02"), QStringLiteral("2004-04-01"), QStringLiteral("06:00"), 9);
     struct Case {
         const char* first;
         const char* last;
+        LogExportResult result;
         QByteArray lines;
     };
     const Case cases[] = {
-        {"31-03-2004", "31-03-2004",
-         "E02            ;03/31/04;22:00;0;        ;               \r\n"
+        {"31-03-2004", "31-03-2004", LogExportResult::Done,
+         "E02            ;03/31/04;22:00;0;        ;               \r\n"},
+        {"01-04-2004", "01-04-2004", LogExportResult::Done,
+         "E01            ;04/01/04;09:00;0;        ;               \r\n"
          "E02            ;04/01/04;06:00;9;        ;               \r\n"},
-        {"01-04-2004", "30-04-2004", "E01            ;04/01/04;09:00;0;        ;               \r\n"},
-        {"29-02-2004", "29-02-2004", "E02            ;03/01/04;06:00;9;        ;               \r\n"},
+        {"01-03-2004", "01-03-2004", LogExportResult::Done,
+         "E01            ;03/01/04;09:00;0;        ;               \r\n"
+         "E02            ;03/01/04;06:00;9;        ;               \r\n"},
+        {"29-02-2004", "29-02-2004", LogExportResult::NotFound, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
+        QFile::remove(Target());
         const LogExportOutcome outcome =
             ExportPersonalLog(Target(), QLatin1String(c.first), QLatin1String(c.last), true, QString());
-        EXPECT_EQ(outcome.result, LogExportResult::Done);
+        EXPECT_EQ(outcome.result, c.result);
         EXPECT_EQ(ReadFile(Target()), c.lines);
     }
 }

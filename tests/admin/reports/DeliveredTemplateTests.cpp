@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {}},
         DeliveredCase{"EmployeeDetail_Log",
                       ReportQueries::EmployeeLogOfAll,
-                      PunchesOfDaysValues(QDate(2004, 3, 5), QDate(2004, 3, 13)),
+                      {QDate(2004, 3, 5), QDate(2004, 3, 13)},
                       Period,
                       {"Employee Log Report", "Period : 05-03-2004 to 13-03-2004", "E1 - Ann B Lee", "Clerk",
                        "Department : Finance", "01-03-1995", "05-03-2004", "08:01", "Lunch Out", "NoDevice",

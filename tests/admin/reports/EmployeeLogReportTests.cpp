@@ -36,14 +36,6 @@ TEST_F(EmployeeLogTest, OpensOnTodayForEveryone) {
     EXPECT_EQ(form.GridEmployee()->Row(), 1);
 }
 
-// A scope's code, then the values of the period from 5 to 13 March 2004.
-Params March5To13(const QString& code) {
-    Params values{code};
-    const Params period = PunchesOfDaysValues(QDate(2004, 3, 5), QDate(2004, 3, 13));
-    values.insert(values.end(), period.begin(), period.end());
-    return values;
-}
-
 struct ScopeCase {
     const char* why;
     QString employee; // the current row
@@ -62,7 +54,7 @@ TEST_F(EmployeeLogTest, EachScopePrintsItsRecordsOfTheWholePeriod) {
          2,
          0,
          ReportQueries::EmployeeLogOfEmployee,
-         March5To13(QStringLiteral("E1")),
+         {QStringLiteral("E1"), QStringLiteral("2004-03-05"), QStringLiteral("2004-03-13")},
          {"05-03-2004", "13-03-2004", "Lunch Out", "All records : 3"},
          {"04-03-2004", "14-03-2004", "Bob Ray"}},
         {"everyone",
@@ -70,7 +62,7 @@ TEST_F(EmployeeLogTest, EachScopePrintsItsRecordsOfTheWholePeriod) {
          0,
          1,
          ReportQueries::EmployeeLogOfAll,
-         PunchesOfDaysValues(QDate(2004, 3, 5), QDate(2004, 3, 13)),
+         {QStringLiteral("2004-03-05"), QStringLiteral("2004-03-13")},
          {"E1 - Ann B Lee", "E2 - Bob Ray", "E3 - Cy Moe", "All records : 5"},
          {"Dee", "23:00"}},
         {"a department, chosen without refreshing",
@@ -78,7 +70,7 @@ TEST_F(EmployeeLogTest, EachScopePrintsItsRecordsOfTheWholePeriod) {
          1,
          1,
          ReportQueries::EmployeeLogOfDepartment,
-         March5To13(QStringLiteral("D1")),
+         {QStringLiteral("D1"), QStringLiteral("2004-03-05"), QStringLiteral("2004-03-13")},
          {"E1 - Ann B Lee", "E3 - Cy Moe", "All records : 4"},
          {"Bob Ray"}},
     };
@@ -107,23 +99,43 @@ TEST_F(EmployeeLogTest, EachScopePrintsItsRecordsOfTheWholePeriod) {
     EXPECT_TRUE(prompt.messages.empty());
 }
 
-// A going-home punch is listed with the day whose departure it is: the one made the morning after
-// the last day is in the period, the one made on the first day is not.
-TEST_F(EmployeeLogTest, GoingHomePunchesBelongToTheDayBefore) {
+// Each record is listed on the date it carries, a night shift's going-home punch too: the
+// departure made on the morning of 14 March belongs to the report of 14 March, not of 13 March.
+TEST_F(EmployeeLogTest, EachRecordIsListedOnItsOwnDate) {
     Run("INSERT INTO PersonalLog (EmployeeCode, DateLog, TimeLog, FunctionKey, FlagAbsence) "
-        "VALUES ('E2', '2004-03-05', '06:01', 9, 'Device'), ('E2', '2004-03-14', '06:02', 9, 'Device'), "
-        "('E2', '2004-03-14', '22:03', 0, 'Device')");
-    FormReportEmployeeLog form;
-    form.Period()->SetPeriod(QStringLiteral("05-03-2004"), QStringLiteral("13-03-2004"));
-    form.GridEmployee()->SetCurrent(RowOf(form, QStringLiteral("E2")));
-    form.PrintClicked(0);
-    ASSERT_FALSE(dialogs.previews.empty());
-    const QStringList texts = dialogs.previews.back().Texts();
-    const QString all = texts.join(QLatin1Char('\n'));
-    EXPECT_TRUE(all.contains(QStringLiteral("06:02"))) << all.toStdString();
-    EXPECT_FALSE(all.contains(QStringLiteral("06:01")));
-    EXPECT_FALSE(all.contains(QStringLiteral("22:03")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("All records : 2")));
+        "VALUES ('E2', '2004-03-13', '22:01', 0, 'Device'), ('E2', '2004-03-14', '06:02', 9, 'Device'), "
+        "('E2', '2004-03-14', '22:03', 0, 'Device'), ('E2', '2004-03-15', '06:04', 9, 'Device')");
+    struct Case {
+        const char* first;
+        const char* last;
+        QStringList shows;
+        QStringList hides;
+        const char* count;
+    };
+    const Case cases[] = {
+        {"13-03-2004", "13-03-2004", {"13-03-2004", "22:01"}, {"14-03-2004", "06:02", "22:03"}, "All records : 1"},
+        {"14-03-2004", "14-03-2004", {"14-03-2004", "06:02", "22:03"}, {"13-03-2004", "22:01", "06:04"},
+         "All records : 2"},
+        {"13-03-2004", "15-03-2004", {"22:01", "06:02", "22:03", "06:04"}, {}, "All records : 4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        FormReportEmployeeLog form;
+        form.Period()->SetPeriod(QLatin1String(c.first), QLatin1String(c.last));
+        form.GridEmployee()->SetCurrent(RowOf(form, QStringLiteral("E2")));
+        const std::size_t previews = dialogs.previews.size();
+        form.PrintClicked(0);
+        ASSERT_EQ(dialogs.previews.size(), previews + 1);
+        const QStringList texts = dialogs.previews.back().Texts();
+        const QString all = texts.join(QLatin1Char('\n'));
+        for (const QString& text : c.shows) {
+            EXPECT_TRUE(all.contains(text)) << "lacks " << text.toStdString();
+        }
+        for (const QString& text : c.hides) {
+            EXPECT_FALSE(all.contains(text)) << "shows " << text.toStdString();
+        }
+        EXPECT_TRUE(texts.contains(QLatin1String(c.count))) << all.toStdString();
+    }
 }
 
 TEST_F(EmployeeLogTest, ABeginAfterTheEndFindsNothing) {
