@@ -33,8 +33,8 @@ void WarnReaderCheck(ReaderCheck check) {
 }
 
 FingerScanCycle::FingerScanCycle(QObject* parent, const QString& timerName, int intervalMs,
-                                 CaptureFailure failure, HeldFinger held)
-    : QObject(parent), timer_(new QTimer(this)), failure_(failure), held_(held) {
+                                 CaptureFailure failure)
+    : QObject(parent), timer_(new QTimer(this)), failure_(failure) {
     timer_->setObjectName(timerName);
     timer_->setInterval(intervalMs);
     CurrentClock().AttachTimer(timer_);
@@ -115,17 +115,27 @@ FingerCapture FingerScanCycle::Capture() {
             Fingerprint().QFPDrawRawImage(window, 1, 1, 107, 107, image.data());
         }
     }
-    if (held_ == HeldFinger::MustBeLifted) {
-        if (!capture.HasFinger()) {
-            awaitingLift_ = false;
-        } else if (awaitingLift_) {
-            capture.result = 0;
-            capture.fingerTemplate.fill(0);
-        } else {
-            awaitingLift_ = true;
-        }
+    if (!capture.HasFinger()) {
+        hold_ = Hold::None;
+    } else if (hold_ != Hold::None) {
+        capture.result = 0;
+        capture.fingerTemplate.fill(0);
     }
     return capture;
+}
+
+void FingerScanCycle::HoldFinger(HeldUntil until) {
+    if (until == HeldUntil::Lifted) {
+        hold_ = Hold::UntilLifted;
+    } else if (hold_ == Hold::None) {
+        hold_ = Hold::UntilLiftedOrReleased;
+    }
+}
+
+void FingerScanCycle::ReleaseHeldFinger() {
+    if (hold_ == Hold::UntilLiftedOrReleased) {
+        hold_ = Hold::None;
+    }
 }
 
 bool FingerScanCycle::Matches(const FingerTemplateBuffer& live, const FingerTemplateBuffer& stored,

@@ -39,15 +39,13 @@ public:
     // What a failed capture does: the windows that show a scan report it and close the reader;
     // the terminal's clock-in polling goes on silently.
     enum class CaptureFailure { ReportAndClose, Ignore };
-    // Whether a finger left on the reader counts again at the next capture. Where a held finger
-    // would repeat an action (the terminal's punch) it must be lifted first; a login ends at its
-    // match, and the enrollment windows compare two captures of one finger held still.
-    enum class HeldFinger { CountsAgain, MustBeLifted };
+    // How long a held finger is kept from counting: until the reader is seen empty, or also until
+    // its holder lets it go (ReleaseHeldFinger).
+    enum class HeldUntil { Lifted, LiftedOrReleased };
 
     // The tick timer gets `timerName` as its object name (the windows' "MyTimer", "Timer1").
     FingerScanCycle(QObject* parent, const QString& timerName, int intervalMs = 500,
-                    CaptureFailure failure = CaptureFailure::ReportAndClose,
-                    HeldFinger held = HeldFinger::CountsAgain);
+                    CaptureFailure failure = CaptureFailure::ReportAndClose);
     ~FingerScanCycle() override;
 
     // Opens the reader unless one is open (the program holds one reader, in DeviceHandle) and
@@ -73,17 +71,19 @@ public:
     QTimer* Timer() const { return timer_; }
 
     // One capture from the open reader; the result is 0 with an empty template when none is open
-    // (`ReaderOpen()` tells the two apart). Draws the image unless the capture failed. With
-    // HeldFinger::MustBeLifted, after a capture with a finger every finger is reported as none
-    // (result 0, empty template) until a capture finds the reader empty.
+    // (`ReaderOpen()` tells the two apart). Draws the image unless the capture failed. While a
+    // finger is held (HoldFinger), a finger is reported as none (result 0, empty template); a
+    // capture that finds the reader empty ends the hold, a failed capture does not.
     FingerCapture Capture();
     static bool ReaderOpen() { return ReaderSession::DeviceHandle() > 0; }
-    // With HeldFinger::MustBeLifted: a finger that may lie on the reader now, unseen by this cycle
-    // (another window captured it), must be lifted before a finger counts.
-    void AwaitLift() { awaitingLift_ = true; }
-    // With HeldFinger::MustBeLifted: the finger on the reader counts at the next capture as if
-    // just laid, for a window whose last captured finger led to no action.
-    void CountHeldFingerAgain() { awaitingLift_ = false; }
+    // Keeps the finger on the reader now (or one that may lie there unseen) from counting at later
+    // captures, where it would repeat what it just did. Nothing is held unless a window asks: a
+    // login ends at its match, and the enrollment windows compare captures of one finger held
+    // still. A hold until the lift is not weakened by a later hold.
+    void HoldFinger(HeldUntil until);
+    // Ends a hold made with HeldUntil::LiftedOrReleased; a hold until the lift stays.
+    void ReleaseHeldFinger();
+    bool HoldsFinger() const { return hold_ != Hold::None; }
 
     // Whether `live` matches `stored` at `level` (a result above 0).
     static bool Matches(const FingerTemplateBuffer& live, const FingerTemplateBuffer& stored, int level);
@@ -94,8 +94,8 @@ public:
 private:
     QTimer* timer_;
     CaptureFailure failure_;
-    HeldFinger held_;
-    bool awaitingLift_ = false;
+    enum class Hold { None, UntilLiftedOrReleased, UntilLifted };
+    Hold hold_ = Hold::None;
     bool ownsReader_ = false;
     bool inTick_ = false;
     std::function<std::int32_t()> drawWindow_;

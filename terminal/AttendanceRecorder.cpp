@@ -182,6 +182,7 @@ void AttendanceRecorder::KeepClockRecordOnly(const QString& code, const QDate& t
     result.Sound = PunchSound::Failure;
     result.Recorded = false;
     result.ClearId = true;
+    result.HoldFinger = true;
 }
 
 bool AttendanceRecorder::IsFingerprintId(const QString& typed) {
@@ -378,6 +379,7 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
     const std::optional<QString> id = TypedFingerprintId(fingerprintId);
     if (!id) {
         result.ResumePolling = false;
+        result.HoldFinger = true;
         return result;
     }
     const QDateTime now = CurrentClock().Now();
@@ -422,6 +424,7 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
         result.Sound = message ? PunchSound::Success : PunchSound::None;
         result.Recorded = true;
         result.ClearId = true;
+        result.HoldFinger = true;
         return result;
     } catch (const Abandon& abandon) {
         result.Message = NotRecordedText(abandon.reason);
@@ -431,6 +434,7 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
     result.Sound = PunchSound::Failure;
     result.Recorded = false;
     result.ClearId = false;
+    result.HoldFinger = false;
     return result;
 }
 

@@ -24,6 +24,10 @@ struct PunchResult {
     bool ClearId = false;      // the fingerprint-ID box is emptied
     bool ResumePolling = true; // the reader timer runs again afterwards
     bool LoginFailed = false;  // code and password did not match (a message box said so)
+    // The finger of this capture wrote rows or raised the box that asks for the ID: kept on the
+    // reader, it must not do so again until it is lifted or a new fingerprint ID is entered. A
+    // capture that wrote nothing and asked nothing holds nothing, so the next finger counts.
+    bool HoldFinger = false;
 };
 
 class AttendanceRecorder {

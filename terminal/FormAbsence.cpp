@@ -117,11 +117,9 @@ FormAbsence::FormAbsence(QWidget* parent) : QWidget(parent), recorder_(&Terminal
     layout->addWidget(picture1_);
     layout->addStretch();
 
-    // A failed capture is a tick without a finger: the terminal keeps polling. A finger left on
-    // the reader after a punch neither punches again nor asks for the ID.
+    // A failed capture is a tick without a finger: the terminal keeps polling.
     scanCycle_ =
-        new FingerScanCycle(this, QStringLiteral("Timer1"), 1000, FingerScanCycle::CaptureFailure::Ignore,
-                            FingerScanCycle::HeldFinger::MustBeLifted);
+        new FingerScanCycle(this, QStringLiteral("Timer1"), 1000, FingerScanCycle::CaptureFailure::Ignore);
     scanCycle_->SetTick([this] { Timer1Tick(); });
     QTimer* const timer1 = scanCycle_->Timer();
     timer2_ = new QTimer(this);
@@ -235,13 +233,6 @@ void FormAbsence::Timer1Tick() {
     if (!FingerScanCycle::ReaderOpen()) {
         return;
     }
-    if (fingerAwaitsId_) {
-        if (AttendanceRecorder::IsFingerprintId(txtVerificationCode_->text())) {
-            // The finger that asked for the ID punches now, whether it stayed or was laid again.
-            scanCycle_->CountHeldFingerAgain();
-            fingerAwaitsId_ = false;
-        }
-    }
     const FingerCapture capture = scanCycle_->Capture();
     const std::int32_t captured = capture.result;
     const QByteArray fingerTemplate(reinterpret_cast<const char*>(capture.fingerTemplate.data()),
@@ -272,12 +263,15 @@ void FormAbsence::Timer1Tick() {
     if (result.ClearId) {
         txtVerificationCode_->clear();
     }
-    // Tones before polling resumes: their waits handle events, and no second punch may start.
+    // Held before the tones: their waits handle events, and an ID entered meanwhile releases it.
+    if (result.HoldFinger) {
+        scanCycle_->HoldFinger(FingerScanCycle::HeldUntil::LiftedOrReleased);
+    }
+    // Tones before polling resumes: no second punch may start during their waits.
     PlaySound(result.Sound);
     if (result.ResumePolling) {
         scanCycle_->Start();
     } else {
-        fingerAwaitsId_ = true;
         txtVerificationCode_->setFocus();
     }
 }
@@ -313,6 +307,11 @@ bool FormAbsence::eventFilter(QObject* watched, QEvent* event) {
                 txtVerificationCode_->setFocus();
                 return true;
             }
+            // A new ID: the finger on the reader counts for it, whether it stays or is laid
+            // again, though the lift was not seen while the ID was typed.
+            if (AttendanceRecorder::IsFingerprintId(txtVerificationCode_->text())) {
+                scanCycle_->ReleaseHeldFinger();
+            }
         }
         if (readerMode_) {
             scanCycle_->Start();
@@ -337,9 +336,9 @@ bool FormAbsence::UnloadWindow() {
     intCancel = 0;
     exitLoginRunner_(*this);
     if (intCancel == 1) {
-        // A finger left on the reader from the login neither punches nor asks for the ID.
-        scanCycle_->AwaitLift();
-        fingerAwaitsId_ = false;
+        // A finger left on the reader from the login neither punches nor asks for the ID, not
+        // even under a new ID: it must be lifted.
+        scanCycle_->HoldFinger(FingerScanCycle::HeldUntil::Lifted);
         scanCycle_->Start();
         LoadWindow();
         return false;

@@ -59,9 +59,6 @@ private:
     AttendanceRecorder recorder_;
     bool readerMode_ = false;
     int currentFunctionKey_ = 0;
-    // The finger of the last capture only raised a message box about the ID: held on the reader
-    // it raises no further box, and it counts once an ID is typed.
-    bool fingerAwaitsId_ = false;
     std::function<void(FormAbsence&)> exitLoginRunner_;
 
     QLabel* lblCompany_;

@@ -141,86 +141,68 @@ TEST_F(FingerScanCycleTest, AFailedCaptureIsReportedAndClosesTheReaderOrIsIgnore
     }
 }
 
-TEST_F(FingerScanCycleTest, AFingerLeftOnTheReaderCountsAgainOnlyWhereThatIsWanted) {
-    using Held = FingerScanCycle::HeldFinger;
-    const QByteArray none;
-    const QByteArray five = FakeFingerprint::Template(5);
-    const QByteArray six = FakeFingerprint::Template(6);
+// What a window holds back with HoldFinger, step by step. A script is a list of steps: "5" or "6"
+// a capture with that finger on the reader, "-" a capture of the empty reader, "!" a failed
+// capture, "H" a hold until the lift or the release, "L" a hold until the lift, "R" the release.
+// Each capture gives the finger counted: its first template byte, 0 for none, -1 for a failure.
+TEST_F(FingerScanCycleTest, AHeldFingerCountsAsNoneUntilItIsLiftedOrReleased) {
     struct Case {
-        Held held;
-        std::vector<QByteArray> onReader; // one entry per capture; none = no finger
-        std::vector<int> counted;         // first template byte of each capture; 0 = no finger
+        const char* script;
+        std::vector<int> counted;
     };
     const Case cases[] = {
-        // Held still, or another finger slid on without the reader seeing it empty: not counted.
-        {Held::MustBeLifted,
-         {five, five, six, none, six, six, none, none, five},
-         {5, 0, 0, 0, 6, 0, 0, 0, 5}},
-        {Held::CountsAgain, {five, five, six, none, six, six, none, none, five}, {5, 5, 6, 0, 6, 6, 0, 0, 5}},
+        // Nothing held: a finger counts at every capture (a login, the enrollment's captures).
+        {"5 5 6 - 6", {5, 5, 6, 0, 6}},
+        // Held: neither the finger kept on nor another slid on unseen counts until the lift; the
+        // next finger counts and is not held by itself.
+        {"5 H 5 6 - 6 6", {5, 0, 0, 0, 6, 6}},
+        // Released: the finger on the reader counts at once, kept on or swapped.
+        {"5 H 5 R 5 5", {5, 0, 5, 5}},
+        {"5 H R 6 H 6 R R 6", {5, 6, 0, 6}},
+        // A release with nothing held changes nothing.
+        {"R 5 5", {5, 5}},
+        // Until the lift: a release does not end it, and a weaker hold does not weaken it.
+        {"L 5 R 5 - 5", {0, 0, 0, 5}},
+        {"5 H L R 5 - 5", {5, 0, 0, 5}},
+        {"L H R 5 - 5", {0, 0, 5}},
+        // An empty reader at the first capture ends a hold made for a finger that was not there.
+        {"L - 5", {0, 5}},
+        // A failed capture does not tell that the finger was lifted.
+        {"5 H ! 5 - 5", {5, -1, 0, 0, 5}},
+        {"L ! 5 R 5 - 5", {-1, 0, 0, 0, 5}},
     };
     for (const Case& c : cases) {
-        FingerScanCycle cycle(&owner, QStringLiteral("Timer1"), 1000, FingerScanCycle::CaptureFailure::Ignore,
-                              c.held);
+        SCOPED_TRACE(c.script);
+        FingerScanCycle cycle(&owner, QStringLiteral("Timer1"), 1000, FingerScanCycle::CaptureFailure::Ignore);
         cycle.OpenReader();
-        fake.captures.assign(c.onReader.begin(), c.onReader.end());
         std::vector<int> counted;
-        for (std::size_t k = 0; k < c.onReader.size(); ++k) {
-            const FingerCapture capture = cycle.Capture();
-            EXPECT_EQ(capture.HasFinger(), capture.fingerTemplate[0] != 0);
-            counted.push_back(capture.HasFinger() ? capture.fingerTemplate[0] : 0);
+        const auto capture = [&](const QByteArray& onReader, std::int32_t error) {
+            fake.captureError = error;
+            fake.captures = {onReader};
+            const FingerCapture result = cycle.Capture();
+            EXPECT_EQ(result.HasFinger(), result.fingerTemplate[0] != 0);
+            counted.push_back(result.result < 0 ? -1 : result.HasFinger() ? result.fingerTemplate[0] : 0);
+        };
+        for (const QString& step : QString::fromLatin1(c.script).split(QLatin1Char(' '))) {
+            const char s = step.at(0).toLatin1();
+            if (s == 'H') {
+                cycle.HoldFinger(FingerScanCycle::HeldUntil::LiftedOrReleased);
+            } else if (s == 'L') {
+                cycle.HoldFinger(FingerScanCycle::HeldUntil::Lifted);
+            } else if (s == 'R') {
+                cycle.ReleaseHeldFinger();
+            } else if (s == '-') {
+                capture(QByteArray(), 0);
+            } else if (s == '!') {
+                capture(QByteArray(), -206);
+            } else {
+                capture(FakeFingerprint::Template(static_cast<std::uint8_t>(s - '0')), 0);
+            }
         }
         EXPECT_EQ(counted, c.counted);
+        fake.captureError = 0;
         cycle.CloseAnyReader();
     }
-
-    // A failed capture does not tell that the finger was lifted.
-    FingerScanCycle cycle(&owner, QStringLiteral("Timer1"), 1000, FingerScanCycle::CaptureFailure::Ignore,
-                          Held::MustBeLifted);
-    cycle.OpenReader();
-    fake.captures = {five};
-    EXPECT_TRUE(cycle.Capture().HasFinger());
-    fake.captureError = -206;
-    EXPECT_LT(cycle.Capture().result, 0);
-    fake.captureError = 0;
-    fake.captures = {five, none, five};
-    EXPECT_FALSE(cycle.Capture().HasFinger());
-    EXPECT_FALSE(cycle.Capture().HasFinger());
-    EXPECT_TRUE(cycle.Capture().HasFinger());
-}
-
-// A window that let a captured finger lead to nothing (the terminal's ID prompt) lets the held
-// finger count again; a window that could not see the reader (another window scanned) makes a
-// finger that may lie there wait for the lift.
-TEST_F(FingerScanCycleTest, AWindowCanLetAHeldFingerCountAgainOrMakeItWaitForTheLift) {
-    const QByteArray none;
-    const QByteArray five = FakeFingerprint::Template(5);
-    FingerScanCycle cycle(&owner, QStringLiteral("Timer1"), 1000, FingerScanCycle::CaptureFailure::Ignore,
-                          FingerScanCycle::HeldFinger::MustBeLifted);
-    cycle.OpenReader();
-    fake.captures = {five, five, five, five, five};
-    EXPECT_TRUE(cycle.Capture().HasFinger());
-    EXPECT_FALSE(cycle.Capture().HasFinger());
-    cycle.CountHeldFingerAgain();
-    EXPECT_TRUE(cycle.Capture().HasFinger()) << "counted once more";
-    EXPECT_FALSE(cycle.Capture().HasFinger()) << "and held again after that";
-    cycle.CountHeldFingerAgain();
-    cycle.CountHeldFingerAgain();
-    EXPECT_TRUE(cycle.Capture().HasFinger());
-
-    fake.captures = {five, five, none, five};
-    cycle.CountHeldFingerAgain();
-    cycle.AwaitLift();
-    EXPECT_FALSE(cycle.Capture().HasFinger());
-    EXPECT_FALSE(cycle.Capture().HasFinger());
-    EXPECT_FALSE(cycle.Capture().HasFinger());
-    EXPECT_TRUE(cycle.Capture().HasFinger()) << "laid again after the lift";
-
-    // An empty reader: the wait ends at the first capture.
-    fake.captures = {none, five};
-    cycle.AwaitLift();
-    EXPECT_FALSE(cycle.Capture().HasFinger());
-    EXPECT_TRUE(cycle.Capture().HasFinger());
-    cycle.CloseAnyReader();
 }
 
 TEST_F(FingerScanCycleTest, FirstMatchSkipsAbsentTemplatesAndUsesTheLevel) {

@@ -75,27 +75,32 @@ protected:
         setup.Open(FolderFile(QStringLiteral("ZelkoTA.mdb")));
         setup.Execute(sql, params);
     }
+    // Employee E1, "Demo, Ada", fingerprint ID 1, on the shift S1 (08:00 to 17:00) today.
     void PrepareEmployee(const QString& minutiaeText) {
-        const QVariant day = DateValue(clock.Today());
         Prepare(QStringLiteral(
             "INSERT INTO Shift (ShiftCode, ShiftName, ShiftBeginHour, ShiftBeginMinute, ShiftEndHour, "
             "ShiftEndMinute) VALUES ('S1', 'Day', 8, 0, 17, 0)"));
-        const EmployeeRow employee = EmployeeRow(QStringLiteral("E1"))
-                                         .Id(1)
+        Prepare(QStringLiteral("INSERT INTO CalendarHoliday (CalendarHolidayDate, CalendarHolidayStatus, "
+                               "CalendarHolidayStatusDescription) VALUES (?, ?, '')"),
+                {DateValue(clock.Today()), WeekdayNumber(clock.Today())});
+        PrepareWorkingToday(QStringLiteral("E1"), 1, QStringLiteral("Ada"), QStringLiteral("Demo"), minutiaeText);
+    }
+    // One more employee with a password and a first finger, working today on the shift S1.
+    void PrepareWorkingToday(const QString& code, int fingerprintId, const QString& firstName,
+                             const QString& lastName, const QString& minutiaeText) {
+        const EmployeeRow employee = EmployeeRow(code)
+                                         .Id(fingerprintId)
                                          .Shift(QStringLiteral("S1"))
-                                         .FirstName(QStringLiteral("Ada"))
-                                         .LastName(QStringLiteral("Demo"))
+                                         .FirstName(firstName)
+                                         .LastName(lastName)
                                          .Status(0)
                                          .Password(Password::EncryptPassword(QStringLiteral("pw")))
                                          .Set(QStringLiteral("EmployeeSecondFinger"), 0)
                                          .Set(QStringLiteral("minutiaeF1T1"), minutiaeText);
         Prepare(employee.Sql(), employee.Values());
-        Prepare(QStringLiteral("INSERT INTO CalendarHoliday (CalendarHolidayDate, CalendarHolidayStatus, "
-                               "CalendarHolidayStatusDescription) VALUES (?, ?, '')"),
-                {day, WeekdayNumber(clock.Today())});
         Prepare(QStringLiteral("INSERT INTO PersonalCalendar (EmployeeCode, ShiftCode, PersonalCalendarDate, "
-                               "PersonalCalendarStatus) VALUES ('E1', 'S1', ?, 0)"),
-                {day});
+                               "PersonalCalendarStatus) VALUES (?, 'S1', ?, 0)"),
+                {code, DateValue(clock.Today())});
     }
 
     QString Label(const char* name) { return window->findChild<QLabel*>(QString::fromLatin1(name))->text(); }

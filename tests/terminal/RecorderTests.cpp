@@ -354,6 +354,68 @@ TEST_F(RecorderTest, IdentificationRefusals) {
     EXPECT_TRUE(prompt.messages.empty());
 }
 
+// Which captures hold the finger on the reader: those that wrote rows (it would write them again)
+// and the one that asked for the ID (it would ask again). One that wrote nothing holds nothing, so
+// the next finger laid, or the right one swapped in, counts at once.
+TEST_F(RecorderTest, OnlyAFingerThatWroteRowsOrAskedForTheIdIsHeld) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::uint8_t seed;
+        int key;
+        QString id;
+        bool held;
+        qint64 logRows;
+    };
+    const QDate monday(2004, 3, 15);
+    const QDate saturday(2004, 3, 13);
+    const std::vector<Case> cases{
+        {"arrival", [&] { AddDay(monday); }, 11, 0, QStringLiteral("7"), true, 1},
+        {"going home without yesterday: the clock record only", [&] { AddDay(monday); }, 11, 9,
+         QStringLiteral("7"), true, 1},
+        {"no calendar day: the clock record kept", [] {}, 11, 0, QStringLiteral("7"), true, 1},
+        {"no ID: the box asks for it", [&] { AddDay(monday); }, 11, 0, QString(), true, 0},
+        {"an ID with a letter: the box says so", [&] { AddDay(monday); }, 11, 0, QStringLiteral("7a"), true, 0},
+        {"unknown ID", [&] { AddDay(monday); }, 11, 0, QStringLiteral("99"), false, 0},
+        {"another finger", [&] { AddDay(monday); }, 12, 0, QStringLiteral("7"), false, 0},
+        {"refused: non-working day",
+         [&] {
+             AddDay(saturday);
+             SetNow(saturday, QTime(8, 0));
+         },
+         11, 0, QStringLiteral("7"), false, 0},
+        {"refused: work status", [&] { AddDay(monday, QStringLiteral("E001"), 2, {}, QStringLiteral("flu")); },
+         11, 0, QStringLiteral("7"), false, 0},
+        {"abandoned: a failing write",
+         [&] {
+             AddDay(monday);
+             db().Execute(QStringLiteral("CREATE TRIGGER NoLog BEFORE INSERT ON PersonalLog "
+                                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+         },
+         11, 0, QStringLiteral("7"), false, 0},
+        {"abandoned: an unreadable template",
+         [&] {
+             AddDay(monday);
+             db().Execute(QStringLiteral("UPDATE Employee SET minutiaeF1T2 = '1;2;300;'"));
+         },
+         11, 0, QStringLiteral("7"), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().Execute(QStringLiteral("DROP TRIGGER IF EXISTS NoLog"));
+        for (const char* table : {"PersonalLog", "BreakTime", "PersonalCalendar", "CalendarHoliday"}) {
+            db().Execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
+        }
+        db().Execute(QStringLiteral("UPDATE Employee SET minutiaeF1T2 = NULL"));
+        SetNow(monday, QTime(8, 0));
+        prompt.Clear();
+        c.arrange();
+        const PunchResult r = Finger(c.seed, c.key, c.id);
+        EXPECT_EQ(r.HoldFinger, c.held) << r.Message.toStdString();
+        EXPECT_EQ(LogRows(), c.logRows);
+    }
+}
+
 TEST_F(RecorderTest, TypedIdIsTrimmedAndCheckedAsDigits) {
     AddDay(QDate(2004, 3, 15));
     EXPECT_TRUE(Finger(11, 0, QStringLiteral("  7 ")).Recorded);
