@@ -90,10 +90,11 @@ qint64 CountRows(Connection& connection, const QString& schema, const ArchivedTa
         .toLongLong();
 }
 
-// Refuses a copy whose row count differs from its source.
+// Refuses a copy whose row count differs from its source; `kept` rows of the range were there
+// before the copy.
 void RequireAllCopied(Connection& connection, const QString& schema, const ArchivedTable& table,
-                      const YearRange& range, qint64 copied, qint64 expected) {
-    const qint64 landed = CountRows(connection, schema, table, range);
+                      const YearRange& range, qint64 copied, qint64 expected, qint64 kept) {
+    const qint64 landed = CountRows(connection, schema, table, range) - kept;
     if (copied != expected || landed != expected) {
         throw DatabaseError(DbErrors::BadValue,
                             QStringLiteral("The copy of %1 holds %2 rows where its source holds %3.")
@@ -109,7 +110,10 @@ void CopyTable(Connection& connection, const QString& from, const QString& to, c
                int year, const QString& caption, ArchiveProgress& progress,
                PunchFiling filing = PunchFiling::ByDay) {
     progress.Phase(caption);
-    const qint64 expected = CountRows(connection, from, table, YearOf(table, year, filing));
+    const YearRange wholeYear = YearOf(table, year, filing);
+    const qint64 expected = CountRows(connection, from, table, wholeYear);
+    // A restore keeps the going-home punches at the year's edges that its archive does not hold.
+    const qint64 kept = CountRows(connection, to, table, wholeYear);
     if (expected > 0) {
         progress.SetMaximum(static_cast<double>(expected));
     }
@@ -128,7 +132,7 @@ void CopyTable(Connection& connection, const QString& from, const QString& to, c
         copied = connection.Execute(insert);
         progress.SetValue(static_cast<double>(copied));
     }
-    RequireAllCopied(connection, to, table, YearOf(table, year, filing), copied, expected);
+    RequireAllCopied(connection, to, table, wholeYear, copied, expected, kept);
 }
 
 void DeleteYear(Connection& connection, const ArchivedTable& table, int year,
@@ -313,7 +317,7 @@ void RestorePersonalDays(Connection& db, int year, ArchiveProgress& progress) {
                            "ORDER BY a.PersonalCalendarId"),
         range.params);
     progress.SetValue(static_cast<double>(copied));
-    RequireAllCopied(db, QStringLiteral("main"), PersonalCalendarTable, range, copied, expected);
+    RequireAllCopied(db, QStringLiteral("main"), PersonalCalendarTable, range, copied, expected, 0);
     db.Execute(QStringLiteral(
                    "UPDATE main.BreakTime SET PersonalCalendarId = m.PersonalCalendarId "
                    "FROM Archive.PersonalCalendar a JOIN main.PersonalCalendar m "
@@ -323,6 +327,87 @@ void RestorePersonalDays(Connection& db, int year, ArchiveProgress& progress) {
                    "AND BreakTime.PersonalCalendarId = a.PersonalCalendarId "
                    "AND BreakTime.BreakDate = a.PersonalCalendarDate"),
                range.params);
+}
+
+// The years of an archive's rows, by the rule the archive files its punches with, as "2003" or
+// "2002 and 2003".
+QString ArchiveYearsText(Connection& db, PunchFiling filing) {
+    const QString punchDay = filing == PunchFiling::ByDay
+                                 ? DayOfPunchSql(QStringLiteral("FunctionKey"), QStringLiteral("DateLog"))
+                                 : QStringLiteral("DateLog");
+    Recordset rs = db.Query(
+        QStringLiteral("SELECT substr(CalendarHolidayDate, 1, 4) AS y FROM Archive.CalendarHoliday UNION "
+                       "SELECT substr(PersonalCalendarDate, 1, 4) FROM Archive.PersonalCalendar UNION "
+                       "SELECT substr(%1, 1, 4) FROM Archive.PersonalLog ORDER BY 1")
+            .arg(punchDay));
+    QStringList years;
+    while (rs.Next()) {
+        const QString year = rs.Text(0);
+        years << (year.isEmpty() ? QStringLiteral("no date") : year);
+    }
+    if (years.size() < 2) {
+        return years.join(QString());
+    }
+    const QString last = years.takeLast();
+    return years.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// Refuses, before anything changes, an archive that holds rows of another year than its own (by
+// the rule it files its punches with), or none of its year while the database holds some: it is
+// not the archive of that year.
+void CheckArchiveHoldsItsYear(Connection& db, int year, PunchFiling filing, const QString& archivePath) {
+    qint64 inYear = 0;
+    qint64 others = 0;
+    for (const ArchivedTable* table : {&CalendarHolidayTable, &PersonalCalendarTable, &PersonalLogTable}) {
+        const qint64 rows = CountRows(db, QStringLiteral("Archive"), *table, YearOf(*table, year, filing));
+        const qint64 all = CountRows(db, QStringLiteral("Archive"), *table, YearRange{});
+        inYear += rows;
+        others += all - rows;
+    }
+    if (others == 0 && (inYear > 0 || YearRowsInDatabase(year) == 0)) {
+        return;
+    }
+    const QString name = QFileInfo(archivePath).fileName();
+    QString text;
+    if (others == 0) {
+        text = QStringLiteral("The archive %1 holds no records, while the database holds records of %2.")
+                   .arg(name)
+                   .arg(year);
+    } else if (inYear == 0) {
+        text =
+            QStringLiteral("The archive %1 holds records of %2 and none of %3: it is not the archive of %3.")
+                .arg(name, ArchiveYearsText(db, filing))
+                .arg(year);
+    } else {
+        text =
+            QStringLiteral("The archive %1 holds records of %2; the archive of %3 holds records of %3 only.")
+                .arg(name, ArchiveYearsText(db, filing))
+                .arg(year);
+    }
+    throw DatabaseError(DbErrors::BadValue, text + QStringLiteral(" Nothing was restored."));
+}
+
+// Takes out of the database the punches that the archive of the year replaces. The two filing
+// rules agree on every punch dated in the year but the going-home punches dated 1 January (by day
+// they are the departures of 31 December before) and give the going-home punches of the next
+// 1 January to different years; of these edge punches only those the archive holds go, to come
+// back with it, so that none is lost whichever kinds of archive meet and in whatever order.
+void DeletePunchesTheArchiveReplaces(Connection& db, int year) {
+    const QVariant first = DateValue(QDate(year, 1, 1));
+    const QVariant next = DateValue(QDate(year + 1, 1, 1));
+    db.Execute(QStringLiteral("DELETE FROM main.PersonalLog WHERE DateLog >= ? AND DateLog < ? "
+                              "AND NOT (FunctionKey IS ? AND DateLog = ?)"),
+               {first, next, GoingHomeKey, first});
+    QStringList same;
+    for (const QString& column : QString::fromLatin1(PersonalLogTable.columns).split(QStringLiteral(", "))) {
+        same << QStringLiteral("m.%1 IS a.%1").arg(column);
+    }
+    // The archive (without an index) is read once; the database's punches are found by their index.
+    db.Execute(QStringLiteral("DELETE FROM main.PersonalLog WHERE rowid IN (SELECT m.rowid FROM "
+                              "Archive.PersonalLog a CROSS JOIN main.PersonalLog m ON %1 "
+                              "WHERE a.FunctionKey IS ? AND a.DateLog IN (?, ?))")
+                   .arg(same.join(QStringLiteral(" AND "))),
+               {GoingHomeKey, first, next});
 }
 
 void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress) {
@@ -348,6 +433,7 @@ void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress)
         db.Scalar(QStringLiteral("PRAGMA Archive.user_version")).toInt() >= ArchiveFiledByDay
             ? PunchFiling::ByDay
             : PunchFiling::ByDate;
+    CheckArchiveHoldsItsYear(db, year, filing, archivePath);
     Transaction tx(db);
     progress.Phase(QStringLiteral("Deleted Record"));
     progress.SetMaximum(3);
@@ -355,8 +441,7 @@ void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress)
     progress.SetValue(1);
     DeleteYear(db, PersonalCalendarTable, year);
     progress.SetValue(2);
-    // The punches the archive holds are replaced, by the rule the archive was written with.
-    DeleteYear(db, PersonalLogTable, year, filing);
+    DeletePunchesTheArchiveReplaces(db, year);
     progress.SetValue(3);
 
     const QString from = QStringLiteral("Archive");

@@ -200,6 +200,36 @@ TEST_F(ArchiveWindows, MissingFilesAreNamed) {
     EXPECT_EQ(YearRowsInDatabase(2003), 365 + 365 + 1);
 }
 
+// A copy of the archive of 2003 saved as the one of 2002 and restored through the window: the
+// restore says what the archive holds and changes nothing.
+TEST_F(ArchiveWindows, AnArchiveOfAnotherYearIsRefused) {
+    form->CboBackupNRestoreYear()->setCurrentText(QStringLiteral("2003"));
+    prompt.Answer(PromptAnswer::Yes);
+    form->CmdBackupNRestoreClick();
+    ASSERT_EQ(prompt.Last().text, QStringLiteral("Backup ZelkoTA_History2003 Database succeeded ...!!"));
+    AdminObject().CreateYearCalendar(2002);
+    Punch(QStringLiteral("E01"), QStringLiteral("2002-05-06"), QStringLiteral("08:00"), 0);
+    ASSERT_TRUE(QFile::copy(FolderFile(QStringLiteral("ZelkoTA_History2003.mdb")),
+                            FolderFile(QStringLiteral("ZelkoTA_History2002.mdb"))));
+    const qint64 rows = YearRowsInDatabase(2002);
+    ASSERT_EQ(rows, 365 + 365 + 1);
+
+    prompt.Clear();
+    form->SetRestoreMode();
+    form->TxtBackupNRestoreYear()->setText(QStringLiteral("2002"));
+    prompt.Answer(PromptAnswer::Yes);
+    form->CmdBackupNRestoreClick();
+    ASSERT_EQ(prompt.messages.size(), 2u);
+    EXPECT_EQ(prompt.Last().text,
+              QStringLiteral("-1004 - Restore ZelkoTA_History2002 Database was Failed ...!! \n\nThe archive "
+                             "ZelkoTA_History2002.mdb holds records of 2003 and none of 2002: it is not the "
+                             "archive of 2002. Nothing was restored."));
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
+    EXPECT_FALSE(form->ProgressWindow().isVisible());
+    EXPECT_EQ(YearRowsInDatabase(2002), rows);
+    EXPECT_EQ(YearRowsInDatabase(2003), 0);
+}
+
 TEST_F(ArchiveWindows, TheMenuCompactsTheDatabase) {
     ZelkoMain main;
     RegisterLogToolWindows(main);

@@ -260,6 +260,54 @@ protected:
     static std::pair<QString, QString> NightShift() {
         return {QStringLiteral("22:00"), QStringLiteral("06:00")};
     }
+    // Every punch of the database, sorted, as text: a lost or doubled punch changes it.
+    QStringList AllPunches() {
+        QStringList rows;
+        Recordset rs = db().Query(QStringLiteral(
+            "SELECT EmployeeCode, DateLog, TimeLog, FunctionKey, Edited, UserName, FlagAbsence, TerminalID "
+            "FROM PersonalLog ORDER BY 1, 2, 3, 4, 5, 6, 7, 8"));
+        while (rs.Next()) {
+            QStringList values;
+            for (int i = 0; i < 8; ++i) {
+                values << rs.Text(i);
+            }
+            rows << values.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    // The year archived as the earlier version did, filing every punch under the date it carries:
+    // the going-home punches dated 1 January of the year go into the archive, those dated the next
+    // 1 January stay in the database, and the archive carries no filing mark.
+    void BackupFiledByDate(int year) {
+        ASSERT_TRUE(BackupDatabase(year, ArchiveOf(year), nullptr));
+        Connection archive(QStringLiteral("FiledByDate"));
+        archive.Open(ArchiveOf(year));
+        const QString columns = QStringLiteral(
+            "EmployeeCode, DateLog, TimeLog, FunctionKey, Edited, UserName, FlagAbsence, TerminalID");
+        const QString edge = QStringLiteral(" FROM PersonalLog WHERE FunctionKey = 9 AND DateLog = ?");
+        const auto move = [&](Connection& from, Connection& to, const QDate& date) {
+            Recordset rs = from.Query(QStringLiteral("SELECT ") + columns + edge, {DateValue(date)});
+            std::vector<Params> rows;
+            while (rs.Next()) {
+                Params row;
+                for (const QString& column : columns.split(QStringLiteral(", "))) {
+                    row.push_back(rs.Raw(column));
+                }
+                rows.push_back(row);
+            }
+            rs.Close();
+            for (const Params& row : rows) {
+                to.Execute(QStringLiteral("INSERT INTO PersonalLog (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                               .arg(columns),
+                           row);
+            }
+            from.Execute(QStringLiteral("DELETE") + edge, {DateValue(date)});
+        };
+        move(db(), archive, QDate(year, 1, 1));
+        move(archive, db(), QDate(year + 1, 1, 1));
+        archive.Execute(QStringLiteral("PRAGMA user_version = 0"));
+        archive.Scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
 };
 
 TEST_F(NewYearDeparture, SurvivesEveryOrderOfArchiving) {
@@ -367,6 +415,141 @@ TEST_F(NewYearDeparture, ArchivesFiledByDateStillRestore) {
         EXPECT_EQ(DeparturePunches(), 1);
         EXPECT_EQ(Count(QStringLiteral("PersonalLog")), punches);
     }
+}
+
+// An archive filed by date (written by the earlier version) and one filed by day meet: of the
+// two years, one archived each way, in either order, restored in either order. The restores lose
+// no punch and double none, and 31 December ends with its departure.
+TEST_F(NewYearDeparture, ArchivesOfBothKindsRestoreInEveryOrder) {
+    enum Step { ByDate2002, ByDay2002, ByDate2003, ByDay2003, Restore2002, Restore2003 };
+    struct Case {
+        const char* name;
+        std::vector<Step> archived;
+    };
+    const Case cases[] = {
+        {"2003 by date (holds the departure), then 2002 by day", {ByDate2003, ByDay2002}},
+        {"2002 by day (holds the departure), then 2003 by date", {ByDay2002, ByDate2003}},
+        {"2002 by date, then 2003 by day (neither holds it)", {ByDate2002, ByDay2003}},
+        {"2003 by day, then 2002 by date (neither holds it)", {ByDay2003, ByDate2002}},
+        {"both hold the departure", {ByDate2003, Restore2003, ByDay2002}},
+    };
+    const std::vector<Step> restoreOrders[] = {{Restore2003, Restore2002}, {Restore2002, Restore2003}};
+    for (const bool byEditor : {false, true}) {
+        for (const Case& c : cases) {
+            for (const std::vector<Step>& restores : restoreOrders) {
+                SCOPED_TRACE(std::string(byEditor ? "editor: " : "terminal: ") + c.name +
+                             (restores.front() == Restore2003 ? ", restored 2003 then 2002"
+                                                              : ", restored 2002 then 2003"));
+                Afresh();
+                if (byEditor) {
+                    EditorDeparture();
+                } else {
+                    TerminalDeparture();
+                }
+                const QStringList punches = AllPunches();
+                std::vector<Step> steps = c.archived;
+                steps.insert(steps.end(), restores.begin(), restores.end());
+                for (const Step step : steps) {
+                    switch (step) {
+                    case ByDate2002:
+                    case ByDate2003:
+                        BackupFiledByDate(step == ByDate2002 ? 2002 : 2003);
+                        break;
+                    case ByDay2002:
+                    case ByDay2003: {
+                        const int year = step == ByDay2002 ? 2002 : 2003;
+                        ASSERT_TRUE(BackupDatabase(year, ArchiveOf(year), nullptr));
+                        break;
+                    }
+                    case Restore2002:
+                    case Restore2003: {
+                        const int year = step == Restore2002 ? 2002 : 2003;
+                        ASSERT_TRUE(RestoreDatabase(year, ArchiveOf(year), nullptr))
+                            << prompt.Texts().join(QLatin1Char('\n')).toStdString();
+                        break;
+                    }
+                    }
+                    ASSERT_FALSE(HasFatalFailure());
+                }
+                EXPECT_EQ(AllPunches(), punches);
+                EXPECT_EQ(DeparturePunches(), 1);
+                EXPECT_EQ(Eve(), NightShift());
+            }
+        }
+    }
+}
+
+// An archive that is not the one of the year it is restored as (a copy of another year's archive
+// saved under this year's name, one that holds rows of other years, an empty one while the
+// database holds the year) is refused before anything changes, naming what it holds.
+TEST_F(NewYearDeparture, AnArchiveOfAnotherYearIsRefused) {
+    TerminalDeparture();
+    Punch(QStringLiteral("E02"), QStringLiteral("2002-06-03"), QStringLiteral("08:00"), 0);
+    ASSERT_TRUE(BackupDatabase(2003, ArchiveOf(2003), nullptr));
+    const QString misnamed = ArchiveOf(2002);
+    const auto copyAs2002 = [&](const QString& source, const QString& change) {
+        QFile::remove(misnamed);
+        ASSERT_TRUE(QFile::copy(source, misnamed));
+        QFile(misnamed).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        if (!change.isEmpty()) {
+            Connection archive(QStringLiteral("Misnamed"));
+            archive.Open(misnamed);
+            archive.Execute(change);
+            archive.Scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        }
+    };
+    const QString templateFile = FolderFile(QStringLiteral("ZelkoTA_History.mdb"));
+    struct Case {
+        const char* name;
+        QString source;
+        QString change;
+        const char* holds;
+    };
+    const Case cases[] = {
+        {"the archive of 2003 saved as 2002's", ArchiveOf(2003), QString(),
+         "holds records of 2003 and none of 2002: it is not the archive of 2002."},
+        {"a row of 2002 beside those of 2003", ArchiveOf(2003),
+         QStringLiteral("INSERT INTO PersonalLog (EmployeeCode, DateLog, TimeLog, FunctionKey) "
+                        "VALUES ('E01', '2002-05-05', '08:00', 0)"),
+         "holds records of 2002 and 2003; the archive of 2002 holds records of 2002 only."},
+        {"filed by day: a going-home punch of 1 January is the day before's", templateFile,
+         QStringLiteral("INSERT INTO PersonalLog (EmployeeCode, DateLog, TimeLog, FunctionKey) "
+                        "VALUES ('E01', '2002-01-01', '06:00', 9), ('E01', '2002-01-02', '08:00', 0)"),
+         "holds records of 2001 and 2002; the archive of 2002 holds records of 2002 only."},
+        {"an empty archive", templateFile, QString(),
+         "holds no records, while the database holds records of 2002."},
+    };
+    const QStringList punches = AllPunches();
+    const qint64 days = Count(QStringLiteral("PersonalCalendar"));
+    const qint64 companyDays = Count(QStringLiteral("CalendarHoliday"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        copyAs2002(c.source, c.change);
+        if (c.source == templateFile) {
+            Connection archive(QStringLiteral("Marked"));
+            archive.Open(misnamed);
+            archive.Execute(QStringLiteral("PRAGMA user_version = 1"));
+        }
+        prompt.Clear();
+        EXPECT_FALSE(RestoreDatabase(2002, misnamed, nullptr));
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.Last().text,
+                  QStringLiteral("-1004 - Restore ZelkoTA_History2002 Database was Failed ...!! \n\n"
+                                 "The archive ZelkoTA_History2002.mdb ") +
+                      QLatin1String(c.holds) + QStringLiteral(" Nothing was restored."));
+        EXPECT_EQ(AllPunches(), punches);
+        EXPECT_EQ(Count(QStringLiteral("PersonalCalendar")), days);
+        EXPECT_EQ(Count(QStringLiteral("CalendarHoliday")), companyDays);
+        EXPECT_EQ(Eve(), NightShift());
+        EXPECT_EQ(db().TransactionDepth(), 0);
+    }
+    // Once the database holds nothing of the year, an empty archive restores nothing, and fine.
+    ASSERT_TRUE(BackupDatabase(2002, ArchiveOf(2002), nullptr));
+    copyAs2002(templateFile, QString());
+    prompt.Clear();
+    EXPECT_TRUE(RestoreDatabase(2002, misnamed, nullptr))
+        << prompt.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(YearRowsInDatabase(2002), 0);
 }
 
 TEST_F(YearArchive, FailuresLeaveTheDatabaseAndTheOlderArchive) {
