@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace brevola {
 
@@ -137,11 +138,21 @@ std::optional<int> frmBackupNRestore::CheckedYear(const QString& yearText, bool 
     }
     const std::optional<int> past = ArchiveYear(year);
     if (!past) {
-        ShowMessage(
-            year.size() == 4 && year.toInt() > current
-                ? QStringLiteral("The Database %1 can not running for a future year ''%2'' ").arg(what, year)
-                : QStringLiteral("The year ''%1'' must be written with four digits.").arg(year),
-            PromptIcon::Exclamation);
+        const bool fourDigits = year.size() == 4 && std::all_of(year.begin(), year.end(), [](QChar c) {
+                                    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                                });
+        QString message;
+        if (!fourDigits) {
+            message = QStringLiteral("The year ''%1'' must be written with four digits.").arg(year);
+        } else if (year.toInt() > current) {
+            message =
+                QStringLiteral("The Database %1 can not running for a future year ''%2'' ").arg(what, year);
+        } else {
+            message = QStringLiteral("The year ''%1'' is out of range: the year must be from 0001 to %2.")
+                          .arg(year)
+                          .arg(current - 1, 4, 10, QLatin1Char('0'));
+        }
+        ShowMessage(message, PromptIcon::Exclamation);
     }
     return past;
 }

@@ -88,6 +88,7 @@ TEST_F(ArchiveWindows, YearsThatCannotBeArchivedAreRefused) {
         {true, "2004", "The Database Restore can not running for current year ''2004'' "},
         {true, "2005", "The Database Restore can not running for a future year ''2005'' "},
         {true, "203", "The year ''203'' must be written with four digits."},
+        {true, "0000", "The year ''0000'' is out of range: the year must be from 0001 to 2003."},
         {true, "1999", nullptr}, // asked, answered No
     };
     for (const Case& c : cases) {
