@@ -34,6 +34,10 @@ constexpr double HeadingPointSize = 8;
 constexpr double TextSlack = 0.5;
 // Texts measured for the column widths are remembered up to this many.
 constexpr int MeasuredTextsKept = 20000;
+// The column widths are fitted from the texts of the report's first rows, at most this many: every
+// row of a company's listings, while a long report shows its first page without reading every row's
+// texts. A column whose texts were not all seen keeps at least its share of the page.
+constexpr qint64 MeasuredRows = 1000;
 
 QSizeF PageSize(bool landscape) {
     const QSizeF a4(595.28, 841.89);
@@ -685,13 +689,15 @@ private:
         Run(pageStarts_[static_cast<std::size_t>(first - 1)], first, &consumer);
     }
 
-    // Reads the columns the pass needs: all of them for drawing, those of the measured cells and the
-    // group keys for measuring, the group keys alone for skipping ahead.
-    bool Fetch(StoredRow& row, bool drawing, bool measuring) {
+    // Reads the columns the pass needs for the row at `index`: all of them for drawing, those of the
+    // measured cells and the group keys for measuring, the group keys alone for skipping ahead.
+    bool Fetch(StoredRow& row, qint64 index, bool drawing, bool measuring) {
         if (!cursor_->Step()) {
             return false;
         }
-        cursor_->Read(row, drawing ? usedColumns_ : measuring ? measuredColumns_ : keyColumns_);
+        cursor_->Read(row, drawing                             ? usedColumns_
+                           : measuring && index < MeasuredRows ? measuredColumns_
+                                                               : keyColumns_);
         ComputeKeys(row);
         return true;
     }
@@ -721,10 +727,10 @@ private:
                                       QStringLiteral("The report's rows changed."));
                 }
             }
-            havePrevious = Fetch(previous, drawing, measuring);
+            havePrevious = Fetch(previous, r - 1, drawing, measuring);
         }
         if (rowCount_ < 0 || r < rowCount_) {
-            haveCurrent = Fetch(current, drawing, measuring);
+            haveCurrent = Fetch(current, r, drawing, measuring);
             if (!haveCurrent) {
                 if (rowCount_ >= 0) {
                     throw ReportError(ReportErrors::OutputFailed,
@@ -764,7 +770,7 @@ private:
                 return r == rowCount_ - 1;
             }
             if (!readAhead) {
-                haveNext = Fetch(next, drawing, measuring);
+                haveNext = Fetch(next, r + 1, drawing, measuring);
                 readAhead = true;
             }
             return !haveNext;
@@ -808,7 +814,7 @@ private:
                         ++count;
                     }
                     ++total;
-                    if (measuring) {
+                    if (measuring && r < MeasuredRows) {
                         MeasureCells(current);
                     }
                     break;
@@ -829,7 +835,7 @@ private:
                 haveCurrent = haveNext;
                 readAhead = false;
             } else {
-                haveCurrent = (rowCount_ < 0 || r < rowCount_) && Fetch(current, drawing, measuring);
+                haveCurrent = (rowCount_ < 0 || r < rowCount_) && Fetch(current, r, drawing, measuring);
             }
             if (!haveCurrent && rowCount_ < 0) {
                 rowCount_ = r;
@@ -855,7 +861,7 @@ private:
                       height);
     }
 
-    // The widest text of each column, over every row of the report.
+    // The widest text of each column, over the rows measured.
     void MeasureCells(const StoredRow& row) {
         for (const std::size_t i : measuredCells_) {
             const QString text = Value(tmpl_.columns[i].value, row);
@@ -877,7 +883,9 @@ private:
     // each column gets its widest text and the room beyond that in the template's proportions. Else
     // each column keeps its share (less where its texts are shorter), and the room the short columns
     // leave raises the cut columns to one common width: the columns whose texts are only a little
-    // longer than their share become whole first, and the longest texts are the ones cut.
+    // longer than their share become whole first, and the longest texts are the ones cut. A column
+    // whose texts were measured on the first rows only may hold longer ones further on: it keeps at
+    // least its share.
     void FitColumns() {
         const double width = size_.width() - 2 * Margin;
         const std::size_t n = tmpl_.columns.size();
@@ -895,12 +903,21 @@ private:
         double floorSum = 0;
         double wholeSum = 0;
         double widest = 0;
+        std::vector<bool> partlyMeasured(n, false);
+        if (rowCount_ > MeasuredRows) {
+            for (const std::size_t i : measuredCells_) {
+                partlyMeasured[i] = true;
+            }
+        }
         for (std::size_t i = 0; i < n; ++i) {
             share[i] = width * tmpl_.columns[i].width / shares;
             const double heading =
                 headingMetrics.horizontalAdvance(tmpl_.columns[i].heading) + 2 * CellPadding + TextSlack;
             const double text = i < widestText_.size() ? widestText_[i] : 0;
             whole[i] = std::max(heading, text + 2 * CellPadding + TextSlack);
+            if (partlyMeasured[i]) {
+                whole[i] = std::max(whole[i], share[i]);
+            }
             floor[i] = std::max(heading, std::min(whole[i], share[i]));
             floorSum += floor[i];
             wholeSum += whole[i];

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -444,6 +445,59 @@ TEST_F(ReportTest, FailuresCarryTheirNumbers) {
             EXPECT_TRUE(error.Description().contains(c.text))
                 << c.why << ": " << error.Description().toStdString();
         }
+    }
+}
+
+// A column's texts are measured on the report's first rows only. A long text among them takes
+// the room that the columns beside it leave; in a long report only the columns whose widest text
+// is known without reading the rows (dates here) give room, the others keep their share of the
+// page, so a text further on still prints whole when it fits its column's share.
+TEST_F(ReportTest, ColumnsFitFromTheFirstRowsAndKeepTheirShareInALongReport) {
+    const ReportTemplate notes = ReportTemplate::FromJson(R"({
+        "title": "Notes",
+        "fields": {"Day": {"format": "date", "column": "Stamp"}},
+        "columns": [{"heading": "Code", "value": "Code", "width": 10},
+                    {"heading": "Name", "value": "Name", "width": 24},
+                    {"heading": "Note", "value": "Note", "width": 14},
+                    {"heading": "Date", "value": "Day", "width": 12}]})");
+    const QString longerThanShare = QStringLiteral("Montgomery-Fairweather Alexandrina Beatrix of Wessex");
+    const QString longerThanPage = longerThanShare.repeated(4);
+    const QString note = QStringLiteral("Doctor's note");
+    const struct {
+        const char* why;
+        int rows;
+        int nameAt;
+        QString name;
+        int noteAt;
+        QString whole; // the text that prints whole
+    } cases[] = {
+        {"a short report, a name longer than its share", 50, 40, longerThanShare, 0, longerThanShare},
+        {"a long report, a name longer than its share among the first rows", 1200, 500, longerThanShare, 0,
+         longerThanShare},
+        {"a long report, a note within its share after the first rows, a name cut", 1200, 5, longerThanPage,
+         1150, note},
+    };
+    const QString sql =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                       "SELECT printf('R%04d', i) AS Code, CASE WHEN i = ? THEN ? ELSE 'x' END AS Name, "
+                       "CASE WHEN i = ? THEN ? ELSE 'n' END AS Note, '2004-03-15' AS Stamp FROM n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Report report(db(), notes, sql, {c.rows, c.nameAt, c.name, c.noteAt, note});
+        ASSERT_EQ(report.RowCount(), c.rows);
+        bool found = false;
+        report.ForEachPage([&](const ReportPage& page) {
+            for (const PageItem& item : page.items) {
+                if (item.text == c.whole) {
+                    found = true;
+                    const double width =
+                        QFontMetricsF(ReportFont(item.pointSize, item.bold)).horizontalAdvance(item.text);
+                    EXPECT_LE(width, item.rect.width()) << "cut on page " << page.number;
+                }
+            }
+            return !found;
+        });
+        EXPECT_TRUE(found);
     }
 }
 
