@@ -203,7 +203,8 @@ void EmployeeSelectionPanel::Refresh() {
 
 void EmployeeSelectionPanel::FitGrid() {
     // Every column shows its caption and texts whole: the window grows (within the screen) for
-    // what the grid lacks, and the columns share what the grid then has.
+    // what the grid lacks, and the columns share what the grid then has or, where that is still
+    // too little, scroll sideways.
     const auto layOut = [this] {
         // Laid out now, also while hidden (a hidden widget gets its resize events when shown).
         for (QWidget* widget : {window(), static_cast<QWidget*>(this)}) {

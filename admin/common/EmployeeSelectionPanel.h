@@ -3,7 +3,8 @@
 // "GridEmployee" (row i = the employee at position i of Employees, whatever the filters hide),
 // the filters "ComboDepartment" and "ComboStatus", and "CmdRefresh" ("Refresh List") that applies
 // them. It reads AdminObject's Employees and Departments and changes nothing. Its columns show
-// their captions and texts with no sideways scrolling: the window grows within the screen for them.
+// their captions and texts whole: the window grows within the screen for them, and where the screen
+// is too narrow for all of them the grid scrolls sideways.
 //
 // A window that carries it (the employee pick-list, the report windows):
 //     panel_ = new EmployeeSelectionPanel(this);     // place it with a layout or setGeometry

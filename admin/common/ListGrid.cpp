@@ -4,8 +4,10 @@
 #include "WindowHelpers.h"
 
 #include <QHeaderView>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <algorithm>
 #include <array>
@@ -40,6 +42,38 @@ int MissingHeight(const QTableView* grid) {
     return std::max(0, needed - grid->height());
 }
 
+void FitFormToGrid(QWidget* form, ListGrid& grid) {
+    if (form->layout()) {
+        form->layout()->activate();
+    }
+    const QSize room = FormRoom(form);
+    const int wider = std::max(0, std::min(grid.FitColumns(), room.width() - form->width()));
+    const int taller = std::max(0, std::min(grid.MissingHeight(), room.height() - form->height()));
+    if (wider == 0 && taller == 0) {
+        return;
+    }
+    if (!form->layout()) {
+        // Controls placed in twips: the grid and its title grow, what lies below the grid moves down.
+        const QRect place = grid.geometry();
+        for (QWidget* child : form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (child == &grid || child->isWindow()) {
+                continue;
+            }
+            if (child->y() > place.bottom()) {
+                child->move(child->x(), child->y() + taller);
+            } else if (child->x() == place.x() && child->width() == place.width()) {
+                child->resize(child->width() + wider, child->height());
+            }
+        }
+        grid.resize(place.width() + wider, place.height() + taller);
+    }
+    GrowForm(form, wider, taller);
+    if (form->layout()) {
+        form->layout()->activate();
+    }
+    grid.FitColumnsAgain();
+}
+
 ListGrid::ListGrid(QWidget* parent, int fixedRows) : QTableWidget(parent), fixedRows_(fixedRows > 0 ? 1 : 0) {
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(1);
@@ -58,6 +92,24 @@ ListGrid::ListGrid(QWidget* parent, int fixedRows) : QTableWidget(parent), fixed
     verticalHeader()->setDefaultSectionSize(defaultRowHeight_);
     backColor_ = palette().color(QPalette::Base);
     connect(this, &QTableWidget::currentCellChanged, this, [this] { OnCurrentCellChanged(); });
+    // Any change of a text, a font, a caption or of the rows and columns makes the measured
+    // column sizes stale; a colour (the row highlight) does not.
+    const QAbstractItemModel* cells = model();
+    const auto stale = [this] { measured_ = false; };
+    connect(cells, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole) || roles.contains(Qt::EditRole) ||
+                    roles.contains(Qt::FontRole)) {
+                    measured_ = false;
+                }
+            });
+    connect(cells, &QAbstractItemModel::headerDataChanged, this, stale);
+    connect(cells, &QAbstractItemModel::rowsInserted, this, stale);
+    connect(cells, &QAbstractItemModel::rowsRemoved, this, stale);
+    connect(cells, &QAbstractItemModel::columnsInserted, this, stale);
+    connect(cells, &QAbstractItemModel::columnsRemoved, this, stale);
+    connect(cells, &QAbstractItemModel::layoutChanged, this, stale);
+    connect(cells, &QAbstractItemModel::modelReset, this, stale);
 }
 
 int ListGrid::Rows() const {
@@ -101,55 +153,78 @@ int ListGrid::HeaderNeed(int col) const {
 }
 
 int ListGrid::TextNeed(int col) const {
-    // Shaping every text is slow with many rows: each text is first estimated from its characters'
-    // advances, and measured exactly only while it may be wider than the widest one measured.
-    const QFontMetrics gridMetrics = fontMetrics();
-    const QFontMetricsF exact(font());
-    std::array<int, 256> latin{};
+    // Shaping every text is slow with many rows. A Latin text is estimated from its characters'
+    // advances as drawn (fractional): kerning moves the drawn width from that sum by about a pixel,
+    // well within the allowance below. The texts whose estimate may reach the widest are measured
+    // exactly, each text once; where many do (codes or dates of one width), the widest estimate
+    // with its allowance stands for them, a few pixels more than the text needs.
+    constexpr int MostExactMeasures = 24;
+    const QFontMetricsF metrics(font());
+    std::array<qreal, 0x250> latin{};
     latin.fill(-1);
+    const auto allowance = [](qreal width) { return 2 + width / 50; };
+    // The estimate, or -1 for a text of another script, which is measured exactly.
     const auto estimate = [&](const QString& text) {
-        int width = 0;
+        qreal width = 0;
         for (const QChar c : text) {
             const char16_t code = c.unicode();
-            if (code < latin.size()) {
-                int& advance = latin[code];
-                if (advance < 0) {
-                    advance = gridMetrics.horizontalAdvance(c);
-                }
-                width += advance;
-            } else {
-                width += gridMetrics.horizontalAdvance(c);
+            if (code >= latin.size()) {
+                return qreal(-1);
             }
+            qreal& advance = latin[code];
+            if (advance < 0) {
+                advance = metrics.horizontalAdvance(c);
+            }
+            width += advance;
         }
         return width;
     };
     int widest = 0;
-    std::vector<std::pair<int, QString>> estimated;
+    qreal top = -1;
+    const QTableWidgetItem* topCell = nullptr;
+    std::vector<std::pair<qreal, const QTableWidgetItem*>> estimated;
     estimated.reserve(static_cast<std::size_t>(rowCount()));
     for (int row = 0; row < rowCount(); ++row) {
         const QTableWidgetItem* cell = item(row, col);
-        if (!cell || cell->text().isEmpty()) {
+        if (!cell) {
+            continue;
+        }
+        const QString text = cell->text();
+        if (text.isEmpty()) {
             continue;
         }
         const QVariant font = cell->data(Qt::FontRole);
-        if (font.isValid()) {
-            widest = std::max(widest, TextWidth(QFontMetricsF(font.value<QFont>()), cell->text()));
-        } else {
-            estimated.emplace_back(estimate(cell->text()), cell->text());
+        const qreal width = font.isValid() ? -1 : estimate(text);
+        if (width < 0) {
+            widest = std::max(widest,
+                              TextWidth(font.isValid() ? QFontMetricsF(font.value<QFont>()) : metrics, text));
+            continue;
+        }
+        estimated.emplace_back(width, cell);
+        if (width > top) {
+            top = width;
+            topCell = cell;
         }
     }
-    std::sort(estimated.begin(), estimated.end(), [](const auto& a, const auto& b) {
-        return a.first != b.first ? a.first > b.first : a.second < b.second;
-    });
-    const QString* measured = nullptr;
-    for (const auto& [width, text] : estimated) {
-        // Kerning and shaping change a text's width by far less than a tenth.
-        if (width + width / 10 + 1 < widest) {
-            break;
+    if (topCell) {
+        const QString topText = topCell->text();
+        widest = std::max(widest, TextWidth(metrics, topText));
+        QSet<QString> near;
+        for (const auto& [width, cell] : estimated) {
+            if (width + allowance(width) >= widest) {
+                near.insert(cell->text());
+                if (near.size() > MostExactMeasures) {
+                    break;
+                }
+            }
         }
-        if (!measured || *measured != text) {
-            widest = std::max(widest, TextWidth(exact, text));
-            measured = &text;
+        near.remove(topText);
+        if (near.size() >= MostExactMeasures) {
+            widest = std::max(widest, static_cast<int>(std::ceil(top + allowance(top))));
+        } else {
+            for (const QString& text : near) {
+                widest = std::max(widest, TextWidth(metrics, text));
+            }
         }
     }
     if (widest == 0) {
@@ -183,13 +258,27 @@ int ListGrid::ColumnRoom() const {
 }
 
 int ListGrid::FitColumns() {
-    columnNeeds_.clear();
-    int total = 0;
-    for (int col = 0; col < columnCount(); ++col) {
+    // The shown columns must be those measured, in the same order.
+    std::size_t measured = 0;
+    bool fresh = measured_;
+    for (int col = 0; fresh && col < columnCount(); ++col) {
         if (!isColumnHidden(col)) {
-            columnNeeds_.push_back({col, std::max(1, HeaderNeed(col)), ColumnNeed(col)});
-            total += columnNeeds_.back().whole;
+            fresh = measured < columnNeeds_.size() && columnNeeds_[measured].col == col;
+            ++measured;
         }
+    }
+    if (!fresh || measured != columnNeeds_.size()) {
+        columnNeeds_.clear();
+        for (int col = 0; col < columnCount(); ++col) {
+            if (!isColumnHidden(col)) {
+                columnNeeds_.push_back({col, std::max(1, HeaderNeed(col)), ColumnNeed(col)});
+            }
+        }
+        measured_ = true;
+    }
+    int total = 0;
+    for (const MeasuredColumn& need : columnNeeds_) {
+        total += need.whole;
     }
     FitColumnsAgain();
     return std::max(0, total - ColumnRoom());
@@ -198,14 +287,12 @@ int ListGrid::FitColumns() {
 void ListGrid::FitColumnsAgain() {
     std::vector<int> widths;
     int total = 0;
-    int widest = 0;
     for (const MeasuredColumn& need : columnNeeds_) {
         if (need.col >= columnCount() || isColumnHidden(need.col)) {
             return; // the columns changed since they were measured
         }
         widths.push_back(need.whole);
         total += need.whole;
-        widest = std::max(widest, need.whole);
     }
     if (widths.empty()) {
         return;
@@ -221,26 +308,10 @@ void ListGrid::FitColumnsAgain() {
         }
         widths.back() += spare - given;
     } else if (total > room) {
-        // Every text is cut at one width, the highest at which the columns still fit.
-        const auto widthAt = [](const MeasuredColumn& need, int cap) {
-            return std::max(need.least, std::min(need.whole, cap));
-        };
-        int low = 0;
-        int high = widest;
-        while (low < high) {
-            const int middle = (low + high + 1) / 2;
-            int sum = 0;
-            for (const MeasuredColumn& need : columnNeeds_) {
-                sum += widthAt(need, middle);
-            }
-            if (sum <= room) {
-                low = middle;
-            } else {
-                high = middle - 1;
-            }
-        }
+        // Every column keeps its texts whole and the grid scrolls sideways; only a column wider
+        // than the whole grid gives way, to the grid's width (never below its caption).
         for (std::size_t i = 0; i < widths.size(); ++i) {
-            widths[i] = widthAt(columnNeeds_[i], low);
+            widths[i] = std::max(columnNeeds_[i].least, std::min(widths[i], room));
         }
     }
     for (std::size_t i = 0; i < widths.size(); ++i) {
@@ -548,6 +619,13 @@ void ListGrid::resizeEvent(QResizeEvent* event) {
     if (fitColumns_) {
         FitColumnsAgain();
     }
+}
+
+void ListGrid::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        measured_ = false;
+    }
+    QTableWidget::changeEvent(event);
 }
 
 void ListGrid::leaveEvent(QEvent* event) {

@@ -30,6 +30,14 @@ struct GridColumn {
 // Pixels a grid lacks to show every row that is not hidden without scrolling (0 when it has them).
 int MissingHeight(const QTableView* grid);
 
+class ListGrid;
+// Gives a window the room its list grid needs, as far as its area lets it grow: wider for every
+// column's caption and texts whole, taller for all of the grid's shown rows; the columns are then
+// fitted to the grid. In a window whose controls are placed in twips the grid grows with the
+// controls above it that are as wide as it, and what lies below it moves down; a window with a
+// layout lets its layout place them.
+void FitFormToGrid(QWidget* form, ListGrid& grid);
+
 class ListGrid : public QTableWidget {
     Q_OBJECT
 public:
@@ -55,10 +63,12 @@ public:
     // Pixels the columns have inside the grid with no horizontal scroll bar (room for a vertical
     // one kept).
     int ColumnRoom() const;
-    // Measures the shown columns' bold captions and texts, then sizes the columns together as wide
-    // as ColumnRoom: spare room is shared out in proportion, and where room is short the longest
-    // texts are cut first, never a caption. Returns the pixels the columns lack for every text
-    // whole (0 when they have enough).
+    // Sizes the shown columns for their bold captions and texts whole: where they need less than
+    // ColumnRoom the spare room is shared out in proportion; where they need more, each keeps its
+    // whole width (no wider than ColumnRoom) and the grid scrolls sideways, so no text is cut for
+    // another. The captions and texts are measured again only when a cell, a caption, the shown
+    // columns or the font changed since the last measuring. Returns the pixels the columns lack to
+    // show without scrolling sideways (0 when they have enough).
     int FitColumns();
     // Fits the columns to the grid's width again, with the sizes FitColumns last measured.
     void FitColumnsAgain();
@@ -135,6 +145,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void KeepHeaderWhole(int col);
@@ -151,6 +162,8 @@ private:
     int suppressed_ = 0;
     bool autoHighlight_ = true;
     bool fitColumns_ = false;
+    // The measured sizes still hold: no cell, caption or font changed since.
+    bool measured_ = false;
     struct MeasuredColumn {
         int col;
         int least; // the caption

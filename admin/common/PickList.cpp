@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QLabel>
-#include <QLayout>
 #include <QPushButton>
 #include <algorithm>
 
@@ -55,37 +54,9 @@ void PickListForm::showEvent(QShowEvent* event) {
 }
 
 void PickListForm::FitToGrid() {
-    if (!grid_) {
-        return;
+    if (grid_) {
+        FitFormToGrid(this, *grid_);
     }
-    if (layout()) {
-        layout()->activate();
-    }
-    const int wider = std::max(0, std::min(grid_->FitColumns(), FormRoom(this).width() - width()));
-    const int taller = std::max(0, std::min(grid_->MissingHeight(), FormRoom(this).height() - height()));
-    if (wider == 0 && taller == 0) {
-        return;
-    }
-    if (!layout()) {
-        // Controls placed in twips: the grid and its title grow, what lies below the grid moves down.
-        const QRect grid = grid_->geometry();
-        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (child == grid_ || child->isWindow()) {
-                continue;
-            }
-            if (child->y() > grid.bottom()) {
-                child->move(child->x(), child->y() + taller);
-            } else if (child->x() == grid.x() && child->width() == grid.width()) {
-                child->resize(child->width() + wider, child->height());
-            }
-        }
-        grid_->resize(grid.width() + wider, grid.height() + taller);
-    }
-    GrowForm(this, wider, taller);
-    if (layout()) {
-        layout()->activate();
-    }
-    grid_->FitColumnsAgain();
 }
 
 void PickListForm::SetChooseButton(QPushButton* button) {

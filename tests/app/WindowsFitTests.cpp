@@ -44,6 +44,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace brevola::test {
 namespace {
@@ -440,6 +441,65 @@ TEST_F(WindowsFitTest, LongTextsShowTheirStartAndLongListsTakeTheScreen) {
         SCOPED_TRACE(c.name);
         const QStringList faults = Faults(c);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A company whose employees' texts together are wider than the screen: the employee grid of the
+// pick-list and of every report and export window takes the screen's width, shows every name,
+// title, department, phone and e-mail whole, and scrolls sideways for the rest.
+TEST_F(WindowsFitTest, EmployeeGridsWiderThanTheScreenScrollSidewaysAndCutNoText) {
+    db().Execute(QStringLiteral(
+        "INSERT INTO Department (DepartmentCode, ShiftCode, DepartmentName, DepartmentDescription) VALUES "
+        "('AFHR', (SELECT ShiftCode FROM Shift LIMIT 1), 'Administration, Finance and Human Resources', "
+        "'Back office')"));
+    // Seven of them share the long family name and differ only after it.
+    db().Execute(QStringLiteral(
+        "INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, DepartmentCode, EmployeeFirstName, "
+        "EmployeeMiddleName, EmployeeLastName, EmployeeTitle, EmployeeAddress, EmployeeCity, "
+        "EmployeePostalCode, EmployeeHomePhone, EmployeeHandPhone, EmployeeEmail, EmployeeBirthDate, "
+        "EmployeeHireDate, EmployeeStatus) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+        "WHERE i < 47) SELECT 'WIDE' || i, 7000 + i, (SELECT ShiftCode FROM Shift LIMIT 1), 'AFHR', "
+        "'Alexandra', 'Katharina ' || i, "
+        "CASE WHEN i <= 7 THEN 'Montgomery-Fairweather' ELSE 'Kusumawardhani-Bartholomew' END, "
+        "'Senior Production Planning Supervisor', 'Jalan Jenderal Sudirman Kavling ' || i || ' Senayan', "
+        "'Jakarta Selatan', '12190', '+62 21 5790 ' || (1000 + i), '+62 812 3456 ' || (7000 + i), "
+        "'montgomery.fairweather' || i || '@example-corporation.co.id', '1980-05-17', '2010-03-01', 0 "
+        "FROM n"));
+    AdminObject().LoadDepartment();
+    AdminObject().LoadEmployee();
+    // The report windows keep their designed height: their grids scroll their rows.
+    const FitRules reportRules{{}, {}, {QStringLiteral("GridEmployee")}};
+    const auto scrollsSideways = [](bool& seen) {
+        return [&seen](QWidget& window) {
+            const auto* grid = window.findChild<QTableView*>(QStringLiteral("GridEmployee"));
+            ASSERT_NE(grid, nullptr);
+            QApplication::processEvents();
+            seen = grid->horizontalScrollBar()->isVisible();
+        };
+    };
+    struct Sideways {
+        WindowCase window;
+        bool scrolled = false;
+    };
+    std::vector<Sideways> cases;
+    cases.push_back(
+        {{"employee pick-list", "MNEmployeeInformation", "FormEmployee", {}, {}, false, "cmdEmployeeCode"}});
+    for (const auto& [name, item] : std::vector<std::pair<const char*, const char*>>{
+             {"employee report", "MNReportEmployee"},
+             {"employee detail report", "MNReportEmployeeDetail"},
+             {"break time report", "MNReportBreakTime"},
+             {"statistic report", "MNReportStatistic"},
+             {"recapitulation report", "MNReportRekapitulasi"},
+             {"employee log report", "MNReportLog"},
+             {"excel export", "MNReport2Excel"}}) {
+        cases.push_back({{name, item, "", {}, reportRules, true}});
+    }
+    for (Sideways& c : cases) {
+        SCOPED_TRACE(c.window.name);
+        c.window.state = scrollsSideways(c.scrolled);
+        const QStringList faults = Faults(c.window);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(c.scrolled) << "the texts are wider than the screen";
     }
 }
 

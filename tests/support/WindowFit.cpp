@@ -25,6 +25,8 @@ namespace {
 
 // A usual window manager's frame around a top-level window.
 constexpr int FrameBorder = 4;
+// The widest frame border a window keeps room for where it does not know its frame yet.
+constexpr int WidestFrameBorder = 8;
 // Lowest contrast of a text against its background that a user still reads.
 constexpr double LegibleContrast = 3.0;
 // Rows of a grid whose cells are checked.
@@ -281,20 +283,31 @@ private:
         }
     }
 
+    // Pixels of the screen (or of the main window's area) that the window leaves free below it.
+    int FreeHeight() const {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget())) {
+            return sub->mdiArea()->viewport()->height() - sub->height();
+        }
+        const int title = window_->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        return window_->screen()->availableGeometry().height() - window_->height() - title - 2 * FrameBorder;
+    }
+
+    // Pixels the window could still grow sideways: the screen (or the main window's area) less the
+    // window with a frame of the most usual width (a window may keep room for a wider one).
+    int FreeWidth() const {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget())) {
+            return sub->mdiArea()->viewport()->width() - sub->width();
+        }
+        return window_->screen()->availableGeometry().width() - window_->width() - 2 * WidestFrameBorder;
+    }
+
     // A grid that scrolls its rows has all the room its window can take below: the window could
     // not show one more row.
     void CheckRoomBelow(const QTableView* grid) {
         if (grid->verticalScrollBar()->maximum() <= 0 || rules_.rowsScroll.contains(grid->objectName())) {
             return;
         }
-        int free = 0;
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(window_->parentWidget())) {
-            free = sub->mdiArea()->viewport()->height() - sub->height();
-        } else {
-            const int title = window_->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-            free =
-                window_->screen()->availableGeometry().height() - window_->height() - title - 2 * FrameBorder;
-        }
+        const int free = FreeHeight();
         const int row = grid->verticalHeader()->defaultSectionSize();
         if (free >= row) {
             Fault(grid,
@@ -469,14 +482,20 @@ private:
                 }
             }
         }
+        // A grid scrolls sideways only when its window is as wide as the screen lets it be.
         if (!rules_.scrolling.contains(grid->objectName())) {
-            if (total > room) {
-                Fault(grid, QStringLiteral("its columns (%1 pixels) are wider than the grid (%2)")
+            const bool sideways = grid->horizontalScrollBar()->isVisibleTo(grid);
+            if (total > room && !sideways) {
+                Fault(grid, QStringLiteral("its columns (%1 pixels) are wider than the grid (%2) and it "
+                                           "does not scroll sideways")
                                 .arg(total)
                                 .arg(room));
             }
-            if (grid->horizontalScrollBar()->isVisibleTo(grid)) {
-                Fault(grid, QStringLiteral("scrolls sideways"));
+            const int free = FreeWidth();
+            if ((total > room || sideways) && free > 0) {
+                Fault(grid, QStringLiteral("scrolls sideways while its window leaves %1 pixels of the "
+                                           "screen free beside it")
+                                .arg(free));
             }
         }
         // A grid that is not to scroll shows all of its rows.

@@ -9,7 +9,8 @@ namespace brevola::test {
 struct FitRules {
     // Controls (object names) that the window's state hides below or beside its client area.
     QStringList hidden;
-    // Grids whose columns are wider than the grid by design: they scroll sideways.
+    // Grids whose columns are wider than the grid by design: they scroll sideways whatever the
+    // screen's room.
     QStringList scrolling;
     // Grids of a window placed at its designed size whose rows scroll though the screen has room.
     QStringList rowsScroll = {};
@@ -18,8 +19,10 @@ struct FitRules {
 // Every fault a user would see: the window (with a usual frame) past the available screen, or a
 // sub-window past the main window's area; a title, label, button or grid header text wider than
 // its room or covered by a control above it; a control outside the client area; a grid outside
-// its parent or a column wider than its grid; a filled text box that shows the end of its text; a
-// grid that scrolls its rows while its window could be taller; a legend swatch at the legend's edge.
+// its parent or a column wider than its grid; a grid cell whose text is cut; a grid that scrolls
+// sideways while its window could be wider; a filled text box that shows the end of its text; a
+// grid that scrolls its rows while its window could be taller; a legend swatch at the legend's
+// edge.
 // Empty when the window fits.
 QStringList WindowFaults(QWidget* window, const FitRules& rules = {});
 

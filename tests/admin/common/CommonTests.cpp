@@ -19,8 +19,10 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace brevola {
 namespace {
@@ -215,32 +217,37 @@ TEST_F(CommonTest, GridWithoutHeaderCountsFromRowZero) {
     EXPECT_TRUE(grid.horizontalHeader()->isHidden());
 }
 
-// Fitted columns fill the grid with no sideways scroll bar: short texts share out the spare room,
-// a grid widened by what the columns lack shows every text whole, a long text is cut before any
-// other text and never a bold caption, and a resize fits them again.
-TEST_F(CommonTest, FittedColumnsFillTheGridAndGiveWayWithTheLongestTextFirst) {
+// Fitted columns show every caption and text whole: short texts share out the spare room, a grid
+// widened by what the columns lack shows every text without scrolling, and where the grid is too
+// narrow every column keeps its width and the grid scrolls sideways; only a text wider than the
+// whole grid is cut, to the grid's width. A resize fits them again.
+TEST_F(CommonTest, FittedColumnsShowEveryTextWholeAndScrollSidewaysWhenTheGridIsTooNarrow) {
     const QString longAddress =
         QStringLiteral("Jalan Jenderal Sudirman Kavling 52-53 Senayan Kebayoran Baru");
+    const QString endlessAddress = longAddress + QStringLiteral(", ") + longAddress;
     struct Case {
         const char* name;
         int width; // 0: widened by what the columns lack
         QString address;
-        bool addressCut;
+        bool scrolls;    // the grid scrolls sideways
+        bool addressCut; // the address column is as wide as the grid and cuts its text
     };
-    for (const Case& c :
-         {Case{"room to spare", 700, QStringLiteral("Main St 1"), false},
-          Case{"just enough room", 0, longAddress, false}, Case{"a long address", 420, longAddress, true}}) {
+    for (const Case& c : {Case{"room to spare", 700, QStringLiteral("Main St 1"), false, false},
+                          Case{"just enough room", 0, longAddress, false, false},
+                          Case{"a long address", 420, longAddress, true, false},
+                          Case{"an address wider than the grid", 300, endlessAddress, true, true}}) {
         SCOPED_TRACE(c.name);
         ListGrid grid;
         grid.resize(c.width > 0 ? c.width : 200, 150);
         grid.ResetList({{"Employee Code", 300}, {"Address", 300}, {"Hand Phone", 300}});
         grid.AppendRow({"EMP-000123", c.address, "+62 812 3456 7890"});
+        grid.AppendRow({"EMP-000124", "Jl. Merdeka 1", "+62 812 1"});
         grid.FinishFill();
         grid.SetFitColumns(true);
         if (c.width == 0) {
             grid.resize(grid.width() + grid.FitColumns(), 150);
         }
-        EXPECT_EQ(grid.FitColumns() > 0, c.addressCut) << "the columns lack room";
+        EXPECT_EQ(grid.FitColumns() > 0, c.scrolls) << "the columns lack room";
         grid.show();
         QCoreApplication::processEvents();
 
@@ -254,16 +261,90 @@ TEST_F(CommonTest, FittedColumnsFillTheGridAndGiveWayWithTheLongestTextFirst) {
             const int width = grid.columnWidth(col);
             total += width;
             EXPECT_GT(width, QFontMetrics(bold).horizontalAdvance(grid.Text(0, col))) << col;
-            const double text = QFontMetricsF(grid.font()).horizontalAdvance(grid.Text(1, col));
-            EXPECT_EQ(text + margins > width, col == 1 && c.addressCut) << col;
+            EXPECT_LE(width, grid.ColumnRoom()) << col << ": no column is wider than the grid";
+            for (int row = 1; row <= 2; ++row) {
+                const double text = QFontMetricsF(grid.font()).horizontalAdvance(grid.Text(row, col));
+                EXPECT_EQ(text + margins > width, col == 1 && row == 1 && c.addressCut) << col << "," << row;
+            }
+            if (c.scrolls && !(col == 1 && c.addressCut)) {
+                EXPECT_EQ(width, grid.ColumnNeed(col)) << col << ": keeps its own width";
+            }
         }
-        EXPECT_EQ(total, grid.ColumnRoom());
-        EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+        if (c.addressCut) {
+            EXPECT_EQ(grid.columnWidth(1), grid.ColumnRoom());
+        }
+        EXPECT_EQ(total == grid.ColumnRoom(), !c.scrolls);
+        EXPECT_EQ(grid.horizontalScrollBar()->isVisible(), c.scrolls);
 
         grid.resize(grid.width() + 100, 150);
         QCoreApplication::processEvents();
-        EXPECT_EQ(grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2), grid.ColumnRoom())
-            << "fitted again after a resize";
+        const int fitted = grid.columnWidth(0) + grid.columnWidth(1) + grid.columnWidth(2);
+        if (c.scrolls) {
+            EXPECT_GE(fitted, grid.ColumnRoom()) << "still whole after a resize";
+        } else {
+            EXPECT_EQ(fitted, grid.ColumnRoom()) << "fitted again after a resize";
+        }
+    }
+}
+
+// The sizes are measured again when a text, a font, a caption or the shown columns change: after
+// each change the columns fit what the grid holds now, in a grid with room to spare and in one
+// that scrolls sideways.
+TEST_F(CommonTest, FittedColumnsFollowChangedTextsCaptionsAndColumns) {
+    const QString longName = QStringLiteral("Jonathan Alexander Montgomery-Fairweather the Third");
+    const std::vector<std::pair<const char*, std::function<void(ListGrid&)>>> changes{
+        {"a cell's text", [&](ListGrid& grid) { grid.SetText(1, 1, longName); }},
+        {"a new row",
+         [&](ListGrid& grid) {
+             grid.AppendRow({"E3", longName, "x"});
+         }},
+        {"a caption", [](ListGrid& grid) { grid.SetText(0, 2, QStringLiteral("A Much Longer Caption")); }},
+        {"a bold cell", [](ListGrid& grid) { grid.SetCellBold(2, 1, true); }},
+        {"a hidden column", [](ListGrid& grid) { grid.SetColWidth(0, 0); }},
+        {"a shorter text", [](ListGrid& grid) { grid.SetText(2, 1, QStringLiteral("Al")); }},
+        {"fewer rows", [](ListGrid& grid) { grid.SetRows(3); }},
+        {"a larger font",
+         [](ListGrid& grid) {
+             QFont font = grid.font();
+             font.setPointSizeF(font.pointSizeF() * 1.5);
+             grid.setFont(font);
+         }},
+    };
+    for (const int width : {900, 250}) {
+        for (const auto& [name, change] : changes) {
+            SCOPED_TRACE(std::string(name) + (width > 500 ? ", room to spare" : ", scrolling sideways"));
+            ListGrid grid;
+            grid.resize(width, 150);
+            grid.ResetList({{"Code", 300}, {"Name", 300}, {"Note", 300}});
+            grid.AppendRow({"E1", "Al", "x"});
+            grid.AppendRow({"E2", "Bartholomew Kusumawardhani", "x"});
+            grid.FinishFill();
+            grid.FitColumns();
+            change(grid);
+            grid.FitColumns();
+            int needed = 0;
+            int total = 0;
+            for (int col = 0; col < grid.Cols(); ++col) {
+                if (!grid.isColumnHidden(col)) {
+                    needed += grid.ColumnNeed(col);
+                    total += grid.columnWidth(col);
+                }
+            }
+            for (int col = 0; col < grid.Cols(); ++col) {
+                if (grid.isColumnHidden(col)) {
+                    continue;
+                }
+                const int need = std::min(grid.ColumnNeed(col), grid.ColumnRoom());
+                if (needed > grid.ColumnRoom()) {
+                    EXPECT_EQ(grid.columnWidth(col), need) << col << ": its own width, whole";
+                } else {
+                    EXPECT_GE(grid.columnWidth(col), need) << col << ": whole";
+                }
+            }
+            if (needed <= grid.ColumnRoom()) {
+                EXPECT_EQ(total, grid.ColumnRoom()) << "the spare room is shared out";
+            }
+        }
     }
 }
 
