@@ -24,6 +24,8 @@ constexpr double HeadingHeight = 14;
 constexpr double FooterHeight = 14;
 constexpr double ReportHeaderLineHeight = 14;
 constexpr double GroupHeaderHeight = 18;
+constexpr double HeadingLineStep = 12; // each further line of a group heading
+constexpr double GroupHeadingPointSize = 9;
 constexpr double DetailHeight = 12;
 constexpr double GroupFooterHeight = 16;
 constexpr double ReportFooterHeight = 16;
@@ -34,9 +36,9 @@ constexpr double HeadingPointSize = 8;
 constexpr double TextSlack = 0.5;
 // Texts measured for the column widths are remembered up to this many.
 constexpr int MeasuredTextsKept = 20000;
-// The column widths are fitted from the texts of the report's first rows, at most this many: every
-// row of a company's listings, while a long report shows its first page without reading every row's
-// texts. A column whose texts were not all seen keeps at least its share of the page.
+// The report's column widths are fitted to the texts of its first rows, at most this many: every row
+// of a company's listings, while a long report shows its first page without reading every row's
+// texts. A later page with a wider text fits its own columns (FinishPage).
 constexpr qint64 MeasuredRows = 1000;
 
 QSizeF PageSize(bool landscape) {
@@ -179,6 +181,9 @@ std::optional<int> MinutesOf(const QString& text) {
     return ok ? std::optional<int>(hours * 60 + minutes) : std::nullopt;
 }
 
+// Each column's left edge and width, in points.
+using ColumnSpans = std::vector<std::pair<double, double>>;
+
 enum class BandKind { ReportHeader, GroupHeader, Detail, GroupFooter, ReportFooter };
 struct Band {
     BandKind kind;
@@ -192,6 +197,7 @@ struct Snapshot {
     int band = 0;
     std::vector<qint64> counts;
     qint64 total = 0;
+    std::vector<QStringList> continued; // the headings of the groups the page continues, by level
 };
 
 } // namespace
@@ -442,6 +448,17 @@ private:
             }
         }
         keyColumns_.assign(keyColumns.cbegin(), keyColumns.cend());
+        QSet<int> headingColumns;
+        for (const ReportGroup& group : tmpl_.groups) {
+            const QStringList names =
+                group.header.isEmpty() ? QStringList{group.key} : ReportTemplate::Placeholders(group.header);
+            for (const QString& name : names) {
+                for (const QString& column : ColumnsOf(name)) {
+                    headingColumns.insert(columnIndex_.value(column));
+                }
+            }
+        }
+        headingColumns_.assign(headingColumns.cbegin(), headingColumns.cend());
         PlanMeasuring(keyColumns);
     }
 
@@ -493,6 +510,7 @@ private:
 
     void PlanMeasuring(const QSet<int>& keyColumns) {
         detailMetrics_.emplace(ReportFont(DetailPointSize, false));
+        headingMetrics_.emplace(ReportFont(GroupHeadingPointSize, true));
         widestText_.assign(tmpl_.columns.size(), 0);
         QSet<int> read = keyColumns;
         for (std::size_t i = 0; i < tmpl_.columns.size(); ++i) {
@@ -582,6 +600,7 @@ private:
         for (const ReportColumn& column : tmpl_.columns) {
             const double w = width * column.width / total;
             columnX_.push_back({x, w});
+            shareSpans_.push_back({x, w});
             x += w;
         }
         headerTop_ = Margin;
@@ -677,9 +696,8 @@ private:
         if (rowCount_ == 0) {
             throw ReportError(ReportErrors::DataNotFound, QStringLiteral("Data was not found"));
         }
-        FitColumns();
-        PlaceCells(firstPage_);
-        DrawFrame(firstPage_);
+        columnX_ = FitColumns(widestText_);
+        FinishPage(firstPage_);
         cached_ = std::move(firstPage_);
         firstPage_ = ReportPage();
     }
@@ -690,7 +708,9 @@ private:
     }
 
     // Reads the columns the pass needs for the row at `index`: all of them for drawing, those of the
-    // measured cells and the group keys for measuring, the group keys alone for skipping ahead.
+    // measured cells and the group keys for measuring, the group keys alone for skipping ahead. A
+    // row that begins a group brings the columns of the group headings too, which the page layout
+    // needs for their height.
     bool Fetch(StoredRow& row, qint64 index, bool drawing, bool measuring) {
         if (!cursor_->Step()) {
             return false;
@@ -699,6 +719,11 @@ private:
                            : measuring && index < MeasuredRows ? measuredColumns_
                                                                : keyColumns_);
         ComputeKeys(row);
+        if (!drawing && (!haveFetchedKeys_ || row.keys != fetchedKeys_)) {
+            cursor_->Read(row, headingColumns_);
+        }
+        fetchedKeys_ = row.keys;
+        haveFetchedKeys_ = true;
         return true;
     }
 
@@ -712,6 +737,7 @@ private:
         const bool measuring = consumer == nullptr;
         bool drawing = !measuring || firstPage == 1;
         cursor_->Restart();
+        haveFetchedKeys_ = false;
         StoredRow previous;
         StoredRow current;
         StoredRow next; // read ahead while the rows are first counted
@@ -743,16 +769,27 @@ private:
         qint64 total = from.total;
         int band = from.band;
         int pageNumber = firstPage;
+        // The heading of each level's group as a page that continues the group repeats it.
+        std::vector<QStringList> openHeadings(tmpl_.groups.size());
+        std::copy(from.continued.cbegin(), from.continued.cend(), openHeadings.begin());
         double y = bodyTop_;
+        double pageTop = bodyTop_; // below the headings of the groups the page continues
         ReportPage page;
-        auto beginPage = [&](int number) {
-            if (measuring) {
-                pageStarts_.push_back({r, band, counts, total});
-            }
+        auto beginPage = [&](int number, std::vector<QStringList> continued) {
             page = ReportPage();
             page.number = number;
             page.size = size_;
             y = bodyTop_;
+            for (std::size_t level = 0; level < continued.size(); ++level) {
+                if (drawing) {
+                    DrawHeading(page, static_cast<int>(level), continued[level], y);
+                }
+                y += GroupHeadingHeight(continued[level]);
+            }
+            pageTop = y;
+            if (measuring) {
+                pageStarts_.push_back({r, band, counts, total, std::move(continued)});
+            }
         };
         auto endPage = [&]() -> bool {
             if (measuring) {
@@ -762,7 +799,7 @@ private:
                 }
                 return true;
             }
-            DrawFrame(page);
+            FinishPage(page);
             return (*consumer)(page);
         };
         const auto lastRow = [&] {
@@ -775,33 +812,56 @@ private:
             }
             return !haveNext;
         };
-        beginPage(pageNumber);
+        beginPage(pageNumber, from.continued);
         while (true) {
             const std::vector<Band> bands =
                 BandsFor(r, haveCurrent ? &current : nullptr, havePrevious ? &previous : nullptr);
+            // The headings of the groups the row begins, laid out before the page breaks.
+            std::vector<QStringList> headings(bands.size());
+            for (std::size_t i = 0; i < bands.size(); ++i) {
+                if (bands[i].kind == BandKind::GroupHeader) {
+                    headings[i] = HeadingLines(bands[i].level, current, pageNumber, false);
+                }
+            }
             for (; band < static_cast<int>(bands.size()); ++band) {
                 const Band& b = bands[static_cast<std::size_t>(band)];
-                double needed = Height(b);
-                // A group header is never alone at the foot of a page, and the last row goes on the
-                // page of the footers and the grand total below it, so the total is never alone.
+                const QStringList& heading = headings[static_cast<std::size_t>(band)];
+                const double height =
+                    b.kind == BandKind::GroupHeader ? GroupHeadingHeight(heading) : Height(b);
+                double needed = height;
+                // A group's headings are never alone at the foot of a page, and the last row goes on
+                // the page of the footers and the grand total below it, so the total is never alone.
                 const bool rowBand = b.kind == BandKind::GroupHeader || b.kind == BandKind::Detail;
                 const double keptWithTotal =
                     rowBand && !tmpl_.reportFooter.isEmpty() && lastRow() ? ClosingHeight() : 0;
                 if (b.kind == BandKind::GroupHeader) {
+                    for (std::size_t i = static_cast<std::size_t>(band) + 1;
+                         i < bands.size() && bands[i].kind == BandKind::GroupHeader; ++i) {
+                        needed += GroupHeadingHeight(headings[i]);
+                    }
                     needed += DetailHeight + keptWithTotal;
                 } else if (b.kind == BandKind::Detail) {
                     needed += keptWithTotal;
                 }
                 const bool forced = b.kind == BandKind::GroupHeader &&
                                     tmpl_.groups[static_cast<std::size_t>(b.level)].newPage && havePrevious &&
-                                    y > bodyTop_;
-                if ((y + needed > bodyBottom_ && y > bodyTop_) || forced) {
+                                    y > pageTop;
+                if ((y + needed > bodyBottom_ && y > pageTop) || forced) {
                     if (!endPage()) {
                         return;
                     }
-                    beginPage(++pageNumber);
+                    const std::size_t open = OpenLevels(b);
+                    beginPage(++pageNumber,
+                              std::vector<QStringList>(openHeadings.cbegin(),
+                                                       openHeadings.cbegin() + static_cast<qsizetype>(open)));
                 }
-                if (drawing) {
+                if (b.kind == BandKind::GroupHeader) {
+                    if (drawing) {
+                        DrawHeading(page, b.level, heading, y);
+                    }
+                    openHeadings[static_cast<std::size_t>(b.level)] =
+                        HeadingLines(b.level, current, pageNumber, true);
+                } else if (drawing) {
                     Draw(page, b, y, haveCurrent ? &current : nullptr, havePrevious ? &previous : nullptr,
                          pageNumber, counts, total);
                 }
@@ -821,7 +881,7 @@ private:
                 default:
                     break;
                 }
-                y += Height(b);
+                y += height;
             }
             band = 0;
             if (!haveCurrent) {
@@ -844,6 +904,82 @@ private:
         endPage();
     }
 
+    // How many levels of groups a page that breaks before the band continues: every level before a
+    // row, the levels above a group's heading, the group of a footer and the levels above it.
+    std::size_t OpenLevels(const Band& band) const {
+        switch (band.kind) {
+        case BandKind::Detail:
+            return tmpl_.groups.size();
+        case BandKind::GroupHeader:
+            return static_cast<std::size_t>(band.level);
+        case BandKind::GroupFooter:
+            return static_cast<std::size_t>(band.level) + 1;
+        default:
+            return 0;
+        }
+    }
+
+    // A group's heading in lines that fit the page: its parts (the texts between wider gaps of the
+    // template's heading, such as "Department : {DepartmentName}") follow one another while they fit
+    // and go on to the next line when they do not, so no part is left out; only a part that alone
+    // is wider than the page is cut, at its end. A page that continues the group adds "(continued)".
+    QStringList HeadingLines(int level, const StoredRow& row, int pageNumber, bool continued) const {
+        const ReportGroup& group = tmpl_.groups[static_cast<std::size_t>(level)];
+        const QString text =
+            group.header.isEmpty() ? QStringLiteral("{") + group.key + QStringLiteral("}") : group.header;
+        static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
+        QStringList parts;
+        QStringList gaps; // gaps[i] stands between parts[i] and parts[i + 1]
+        qsizetype from = 0;
+        for (auto it = gap.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            parts << Expand(text.mid(from, match.capturedStart() - from), &row, pageNumber, 0);
+            gaps << match.captured();
+            from = match.capturedEnd();
+        }
+        parts << Expand(text.mid(from), &row, pageNumber, 0);
+        if (continued) {
+            gaps << (gaps.isEmpty() ? QStringLiteral("  ") : gaps.first());
+            parts << QStringLiteral("(continued)");
+        }
+        const double width = size_.width() - 2 * Margin - HeadingIndent(level) - TextSlack;
+        QStringList lines;
+        QString line;
+        for (int i = 0; i < parts.size(); ++i) {
+            QString part = parts[i];
+            if (headingMetrics_->horizontalAdvance(part) > width) {
+                part = headingMetrics_->elidedText(part, Qt::ElideRight, width);
+            }
+            if (i > 0) {
+                const QString joined = line + gaps[i - 1] + part;
+                if (headingMetrics_->horizontalAdvance(joined) <= width) {
+                    line = joined;
+                    continue;
+                }
+                lines << line;
+            }
+            line = part;
+        }
+        lines << line;
+        return lines;
+    }
+
+    static double HeadingIndent(int level) { return 8.0 * level; }
+
+    static double GroupHeadingHeight(const QStringList& lines) {
+        return GroupHeaderHeight +
+               HeadingLineStep * static_cast<double>(std::max<qsizetype>(lines.size(), 1) - 1);
+    }
+
+    void DrawHeading(ReportPage& page, int level, const QStringList& lines, double y) const {
+        const double indent = HeadingIndent(level);
+        const double width = size_.width() - 2 * Margin - indent;
+        for (int i = 0; i < lines.size(); ++i) {
+            AddText(page, QRectF(Margin + indent, y + 4 + HeadingLineStep * i, width, GroupHeaderHeight - 4),
+                    lines[i], GroupHeadingPointSize, true);
+        }
+    }
+
     void AddText(ReportPage& page, const QRectF& rect, const QString& text, double pointSize, bool bold,
                  ReportAlign align = ReportAlign::Left, int column = -1) const {
         PageItem item;
@@ -857,36 +993,41 @@ private:
     }
 
     QRectF CellRect(std::size_t column, double top, double height) const {
-        return QRectF(columnX_[column].first + CellPadding, top, columnX_[column].second - 2 * CellPadding,
+        return CellRect(columnX_, column, top, height);
+    }
+    static QRectF CellRect(const ColumnSpans& columns, std::size_t column, double top, double height) {
+        return QRectF(columns[column].first + CellPadding, top, columns[column].second - 2 * CellPadding,
                       height);
+    }
+
+    double TextWidth(const QString& text) {
+        auto known = measured_.constFind(text);
+        if (known == measured_.cend()) {
+            if (measured_.size() >= MeasuredTextsKept) {
+                measured_.clear();
+            }
+            known = measured_.insert(text, detailMetrics_->horizontalAdvance(text));
+        }
+        return *known;
     }
 
     // The widest text of each column, over the rows measured.
     void MeasureCells(const StoredRow& row) {
         for (const std::size_t i : measuredCells_) {
             const QString text = Value(tmpl_.columns[i].value, row);
-            if (text.isEmpty()) {
-                continue;
+            if (!text.isEmpty()) {
+                widestText_[i] = std::max(widestText_[i], TextWidth(text));
             }
-            auto known = measured_.constFind(text);
-            if (known == measured_.cend()) {
-                if (measured_.size() >= MeasuredTextsKept) {
-                    measured_.clear();
-                }
-                known = measured_.insert(text, detailMetrics_->horizontalAdvance(text));
-            }
-            widestText_[i] = std::max(widestText_[i], *known);
         }
     }
 
-    // The columns' widths. Every heading is whole. Where the page has room for every text whole,
-    // each column gets its widest text and the room beyond that in the template's proportions. Else
-    // each column keeps its share (less where its texts are shorter), and the room the short columns
-    // leave raises the cut columns to one common width: the columns whose texts are only a little
-    // longer than their share become whole first, and the longest texts are the ones cut. A column
-    // whose texts were measured on the first rows only may hold longer ones further on: it keeps at
-    // least its share.
-    void FitColumns() {
+    // The columns' widths for texts as wide as `widest`. Every heading is whole. Where the page has
+    // room for every text whole, each column gets its widest text and the room beyond that in the
+    // template's proportions. Else each column keeps its share (less where its texts are shorter),
+    // and the room the short columns leave raises the cut columns to one common width: the columns
+    // whose texts are only a little longer than their share become whole first, and the longest
+    // texts are the ones cut.
+    ColumnSpans FitColumns(const std::vector<double>& widestText) const {
         const double width = size_.width() - 2 * Margin;
         const std::size_t n = tmpl_.columns.size();
         double shares = 0;
@@ -894,7 +1035,7 @@ private:
             shares += column.width;
         }
         if (n == 0 || shares <= 0) {
-            return;
+            return columnX_;
         }
         const QFontMetricsF headingMetrics(ReportFont(HeadingPointSize, true));
         std::vector<double> share(n);
@@ -903,28 +1044,19 @@ private:
         double floorSum = 0;
         double wholeSum = 0;
         double widest = 0;
-        std::vector<bool> partlyMeasured(n, false);
-        if (rowCount_ > MeasuredRows) {
-            for (const std::size_t i : measuredCells_) {
-                partlyMeasured[i] = true;
-            }
-        }
         for (std::size_t i = 0; i < n; ++i) {
             share[i] = width * tmpl_.columns[i].width / shares;
             const double heading =
                 headingMetrics.horizontalAdvance(tmpl_.columns[i].heading) + 2 * CellPadding + TextSlack;
-            const double text = i < widestText_.size() ? widestText_[i] : 0;
+            const double text = i < widestText.size() ? widestText[i] : 0;
             whole[i] = std::max(heading, text + 2 * CellPadding + TextSlack);
-            if (partlyMeasured[i]) {
-                whole[i] = std::max(whole[i], share[i]);
-            }
             floor[i] = std::max(heading, std::min(whole[i], share[i]));
             floorSum += floor[i];
             wholeSum += whole[i];
             widest = std::max(widest, whole[i]);
         }
         if (floorSum > width) {
-            return; // the template's shares as they are
+            return shareSpans_; // the template's shares as they are
         }
         const bool allWhole = wholeSum <= width;
         const auto widthAt = [&](std::size_t i, double level) {
@@ -942,23 +1074,42 @@ private:
             }
             (sum > width ? high : low) = middle;
         }
+        ColumnSpans columns(n);
         double x = Margin;
         for (std::size_t i = 0; i < n; ++i) {
             const double w = widthAt(i, low);
-            columnX_[i] = {x, w};
+            columns[i] = {x, w};
             x += w;
         }
+        return columns;
     }
 
-    // Cells drawn before the widths were known move to their column.
-    void PlaceCells(ReportPage& page) const {
-        for (PageItem& item : page.items) {
-            if (item.column >= 0) {
-                item.rect =
-                    CellRect(static_cast<std::size_t>(item.column), item.rect.top(), item.rect.height());
+    // A drawn page gets its cells placed and its frame. Its columns are the report's, fitted to the
+    // first rows, unless the page holds a text wider than those rows did: then the page's columns
+    // are fitted to its own texts as well, so no text is cut where the page has room for it.
+    void FinishPage(ReportPage& page) {
+        std::vector<double> widest = widestText_;
+        bool wider = false;
+        for (const PageItem& item : page.items) {
+            if (item.column >= 0 && !item.text.isEmpty()) {
+                const std::size_t column = static_cast<std::size_t>(item.column);
+                const double width = TextWidth(item.text);
+                if (width > widest[column]) {
+                    widest[column] = width;
+                    wider = true;
+                }
             }
         }
+        const ColumnSpans columns = wider ? FitColumns(widest) : columnX_;
+        for (PageItem& item : page.items) {
+            if (item.column >= 0) {
+                item.rect = CellRect(columns, static_cast<std::size_t>(item.column), item.rect.top(),
+                                     item.rect.height());
+            }
+        }
+        DrawFrame(page, columns);
     }
+
     void AddLine(ReportPage& page, double y) const {
         PageItem item;
         item.kind = PageItem::Kind::Line;
@@ -980,16 +1131,8 @@ private:
             }
             break;
         }
-        case BandKind::GroupHeader: {
-            const ReportGroup& group = tmpl_.groups[static_cast<std::size_t>(band.level)];
-            const double indent = 8.0 * band.level;
-            AddText(page, QRectF(Margin + indent, y + 4, width - indent, GroupHeaderHeight - 4),
-                    Expand(group.header.isEmpty() ? QStringLiteral("{") + group.key + QStringLiteral("}")
-                                                  : group.header,
-                           current, pageNumber, 0),
-                    9, true);
+        case BandKind::GroupHeader: // drawn by DrawHeading, in lines
             break;
-        }
         case BandKind::Detail:
             for (std::size_t i = 0; i < tmpl_.columns.size(); ++i) {
                 const ReportColumn& column = tmpl_.columns[i];
@@ -999,7 +1142,7 @@ private:
             break;
         case BandKind::GroupFooter: {
             const ReportGroup& group = tmpl_.groups[static_cast<std::size_t>(band.level)];
-            const double indent = 8.0 * band.level;
+            const double indent = HeadingIndent(band.level);
             PageItem line;
             line.kind = PageItem::Kind::Line;
             line.rect = QRectF(Margin + indent, y + 1, width - indent, 0);
@@ -1018,7 +1161,7 @@ private:
     }
 
     // The page's header, column headings and footer.
-    void DrawFrame(ReportPage& page) const {
+    void DrawFrame(ReportPage& page, const ColumnSpans& columns) const {
         page.count = PageCount();
         const double width = size_.width() - 2 * Margin;
         double y = headerTop_;
@@ -1031,8 +1174,8 @@ private:
         }
         for (std::size_t i = 0; i < tmpl_.columns.size(); ++i) {
             const ReportColumn& column = tmpl_.columns[i];
-            AddText(page, CellRect(i, headingTop_, HeadingHeight), column.heading, HeadingPointSize, true,
-                    column.align, static_cast<int>(i));
+            AddText(page, CellRect(columns, i, headingTop_, HeadingHeight), column.heading, HeadingPointSize,
+                    true, column.align, static_cast<int>(i));
         }
         AddLine(page, headingTop_ + HeadingHeight);
         const double footerTop = size_.height() - Margin - FooterHeight;
@@ -1054,8 +1197,13 @@ private:
     QHash<QString, int> columnIndex_;
     std::vector<int> usedColumns_;
     std::vector<int> keyColumns_;
-    std::vector<std::pair<double, double>> columnX_;
+    ColumnSpans columnX_;    // the columns of the report, fitted to its first rows
+    ColumnSpans shareSpans_; // the columns as the template's shares
     std::optional<QFontMetricsF> detailMetrics_;
+    std::optional<QFontMetricsF> headingMetrics_;
+    std::vector<int> headingColumns_;
+    std::vector<QString> fetchedKeys_; // of the row read last
+    bool haveFetchedKeys_ = false;
     QHash<QString, double> measured_;
     std::vector<double> widestText_;
     std::vector<std::size_t> measuredCells_;

@@ -3,9 +3,9 @@
 //
 // The template's column widths are shares of the page: a column whose texts are all shorter than
 // its share gives the room it leaves to the columns whose texts are longer, so a text is cut only
-// where the page has no room left for it, and then the longest first. The texts are measured on the
-// report's first rows (a long report does not read every row before its first page); a column of
-// which only some texts were measured keeps at least its share.
+// where the page has no room left for it, and then the longest first. The report's columns are
+// fitted to the texts of its first rows (a long report does not read every row before its first
+// page); a page that holds a wider text fits its own columns to its texts as well.
 //
 // The rows are never all held: opening a report walks the query once to count its pages and
 // notes, for each page, where in the rows it begins; a page is drawn by walking the query again

@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
+#include <optional>
 
 namespace brevola::test {
 namespace {
@@ -373,6 +374,67 @@ TEST_F(ReportTest, APageDrawnOnItsOwnEqualsTheSamePageDrawnInSequence) {
     }
 }
 
+// A page that continues groups begins with their headings, outer first, marked as continued; a
+// page that begins with a group's footer names the group the same way.
+TEST_F(ReportTest, APageThatContinuesGroupsRepeatsTheirHeadings) {
+    const ReportTemplate nested = ReportTemplate::FromJson(R"({
+        "title": "Days",
+        "columns": [{"heading": "Day", "value": "Day"}],
+        "groups": [{"key": "Dep", "header": "Department {Dep}", "footer": "{Dep} has {Count}"},
+                   {"key": "Emp", "header": "Employee {Emp}", "footer": "{Emp} has {Count}"}]})");
+    const QString sql = QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) "
+        "SELECT 'D' || (i / ?) AS Dep, 'E' || (i / ?) AS Emp, printf('day %04d', i) AS Day FROM n");
+    const struct {
+        const char* why;
+        int rows;
+        int perEmployee;
+        int perDepartment;
+    } cases[] = {
+        {"one long group in another", 120, 120, 120},
+        {"groups of 40 rows in departments of 80", 160, 40, 80},
+        {"groups of 7 rows", 140, 7, 70},
+    };
+    const QRegularExpression heading(QStringLiteral("^(Department|Employee) (\\w+)(  \\(continued\\))?$"));
+    const QRegularExpression footer(QStringLiteral("^(\\w+) has \\d+$"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Report report(db(), nested, sql, {c.rows, c.perDepartment, c.perEmployee});
+        ASSERT_GE(report.PageCount(), 2);
+        int continued = 0;
+        // Every page names the department and employee of each of its rows and footers before them;
+        // a heading that is not marked continued stands before its group's first row.
+        report.ForEachPage([&](const ReportPage& page) {
+            const QStringList texts = page.Texts();
+            QString department;
+            QString employee;
+            bool fresh = false;
+            for (const QString& text : texts.mid(texts.indexOf(QStringLiteral("Day")) + 1)) {
+                if (const auto match = heading.match(text); match.hasMatch()) {
+                    (match.captured(1) == QLatin1String("Department") ? department : employee) =
+                        match.captured(2);
+                    fresh = match.captured(3).isEmpty();
+                    continued += fresh ? 0 : 1;
+                } else if (text.startsWith(QLatin1String("day "))) {
+                    const int row = text.mid(4).toInt();
+                    EXPECT_EQ(department, QStringLiteral("D%1").arg(row / c.perDepartment))
+                        << text.toStdString();
+                    EXPECT_EQ(employee, QStringLiteral("E%1").arg(row / c.perEmployee)) << text.toStdString();
+                    if (fresh) {
+                        EXPECT_EQ(row % c.perEmployee, 0) << "a fresh heading before " << text.toStdString();
+                    }
+                    fresh = false;
+                } else if (const auto match = footer.match(text); match.hasMatch()) {
+                    EXPECT_TRUE(match.captured(1) == employee || match.captured(1) == department)
+                        << text.toStdString() << " on page " << page.number;
+                }
+            }
+            return true;
+        });
+        EXPECT_GT(continued, 0);
+    }
+}
+
 TEST_F(ReportTest, AGroupOnANewPageStartsAPage) {
     for (int i = 0; i < 5; ++i) {
         AddEmployee(QStringLiteral("E%1").arg(i), i < 2 ? QStringLiteral("A") : QStringLiteral("B"),
@@ -448,11 +510,10 @@ TEST_F(ReportTest, FailuresCarryTheirNumbers) {
     }
 }
 
-// A column's texts are measured on the report's first rows only. A long text among them takes
-// the room that the columns beside it leave; in a long report only the columns whose widest text
-// is known without reading the rows (dates here) give room, the others keep their share of the
-// page, so a text further on still prints whole when it fits its column's share.
-TEST_F(ReportTest, ColumnsFitFromTheFirstRowsAndKeepTheirShareInALongReport) {
+// The report's columns are fitted to the texts of its first rows: a long text among them takes the
+// room that the columns beside it leave. A page further on that holds a wider text fits its own
+// columns, so that text prints whole where the page has room; the other pages keep the report's.
+TEST_F(ReportTest, ColumnsFitTheFirstRowsAndAPageWithAWiderTextFitsItsOwn) {
     const ReportTemplate notes = ReportTemplate::FromJson(R"({
         "title": "Notes",
         "fields": {"Day": {"format": "date", "column": "Stamp"}},
@@ -486,16 +547,27 @@ TEST_F(ReportTest, ColumnsFitFromTheFirstRowsAndKeepTheirShareInALongReport) {
         Report report(db(), notes, sql, {c.rows, c.nameAt, c.name, c.noteAt, note});
         ASSERT_EQ(report.RowCount(), c.rows);
         bool found = false;
+        std::optional<QRectF> reportsNoteHeading;
         report.ForEachPage([&](const ReportPage& page) {
+            bool holdsIt = false;
+            QRectF noteHeading;
             for (const PageItem& item : page.items) {
                 if (item.text == c.whole) {
-                    found = true;
+                    holdsIt = found = true;
                     const double width =
                         QFontMetricsF(ReportFont(item.pointSize, item.bold)).horizontalAdvance(item.text);
                     EXPECT_LE(width, item.rect.width()) << "cut on page " << page.number;
                 }
+                if (item.text == QLatin1String("Note") && item.bold) {
+                    noteHeading = item.rect;
+                }
             }
-            return !found;
+            if (page.number == 1) {
+                reportsNoteHeading = noteHeading;
+            } else if (!holdsIt) {
+                EXPECT_EQ(noteHeading, *reportsNoteHeading) << "page " << page.number;
+            }
+            return true;
         });
         EXPECT_TRUE(found);
     }

@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <cmath>
+#include <memory>
 
 namespace brevola::test {
 namespace {
@@ -102,9 +103,10 @@ double TextWidth(const PageItem& item) {
 
 class TemplateFit : public ReportFixture {
 protected:
-    // Prints one row of the template with the sample values, `values` taking their place where it
-    // names a column, and checks that every text on the page is whole.
-    void ExpectEveryTextWhole(const QString& name, const QHash<QString, QString>& values = {}) {
+    // The template printed over `rows` rows that all hold the sample values, `values` taking their
+    // place where it names a column.
+    std::unique_ptr<Report> PrintSamples(const QString& name, const QHash<QString, QString>& values = {},
+                                         int rows = 1) {
         const ReportTemplate tmpl = ReportTemplate::Load(name);
         const QStringList ownCaptions{QStringLiteral("Count"),      QStringLiteral("Page"),
                                       QStringLiteral("Pages"),      QStringLiteral("Title"),
@@ -112,7 +114,7 @@ protected:
                                       QStringLiteral("CompanyName")};
         const auto valueOf = [&](const QString& column) { return values.value(column, SampleOf(column)); };
         QStringList columns;
-        Params params;
+        Params params{rows};
         for (const QString& column : tmpl.RowNamesUsed()) {
             if (ownCaptions.contains(column)) {
                 continue;
@@ -138,9 +140,18 @@ protected:
                 }
             }
         }
-        Report report(db(), tmpl, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")), params,
-                      captions);
-        const ReportPage page = report.Page(1);
+        return std::make_unique<Report>(
+            db(), tmpl,
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) SELECT ") +
+                columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM n"),
+            params, captions);
+    }
+
+    // Prints one row of the template with the sample values, `values` taking their place where it
+    // names a column, checks that every text on the page is whole and returns the page's texts.
+    QStringList ExpectEveryTextWhole(const QString& name, const QHash<QString, QString>& values = {}) {
+        const ReportPage page = PrintSamples(name, values)->Page(1);
         int texts = 0;
         for (const PageItem& item : page.items) {
             if (item.kind != PageItem::Kind::Text || item.text.isEmpty()) {
@@ -151,9 +162,28 @@ protected:
             EXPECT_LE(width, item.rect.width() + 0.01) << "\"" << item.text.toStdString() << "\" needs "
                                                        << width << " points, has " << item.rect.width();
         }
-        EXPECT_GE(texts, 2 * static_cast<int>(tmpl.columns.size())) << "every heading and every field";
+        EXPECT_GE(texts, 2 * static_cast<int>(ReportTemplate::Load(name).columns.size()))
+            << "every heading and every field";
+        return page.Texts();
     }
 };
+
+// The group headings at the top of a page, above its first row, top to bottom.
+QStringList HeadingsAtTheTop(const ReportPage& page) {
+    double firstRow = page.size.height();
+    for (const PageItem& item : page.items) {
+        if (item.column >= 0 && !item.bold) {
+            firstRow = std::min(firstRow, item.rect.top());
+        }
+    }
+    ReportPage top;
+    for (const PageItem& item : page.items) {
+        if (item.bold && item.column < 0 && item.pointSize == 9 && item.rect.top() < firstRow) {
+            top.items.push_back(item);
+        }
+    }
+    return top.Texts();
+}
 
 TEST_F(TemplateFit, EveryHeadingAndFieldFitsItsColumn) {
     const QStringList names = QDir(QStringLiteral(BREVOLA_TEST_BIN_DIR)).entryList({QStringLiteral("*.Rpt")});
@@ -177,6 +207,7 @@ TEST_F(TemplateFit, OrdinaryValuesPrintWhole) {
     };
     const QString department = QStringLiteral("Administration, Finance and Accounting");
     const QString morningShift = QStringLiteral("Morning Production");
+    const QString longHoliday = QStringLiteral("Anniversary of the Founding of the Republic of Indonesia");
     const QHash<QString, QString> departmentRow{
         {QStringLiteral("DepartmentName"), department},
         {QStringLiteral("ShiftName"), morningShift},
@@ -201,13 +232,114 @@ TEST_F(TemplateFit, OrdinaryValuesPrintWhole) {
          with(longName, {{QStringLiteral("EmployeeTitle"), QStringLiteral("Warehouse Supervisor")}})},
         {"AllAnniversary",
          with(longName, {{QStringLiteral("EmployeeTitle"), QStringLiteral("Warehouse Supervisor")}})},
-        {"EmployeeDetail", {{QStringLiteral("ShiftName"), morningShift}}},
+        {"EmployeeDetail",
+         {{QStringLiteral("ShiftName"), morningShift},
+          {QStringLiteral("CalendarHolidayStatusDescription"), longHoliday}}},
         {"EmployeeDetail_Condition", {{QStringLiteral("ShiftName"), morningShift}}},
-        {"EmployeeDetail_Break", {{QStringLiteral("ShiftName"), morningShift}}},
+        {"EmployeeDetail_Break",
+         {{QStringLiteral("ShiftName"), morningShift},
+          {QStringLiteral("CalendarHolidayStatusDescription"), longHoliday}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report);
         ExpectEveryTextWhole(QString::fromLatin1(c.report), c.values);
+    }
+}
+
+// A group heading prints every field: a heading too long for one line goes on the next at a gap
+// between its fields, so a long name or department never drops the fields after it.
+TEST_F(TemplateFit, GroupHeadingsPrintEveryField) {
+    const QString department = QStringLiteral("Administration, Finance and Human Resources");
+    const QHash<QString, QString> longValues{
+        {QStringLiteral("EmployeeFirstName"), QStringLiteral("Montgomery-Fairweather")},
+        {QStringLiteral("EmployeeMiddleName"), QStringLiteral("J")},
+        {QStringLiteral("EmployeeLastName"), QStringLiteral("Alexandrina")},
+        {QStringLiteral("EmployeeTitle"), QStringLiteral("Senior Warehouse Supervisor")},
+        {QStringLiteral("DepartmentName"), department}};
+    const auto only = [&](const QStringList& names) {
+        QHash<QString, QString> values;
+        for (const QString& name : names) {
+            values.insert(name, longValues.value(name));
+        }
+        return values;
+    };
+    const QString name = QStringLiteral("EMP-00123 - Montgomery-Fairweather J Alexandrina");
+    const QString inDepartment = QStringLiteral("Department : ") + department;
+    const QStringList everyone{QStringLiteral("EmployeeFirstName"), QStringLiteral("EmployeeMiddleName"),
+                               QStringLiteral("EmployeeLastName"), QStringLiteral("DepartmentName")};
+    const QStringList withTitle = everyone + QStringList{QStringLiteral("EmployeeTitle")};
+    const struct {
+        const char* report;
+        QHash<QString, QString> values;
+        QStringList fields;
+    } cases[] = {
+        {"AllEmployeeStatistic", only(everyone), {name, inDepartment, QStringLiteral("Year : 2026")}},
+        // A department wider than the page is cut at its end; the fields around it stay whole.
+        {"AllEmployeeStatistic",
+         {{QStringLiteral("DepartmentName"), department.repeated(4)}},
+         {QStringLiteral("EMP-00123 - Christopher J Wijaya"), inDepartment + QStringLiteral("Administration"),
+          QStringLiteral("\u2026"), QStringLiteral("Year : 2026")}},
+        {"EmployeeDetail_Log",
+         only(withTitle),
+         {name, QStringLiteral("Senior Warehouse Supervisor"), inDepartment,
+          QStringLiteral("Hire Date : 28-12-2004")}},
+        {"EmployeeDetail",
+         only(withTitle),
+         {name, QStringLiteral("Senior Warehouse Supervisor"), inDepartment}},
+        {"EmployeeDetail_Condition",
+         only(withTitle),
+         {name, QStringLiteral("Senior Warehouse Supervisor"), inDepartment}},
+        {"EmployeeDetail_Break",
+         only(withTitle),
+         {name, QStringLiteral("Senior Warehouse Supervisor"), inDepartment}},
+        {"AllEmployee", only({QStringLiteral("DepartmentName")}), {inDepartment}},
+        {"AllEmployeeRekapitulasi", only({QStringLiteral("DepartmentName")}), {inDepartment}},
+        {"EmployeeBirthDate", only({QStringLiteral("DepartmentName")}), {inDepartment}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        const QStringList texts = ExpectEveryTextWhole(QString::fromLatin1(c.report), c.values);
+        for (const QString& field : c.fields) {
+            EXPECT_FALSE(texts.filter(field).isEmpty()) << "no \"" << field.toStdString() << "\" in\n"
+                                                        << texts.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+}
+
+// A page that continues a group begins with the group's heading, marked as continued.
+TEST_F(TemplateFit, APageThatContinuesAGroupRepeatsItsHeading) {
+    const QString employee = QStringLiteral("EMP-00123 - Christopher J Wijaya");
+    const QString department = QStringLiteral("Department : Human Resources");
+    const struct {
+        const char* report;
+        QString heading; // how the group's heading begins
+    } cases[] = {
+        {"EmployeeDetail", employee},
+        {"EmployeeDetail_Condition", employee},
+        {"EmployeeDetail_Break", employee},
+        {"EmployeeDetail_Log", employee},
+        {"AllEmployeeStatistic", employee},
+        {"AllEmployeeRekapitulasi", department},
+        {"AllEmployee", department},
+        {"EmployeeBirthDate", department},
+        {"Anniversary", QStringLiteral("Department : Human Resources")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        const std::unique_ptr<Report> report = PrintSamples(QString::fromLatin1(c.report), {}, 150);
+        ASSERT_GE(report->PageCount(), 2);
+        for (int number = 1; number <= report->PageCount(); ++number) {
+            QStringList top = HeadingsAtTheTop(report->Page(number));
+            if (number == 1) { // below the report's own header
+                while (!top.isEmpty() && !top.first().startsWith(c.heading)) {
+                    top.removeFirst();
+                }
+            }
+            ASSERT_FALSE(top.isEmpty()) << "page " << number;
+            EXPECT_TRUE(top.first().startsWith(c.heading)) << top.first().toStdString();
+            EXPECT_EQ(top.join(QLatin1Char(' ')).contains(QStringLiteral("(continued)")), number > 1)
+                << "page " << number << ": " << top.join(QLatin1Char('|')).toStdString();
+        }
     }
 }
 
