@@ -31,13 +31,14 @@ QString PunchDateOfDaySql(const QString& functionKey, const QString& day) {
     return GoingHomeCaseSql(functionKey, day, QStringLiteral("+"));
 }
 
-QString PunchesOfDaysSql(const QString& functionKey, const QString& punchDate) {
-    return QStringLiteral("%1 >= ? AND %1 <= ? AND %2 >= ? AND %2 <= ?")
-        .arg(punchDate, DayOfPunchSql(functionKey, punchDate));
-}
-
-std::vector<QVariant> PunchesOfDaysValues(const QDate& first, const QDate& last) {
-    return {DateValue(first), DateValue(GoingHomePunchDate(last)), DateValue(first), DateValue(last)};
+PunchCondition PunchesOfDays(const QString& functionKey, const QString& punchDate, const QDate& first,
+                             const QDate& last) {
+    // Only the range's two end dates hold punches of other days: the going-home punches of the
+    // first, and the other punches of the day after the last. A punch without a key keeps its date.
+    const QString goingHome = QStringLiteral("%1 IS %2").arg(functionKey, QString::number(GoingHomeKey));
+    return {QStringLiteral("%1 >= ? AND %1 <= ? AND NOT (%2 AND %1 = ?) AND (%2 OR %1 <= ?)")
+                .arg(punchDate, goingHome),
+            {DateValue(first), DateValue(GoingHomePunchDate(last)), DateValue(first), DateValue(last)}};
 }
 
 } // namespace brevola

@@ -21,10 +21,18 @@ QDate GoingHomePunchDate(const QDate& day);
 QString DayOfPunchSql(const QString& functionKey, const QString& punchDate);
 QString PunchDateOfDaySql(const QString& functionKey, const QString& day);
 
-// A condition on the punches that belong to the days from first to last (both included), over the
-// same two expressions, and its values in order. Its date range reaches one day further, for the
-// going-home punch of the last day, so that an index on the date serves it.
-QString PunchesOfDaysSql(const QString& functionKey, const QString& punchDate);
-std::vector<QVariant> PunchesOfDaysValues(const QDate& first, const QDate& last);
+// A condition for a WHERE clause and the values of its "?" marks, in order: one value, so the two
+// are never used apart or out of order.
+struct PunchCondition {
+    QString sql;
+    std::vector<QVariant> values;
+};
+
+// The punches that belong to the days from first to last (both included), over the same two
+// expressions: those dated first to last, less the going-home punches dated first (the day
+// before's), and the going-home punches dated the day after last. One range of dates, which an
+// index on the date serves, and no date arithmetic on the rows.
+PunchCondition PunchesOfDays(const QString& functionKey, const QString& punchDate, const QDate& first,
+                             const QDate& last);
 
 } // namespace brevola

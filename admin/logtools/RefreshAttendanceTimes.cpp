@@ -33,6 +33,7 @@ void RefreshAttendanceTimes(bool allEmployees, const QString& employeeCode, cons
     // left out.
     const QString functionKey = QStringLiteral("FunctionKey");
     const QString dateLog = QStringLiteral("DateLog");
+    const PunchCondition days = PunchesOfDays(functionKey, dateLog, first, last);
     const QString sql =
         QStringLiteral(
             "UPDATE PersonalCalendar SET TimeCome = IFNULL(d.Come, ''), "
@@ -48,9 +49,9 @@ void RefreshAttendanceTimes(bool allEmployees, const QString& employeeCode, cons
             "AND PersonalCalendar.PersonalCalendarDate = d.Day")
             .arg(DayOfPunchSql(functionKey, dateLog))
             .arg(GoingHomeKey)
-            .arg(PunchesOfDaysSql(functionKey, dateLog))
+            .arg(days.sql)
             .arg(allEmployees ? QString() : QStringLiteral(" AND EmployeeCode = ?"));
-    Params params = PunchesOfDaysValues(first, last);
+    Params params = days.values;
     if (!allEmployees) {
         params.push_back(employeeCode);
     }

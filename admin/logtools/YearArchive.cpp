@@ -60,6 +60,11 @@ const ArchivedTable PersonalLogTable{
 struct YearRange {
     QString where;
     Params params;
+    // Punches filed by day: the condition spans the dates from firstDated to lastDated (both
+    // included) and may leave out rows of these two dates only (see GoingHome.h).
+    QDate firstDated;
+    QDate lastDated;
+    QString condition;
 };
 
 // Rows of the days from `from` up to `to` (excluded). Punches filed by day: a going-home punch goes
@@ -67,14 +72,19 @@ struct YearRange {
 YearRange RangeOf(const ArchivedTable& table, const QDate& from, const QDate& to,
                   PunchFiling filing = PunchFiling::ByDay) {
     if (!table.dateColumn) {
-        return {QString(), {}};
+        return {};
     }
     const QString column = QLatin1String(table.dateColumn);
     if (!table.functionKeyColumn || filing == PunchFiling::ByDate) {
-        return {QStringLiteral(" WHERE %1 >= ? AND %1 < ?").arg(column), {DateValue(from), DateValue(to)}};
+        return {QStringLiteral(" WHERE %1 >= ? AND %1 < ?").arg(column),
+                {DateValue(from), DateValue(to)},
+                {},
+                {},
+                {}};
     }
-    return {QStringLiteral(" WHERE ") + PunchesOfDaysSql(QLatin1String(table.functionKeyColumn), column),
-            PunchesOfDaysValues(from, to.addDays(-1))};
+    const QDate last = to.addDays(-1);
+    const PunchCondition days = PunchesOfDays(QLatin1String(table.functionKeyColumn), column, from, last);
+    return {QStringLiteral(" WHERE ") + days.sql, days.values, from, GoingHomePunchDate(last), days.sql};
 }
 
 YearRange YearOf(const ArchivedTable& table, int year, PunchFiling filing = PunchFiling::ByDay) {
@@ -83,10 +93,22 @@ YearRange YearOf(const ArchivedTable& table, int year, PunchFiling filing = Punc
 
 qint64 CountRows(Connection& connection, const QString& schema, const ArchivedTable& table,
                  const YearRange& range) {
+    const QString from = QStringLiteral("%1.%2").arg(schema, QLatin1String(table.name));
+    if (!range.firstDated.isValid()) {
+        return connection.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + from + range.where, range.params)
+            .toLongLong();
+    }
+    // Punches filed by day: the rows of the whole span, counted from the date index alone, less
+    // those of its two end dates that the condition leaves out.
+    const QString column = QLatin1String(table.dateColumn);
+    Params params{DateValue(range.firstDated), DateValue(range.lastDated), DateValue(range.firstDated),
+                  DateValue(range.lastDated)};
+    params.insert(params.end(), range.params.begin(), range.params.end());
     return connection
-        .Scalar(QStringLiteral("SELECT COUNT(*) FROM %1.%2%3")
-                    .arg(schema, QLatin1String(table.name), range.where),
-                range.params)
+        .Scalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM %1 WHERE %2 >= ? AND %2 <= ?) - "
+                               "(SELECT COUNT(*) FROM %1 WHERE %2 IN (?, ?) AND NOT (%3))")
+                    .arg(from, column, range.condition),
+                params)
         .toLongLong();
 }
 

@@ -42,8 +42,12 @@ bool BackupDatabase(int year, const QString& archivePath, ArchiveProgress* progr
 // Puts the year back from its archive in one transaction: the year's company calendar, personal
 // calendar days (with their archived ids where these are free, else with new ids; the year's
 // lunch breaks follow their days) and clock records replace those in the database, unknown shifts and
-// departments are added, and the year's day times are recomputed from the punches. Compacts afterwards and
-// reports through the prompt. Returns true on success; a year of 0 or less does nothing.
+// departments are added, and the year's day times are recomputed from the punches. Of the going-home
+// punches dated 1 January of the year and of the next, which archives filed by date and by day give to
+// different years, only those the archive holds are replaced. An archive that holds rows of another
+// year, or none of the year while the database holds some, is refused before anything changes.
+// Compacts afterwards and reports through the prompt. Returns true on success; a year of 0 or less
+// does nothing.
 bool RestoreDatabase(int year, const QString& archivePath, ArchiveProgress* progress);
 
 } // namespace brevola

@@ -76,15 +76,15 @@ EmployeeSnapshot ReadEmployeeSnapshot(Employee& employee, const QDate& first, co
 EditedPunches CountEditedPunches(const QString& employeeCode, const QDate& first, const QDate& last) {
     EditedPunches edited;
     // A punch counts in the period of the day it belongs to.
+    const PunchCondition days =
+        PunchesOfDays(QStringLiteral("FunctionKey"), QStringLiteral("DateLog"), first, last);
     Params params{employeeCode};
-    const Params days = PunchesOfDaysValues(first, last);
-    params.insert(params.end(), days.begin(), days.end());
+    params.insert(params.end(), days.values.begin(), days.values.end());
     Recordset rs = MainConnection().Query(
         QStringLiteral("SELECT FunctionKey, COUNT(*) AS Punches FROM PersonalLog "
                        "WHERE (UserName <> '' OR FlagAbsence = 'NoDevice') AND Edited IS NOT NULL "
                        "AND EmployeeCode = ? AND FunctionKey IN (0, %1) AND %2 GROUP BY FunctionKey")
-            .arg(QString::number(GoingHomeKey),
-                 PunchesOfDaysSql(QStringLiteral("FunctionKey"), QStringLiteral("DateLog"))),
+            .arg(QString::number(GoingHomeKey), days.sql),
         params);
     while (rs.Next()) {
         const int punches = static_cast<int>(rs.Int(QStringLiteral("Punches")));

@@ -1,12 +1,14 @@
 // The log tools: recomputing a year's day times at 500 and 2,000 employees beside one plain
-// statement that does the same; on a company of 200 employees exporting a year's punches, the
-// editor's month view, archiving and restoring a year; compacting a 100 MB database.
+// statement that does the same; on a company of 200 employees exporting a year's punches and the
+// editor's month view; archiving and restoring a year at 200 and 2,000 employees, with the peak
+// memory of the process while it runs; compacting a 100 MB database.
 #include "Admin.h"
 #include "Clock.h"
 #include "CompactAndRepair.h"
 #include "Database.h"
 #include "DomainValues.h"
 #include "LogExport.h"
+#include "PeakMemory.h"
 #include "Program.h"
 #include "ProgramState.h"
 #include "RefreshAttendanceTimes.h"
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
@@ -243,46 +246,60 @@ public:
     int updates = 0;
 };
 
+// Archiving a year (argument: the number of employees); peak_MB is the process's highest resident
+// memory while it runs.
 void BM_BackupYear(benchmark::State& state) {
     BenchFolder folder;
-    const QString start = CompanyWithAYearOfPunches(folder);
+    const QString start = CompanyWithAYearOfPunches(folder, static_cast<int>(state.range(0)));
     const QString archive = ArchiveFilePath(QString::number(ArchivedYear));
     int updates = 0;
+    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         folder.Fresh(start);
         CountingProgress progress;
+        bench::ResetPeak();
         state.ResumeTiming();
         if (!BackupDatabase(ArchivedYear, archive, &progress)) {
             state.SkipWithError("the backup failed");
         }
+        state.PauseTiming();
+        peak = std::max(peak, bench::PeakMegabytes());
+        state.ResumeTiming();
         updates = progress.updates;
     }
     state.counters["progress_updates"] = updates;
+    state.counters["peak_MB"] = peak;
 }
-BENCHMARK(BM_BackupYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BackupYear)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RestoreYear(benchmark::State& state) {
     BenchFolder folder;
-    const QString start = CompanyWithAYearOfPunches(folder);
+    const QString start = CompanyWithAYearOfPunches(folder, static_cast<int>(state.range(0)));
     const QString archive = ArchiveFilePath(QString::number(ArchivedYear));
     folder.Fresh(start);
     BackupDatabase(ArchivedYear, archive, nullptr);
     const QString archived = folder.Keep(QStringLiteral("archived.mdb"));
     int updates = 0;
+    double peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         folder.Fresh(archived);
         CountingProgress progress;
+        bench::ResetPeak();
         state.ResumeTiming();
         if (!RestoreDatabase(ArchivedYear, archive, &progress)) {
             state.SkipWithError("the restore failed");
         }
+        state.PauseTiming();
+        peak = std::max(peak, bench::PeakMegabytes());
+        state.ResumeTiming();
         updates = progress.updates;
     }
     state.counters["progress_updates"] = updates;
+    state.counters["peak_MB"] = peak;
 }
-BENCHMARK(BM_RestoreYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RestoreYear)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A database of about 100 MB: a million punches with long administrator names.
 QString HundredMegabytes(BenchFolder& folder) {

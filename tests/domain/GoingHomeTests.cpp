@@ -32,5 +32,65 @@ TEST_F(GoingHomeSql, MovesOnlyGoingHomePunchesAndAgreesWithTheDates) {
     }
 }
 
+// The punches of a period are those whose day lies in it, by the rule above; a punch without a key
+// keeps its date. Periods at the edges, of one day, and empty ones.
+TEST_F(GoingHomeSql, PunchesOfDaysAreThoseWhoseDayIsInThePeriod) {
+    struct Punch {
+        QVariant key;
+        QDate date;
+    };
+    const Punch punches[] = {
+        {0, QDate(2004, 2, 29)},
+        {GoingHomeKey, QDate(2004, 3, 1)},
+        {0, QDate(2004, 3, 1)},
+        {1, QDate(2004, 3, 15)},
+        {GoingHomeKey, QDate(2004, 3, 15)},
+        {0, QDate(2004, 3, 31)},
+        {GoingHomeKey, QDate(2004, 4, 1)},
+        {2, QDate(2004, 4, 1)},
+        {Null(), QDate(2004, 3, 1)},
+        {Null(), QDate(2004, 4, 1)},
+        {GoingHomeKey, QDate(2004, 4, 2)},
+    };
+    db().Execute(
+        QStringLiteral("CREATE TEMP TABLE Punches (Id INTEGER PRIMARY KEY, Key INTEGER, Date TEXT)"));
+    for (int i = 0; i < static_cast<int>(std::size(punches)); ++i) {
+        db().Execute(QStringLiteral("INSERT INTO Punches VALUES (?, ?, ?)"),
+                     {i, punches[i].key, DateValue(punches[i].date)});
+    }
+    struct Period {
+        QDate first;
+        QDate last;
+    };
+    const Period periods[] = {
+        {QDate(2004, 3, 1), QDate(2004, 3, 31)},  {QDate(2004, 3, 1), QDate(2004, 3, 1)},
+        {QDate(2004, 3, 31), QDate(2004, 3, 31)}, {QDate(2004, 4, 1), QDate(2004, 4, 1)},
+        {QDate(2004, 2, 29), QDate(2004, 2, 29)}, {QDate(2004, 4, 1), QDate(2004, 3, 31)},
+        {QDate(2004, 3, 31), QDate(2004, 3, 1)},
+    };
+    for (const Period& p : periods) {
+        SCOPED_TRACE(p.first.toString(Qt::ISODate).toStdString() + " to " +
+                     p.last.toString(Qt::ISODate).toStdString());
+        std::vector<int> expected;
+        for (int i = 0; i < static_cast<int>(std::size(punches)); ++i) {
+            const bool goingHome = !punches[i].key.isNull() && punches[i].key.toInt() == GoingHomeKey;
+            const QDate day = goingHome ? DayClosedByGoingHome(punches[i].date) : punches[i].date;
+            if (day >= p.first && day <= p.last) {
+                expected.push_back(i);
+            }
+        }
+        const PunchCondition days =
+            PunchesOfDays(QStringLiteral("Key"), QStringLiteral("Date"), p.first, p.last);
+        Recordset rs = db().Query(QStringLiteral("SELECT Id FROM Punches WHERE ") + days.sql +
+                                      QStringLiteral(" ORDER BY Id"),
+                                  days.values);
+        std::vector<int> selected;
+        while (rs.Next()) {
+            selected.push_back(static_cast<int>(rs.Int(0)));
+        }
+        EXPECT_EQ(selected, expected);
+    }
+}
+
 } // namespace
 } // namespace brevola::test
