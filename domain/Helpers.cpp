@@ -90,6 +90,35 @@ QString ToTimeText(const QTime& time) { return time.isValid() ? time.toString(QS
 
 QString ShiftTimeText(int hour, int minute) { return PadTwo(hour) + QLatin1Char(':') + PadTwo(minute); }
 
+std::optional<int> TimeTextToMinutes(QStringView text) {
+    // Read on every row of the attendance reports: no string is made.
+    qsizetype first = 0;
+    qsizetype end = text.size();
+    while (first < end && text[first].isSpace()) {
+        ++first;
+    }
+    while (end > first && text[end - 1].isSpace()) {
+        --end;
+    }
+    if (first == end) {
+        return std::nullopt;
+    }
+    // The number the leading digits of text[from, to) form, after blanks; none counts 0.
+    const auto number = [&text](qsizetype from, qsizetype to) {
+        while (from < to && text[from].isSpace()) {
+            ++from;
+        }
+        int value = 0;
+        for (; from < to && text[from] >= QLatin1Char('0') && text[from] <= QLatin1Char('9'); ++from) {
+            value = value * 10 + (text[from].unicode() - u'0');
+        }
+        return value;
+    };
+    return number(first, std::min(first + 2, end)) * 60 + number(std::max(first, end - 2), end);
+}
+
+QString MinutesToTimeText(int minutes) { return ShiftTimeText(minutes / 60, minutes % 60); }
+
 const QStringList& CalendarMonthNames() {
     static const QStringList names = {
         QStringLiteral("January"), QStringLiteral("February"), QStringLiteral("March"),

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
 
 namespace brevola {
@@ -43,6 +44,13 @@ bool IsNonWorkingDay(int weekday);
 QString ToTimeText(const QTime& time);
 // "HH:MM" of a shift's hour and minute as stored (each made two digits by PadTwo).
 QString ShiftTimeText(int hour, int minute);
+// A TimeText "HH:MM" read as minutes: the hours from its first two characters and the minutes
+// from its last two, each as the number its leading digits form (none counts 0), so "08:30"
+// gives 510, "0805" 485 and "08:5" 480. Blanks around the text do not count; a blank text is
+// no time.
+std::optional<int> TimeTextToMinutes(QStringView text);
+// "HH:MM" of a number of minutes, a time of day or a length (hours beyond 99 take more digits).
+QString MinutesToTimeText(int minutes);
 
 // "January" to "December", the names the windows and reports show.
 const QStringList& CalendarMonthNames();

@@ -2,47 +2,135 @@
 
 #include "Admin.h"
 #include "EmployeeReportStatements.h"
+#include "Helpers.h"
 #include "StatusWork.h"
 
+#include <array>
+#include <cstdint>
+#include <sqlite3.h>
 #include <utility>
 
 namespace brevola {
 
 namespace {
 
-const QString DayColumns = QStringLiteral(
+// What the sheet reads of a day (AttendanceRows), in the order of its columns.
+const QString SheetColumns = QStringLiteral(
     "Employee.EmployeeCode, Employee.EmployeeFirstName, Employee.EmployeeMiddleName, "
-    "Employee.EmployeeLastName, Employee.EmployeeTitle, Employee.DepartmentCode, Department.DepartmentName, "
-    "PersonalCalendar.PersonalCalendarId, PersonalCalendar.PersonalCalendarDate, PersonalCalendar.ShiftCode, "
-    "Shift.ShiftName, Shift.ShiftBeginHour, Shift.ShiftBeginMinute, Shift.ShiftEndHour, "
-    "Shift.ShiftEndMinute, "
-    "PersonalCalendar.TimeCome, PersonalCalendar.TimeHome, PersonalCalendar.PersonalCalendarStatus, "
-    "PersonalCalendar.PersonalCalendarReason, CalendarHoliday.CalendarHolidayStatus, "
-    "CalendarHoliday.CalendarHolidayStatusDescription, StatusWork.StatusName");
+    "Employee.EmployeeLastName, Employee.EmployeeTitle, Department.DepartmentName, "
+    "PersonalCalendar.PersonalCalendarDate, Shift.ShiftBeginHour, Shift.ShiftBeginMinute, Shift.ShiftEndHour, "
+    "Shift.ShiftEndMinute, PersonalCalendar.TimeCome, PersonalCalendar.TimeHome, BreakTime.BreakOut, "
+    "BreakTime.BreakIn, PersonalCalendar.PersonalCalendarStatus, PersonalCalendar.PersonalCalendarReason, "
+    "CalendarHoliday.CalendarHolidayStatus, CalendarHoliday.CalendarHolidayStatusDescription, "
+    "StatusWork.StatusName");
 
-// The day's arrival and departure measured against its shift (ShiftTimeline), in minutes.
-ShiftTimeline::SqlMeasure DayMeasure() {
-    return ShiftTimeline::MeasureSql(
-        {QStringLiteral("PersonalCalendar.TimeCome"), QStringLiteral("PersonalCalendar.TimeHome"),
-         QStringLiteral("Shift.ShiftBeginHour"), QStringLiteral("Shift.ShiftBeginMinute"),
-         QStringLiteral("Shift.ShiftEndHour"), QStringLiteral("Shift.ShiftEndMinute")});
+// The day's lateness, early departure and overtime in SQL: LateIn(time, beginHour, beginMinute,
+// endHour, endMinute), EarlyDeparture(...) and OverTime(...) give the "HH:MM" by which the time
+// deviates from the shift, NULL for none: the sheet's LateIn, EarlyDeparture and OverTime,
+// measured by the same ShiftTimeline once per row, not spelt again in SQL. (NULL, not '', costs a
+// reader of every row, such as the report's page count, no text.)
+enum class DeviationKind : std::intptr_t { Late, Early, Overtime };
+
+constexpr const char* DeviationFunctions[] = {"LateIn", "EarlyDeparture", "OverTime"};
+
+// A time text of a statement read as minutes (TimeTextToMinutes); nothing for NULL or blank.
+std::optional<int> SqlTimeMinutes(sqlite3_value* value) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    if (!bytes) {
+        return std::nullopt;
+    }
+    const int size = sqlite3_value_bytes(value);
+    // The stored texts are short ASCII: read them without making a string.
+    std::array<char16_t, 16> ascii{};
+    if (size <= static_cast<int>(ascii.size())) {
+        bool plain = true;
+        for (int i = 0; i < size && plain; ++i) {
+            plain = static_cast<unsigned char>(bytes[i]) < 0x80;
+            ascii[static_cast<std::size_t>(i)] = static_cast<char16_t>(bytes[i]);
+        }
+        if (plain) {
+            return TimeTextToMinutes(QStringView(ascii.data(), size));
+        }
+    }
+    return TimeTextToMinutes(QString::fromUtf8(bytes, size));
 }
 
-// "HH:MM" of a number of minutes, "" for none.
-QString DurationSql(const QString& minutes) {
-    return QStringLiteral("CASE WHEN ") + minutes + QStringLiteral(" > 0 THEN printf('%02d:%02d', ") +
-           minutes + QStringLiteral(" / 60, ") + minutes + QStringLiteral(" % 60) ELSE '' END");
+void SqlDeviation(sqlite3_context* context, int, sqlite3_value** args) {
+    const auto kind = static_cast<DeviationKind>(reinterpret_cast<std::intptr_t>(sqlite3_user_data(context)));
+    const ShiftTimeline shift(sqlite3_value_int(args[1]), sqlite3_value_int(args[2]), sqlite3_value_int(args[3]),
+                              sqlite3_value_int(args[4]));
+    const std::optional<int> time = SqlTimeMinutes(args[0]);
+    const ShiftDeviation deviation = kind == DeviationKind::Late ? shift.MeasureMinutes(time, std::nullopt)
+                                                                 : shift.MeasureMinutes(std::nullopt, time);
+    const int minutes = kind == DeviationKind::Late    ? deviation.late
+                        : kind == DeviationKind::Early ? deviation.early
+                                                       : deviation.overtime;
+    // The texts of a day's minutes, made once.
+    static const std::vector<QByteArray> texts = [] {
+        std::vector<QByteArray> all;
+        for (int m = 0; m < ShiftTimeline::MinutesPerDay; ++m) {
+            all.push_back(DeviationText(m).toLatin1());
+        }
+        return all;
+    }();
+    if (minutes <= 0) {
+        sqlite3_result_null(context);
+    } else if (minutes < static_cast<int>(texts.size())) {
+        const QByteArray& text = texts[static_cast<std::size_t>(minutes)];
+        sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_STATIC);
+    } else {
+        const QByteArray text = DeviationText(minutes).toUtf8();
+        sqlite3_result_text(context, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
 }
 
-// The day's lateness, early departure and overtime as "HH:MM", for the report's columns.
-QString DeviationColumns() {
-    const ShiftTimeline::SqlMeasure measure = DayMeasure();
-    return QStringLiteral(", ") + DurationSql(measure.late) + QStringLiteral(" AS LateIn, ") +
-           DurationSql(measure.early) + QStringLiteral(" AS EarlyDeparture, ") +
-           DurationSql(measure.overtime) + QStringLiteral(" AS OverTime");
+// Makes the deviation functions known to the connection, once: a function cannot be replaced
+// while a statement of the connection runs.
+void RegisterDeviationFunctions(Connection& connection) {
+    sqlite3* db = connection.Handle();
+    sqlite3_stmt* probe = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT LateIn(NULL, 0, 0, 0, 0)", -1, &probe, nullptr) == SQLITE_OK) {
+        sqlite3_finalize(probe);
+        return;
+    }
+    sqlite3_finalize(probe);
+    for (std::intptr_t kind = 0; kind < 3; ++kind) {
+        if (sqlite3_create_function_v2(db, DeviationFunctions[kind], 5,
+                                       SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                       reinterpret_cast<void*>(kind), SqlDeviation, nullptr, nullptr,
+                                       nullptr) != SQLITE_OK) {
+            throw DatabaseError(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+        }
+    }
 }
 
-const QString BreakColumns = QStringLiteral(", BreakTime.BreakOut, BreakTime.BreakIn");
+// The SQL of a day's deviation (DeviationKind) from its shift.
+QString DeviationSql(DeviationKind kind) {
+    const QString time = kind == DeviationKind::Late ? QStringLiteral("PersonalCalendar.TimeCome")
+                                                     : QStringLiteral("PersonalCalendar.TimeHome");
+    return QString::fromLatin1(DeviationFunctions[static_cast<std::intptr_t>(kind)]) + u'(' + time +
+           QStringLiteral(", Shift.ShiftBeginHour, Shift.ShiftBeginMinute, Shift.ShiftEndHour, "
+                          "Shift.ShiftEndMinute)");
+}
+
+// What the report templates can show of a day: its shift and ids besides, and the day's lateness,
+// early departure and overtime as "HH:MM" (NULL for none).
+QString DetailColumns() {
+    static const QString columns =
+        QStringLiteral(
+            "Employee.EmployeeCode, Employee.EmployeeFirstName, Employee.EmployeeMiddleName, "
+            "Employee.EmployeeLastName, Employee.EmployeeTitle, Employee.DepartmentCode, "
+            "Department.DepartmentName, PersonalCalendar.PersonalCalendarId, "
+            "PersonalCalendar.PersonalCalendarDate, PersonalCalendar.ShiftCode, Shift.ShiftName, "
+            "Shift.ShiftBeginHour, Shift.ShiftBeginMinute, Shift.ShiftEndHour, Shift.ShiftEndMinute, "
+            "PersonalCalendar.TimeCome, PersonalCalendar.TimeHome, PersonalCalendar.PersonalCalendarStatus, "
+            "PersonalCalendar.PersonalCalendarReason, CalendarHoliday.CalendarHolidayStatus, "
+            "CalendarHoliday.CalendarHolidayStatusDescription, StatusWork.StatusName, ") +
+        DeviationSql(DeviationKind::Late) + QStringLiteral(" AS LateIn, ") + DeviationSql(DeviationKind::Early) +
+        QStringLiteral(" AS EarlyDeparture, ") + DeviationSql(DeviationKind::Overtime) +
+        QStringLiteral(" AS OverTime");
+    return columns;
+}
 
 // An employee without a department, a day outside the company calendar or without a shift is
 // not listed. CROSS JOIN keeps Employee the outer loop: the days then come in the order asked for
@@ -149,16 +237,15 @@ bool ReplaceTimeConditionDays(Connection& connection, const AttendanceRequest& r
     Transaction transaction(connection);
     connection.Execute(QStringLiteral("DELETE FROM tmpTimeLog"));
     if (anyDay) {
-        const ShiftTimeline::SqlMeasure measure = DayMeasure();
         QStringList met;
         if (conditions.lateComing) {
-            met << measure.late + QStringLiteral(" > 0");
+            met << DeviationSql(DeviationKind::Late) + QStringLiteral(" IS NOT NULL");
         }
         if (conditions.earlyDeparture) {
-            met << measure.early + QStringLiteral(" > 0");
+            met << DeviationSql(DeviationKind::Early) + QStringLiteral(" IS NOT NULL");
         }
         if (conditions.overTime) {
-            met << measure.overtime + QStringLiteral(" > 0");
+            met << DeviationSql(DeviationKind::Overtime) + QStringLiteral(" IS NOT NULL");
         }
         connection.Execute(
             QStringLiteral(
@@ -218,6 +305,7 @@ AttendanceConditions ConditionsFromList(Admin& admin, const QStringList& entries
 }
 
 AttendanceStatement PrepareAttendanceQuery(Connection& connection, const AttendanceRequest& request) {
+    RegisterDeviationFunctions(connection);
     const bool detail = request.variant == AttendanceVariant::Detail;
     AttendanceStatement statement;
     statement.variant = request.variant;
@@ -239,8 +327,7 @@ AttendanceStatement PrepareAttendanceQuery(Connection& connection, const Attenda
             QStringLiteral(" AND (PersonalCalendar.EmployeeCode, PersonalCalendar.PersonalCalendarDate) IN "
                            "(SELECT tmpTimeLog.EmployeeCode, tmpTimeLog.DateLog FROM tmpTimeLog)");
     }
-    statement.sql = QStringLiteral("SELECT ") + DayColumns + DeviationColumns() +
-                    (detail ? QString() : BreakColumns) + body + DayOrder;
+    statement.sql = QStringLiteral("SELECT ") + (detail ? DetailColumns() : SheetColumns) + body + DayOrder;
     statement.countSql = QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT Employee.EmployeeCode)") + body;
     return statement;
 }

@@ -16,10 +16,13 @@
 //
 // PrepareAttendanceQuery empties tmpTimeLog and, when a time condition is chosen, fills it with
 // the days that meet any chosen time condition (each day once), then returns the final
-// statement: bound values only, rows ordered by employee code and date, each day once. Every
-// row also carries the day's LateIn, EarlyDeparture and OverTime as "HH:MM" ("" for none).
+// statement: bound values only, rows ordered by employee code and date, each day once. The
+// detail report's rows also carry the day's LateIn, EarlyDeparture and OverTime as "HH:MM" (""
+// for none), the sheet's rows only the columns the sheet reads (it measures each day itself).
 // Lateness, early departure and overtime are measured on the shift's timeline, as the day
-// classification measures them (ShiftTimeline). Failures are DatabaseError.
+// classification measures them (ShiftTimeline): the statement calls SQL functions of those names
+// that PrepareAttendanceQuery makes known to the connection, so it runs on that connection only.
+// Failures are DatabaseError.
 #include "Database.h"
 #include "DayClassification.h"
 

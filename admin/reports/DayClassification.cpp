@@ -14,19 +14,8 @@ int DayCounts::StatusDays(int position) const {
     return StatusDayCount[static_cast<std::size_t>(position - 1)];
 }
 
-int TimeMinutes(const QString& time) {
-    // The leading digits of a part, as a number; none counts 0.
-    const auto number = [](const QString& part) {
-        int value = 0;
-        for (const QChar c : part.trimmed()) {
-            if (!c.isDigit()) {
-                break;
-            }
-            value = value * 10 + c.digitValue();
-        }
-        return value;
-    };
-    return number(time.left(2)) * 60 + number(time.right(2));
+QString DeviationText(int minutes) {
+    return minutes > 0 ? MinutesToTimeText(minutes) : QString();
 }
 
 ShiftTimeline::ShiftTimeline(int beginHour, int beginMinute, int endHour, int endMinute)
@@ -41,49 +30,20 @@ int ShiftTimeline::Position(int minuteOfDay) const {
 }
 
 ShiftDeviation ShiftTimeline::Measure(const QString& come, const QString& home) const {
+    return MeasureMinutes(TimeTextToMinutes(come), TimeTextToMinutes(home));
+}
+
+ShiftDeviation ShiftTimeline::MeasureMinutes(std::optional<int> come, std::optional<int> home) const {
     ShiftDeviation deviation;
-    if (!come.trimmed().isEmpty()) {
-        deviation.late = std::max(0, Position(TimeMinutes(come.trimmed())) - Begin());
+    if (come) {
+        deviation.late = std::max(0, Position(*come) - Begin());
     }
-    if (!home.trimmed().isEmpty()) {
-        const int departure = Position(TimeMinutes(home.trimmed()));
+    if (home) {
+        const int departure = Position(*home);
         deviation.early = std::max(0, End() - departure);
         deviation.overtime = std::max(0, departure - End());
     }
     return deviation;
-}
-
-ShiftTimeline::SqlMeasure ShiftTimeline::MeasureSql(const SqlColumns& columns) {
-    const auto text = [](const QString& column) {
-        return QStringLiteral("TRIM(IFNULL(%1, ''))").arg(column);
-    };
-    const auto number = [](const QString& column) { return QStringLiteral("IFNULL(%1, 0)").arg(column); };
-    // TimeMinutes: CAST takes the leading digits of each two-character part.
-    const auto minutes = [&](const QString& column) {
-        return QStringLiteral("(CAST(substr(%1, 1, 2) AS INTEGER) * 60 + CAST(substr(%1, -2) AS INTEGER))")
-            .arg(text(column));
-    };
-    const QString begin =
-        QStringLiteral("(%1 * 60 + %2)").arg(number(columns.beginHour), number(columns.beginMinute));
-    const QString end =
-        QStringLiteral("(%1 * 60 + %2)").arg(number(columns.endHour), number(columns.endMinute));
-    const QString pastMidnight = QStringLiteral("%1 < %2").arg(end, begin);
-    const auto position = [&](const QString& column) {
-        const QString m = minutes(column);
-        return QStringLiteral("(CASE WHEN %1 AND %2 < (%3 + %4) / 2 THEN %2 + %5 ELSE %2 END)")
-            .arg(pastMidnight, m, begin, end, QString::number(MinutesPerDay));
-    };
-    const QString timelineEnd = QStringLiteral("(CASE WHEN %1 THEN %2 + %3 ELSE %2 END)")
-                                    .arg(pastMidnight, end, QString::number(MinutesPerDay));
-    const auto unlessBlank = [&](const QString& column, const QString& value) {
-        return QStringLiteral("(CASE WHEN %1 = '' THEN 0 ELSE MAX(0, %2) END)").arg(text(column), value);
-    };
-    SqlMeasure measure;
-    measure.late = unlessBlank(columns.come, position(columns.come) + QStringLiteral(" - ") + begin);
-    measure.early = unlessBlank(columns.home, timelineEnd + QStringLiteral(" - ") + position(columns.home));
-    measure.overtime =
-        unlessBlank(columns.home, position(columns.home) + QStringLiteral(" - ") + timelineEnd);
-    return measure;
 }
 
 std::vector<int> ParseWeekdayList(const QString& list) {
@@ -123,12 +83,12 @@ void CheckTimes(const PersonalDay& day, const ShiftTimeline* shift, DayCounts& c
     if (!shift) {
         return;
     }
-    const ShiftDeviation deviation = shift->Measure(day.timeCome, day.timeHome);
+    const std::optional<int> home = TimeTextToMinutes(day.timeHome);
+    const ShiftDeviation deviation = shift->MeasureMinutes(TimeTextToMinutes(day.timeCome), home);
     counts.LateArrivalCount += deviation.late > 0 ? 1 : 0;
     // The day counts take a departure at or before the shift's begin for no early one; the detail
     // report and the sheet measure it all the same.
-    const bool afterBegin =
-        !day.timeHome.isEmpty() && shift->Position(TimeMinutes(day.timeHome.trimmed())) > shift->Begin();
+    const bool afterBegin = home && shift->Position(*home) > shift->Begin();
     counts.EarlyDepartureCount += deviation.early > 0 && afterBegin ? 1 : 0;
     counts.OvertimeCount += deviation.overtime > 0 ? 1 : 0;
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace brevola {
@@ -26,10 +27,6 @@ struct PersonalDay {
     QString timeHome;
 };
 
-// Minutes of a "HH:MM" text: its first two characters as hours, its last two as minutes; an
-// empty part counts 0.
-int TimeMinutes(const QString& time);
-
 // How far a day's arrival and departure lie from its shift, in minutes; 0 = not at all.
 struct ShiftDeviation {
     int late = 0;     // arrival after the begin
@@ -38,6 +35,9 @@ struct ShiftDeviation {
 
     bool operator==(const ShiftDeviation&) const = default;
 };
+
+// "HH:MM" of the minutes by which a day deviates; "" for none (0 or less).
+QString DeviationText(int minutes);
 
 // A shift's begin and end, and the timeline on which a day's arrival and departure are read.
 // A shift within one day reads every time as a time of that day. A shift that runs past
@@ -55,18 +55,10 @@ public:
     int Begin() const { return begin_; }
     int End() const { return RunsPastMidnight() ? end_ + MinutesPerDay : end_; }
 
-    // Arrival and departure as "HH:MM" texts; a blank one deviates in nothing.
+    // Arrival and departure as "HH:MM" texts (TimeTextToMinutes); a blank one deviates in nothing.
     ShiftDeviation Measure(const QString& come, const QString& home) const;
-
-    // The same measure as SQL expressions of whole minutes (0 = none), over SQL expressions of a
-    // day's arrival and departure texts and of its shift's four numbers.
-    struct SqlColumns {
-        QString come, home, beginHour, beginMinute, endHour, endMinute;
-    };
-    struct SqlMeasure {
-        QString late, early, overtime;
-    };
-    static SqlMeasure MeasureSql(const SqlColumns& columns);
+    // The same of times already read as minutes; nothing = no time.
+    ShiftDeviation MeasureMinutes(std::optional<int> come, std::optional<int> home) const;
 
     static constexpr int MinutesPerDay = 24 * 60;
 

@@ -18,10 +18,6 @@ namespace {
 const QString DateFormat = QStringLiteral("DD-MM-YYYY");
 const QString TwoDigits = QStringLiteral("00");
 
-QString Duration(int minutes) {
-    return minutes > 0 ? PadTwo(minutes / 60) + u':' + PadTwo(minutes % 60) : QString();
-}
-
 // Two characters that are digits give their number.
 std::optional<int> DigitsValue(QStringView text) {
     if (text.isEmpty()) {
@@ -73,19 +69,21 @@ constexpr int ColumnT = 20;
 } // namespace
 
 QString LateIn(const QString& time, const ShiftTimeline& shift) {
-    return Duration(shift.Measure(time, {}).late);
+    return DeviationText(shift.Measure(time, {}).late);
 }
 
 QString EarlyDeparture(const QString& time, const ShiftTimeline& shift) {
-    return Duration(shift.Measure({}, time).early);
+    return DeviationText(shift.Measure({}, time).early);
 }
 
 QString OverTime(const QString& time, const ShiftTimeline& shift) {
-    return Duration(shift.Measure({}, time).overtime);
+    return DeviationText(shift.Measure({}, time).overtime);
 }
 
 QString BreakTime(const QString& out, const QString& in) {
-    return IsBlank(out) || IsBlank(in) ? QString() : Duration(TimeMinutes(in) - TimeMinutes(out));
+    const std::optional<int> from = TimeTextToMinutes(out);
+    const std::optional<int> to = TimeTextToMinutes(in);
+    return from && to ? DeviationText(*to - *from) : QString();
 }
 
 QString GetDay(const QString& dateText) {

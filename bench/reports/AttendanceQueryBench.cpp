@@ -1,6 +1,7 @@
-// The attendance query and the detail report over a year of 200 employees (73,200 days).
-// Goals: the detail query of everyone's year within 1 s; its first preview page within 3 s;
-// one employee's month, query and first page, within 1 s.
+// The attendance query and the detail report over a year of 200 employees (73,200 days), and of
+// 2,000 (732,000 days). Goals: the detail query of everyone's year within 1 s at 200; its first
+// preview page within 3 s; one employee's month, query and first page, within 1 s; at 2,000
+// everything grows no faster than the days.
 #include "AttendanceBenchCompany.h"
 #include "AttendanceQuery.h"
 #include "PeakMemory.h"
@@ -9,20 +10,33 @@
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
 
 using namespace brevola;
 
 namespace {
 
-std::unique_ptr<bench::AttendanceBenchCompany> company;
+// The companies by their number of employees, each made once.
+std::map<int, std::unique_ptr<bench::AttendanceBenchCompany>> companies;
 
-bench::AttendanceBenchCompany& Company() {
+bench::AttendanceBenchCompany& Company(int employees = 200) {
+    auto& company = companies[employees];
     if (!company) {
-        company = std::make_unique<bench::AttendanceBenchCompany>(QStringLiteral("attendancebench"));
+        company = std::make_unique<bench::AttendanceBenchCompany>(
+            QStringLiteral("attendancebench%1").arg(employees), employees);
     }
     SetProgramFolder(company->Folder());
     return *company;
+}
+
+// The year benchmarks' arguments: the conditions, then the number of employees.
+void ConditionsAndCompanies(benchmark::internal::Benchmark* b) {
+    for (const int employees : {200, 2000}) {
+        for (const int conditions : {0, 1}) {
+            b->Args({conditions, employees});
+        }
+    }
 }
 
 // Which conditions a benchmark chooses: 0 "All Condition", 1 the three time conditions.
@@ -46,7 +60,7 @@ const QHash<QString, QString> Period{
 
 // The statement prepared (with the time-condition days collected) and run to its last row.
 void BM_DetailQueryYearOfEveryone(benchmark::State& state) {
-    Connection& connection = Company().connection();
+    Connection& connection = Company(static_cast<int>(state.range(1))).connection();
     qint64 rows = 0;
     for (auto _ : state) {
         const AttendanceStatement statement =
@@ -59,11 +73,11 @@ void BM_DetailQueryYearOfEveryone(benchmark::State& state) {
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_DetailQueryYearOfEveryone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DetailQueryYearOfEveryone)->Apply(ConditionsAndCompanies)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // What the preview needs before it shows page 1: the statement, the page count, the first page.
 void BM_DetailFirstPageYearOfEveryone(benchmark::State& state) {
-    Connection& connection = Company().connection();
+    Connection& connection = Company(static_cast<int>(state.range(1))).connection();
     int pages = 0;
     for (auto _ : state) {
         const AttendanceStatement statement =
@@ -75,7 +89,7 @@ void BM_DetailFirstPageYearOfEveryone(benchmark::State& state) {
     }
     state.counters["pages"] = pages;
 }
-BENCHMARK(BM_DetailFirstPageYearOfEveryone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DetailFirstPageYearOfEveryone)->Apply(ConditionsAndCompanies)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DetailOneEmployeeMonth(benchmark::State& state) {
     Connection& connection = Company().connection();
@@ -125,7 +139,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    company.reset();
+    companies.clear();
     SetProgramFolder(QString());
     return 0;
 }

@@ -29,6 +29,32 @@ TEST(PadTwo, PadsSmallNumbers) {
     }
 }
 
+// A TimeText is read by position, as its stored "HH:MM" form puts it: hours from the first two
+// characters, minutes from the last two, each the number of its leading digits.
+TEST(TimeText, ReadsHoursFromTheFirstTwoAndMinutesFromTheLastTwoCharacters) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"08:30", 510},     {"00:00", 0},  {"23:59", 1439},     {" 17:05 ", 1025},
+        {"8:30", 510},      {"  :15", 15}, {"0805", 485},       // no colon: still 08 and 05
+        {"08:5", 480},                                          // ":5" forms no number
+        {"ab:cd", 0},       {"", std::nullopt}, {"   ", std::nullopt},
+    };
+    for (const auto& [text, minutes] : cases) {
+        EXPECT_EQ(TimeTextToMinutes(QString::fromLatin1(text)), minutes) << '"' << text << '"';
+    }
+}
+
+TEST(TimeText, WritesMinutesAsHoursAndMinutesOfTwoDigits) {
+    const std::pair<int, const char*> cases[] = {
+        {0, "00:00"}, {5, "00:05"}, {65, "01:05"}, {510, "08:30"}, {1439, "23:59"}, {6000, "100:00"}};
+    for (const auto& [minutes, text] : cases) {
+        EXPECT_EQ(MinutesToTimeText(minutes), QString::fromLatin1(text)) << minutes;
+        if (minutes < 24 * 60) { // a time of day reads back as itself
+            EXPECT_EQ(TimeTextToMinutes(MinutesToTimeText(minutes)), minutes) << minutes;
+        }
+    }
+    EXPECT_EQ(MinutesToTimeText(8 * 60), ShiftTimeText(8, 0));
+}
+
 TEST(DaysInMonth, FollowsTheGregorianRule) {
     EXPECT_EQ(DaysInMonth(2, 1900), 28);
     EXPECT_EQ(DaysInMonth(2, 2000), 29);

@@ -344,12 +344,4 @@ TEST(ShiftTimeline, MeasuresLatenessEarlyDepartureAndOvertime) {
     EXPECT_EQ(night.End(), 30 * 60);
 }
 
-TEST(DayClassification, TimeMinutesCountHoursAndMinutesOfTheTwoEnds) {
-    const std::pair<const char*, int> cases[] = {{"08:30", 510}, {"00:00", 0},  {"23:59", 1439},
-                                                 {"", 0},        {"8:30", 510}, {"  :15", 15}};
-    for (const auto& [text, minutes] : cases) {
-        EXPECT_EQ(TimeMinutes(QString::fromLatin1(text)), minutes) << text;
-    }
-}
-
 } // namespace
