@@ -43,7 +43,9 @@ QString DeviationText(int minutes);
 // A shift within one day reads every time as a time of that day. A shift that runs past
 // midnight (its end before its begin) ends the next morning, and a time before its begin
 // belongs to that morning, unless it lies nearer the begin than the end: an arrival shortly
-// before the shift is on time, and a departure after the end is overtime, not early.
+// before the shift is on time, and a departure after the end is overtime, not early. A shift
+// whose end equals its begin (08:00 to 08:00) lies within one day and has no length: every
+// arrival after its begin is late, every departure after it over time, every one before it early.
 class ShiftTimeline {
 public:
     ShiftTimeline() = default;

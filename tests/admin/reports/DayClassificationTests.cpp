@@ -12,12 +12,14 @@ namespace {
 
 const QDate Today(2024, 3, 13); // a Wednesday
 
-// Two statuses (ids 5 and 7), a day shift and a night shift, Saturday and Sunday off.
+// Two statuses (ids 5 and 7), a day shift, a night shift and a shift that begins and ends at
+// 08:00, Saturday and Sunday off.
 CompanySnapshot Company() {
     CompanySnapshot company;
     company.statusIds = {5, 7};
     company.shifts.insert(QStringLiteral("s1"), ShiftTimeline(8, 0, 17, 0));
     company.shifts.insert(QStringLiteral("n1"), ShiftTimeline(22, 0, 6, 0));
+    company.shifts.insert(QStringLiteral("a1"), ShiftTimeline(8, 0, 8, 0));
     company.nonWorkingWeekday = NonWorkingWeekdays(QStringLiteral(",1,7,"));
     company.today = Today;
     return company;
@@ -144,6 +146,12 @@ const DayCase DayCases[] = {
     {"night shift, departure before midnight", Past, "", 0, "N1", "22:00", "23:30", EarlyHire,
      "Working Attendance Early", "PastWorking Early"},
     {"night shift, late after midnight", Past, "", 0, "N1", "00:30", "06:00", EarlyHire,
+     "Working Attendance Late", "PastWorking Late"},
+    {"begin equals end, departure nine hours later is over time", Past, "", 0, "A1", "08:00", "17:00",
+     EarlyHire, "Working Attendance Overtime", "PastWorking Overtime"},
+    {"begin equals end, departure before it is no early departure", Past, "", 0, "A1", "07:00", "07:30",
+     EarlyHire, "Working Attendance", "PastWorking"},
+    {"begin equals end, late arrival", Past, "", 0, "A1", "08:10", "08:00", EarlyHire,
      "Working Attendance Late", "PastWorking Late"},
     {"shift code in other letter case", Past, "", 0, "s1", "08:05", "17:00", EarlyHire,
      "Working Attendance Late", "PastWorking Late"},
@@ -300,11 +308,14 @@ TEST(DayClassification, WeekdayListIsParsedIntoTheNumbersOneToSeven) {
 
 // Arrival and departure on the shift's timeline: a shift within a day reads every time as a
 // time of that day; one past midnight reads a time before its begin as the next morning's,
-// unless it lies nearer the begin than the end.
+// unless it lies nearer the begin than the end. A shift that begins when it ends lies within
+// its day, as the day counts and the sheet read it.
 TEST(ShiftTimeline, MeasuresLatenessEarlyDepartureAndOvertime) {
     const ShiftTimeline day(8, 0, 17, 0);
     const ShiftTimeline night(22, 0, 6, 0);
     const ShiftTimeline toMidnight(16, 0, 0, 0);
+    const ShiftTimeline noLength(8, 0, 8, 0);
+    const ShiftTimeline midnight(0, 0, 0, 0);
     struct Case {
         const char* name;
         const ShiftTimeline& shift;
@@ -332,6 +343,11 @@ TEST(ShiftTimeline, MeasuresLatenessEarlyDepartureAndOvertime) {
         {"night, no departure", night, "22:05", "", {5, 0, 0}},
         {"ending at midnight, early", toMidnight, "16:00", "23:30", {0, 30, 0}},
         {"ending at midnight, overtime", toMidnight, "16:00", "00:20", {0, 0, 20}},
+        {"begin equals end, nine hours over time", noLength, "08:00", "17:00", {0, 0, 540}},
+        {"begin equals end, late", noLength, "08:30", "08:00", {30, 0, 0}},
+        {"begin equals end, a departure before the begin is early", noLength, "07:00", "07:30", {0, 30, 0}},
+        {"begin equals end, arrival in the evening is late that day", noLength, "21:00", "", {780, 0, 0}},
+        {"midnight to midnight, all of it over time", midnight, "00:00", "23:59", {0, 0, 1439}},
     };
     for (const Case& c : cases) {
         const ShiftDeviation d = c.shift.Measure(QString::fromLatin1(c.come), QString::fromLatin1(c.home));
@@ -342,6 +358,11 @@ TEST(ShiftTimeline, MeasuresLatenessEarlyDepartureAndOvertime) {
     EXPECT_FALSE(day.RunsPastMidnight());
     EXPECT_TRUE(night.RunsPastMidnight());
     EXPECT_EQ(night.End(), 30 * 60);
+    EXPECT_FALSE(noLength.RunsPastMidnight());
+    EXPECT_EQ(noLength.End(), noLength.Begin());
+    for (const int minute : {0, 7 * 60 + 59, 8 * 60, 23 * 60 + 59}) {
+        EXPECT_EQ(noLength.Position(minute), minute) << minute;
+    }
 }
 
 } // namespace

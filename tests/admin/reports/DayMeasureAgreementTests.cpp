@@ -16,7 +16,8 @@
 namespace brevola::test {
 namespace {
 
-// March 2004; E1 works the day shift S1 (08:00 - 17:00), E2 the night shift N1 (22:00 - 06:00).
+// March 2004; E1 works the day shift S1 (08:00 - 17:00), E2 the night shift N1 (22:00 - 06:00),
+// E3 the shift A1 that begins and ends at 08:00: a shift within one day, of no length.
 struct MeasuredDay {
     const char* code;
     int day;
@@ -41,6 +42,10 @@ const MeasuredDay Days[] = {
     {"E2", 8, "00:15", "06:45", 135, 0, 45}, // late after midnight, overtime
     {"E2", 9, "22:00", "", 0, 0, 0},         // no departure
     {"E2", 12, "22:00", "06:00", 0, 0, 0},   // on time; its departure corrected the next morning
+    {"E3", 1, "08:00", "17:00", 0, 0, 540},  // nine hours over time, not fifteen early
+    {"E3", 2, "08:15", "08:00", 15, 0, 0},   // late, left at the end
+    {"E3", 3, "07:50", "23:59", 0, 0, 959},  // over time up to the day's last minute
+    {"E3", 4, "08:00", "", 0, 0, 0},         // no departure
 };
 
 QString Duration(int minutes) {
@@ -81,6 +86,10 @@ protected:
         admin().AddShift(QStringLiteral("N1"), QStringLiteral("Night"), 22, 0, 6, 0);
         db().Execute(
             QStringLiteral("UPDATE PersonalCalendar SET ShiftCode = 'N1' WHERE EmployeeCode = 'E2'"));
+        admin().AddShift(QStringLiteral("A1"), QStringLiteral("Around the clock"), 8, 0, 8, 0);
+        AddEmployee(admin(), QStringLiteral("E3"));
+        db().Execute(
+            QStringLiteral("UPDATE PersonalCalendar SET ShiftCode = 'A1' WHERE EmployeeCode = 'E3'"));
         for (const MeasuredDay& d : Days) {
             ASSERT_EQ(db().Execute(QStringLiteral("UPDATE PersonalCalendar SET TimeCome = ?, TimeHome = ? "
                                                   "WHERE EmployeeCode = ? AND PersonalCalendarDate = ?"),
@@ -114,7 +123,7 @@ protected:
 TEST_F(DayMeasureAgreement, EveryReportCountsTheTableAlike) {
     RecapitulationPrint recapitulation(admin(), QStringLiteral("01-03-2004"), QStringLiteral("12-03-2004"));
     StatisticPrint statistic(admin(), QStringLiteral("2004"));
-    for (const char* code : {"E1", "E2"}) {
+    for (const char* code : {"E1", "E2", "E3"}) {
         SCOPED_TRACE(code);
         recapitulation.ComputeRecapitulation(QString::fromLatin1(code), 1);
         const DayCounts& recap = recapitulation.Rows().back().counts;
@@ -194,7 +203,7 @@ TEST_F(DayMeasureAgreement, TheSheetAndTheStatementMeasureTheTablesMinutes) {
     }
     // Each block's days follow in date order; a date not after the one before opens the next.
     std::map<std::pair<QString, int>, int> rowOfDay;
-    const QString codes[] = {QStringLiteral("E1"), QStringLiteral("E2")};
+    const QString codes[] = {QStringLiteral("E1"), QStringLiteral("E2"), QStringLiteral("E3")};
     int block = -1;
     QDate previous;
     for (int row = 1; row <= sheet.LastRow(); ++row) {
