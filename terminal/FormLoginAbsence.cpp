@@ -4,7 +4,6 @@
 #include "FingerprintLibrary.h"
 #include "FormAbsence.h"
 #include "Helpers.h"
-#include "Password.h"
 #include "PasswordBox.h"
 #include "Prompt.h"
 #include "ZelkoAbsenceModule.h"
@@ -22,7 +21,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <vector>
 
 namespace brevola {
 namespace {
@@ -51,7 +49,6 @@ FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent) : QDialo
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xC0)); // 12648384
     setPalette(palette);
-    ClearBuffers();
 
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -141,14 +138,6 @@ void FormLoginAbsence::ShowDatabaseError(const DatabaseError& error) {
                 MessageTitle);
 }
 
-void FormLoginAbsence::ClearBuffers() {
-    for (FingerTemplateBuffer& buffer : stored_) {
-        buffer.fill(0);
-    }
-    present_ = {};
-    live_.fill(0);
-}
-
 void FormLoginAbsence::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     textUser_->setFocus();
@@ -179,20 +168,15 @@ void FormLoginAbsence::OpenReader() {
 
 void FormLoginAbsence::CheckExitPassword() {
     const QString user = textUser_->text().trimmed();
-    const QString typed = textPassWord_->text();
-    for (int i = 1; i <= credentials_.Count(); ++i) {
-        const auto entry = credentials_.Item(i);
-        if (entry && entry->UserName().trimmed().toUpper() == user.toUpper() &&
-            Password::VerifyPassword(typed, entry->LoginPassword())) {
-            try {
-                AddAttendanceLog(user);
-            } catch (const DatabaseError& error) {
-                ShowDatabaseError(error);
-                return;
-            }
-            done(QDialog::Accepted);
-            CloseTerminal();
+    if (AdministratorLogin::PasswordMatches(credentials_, user, textPassWord_->text())) {
+        try {
+            AddAttendanceLog(user);
+        } catch (const DatabaseError& error) {
+            ShowDatabaseError(error);
+            return;
         }
+        done(QDialog::Accepted);
+        CloseTerminal();
     }
     ++failedPasswords;
     ShowMessage(QStringLiteral("Login Failed, Please Try Again"), PromptIcon::Information,
@@ -209,16 +193,17 @@ void FormLoginAbsence::CheckExitPassword() {
 }
 
 void FormLoginAbsence::BtnScanClick() {
-    const QString user = textUser_->text().trimmed();
-    if (user.isEmpty()) {
-        ShowMessage(QStringLiteral("Please fill the login id first"), PromptIcon::Information, MessageTitle);
+    const bool both = comboMethod_->currentIndex() == 2;
+    switch (AdministratorLogin::CheckScanInput(textUser_->text(), textPassWord_->text(), both)) {
+    case AdministratorLogin::ScanStart::Started:
+        break;
+    case AdministratorLogin::ScanStart::NoUserName:
         textUser_->setFocus();
         return;
-    }
-    const bool both = comboMethod_->currentIndex() == 2;
-    if (both && textPassWord_->text().trimmed().isEmpty()) {
-        ShowMessage(QStringLiteral("Please fill the password first"), PromptIcon::Information, MessageTitle);
+    case AdministratorLogin::ScanStart::NoPassword:
         textPassWord_->setFocus();
+        return;
+    default:
         return;
     }
     if (btnScan_->text() != QLatin1String("Start Scan")) {
@@ -227,41 +212,9 @@ void FormLoginAbsence::BtnScanClick() {
         return;
     }
     try {
-        Recordset rs = MainConnection().Query(
-            QStringLiteral(
-                "SELECT UserPassword, MinutiaeFP1, MinutiaeFP2, MinutiaeFP3 FROM Admin WHERE UserName = ?"),
-            {user});
-        if (!rs.Next()) {
-            ShowMessage(QStringLiteral("Login Id not exist in Database"), PromptIcon::Information,
-                        MessageTitle);
+        if (login_.StartScan(textUser_->text(), textPassWord_->text(), both) !=
+            AdministratorLogin::ScanStart::Started) {
             return;
-        }
-        if (both &&
-            !Password::VerifyPassword(textPassWord_->text(), rs.Text(QStringLiteral("UserPassword")))) {
-            ShowMessage(QStringLiteral("Password wrong"), PromptIcon::Information, MessageTitle);
-            return;
-        }
-        if (rs.Text(QStringLiteral("MinutiaeFP1")).isEmpty()) {
-            ShowMessage(QStringLiteral("Login Id not registered finger print yet"), PromptIcon::Information,
-                        MessageTitle);
-            return;
-        }
-        ClearBuffers();
-        const char* const columns[3] = {"MinutiaeFP1", "MinutiaeFP2", "MinutiaeFP3"};
-        for (int k = 0; k < 3; ++k) {
-            const QString text = rs.Text(QString::fromLatin1(columns[k]));
-            if (text.isEmpty()) {
-                continue;
-            }
-            const std::optional<QByteArray> bytes = MinutiaeTextToBytes(text);
-            if (!bytes) {
-                ClearBuffers();
-                ShowMessage(QStringLiteral("The stored finger print of this login id can not be read"),
-                            PromptIcon::Exclamation, MessageTitle);
-                return;
-            }
-            std::copy(bytes->cbegin(), bytes->cbegin() + FingerTemplateBufferBytes, stored_[k].begin());
-            present_[k] = true;
         }
     } catch (const DatabaseError& error) {
         ShowDatabaseError(error);
@@ -269,47 +222,34 @@ void FormLoginAbsence::BtnScanClick() {
     }
     lblScan_->setText(QStringLiteral("Please scan your finger"));
     btnScan_->setText(QStringLiteral("Stop Scan"));
-    tickCount_ = 0;
-    scanUser_ = user;
     scanCycle_->Start();
 }
 
+// A tick of the scan and its match step.
 void FormLoginAbsence::MyTimerTick() {
-    if (!FingerScanCycle::ReaderOpen()) {
+    switch (login_.ScanTick(*scanCycle_)) {
+    case AdministratorLogin::TickOutcome::NoReader:
+    case AdministratorLogin::TickOutcome::Going:
         return;
-    }
-    live_ = scanCycle_->Capture().fingerTemplate;
-    CheckExitFinger();
-}
-
-void FormLoginAbsence::CheckExitFinger() {
-    // Only a stored template can match; an empty buffer is never compared.
-    std::vector<const FingerTemplateBuffer*> stored;
-    for (std::size_t k = 0; k < stored_.size(); ++k) {
-        stored.push_back(present_[k] ? &stored_[k] : nullptr);
-    }
-    const bool matched = FingerScanCycle::FirstMatch(live_, stored, 1) >= 0;
-    if (matched) {
+    case AdministratorLogin::TickOutcome::Matched:
         btnScan_->setText(QStringLiteral("Start Scan"));
         scanCycle_->Stop();
         try {
-            AddAttendanceLog(scanUser_);
+            AddAttendanceLog(login_.ScanUser());
         } catch (const DatabaseError& error) {
             ShowDatabaseError(error);
             return;
         }
         done(QDialog::Accepted);
         CloseTerminal();
-    }
-    if (tickCount_ <= 10) {
-        ++tickCount_;
+        return;
+    case AdministratorLogin::TickOutcome::Failed:
+        scanCycle_->Stop();
+        ShowMessage(QStringLiteral("Sorry You can not to close Brevola Absence"), PromptIcon::Critical,
+                    QStringLiteral("Login Failed"));
+        Leave();
         return;
     }
-    scanCycle_->Stop();
-    ShowMessage(QStringLiteral("Sorry You can not to close Brevola Absence"), PromptIcon::Critical,
-                QStringLiteral("Login Failed"));
-    ClearBuffers();
-    Leave();
 }
 
 void FormLoginAbsence::CmdExitClick() {

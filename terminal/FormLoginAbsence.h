@@ -1,11 +1,10 @@
 #pragma once
 // The exit login: an administrator closes the terminal by password, by finger, or by both.
+#include "AdministratorLogin.h"
 #include "FingerScanCycle.h"
 #include "SecMain.h"
 
-#include <QByteArray>
 #include <QDialog>
-#include <array>
 
 class QComboBox;
 class QLabel;
@@ -29,7 +28,7 @@ public:
     void MyTimerTick();
     void CmdExitClick();
 
-    int ScanTickCount() const { return tickCount_; }
+    int ScanTickCount() const { return login_.TickCount(); }
     // Failed passwords since the last refusal; kept from one showing of the window to the next.
     static int FailedPasswordCount();
     static void ResetFailedPasswordCount();
@@ -44,18 +43,13 @@ private:
     void SetHeight(int height);
     int bottom_ = 0; // the bottom edge of the password layout on the screen
     void OpenReader();
-    void CheckExitFinger();
     void Leave(); // without success: the terminal keeps running
-    void ClearBuffers();
     static void ShowDatabaseError(const class DatabaseError& error);
 
     FormAbsence* owner_;
     SecMain credentials_;
-    int tickCount_ = 0;
-    QString scanUser_;
-    std::array<FingerTemplateBuffer, 3> stored_{};
-    std::array<bool, 3> present_{};
-    FingerTemplateBuffer live_{};
+    // An account whose finger is registered has its first template stored.
+    AdministratorLogin login_{AdministratorLogin::RegisteredBy::FirstTemplate};
 
     QComboBox* comboMethod_;
     QLineEdit* textUser_;

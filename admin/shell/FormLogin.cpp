@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <vector>
 
 namespace brevola {
 namespace {
@@ -250,16 +249,9 @@ void FormLogin::CheckLoginPassword() {
         CreateFirstAdministrator();
         return;
     }
-    const QString typedUser = Normalized(textUser_->text());
-    const QString typedPassword = textPassword_->text();
-    const int count = credentials_.Count();
-    for (int position = 1; position <= count; ++position) {
-        const auto details = credentials_.Item(position);
-        if (details && Normalized(details->UserName()) == typedUser &&
-            Password::VerifyPassword(typedPassword, details->LoginPassword())) {
-            Succeed(textUser_->text());
-            return;
-        }
+    if (AdministratorLogin::PasswordMatches(credentials_, textUser_->text(), textPassword_->text())) {
+        Succeed(textUser_->text());
+        return;
     }
     ++failedPasswords_;
     Inform(QStringLiteral("Login Failed, Please Try Again"), LoginTitle);
@@ -280,14 +272,9 @@ void FormLogin::CountFailedPassword() {
 }
 
 void FormLogin::ScanClicked() {
-    const QString userName = textUser_->text().trimmed();
-    if (userName.isEmpty()) {
-        Inform(QStringLiteral("Please fill the login id first"));
-        return;
-    }
     const bool both = comboMethod_->currentIndex() == Both;
-    if (both && textPassword_->text().trimmed().isEmpty()) {
-        Inform(QStringLiteral("Please fill the password first"));
+    if (AdministratorLogin::CheckScanInput(textUser_->text(), textPassword_->text(), both) !=
+        AdministratorLogin::ScanStart::Started) {
         return;
     }
     if (btnScan_->text() != StartScan) {
@@ -295,88 +282,37 @@ void FormLogin::ScanClicked() {
         scanCycle_->Stop();
         return;
     }
-    std::array<QString, 3> texts;
     try {
-        Recordset rs = MainConnection().Query(
-            QStringLiteral(
-                "SELECT UserPassword, MinutiaeFP1, MinutiaeFP2, MinutiaeFP3 FROM Admin WHERE UserName = ?"),
-            {userName});
-        if (!rs.Next()) {
-            Inform(QStringLiteral("Login Id not exist in Database"));
+        if (login_.StartScan(textUser_->text(), textPassword_->text(), both) !=
+            AdministratorLogin::ScanStart::Started) {
             return;
         }
-        if (both &&
-            !Password::VerifyPassword(textPassword_->text(), rs.Text(QStringLiteral("UserPassword")))) {
-            // Not a failed password: only the password check counts toward the three.
-            Inform(QStringLiteral("Password wrong"));
-            return;
-        }
-        texts = {rs.Text(QStringLiteral("MinutiaeFP1")), rs.Text(QStringLiteral("MinutiaeFP2")),
-                 rs.Text(QStringLiteral("MinutiaeFP3"))};
     } catch (const DatabaseError& error) {
         ShowDatabaseError(error);
         return;
     }
-    ClearTemplates();
-    bool anyTemplate = false;
-    for (std::size_t k = 0; k < texts.size(); ++k) {
-        if (texts[k].isEmpty()) {
-            continue;
-        }
-        // A text that is not a whole template is left out; its buffer stays empty.
-        if (const auto bytes = MinutiaeTextToBytes(texts[k])) {
-            std::copy(bytes->cbegin(), bytes->cbegin() + FingerTemplateBufferBytes, stored_[k].begin());
-            loaded_[k] = true;
-            anyTemplate = true;
-        }
-    }
-    if (!anyTemplate) {
-        Inform(QStringLiteral("Login Id not registered finger print yet"));
-        return;
-    }
     lblScan_->setText(QStringLiteral("Please scan your finger"));
     btnScan_->setText(StopScan);
-    tickCount_ = 0;
-    scanUser_ = userName;
     scanCycle_->Start();
 }
 
+// A tick of the scan and its match step.
 void FormLogin::ScanTick() {
-    if (!FingerScanCycle::ReaderOpen()) {
+    switch (login_.ScanTick(*scanCycle_)) {
+    case AdministratorLogin::TickOutcome::NoReader:
+    case AdministratorLogin::TickOutcome::Going:
         return;
-    }
-    // A failed capture leaves an empty template: a tick without a match.
-    live_ = scanCycle_->Capture().fingerTemplate;
-    CheckLoginFinger();
-}
-
-void FormLogin::CheckLoginFinger() {
-    std::vector<const TemplateBuffer*> stored;
-    for (std::size_t k = 0; k < stored_.size(); ++k) {
-        stored.push_back(loaded_[k] ? &stored_[k] : nullptr);
-    }
-    if (FingerScanCycle::FirstMatch(live_, stored, 1) >= 0) {
+    case AdministratorLogin::TickOutcome::Matched:
         scanCycle_->Stop();
         btnScan_->setText(StartScan);
-        Succeed(scanUser_);
+        Succeed(login_.ScanUser());
+        return;
+    case AdministratorLogin::TickOutcome::Failed:
+        scanCycle_->Stop();
+        btnScan_->setText(StartScan);
+        Inform(QStringLiteral("Verification Failed"));
         return;
     }
-    if (tickCount_ <= 10) {
-        ++tickCount_;
-        return;
-    }
-    scanCycle_->Stop();
-    btnScan_->setText(StartScan);
-    Inform(QStringLiteral("Verification Failed"));
-    ClearTemplates();
-}
-
-void FormLogin::ClearTemplates() {
-    for (TemplateBuffer& buffer : stored_) {
-        buffer.fill(0);
-    }
-    loaded_.fill(false);
-    live_.fill(0);
 }
 
 void FormLogin::CreateFirstAdministrator() {

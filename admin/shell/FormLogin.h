@@ -2,11 +2,11 @@
 // The administrator login: password, finger, or both. It ends only by a successful login, by
 // "&Cancel" (the program ends), or by the third failed password (the program ends).
 // With no administrator account at all it creates the first one instead.
+#include "AdministratorLogin.h"
 #include "FingerScanCycle.h"
 #include "SecMain.h"
 
 #include <QDialog>
-#include <array>
 #include <cstdint>
 
 class QComboBox;
@@ -36,7 +36,7 @@ public:
     void CreateFirstAdministrator();
 
     int FailedPasswordCount() const { return failedPasswords_; }
-    int TickCount() const { return tickCount_; }
+    int TickCount() const { return login_.TickCount(); }
 
     // The window can only be left by its own ways.
     void reject() override;
@@ -47,14 +47,10 @@ protected:
     void done(int result) override;
 
 private:
-    using TemplateBuffer = FingerTemplateBuffer;
-
     void MethodChanged(int index);
     void OpenReader();
     void SetFullHeight(bool full);
-    void CheckLoginFinger();
     void CountFailedPassword();
-    void ClearTemplates();
     void Succeed(const QString& userName);
     void ShowFirstAdministratorLayout();
     void LeaveFirstAdministratorLayout();
@@ -75,11 +71,8 @@ private:
     SecMain credentials_;
     bool firstAdministrator_ = false;
     std::uint8_t failedPasswords_ = 0;
-    std::uint8_t tickCount_ = 0;
-    QString scanUser_;
-    std::array<TemplateBuffer, 3> stored_{};
-    std::array<bool, 3> loaded_{};
-    TemplateBuffer live_{};
+    // An account whose finger is registered has any of its three templates stored.
+    AdministratorLogin login_{AdministratorLogin::RegisteredBy::AnyTemplate};
 };
 
 } // namespace brevola

@@ -196,7 +196,12 @@ TEST_F(ExitLoginTest, ScanRefusals) {
         {1, QStringLiteral("Nobody"), QString(), QStringLiteral("Login Id not exist in Database")},
         {2, QStringLiteral("Boss"), QStringLiteral("wrong"), QStringLiteral("Password wrong")},
         {1, QStringLiteral("Clerk"), QString(), QStringLiteral("Login Id not registered finger print yet")},
+        // Only a stored first template makes the finger registered here.
+        {1, QStringLiteral("Keeper"), QString(), QStringLiteral("Login Id not registered finger print yet")},
     };
+    db().Execute(QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied, MinutiaeFP2) "
+                                "VALUES ('Keeper', ?, 0, ?)"),
+                 {TestPasswordHash(), TemplateText(22)});
     for (const Case& c : cases) {
         Method()->setCurrentIndex(c.method);
         Type(c.user, c.password);

@@ -301,7 +301,8 @@ TEST_F(FormLoginTest, ScanRefusalsShowTheirMessagesAndStartNothing) {
         {"unknown", 1, "GHOST", "", "Login Id not exist in Database"},
         {"apostrophe", 1, "O'Brien", "", "Login Id not exist in Database"},
         {"no templates", 1, "NOFINGER", "", "Login Id not registered finger print yet"},
-        {"unreadable template", 1, "BROKEN", "", "Login Id not registered finger print yet"},
+        // A damaged template is told, not left out unsaid.
+        {"unreadable template", 1, "BROKEN", "", "The stored finger print of this login id can not be read"},
     };
     Open();
     for (const ScanRefusal& c : cases) {

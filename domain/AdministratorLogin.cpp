@@ -1,0 +1,132 @@
+#include "AdministratorLogin.h"
+
+#include "Database.h"
+#include "Helpers.h"
+#include "Password.h"
+#include "Prompt.h"
+#include "SecMain.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace brevola {
+namespace {
+
+void InformAboutLoginScan(const QString& text) {
+    ShowMessage(text, PromptIcon::Information, MessageTitle);
+}
+
+} // namespace
+
+bool AdministratorLogin::PasswordMatches(const SecMain& credentials, const QString& userName,
+                                         const QString& password) {
+    const QString typedUser = userName.trimmed().toUpper();
+    const int count = credentials.Count();
+    for (int position = 1; position <= count; ++position) {
+        const auto details = credentials.Item(position);
+        if (details && details->UserName().trimmed().toUpper() == typedUser &&
+            Password::VerifyPassword(password, details->LoginPassword())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+AdministratorLogin::ScanStart AdministratorLogin::CheckScanInput(const QString& userName,
+                                                                 const QString& password, bool withPassword) {
+    if (userName.trimmed().isEmpty()) {
+        InformAboutLoginScan(QStringLiteral("Please fill the login id first"));
+        return ScanStart::NoUserName;
+    }
+    if (withPassword && password.trimmed().isEmpty()) {
+        InformAboutLoginScan(QStringLiteral("Please fill the password first"));
+        return ScanStart::NoPassword;
+    }
+    return ScanStart::Started;
+}
+
+AdministratorLogin::ScanStart AdministratorLogin::StartScan(const QString& userName, const QString& password,
+                                                            bool withPassword) {
+    if (const ScanStart input = CheckScanInput(userName, password, withPassword);
+        input != ScanStart::Started) {
+        return input;
+    }
+    const QString user = userName.trimmed();
+    std::array<QString, 3> texts;
+    {
+        Recordset rs = MainConnection().Query(
+            QStringLiteral(
+                "SELECT UserPassword, MinutiaeFP1, MinutiaeFP2, MinutiaeFP3 FROM Admin WHERE UserName = ?"),
+            {user});
+        if (!rs.Next()) {
+            InformAboutLoginScan(QStringLiteral("Login Id not exist in Database"));
+            return ScanStart::NoAccount;
+        }
+        if (withPassword && !Password::VerifyPassword(password, rs.Text(QStringLiteral("UserPassword")))) {
+            InformAboutLoginScan(QStringLiteral("Password wrong"));
+            return ScanStart::PasswordWrong;
+        }
+        texts = {rs.Text(QStringLiteral("MinutiaeFP1")), rs.Text(QStringLiteral("MinutiaeFP2")),
+                 rs.Text(QStringLiteral("MinutiaeFP3"))};
+    }
+    const bool registered =
+        registered_ == RegisteredBy::FirstTemplate
+            ? !texts[0].isEmpty()
+            : std::any_of(texts.cbegin(), texts.cend(), [](const QString& text) { return !text.isEmpty(); });
+    if (!registered) {
+        InformAboutLoginScan(QStringLiteral("Login Id not registered finger print yet"));
+        return ScanStart::NotRegistered;
+    }
+    // Every stored template is decoded before the scan starts; one that is not a whole template
+    // stops it, so that a damaged account is told, not half matched.
+    ClearTemplates();
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        if (texts[k].isEmpty()) {
+            continue;
+        }
+        const std::optional<QByteArray> bytes = MinutiaeTextToBytes(texts[k]);
+        if (!bytes) {
+            ClearTemplates();
+            ShowMessage(QStringLiteral("The stored finger print of this login id can not be read"),
+                        PromptIcon::Exclamation, MessageTitle);
+            return ScanStart::Unreadable;
+        }
+        std::copy(bytes->cbegin(), bytes->cbegin() + FingerTemplateBufferBytes, stored_[k].begin());
+        present_[k] = true;
+    }
+    tickCount_ = 0;
+    scanUser_ = user;
+    return ScanStart::Started;
+}
+
+AdministratorLogin::TickOutcome AdministratorLogin::ScanTick(FingerScanCycle& cycle) {
+    if (!FingerScanCycle::ReaderOpen()) {
+        return TickOutcome::NoReader;
+    }
+    // A failed capture leaves an empty template.
+    live_ = cycle.Capture().fingerTemplate;
+    // Only a stored template is compared; an empty buffer never is.
+    std::vector<const FingerTemplateBuffer*> stored;
+    for (std::size_t k = 0; k < stored_.size(); ++k) {
+        stored.push_back(present_[k] ? &stored_[k] : nullptr);
+    }
+    if (FingerScanCycle::FirstMatch(live_, stored, 1) >= 0) {
+        return TickOutcome::Matched;
+    }
+    if (tickCount_ <= 10) {
+        ++tickCount_;
+        return TickOutcome::Going;
+    }
+    ClearTemplates();
+    return TickOutcome::Failed;
+}
+
+void AdministratorLogin::ClearTemplates() {
+    for (FingerTemplateBuffer& buffer : stored_) {
+        buffer.fill(0);
+    }
+    present_.fill(false);
+    live_.fill(0);
+}
+
+} // namespace brevola
