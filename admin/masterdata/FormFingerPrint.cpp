@@ -8,6 +8,7 @@
 #include "Helpers.h"
 #include "LimitTextBox.h"
 #include "MainWindowHost.h"
+#include "PasswordBox.h"
 #include "ProgramState.h"
 #include "Prompt.h"
 #include "TextBoxFill.h"
@@ -31,8 +32,7 @@ constexpr std::uint32_t PictureGrey = 0xC0C0C0;
 
 QLineEdit* PasswordBox(QWidget* parent, const QString& name, int top) {
     QLineEdit* box = PlaceTextBox(parent, name, 2160, top, 2400, 315);
-    box->setEchoMode(QLineEdit::Password);
-    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    MaskWithStars(box);
     return box;
 }
 

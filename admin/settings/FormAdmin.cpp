@@ -9,6 +9,7 @@
 #include "Helpers.h"
 #include "LimitTextBox.h"
 #include "MainWindowHost.h"
+#include "PasswordBox.h"
 #include "ProgramState.h"
 #include "Prompt.h"
 #include "ReaderOwner.h"
@@ -56,8 +57,7 @@ QLineEdit* MakeBox(QWidget* parent, const QString& name, int top, bool masked) {
     box->setObjectName(name);
     box->setGeometry(Twips(1800), Twips(top), Twips(2400), Twips(315));
     if (masked) {
-        box->setEchoMode(QLineEdit::Password);
-        box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+        MaskWithStars(box);
     }
     return box;
 }

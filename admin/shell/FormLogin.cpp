@@ -6,6 +6,7 @@
 #include "FingerprintLibrary.h"
 #include "Helpers.h"
 #include "Password.h"
+#include "PasswordBox.h"
 #include "Program.h"
 #include "Prompt.h"
 #include "Startup.h"
@@ -25,9 +26,6 @@ namespace {
 const QString LoginTitle = QStringLiteral("VOSKA Login");
 const QString StartScan = QStringLiteral("Start Scan");
 const QString StopScan = QStringLiteral("Stop Scan");
-
-// Password characters are shown as "*".
-const QString MaskedWithStars = QStringLiteral("lineedit-password-character: 42;");
 
 constexpr int PasswordOnly = 0;
 constexpr int FingerPrintOnly = 1;
@@ -78,8 +76,7 @@ FormLogin::FormLogin(QWidget* parent)
     label2->setGeometry(16, 84, 100, 22);
     textPassword_ = new QLineEdit(this);
     textPassword_->setObjectName(QStringLiteral("TextPassWord"));
-    textPassword_->setEchoMode(QLineEdit::Password);
-    textPassword_->setStyleSheet(MaskedWithStars);
+    MaskWithStars(textPassword_);
     textPassword_->setGeometry(120, 82, 194, 26);
 
     cmdOk_ = new QPushButton(QStringLiteral("&OK"), this);
@@ -156,8 +153,7 @@ void FormLogin::ShowFirstAdministratorLayout() {
     labelConfirm_->setGeometry(16, 118, 104, 22);
     textConfirm_ = new QLineEdit(this);
     textConfirm_->setObjectName(QStringLiteral("TextConfirm"));
-    textConfirm_->setEchoMode(QLineEdit::Password);
-    textConfirm_->setStyleSheet(MaskedWithStars);
+    MaskWithStars(textConfirm_);
     textConfirm_->setGeometry(120, 116, 194, 26);
     textUser_->setMaxLength(UserNameLimit);
     textPassword_->setMaxLength(PasswordLimit);

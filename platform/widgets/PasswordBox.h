@@ -1,5 +1,5 @@
 #pragma once
-// The terminal's password boxes show "*" for each character, whatever the widget style's own mask.
+// Password boxes show "*" for each character, whatever the widget style's own mask.
 #include <QLineEdit>
 
 namespace brevola {
