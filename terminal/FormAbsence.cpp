@@ -49,7 +49,6 @@ QLabel* MakeLabel(const QString& name, QWidget* parent, int pointSize = 0) {
     return label;
 }
 
-
 } // namespace
 
 FormAbsence::FormAbsence(QWidget* parent) : QWidget(parent), recorder_(&TerminalEmployees(), CompanyTitle()) {

@@ -173,7 +173,8 @@ TEST_F(FingerScanCycleTest, AHeldFingerCountsAsNoneUntilItIsLiftedOrReleased) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
-        FingerScanCycle cycle(&owner, QStringLiteral("Timer1"), 1000, FingerScanCycle::CaptureFailure::Ignore);
+        FingerScanCycle cycle(&owner, QStringLiteral("Timer1"), 1000,
+                              FingerScanCycle::CaptureFailure::Ignore);
         cycle.OpenReader();
         std::vector<int> counted;
         const auto capture = [&](const QByteArray& onReader, std::int32_t error) {

@@ -375,7 +375,8 @@ TEST_F(RecorderTest, OnlyAFingerThatWroteRowsOrAskedForTheIdIsHeld) {
          QStringLiteral("7"), true, 1},
         {"no calendar day: the clock record kept", [] {}, 11, 0, QStringLiteral("7"), true, 1},
         {"no ID: the box asks for it", [&] { AddDay(monday); }, 11, 0, QString(), true, 0},
-        {"an ID with a letter: the box says so", [&] { AddDay(monday); }, 11, 0, QStringLiteral("7a"), true, 0},
+        {"an ID with a letter: the box says so", [&] { AddDay(monday); }, 11, 0, QStringLiteral("7a"), true,
+         0},
         {"unknown ID", [&] { AddDay(monday); }, 11, 0, QStringLiteral("99"), false, 0},
         {"another finger", [&] { AddDay(monday); }, 12, 0, QStringLiteral("7"), false, 0},
         {"refused: non-working day",
@@ -384,8 +385,9 @@ TEST_F(RecorderTest, OnlyAFingerThatWroteRowsOrAskedForTheIdIsHeld) {
              SetNow(saturday, QTime(8, 0));
          },
          11, 0, QStringLiteral("7"), false, 0},
-        {"refused: work status", [&] { AddDay(monday, QStringLiteral("E001"), 2, {}, QStringLiteral("flu")); },
-         11, 0, QStringLiteral("7"), false, 0},
+        {"refused: work status",
+         [&] { AddDay(monday, QStringLiteral("E001"), 2, {}, QStringLiteral("flu")); }, 11, 0,
+         QStringLiteral("7"), false, 0},
         {"abandoned: a failing write",
          [&] {
              AddDay(monday);
