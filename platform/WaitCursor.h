@@ -1,5 +1,7 @@
 #pragma once
-// The busy mouse pointer while a long operation runs; nothing happens without a GUI application.
+// The busy mouse pointer while a long operation runs: the hourglass (Qt::WaitCursor, the default)
+// or the arrow with hourglass (Qt::BusyCursor), whichever the operation shows. Nothing happens
+// without a GUI application.
 #include <QCursor>
 #include <QGuiApplication>
 

@@ -517,7 +517,7 @@ void FormHoliday::AddNewYear() {
 }
 
 void FormHoliday::CreateYear() {
-    WaitCursor wait;
+    WaitCursor wait(Qt::BusyCursor);
     const NewYear year = CheckNewYear(txtYear_->text(), AdminObject().YearHolidays());
     if (!year.refusal.isEmpty()) {
         ShowRefusal(year.refusal);

@@ -12,6 +12,7 @@
 #include "Prompt.h"
 #include "ReportError.h"
 #include "RunReport.h"
+#include "WaitCursor.h"
 #include "WindowHelpers.h"
 
 #include <QComboBox>
@@ -44,14 +45,14 @@ void FormReportEmployeeRekapitulasi::Print(int index) {
         return;
     }
     RunGuarded([&] {
-        BusyPointer busy;
+        WaitCursor busy;
         RecapitulationPrint print(AdminObject(), BeginPeriod(), EndPeriod());
         const QStringList codes = index == 1 ? ListedEmployeeCodes() : QStringList{CurrentEmployeeCode()};
         for (const QString& code : codes) {
             print.ComputeRecapitulation(code, 1);
         }
         print.Write();
-        busy.Release();
+        busy.Restore();
         ShowMessage(SeeTheReport, PromptIcon::Information, MessageTitle);
         RunReport(index == 1 ? QStringLiteral("AllEmployeeRekapitulasi")
                              : QStringLiteral("EmployeeRekapitulasi"),
@@ -102,7 +103,7 @@ void FormReportStatistic::Print(int index) {
         return;
     }
     RunGuarded([&] {
-        BusyPointer busy;
+        WaitCursor busy;
         const QListWidget* list = ListStatus();
         const bool allFigures = list->count() > 0 && list->item(0)->isSelected();
         StatisticPrint print(AdminObject(), ComboYear()->currentText());
@@ -123,7 +124,7 @@ void FormReportStatistic::Print(int index) {
                 }
             }
         }
-        busy.Release();
+        busy.Restore();
         ShowMessage(SeeTheReport, PromptIcon::Information, MessageTitle);
         RunReport(index == 1 ? QStringLiteral("AllEmployeeStatistic") : QStringLiteral("EmployeeStatistic"),
                   StatisticPrint::ReportQuery(allFigures, static_cast<int>(chosen.size())), chosen);

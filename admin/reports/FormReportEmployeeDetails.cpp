@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Prompt.h"
 #include "RunReport.h"
+#include "WaitCursor.h"
 #include "WindowHelpers.h"
 
 namespace brevola {
@@ -21,9 +22,9 @@ void FormReportEmployeeDetails::Print(int index) {
         return;
     }
     RunGuarded([&] {
-        BusyPointer busy;
+        WaitCursor busy;
         const AttendanceStatement statement = PrepareAttendanceQuery(MainConnection(), Request(index));
-        busy.Release();
+        busy.Restore();
         ShowMessage(SeeTheReport, PromptIcon::Information, MessageTitle);
         ShowReport(statement.templateName, statement.sql, statement.params,
                    PeriodCaption(BeginPeriod(), EndPeriod()));

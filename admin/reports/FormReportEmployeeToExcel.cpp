@@ -5,6 +5,7 @@
 #include "Prompt.h"
 #include "RunReport.h"
 #include "Save2Excel.h"
+#include "WaitCursor.h"
 #include "WindowHelpers.h"
 
 #include <QApplication>
@@ -85,7 +86,7 @@ void FormReportEmployeeToExcel::Print(int index) {
     AttendanceStatement statement;
     AttendanceSize size;
     const bool found = RunGuarded([&] {
-        BusyPointer busy;
+        WaitCursor busy;
         statement = PrepareAttendanceQuery(MainConnection(), Request(index));
         size = CountAttendance(MainConnection(), statement);
         if (size.days == 0) {
@@ -127,9 +128,9 @@ QString FormReportEmployeeToExcel::Save2Excel(const AttendanceStatement& stateme
     };
     QString path;
     {
-        BusyPointer busy;
+        WaitCursor busy;
         const auto fail = [&](int number, const QString& description) {
-            busy.Release();
+            busy.Restore();
             restore();
             information_->clear();
             ShowMessage(QStringLiteral("Error :") + QString::number(number) + QStringLiteral("\n\n") +

@@ -4,7 +4,6 @@
 #include "ListGrid.h"
 #include "WindowHelpers.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -230,21 +229,6 @@ int ReportWindowFrame::StatusPosition() const {
 
 void ReportWindowFrame::PrintClicked(int index) {
     Print(index == 0 ? 0 : 1);
-}
-
-BusyPointer::BusyPointer() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-BusyPointer::~BusyPointer() {
-    Release();
-}
-
-void BusyPointer::Release() {
-    if (active_) {
-        active_ = false;
-        QApplication::restoreOverrideCursor();
-    }
 }
 
 } // namespace brevola

@@ -114,18 +114,4 @@ private:
     QListWidget* listStatus_ = nullptr;
 };
 
-// The report windows' busy pointer while a print computes; back to normal when it ends.
-class BusyPointer {
-public:
-    BusyPointer();
-    ~BusyPointer();
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-    // Back to normal before the end (before a closing message).
-    void Release();
-
-private:
-    bool active_ = true;
-};
-
 } // namespace brevola

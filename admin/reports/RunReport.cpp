@@ -5,7 +5,7 @@
 #include "Report.h"
 #include "ReportOutput.h"
 #include "ReportTemplate.h"
-#include "ReportWindowFrame.h"
+#include "WaitCursor.h"
 #include "WindowHelpers.h"
 
 #include <QPrinter>
@@ -35,9 +35,9 @@ void ShowReport(const QString& templateName, const QString& sql, const Params& v
     control.Captions = captions;
     ++control.Runs;
 
-    BusyPointer busy; // while the statement runs and the pages are counted
+    WaitCursor busy; // while the statement runs and the pages are counted
     Report report(MainConnection(), ReportTemplate::Load(templateName), sql, values, captions);
-    busy.Release();
+    busy.Restore();
     // Drawing runs inside the preview's own event handling: a failure there is kept and shown
     // once the preview has closed.
     std::optional<ReportError> failure;

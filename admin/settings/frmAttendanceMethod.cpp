@@ -7,9 +7,9 @@
 #include "LimitTextBox.h"
 #include "Prompt.h"
 #include "SystemInfoSetting.h"
+#include "WaitCursor.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -71,15 +71,13 @@ int frmAttendanceMethod::Method() const {
 }
 
 void frmAttendanceMethod::Save() {
-    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    WaitCursor busy(Qt::BusyCursor);
     try {
         WriteSystemInfo(AttendanceMethod, Method());
     } catch (const DatabaseError& error) {
-        QGuiApplication::restoreOverrideCursor();
+        busy.Restore();
         ShowDatabaseError(error);
-        return;
     }
-    QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace brevola

@@ -7,6 +7,7 @@
 #include "HolidayYear.h"
 #include "LinkClass.h"
 #include "ListGrid.h"
+#include "ShownPointer.h"
 #include "WindowHelpers.h"
 #include "ZelkoMain.h"
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <functional>
 #include <memory>
 
 namespace brevola::test {
@@ -316,6 +318,30 @@ TEST_F(HolidayWindow, CreatingAYear) {
     EXPECT_EQ(Count(QStringLiteral("PersonalCalendar WHERE PersonalCalendarDate LIKE '1999%'")), 365);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0], std::make_pair(int(NotifyYearAdded), QStringLiteral("1999")));
+}
+
+TEST_F(HolidayWindow, CreatingAndSavingShowTheArrowWithHourglassToTheirEnd) {
+    // The pointer is looked at while a message is open and while the other windows are told.
+    std::vector<std::optional<Qt::CursorShape>> seen;
+    prompt.onMessage = [&](const ShownMessage&) { seen.push_back(ShownPointer()); };
+    QObject::connect(&LinkObject(), &LinkClass::Notify, form.get(), [&] { seen.push_back(ShownPointer()); });
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"refused creation", [&] { form->TxtYear()->setText(QStringLiteral("2004")); }},
+        {"creation", [&] { form->TxtYear()->setText(QStringLiteral("1999")); }},
+        {"save of the year's holidays", [&] { LoadYear(2004); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        seen.clear();
+        form->CmdSave()->click();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0], Qt::BusyCursor);
+        EXPECT_EQ(ShownPointer(), std::nullopt) << "back to the default at the end";
+    }
 }
 
 TEST_F(HolidayWindow, DeletingAYear) {

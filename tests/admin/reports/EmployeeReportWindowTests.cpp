@@ -8,6 +8,7 @@
 #include "ReportWindows.h"
 #include "RunReport.h"
 #include "ScriptedDialogs.h"
+#include "ShownPointer.h"
 #include "ZelkoMain.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace brevola;
@@ -111,6 +113,38 @@ TEST_F(Windows, AFailedPrintSaysSoAndKeepsThePreviousWorkTables) {
     EXPECT_EQ(Runs(), runs);
     EXPECT_EQ(Count(QStringLiteral("EmployeeRekapitulasi")), 1);
     EXPECT_TRUE(window.CmdPrint(1)->isEnabled());
+}
+
+TEST_F(Windows, TheBusyPointerIsGoneBeforeEveryMessageAndAfterThePrint) {
+    FormReportEmployeeRekapitulasi recapitulation;
+    FormReportStatistic statistic;
+    std::vector<std::optional<Qt::CursorShape>> pointers;
+    prompt.onMessage = [&](const brevola::test::ShownMessage&) {
+        pointers.push_back(brevola::test::ShownPointer());
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> print;
+    } cases[] = {
+        {"recapitulation", [&] { Click(recapitulation, 1); }},
+        {"statistic", [&] { Click(statistic, 1); }},
+        {"failed recapitulation",
+         [&] {
+             db().Execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON EmployeeRekapitulasi "
+                                         "BEGIN SELECT RAISE(ABORT, 'database is locked'); END"));
+             Click(recapitulation, 1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pointers.clear();
+        c.print();
+        ASSERT_FALSE(pointers.empty());
+        for (const std::optional<Qt::CursorShape>& pointer : pointers) {
+            EXPECT_EQ(pointer, std::nullopt);
+        }
+        EXPECT_EQ(brevola::test::ShownPointer(), std::nullopt);
+    }
 }
 
 TEST_F(Windows, StatisticListsTheYearsAndFiguresAndShowsTheChosenOnes) {

@@ -5,6 +5,7 @@
 #include "FormGeneralInfo.h"
 #include "Helpers.h"
 #include "ProgramState.h"
+#include "ShownPointer.h"
 #include "WindowHelpers.h"
 #include "frmAttendanceMethod.h"
 #include "frmFunctionKey.h"
@@ -257,6 +258,21 @@ TEST_F(SettingsWindowTest, AttendanceMethodRowInsertedWhenMissingAndFoundAgain) 
     frmAttendanceMethod again;
     EXPECT_TRUE(again.optAttendanceMethod(3)->isChecked());
     EXPECT_EQ(Count(QStringLiteral("SystemInfo WHERE Parameter = 'AttendanceMethod'")), 1);
+}
+
+TEST_F(SettingsWindowTest, AttendanceMethodFailedSaveSaysSoUnderTheDefaultPointer) {
+    frmAttendanceMethod window;
+    db().Execute(QStringLiteral("CREATE TEMP TRIGGER FailMethod BEFORE UPDATE ON SystemInfo "
+                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    std::vector<std::optional<Qt::CursorShape>> pointers;
+    prompt.onMessage = [&](const test::ShownMessage&) { pointers.push_back(test::ShownPointer()); };
+    window.optAttendanceMethod(2)->click();
+    Click(window, QStringLiteral("cmdAttendanceMethod"));
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_TRUE(prompt.Last().text.contains(QStringLiteral("disk full")));
+    EXPECT_EQ(pointers, std::vector<std::optional<Qt::CursorShape>>{std::nullopt});
+    EXPECT_EQ(test::ShownPointer(), std::nullopt);
+    EXPECT_EQ(Level(QStringLiteral("AttendanceMethod")).toInt(), 1);
 }
 
 TEST_F(SettingsWindowTest, AttendanceMethodOutOfRangeShowsDesign) {
