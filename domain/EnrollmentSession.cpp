@@ -27,6 +27,24 @@ bool HoldsTemplate(const QString& text) {
     return bytes && bytes->count('\0') != bytes->size();
 }
 
+// The scans of a finger not yet taken three times, and the second finger's tick when that finger
+// has no three scans, new or stored. "" when nothing is left out.
+QString LeftOutOfSave(int scansOfUnfinishedFinger, int unfinishedFinger, bool secondTicked, int secondSaved) {
+    QStringList lines;
+    if (scansOfUnfinishedFinger > 0) {
+        lines << QStringLiteral(
+                     "The %1 finger was not saved: it has %2 of its three scans, and only a finger "
+                     "with all three scans is saved.")
+                     .arg(unfinishedFinger == 0 ? QStringLiteral("first") : QStringLiteral("second"))
+                     .arg(scansOfUnfinishedFinger);
+    }
+    if (secondTicked && secondSaved == 0) {
+        lines << QStringLiteral("The second finger is not active, since it has no three saved scans; "
+                                "its check box was cleared.");
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 QString EnrollmentSession::StepCaption(int step) {
@@ -158,6 +176,9 @@ EnrollmentSave EnrollmentSession::Save(const QString& employeeCode, const QStrin
                                        const QString& confirmation, bool secondFingerTicked) {
     const QString code = employeeCode.trimmed();
     const bool newTemplates = fingerComplete_[0] || fingerComplete_[1];
+    // The finger whose scans are under way, and how many of its three were taken.
+    const int unfinishedFinger = CurrentStep() / StepsPerFinger;
+    const int scansOfUnfinishedFinger = FingerComplete(unfinishedFinger) ? 0 : CurrentStep() % StepsPerFinger;
     const bool passwordTyped = !password.trimmed().isEmpty() || !confirmation.trimmed().isEmpty();
     EnrollmentSave save;
 
@@ -224,6 +245,8 @@ EnrollmentSave EnrollmentSession::Save(const QString& employeeCode, const QStrin
     }
     save.passwordWritten = passwordTyped;
     save.templatesWritten = newTemplates;
+    save.leftOut =
+        LeftOutOfSave(scansOfUnfinishedFinger, unfinishedFinger, secondFingerTicked, save.secondFinger);
     if (newTemplates) {
         fingerComplete_ = {false, false};
         scanSucceeded_ = false;

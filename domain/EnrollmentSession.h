@@ -42,6 +42,8 @@ struct EnrollmentSave {
     int secondFinger = 0;
     bool templatesWritten = false;
     bool passwordWritten = false;
+    // What the save left out, told to the user after it; "" when nothing was left out.
+    QString leftOut;
 };
 
 class EnrollmentSession {

@@ -36,24 +36,6 @@ QLineEdit* PasswordBox(QWidget* parent, const QString& name, int top) {
     return box;
 }
 
-// What a save leaves out, for the user: the scans of a finger not yet taken three times, and the
-// second finger's tick when that finger has no three scans, new or stored. "" when nothing is left out.
-QString LeftOutOfSave(int scansOfUnfinishedFinger, int unfinishedFinger, bool secondTicked, int secondSaved) {
-    QStringList lines;
-    if (scansOfUnfinishedFinger > 0) {
-        lines << QStringLiteral(
-                     "The %1 finger was not saved: it has %2 of its three scans, and only a finger "
-                     "with all three scans is saved.")
-                     .arg(unfinishedFinger == 0 ? QStringLiteral("first") : QStringLiteral("second"))
-                     .arg(scansOfUnfinishedFinger);
-    }
-    if (secondTicked && secondSaved == 0) {
-        lines << QStringLiteral("The second finger is not active, since it has no three saved scans; "
-                                "its check box was cleared.");
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
 } // namespace
 
 FormFingerPrint::FormFingerPrint(QWidget* parent)
@@ -358,14 +340,8 @@ void FormFingerPrint::ReportDamaged(const StoredFingerCheck& check) {
 
 void FormFingerPrint::Save() {
     try {
-        // The finger whose scans are under way, and how many of its three were taken.
-        const int unfinishedFinger = session_.CurrentStep() / EnrollmentSession::StepsPerFinger;
-        const int scansTaken = session_.FingerComplete(unfinishedFinger)
-                                   ? 0
-                                   : session_.CurrentStep() % EnrollmentSession::StepsPerFinger;
-        const bool secondTicked = chkSecondFinger_->isChecked();
-        const EnrollmentSave save =
-            session_.Save(txtLoginID_->text(), txtPassword_->text(), txtPassword2_->text(), secondTicked);
+        const EnrollmentSave save = session_.Save(txtLoginID_->text(), txtPassword_->text(),
+                                                  txtPassword2_->text(), chkSecondFinger_->isChecked());
         switch (save.outcome) {
         case EnrollmentSave::Outcome::Saved:
             break;
@@ -387,9 +363,8 @@ void FormFingerPrint::Save() {
             EmptyPictures({0, Steps - 1});
             Notify(NotifyFingerprintSaved, txtLoginID_->text());
         }
-        const QString leftOut = LeftOutOfSave(scansTaken, unfinishedFinger, secondTicked, save.secondFinger);
-        if (!leftOut.isEmpty()) {
-            WithTickPaused([&leftOut] { ShowMessage(leftOut, PromptIcon::Information, MessageTitle); });
+        if (!save.leftOut.isEmpty()) {
+            WithTickPaused([&save] { ShowMessage(save.leftOut, PromptIcon::Information, MessageTitle); });
         }
     } catch (const DatabaseError& error) {
         const QString text = error.Text();

@@ -320,6 +320,87 @@ TEST_F(EnrollmentSessionTest, SaveWritesTheCompletedFingersOnlyWithAPassword) {
     }
 }
 
+// Only fingers with all three scans are saved, and the second finger is active only with three
+// scans, new or stored: the save says what it left out, in lines the user is shown after it.
+TEST_F(EnrollmentSessionTest, SaveSaysWhatItLeavesOut) {
+    const auto unfinished = [](const char* finger, int scans) {
+        return QStringLiteral("The %1 finger was not saved: it has %2 of its three scans, and only a finger "
+                              "with all three scans is saved.")
+            .arg(QLatin1String(finger))
+            .arg(scans);
+    };
+    const QString secondCleared = QStringLiteral(
+        "The second finger is not active, since it has no three saved scans; its check box was cleared.");
+    const QString storedSecond = BytesToMinutiaeText(FakeFingerprint::Template(8));
+    using O = EnrollmentSave::Outcome;
+    struct Case {
+        const char* what;
+        int firstScans;  // steps of the first finger taken
+        int secondScans; // steps of the second finger taken
+        bool secondTicked;
+        bool secondStored; // the row holds a second finger already
+        QString confirmation;
+        O outcome;
+        QStringList leftOut;
+    };
+    const Case cases[] = {
+        {"both fingers whole", 3, 3, true, false, "pw", O::Saved, {}},
+        {"nothing taken, box clear", 0, 0, false, false, "pw", O::Saved, {}},
+        {"first finger with one scan", 1, 0, false, false, "pw", O::Saved, {unfinished("first", 1)}},
+        {"first finger with two scans", 2, 0, false, false, "pw", O::Saved, {unfinished("first", 2)}},
+        {"second finger with one scan, box ticked",
+         3,
+         1,
+         true,
+         false,
+         "pw",
+         O::Saved,
+         {unfinished("second", 1), secondCleared}},
+        {"second finger with two scans, box clear",
+         3,
+         2,
+         false,
+         false,
+         "pw",
+         O::Saved,
+         {unfinished("second", 2)}},
+        {"second finger with one scan, the stored one kept",
+         3,
+         1,
+         true,
+         true,
+         "pw",
+         O::Saved,
+         {unfinished("second", 1)}},
+        {"box ticked without any second finger", 0, 0, true, false, "pw", O::Saved, {secondCleared}},
+        {"box ticked, the stored second finger kept", 0, 0, true, true, "pw", O::Saved, {}},
+        {"refused save tells nothing", 2, 0, true, false, "other", O::PasswordMismatch, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db().Execute(
+            QStringLiteral("UPDATE Employee SET minutiaeF2T2 = ?, minutiaeF3T1 = ?, minutiaeF3T2 = ? "
+                           "WHERE EmployeeCode = 'E1'"),
+            {c.secondStored ? QVariant(storedSecond) : QVariant(),
+             c.secondStored ? QVariant(storedSecond) : QVariant(),
+             c.secondStored ? QVariant(storedSecond) : QVariant()});
+        session.Reset();
+        const std::vector<std::vector<FingerCapture>> steps{
+            {Finger(5, 1), Finger(5, 2)}, {NoFinger, Finger(5, 3)}, {NoFinger, Finger(5, 4)},
+            {Finger(6, 1), Finger(6, 2)}, {NoFinger, Finger(6, 3)}, {NoFinger, Finger(6, 4)}};
+        for (int step = 0; step < c.firstScans; ++step) {
+            RunStep(steps[static_cast<std::size_t>(step)]);
+        }
+        for (int step = 0; step < c.secondScans; ++step) {
+            RunStep(steps[static_cast<std::size_t>(3 + step)]);
+        }
+        const EnrollmentSave save =
+            session.Save(QStringLiteral("E1"), QStringLiteral("pw"), c.confirmation, c.secondTicked);
+        EXPECT_EQ(save.outcome, c.outcome);
+        EXPECT_EQ(save.leftOut, c.leftOut.join(QLatin1Char('\n')));
+    }
+}
+
 TEST_F(EnrollmentSessionTest, SaveOfAnEmployeeNotStoredWritesNothing) {
     RunFinger(5);
     for (const QString& code : {QString(), QStringLiteral("E9")}) {
