@@ -42,6 +42,11 @@ ListingReportForm::ListingReportForm(QWidget* parent, const QString& caption, co
     SetFormSize(this, std::max(gridWidth, 2 * buttonWidth + 120) + 360, buttonTop + 400 + 240);
 }
 
+void ListingReportForm::showEvent(QShowEvent* event) {
+    FitFormToGrid(this, *grid_);
+    QDialog::showEvent(event);
+}
+
 void LoadDepartmentReportGrid(ListGrid& grid) {
     Admin& admin = AdminObject();
     grid.ResetList({{QStringLiteral("Dep Code"), 1250},

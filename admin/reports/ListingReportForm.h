@@ -21,6 +21,9 @@ public:
     virtual void CmdPrintClick(int index) = 0;
 
 protected:
+    // Before it is shown the window takes the room its grid needs on the screen, as a pick-list
+    // does: wider for the columns' texts whole, taller for all of its rows.
+    void showEvent(QShowEvent* event) override;
     // Sizes in twips: the grid under the label, the two buttons under the grid.
     ListingReportForm(QWidget* parent, const QString& caption, const QString& title, const QString& gridName,
                       int gridWidth, int gridHeight, const QString& print0, const QString& print1);

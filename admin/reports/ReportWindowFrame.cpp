@@ -17,9 +17,6 @@ namespace brevola {
 
 namespace {
 
-// A condition or statistic list shows up to this many entries without scrolling.
-constexpr int MaxListRows = 12;
-
 QLabel* Caption(const QString& text, QWidget* parent, const QString& name) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
@@ -136,10 +133,10 @@ void ReportWindowFrame::ArrangeGrid() {
     FitLists();
 }
 
-// A list is as tall as its entries, so the grid above it gets the rest of the window; the window
-// grows by what the list needs beyond the print buttons and the period rows, so its grid shows as
-// many rows as in the windows without a list. Where the screen has no room for that, the list shows
-// fewer entries and scrolls.
+// A list is as tall as all of its entries, so the grid above it gets the rest of the window; the
+// window grows by what the list needs beyond the print buttons and the period rows, so its grid
+// shows as many rows as in the windows without a list. Only where the screen has no room for that
+// does the list show fewer entries and scroll.
 void ReportWindowFrame::FitLists() {
     QListWidget* list = comboCondition_ ? comboCondition_ : listStatus_;
     if (!list) {
@@ -148,7 +145,7 @@ void ReportWindowFrame::FitLists() {
     const int rowHeight = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
     const int beside = std::max(buttons_->sizeHint().height(), period_ ? period_->sizeHint().height() : 0);
     const int room = FormRoom(this).height() - height();
-    int rows = std::clamp(list->count(), 1, MaxListRows);
+    int rows = std::max(list->count(), 1);
     int extra = 0;
     for (; rows >= 1; --rows) {
         list->setFixedHeight(rows * rowHeight + 2 * list->frameWidth());

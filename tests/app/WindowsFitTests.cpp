@@ -436,6 +436,11 @@ TEST_F(WindowsFitTest, LongTextsShowTheirStartAndLongListsTakeTheScreen) {
          [longName](QWidget& window) { static_cast<frmRefreshLogData&>(window).ShowEmployee(longName); },
          {},
          true},
+        // The listing report windows show the names their pick-lists show whole.
+        {"department report, a long name and description", "MNReportDepartment", "", {}, {}, true},
+        {"shift report, a long name", "MNReportShift", "", {}, {}, true},
+        {"birth date report, a long name and description", "MNReportEmployeeBirthDate", "", {}, {}, true},
+        {"anniversary report, a long name and description", "MNReportAnniversary", "", {}, {}, true},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -501,6 +506,30 @@ TEST_F(WindowsFitTest, EmployeeGridsWiderThanTheScreenScrollSidewaysAndCutNoText
         EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(c.scrolled) << "the texts are wider than the screen";
     }
+}
+
+// With four work statuses the statistic window's condition list holds fifteen entries: while the
+// screen has room it shows them all, without scrolling.
+TEST_F(WindowsFitTest, TheStatisticWindowShowsEveryConditionWhileTheScreenHasRoom) {
+    for (const char* name : {"Annual Leave", "Business Trip", "Maternity Leave", "Unpaid Leave"}) {
+        db().Execute(QStringLiteral("INSERT OR IGNORE INTO StatusWork (StatusName) VALUES (?)"),
+                     {QString::fromLatin1(name)});
+    }
+    AdminObject().LoadStatusWork();
+    bool seen = false;
+    OnModal<QDialog>([&](QDialog* dialog) {
+        seen = true;
+        QApplication::processEvents();
+        const auto* list = dialog->findChild<QListView*>(QStringLiteral("ListStatus"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_GE(list->model()->rowCount(), 15);
+        EXPECT_EQ(list->verticalScrollBar()->maximum(), 0) << "every entry in sight";
+        const QStringList faults = WindowFaults(dialog);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        dialog->reject();
+    });
+    main->MenuItem(QStringLiteral("MNReportStatistic"))->trigger();
+    EXPECT_TRUE(seen);
 }
 
 // The window that exports to Excel adds a progress bar and a status line, yet its employee grid

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -237,6 +238,8 @@ private:
                 CheckLegible(edit, edit->palette().color(Group(edit), QPalette::Text),
                              edit->palette().color(Group(edit), QPalette::Base));
                 CheckTextStart(edit);
+            } else if (auto* list = qobject_cast<QListView*>(child)) {
+                CheckListRoom(list);
             } else if (auto* grid = qobject_cast<QTableView*>(child)) {
                 CheckGrid(grid);
                 CheckRoomBelow(grid);
@@ -299,6 +302,21 @@ private:
             return sub->mdiArea()->viewport()->width() - sub->width();
         }
         return window_->screen()->availableGeometry().width() - window_->width() - 2 * WidestFrameBorder;
+    }
+
+    // A list of entries that scrolls has all the room its window can take below.
+    void CheckListRoom(const QListView* list) {
+        if (list->verticalScrollBar()->maximum() <= 0 || rules_.rowsScroll.contains(list->objectName())) {
+            return;
+        }
+        const int free = FreeHeight();
+        const int entry =
+            list->model()->rowCount() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
+        if (free >= entry) {
+            Fault(list,
+                  QStringLiteral("scrolls its entries while its window leaves %1 pixels of the screen free")
+                      .arg(free));
+        }
     }
 
     // A grid that scrolls its rows has all the room its window can take below: the window could

@@ -12,7 +12,8 @@ struct FitRules {
     // Grids whose columns are wider than the grid by design: they scroll sideways whatever the
     // screen's room.
     QStringList scrolling;
-    // Grids of a window placed at its designed size whose rows scroll though the screen has room.
+    // Grids and lists of a window placed at its designed size whose rows scroll though the screen
+    // has room.
     QStringList rowsScroll = {};
 };
 
@@ -21,8 +22,8 @@ struct FitRules {
 // its room or covered by a control above it; a control outside the client area; a grid outside
 // its parent or a column wider than its grid; a grid cell whose text is cut; a grid that scrolls
 // sideways while its window could be wider; a filled text box that shows the end of its text; a
-// grid that scrolls its rows while its window could be taller; a legend swatch at the legend's
-// edge.
+// grid or list that scrolls its rows while its window could be taller; a legend swatch at the
+// legend's edge.
 // Empty when the window fits.
 QStringList WindowFaults(QWidget* window, const FitRules& rules = {});
 
