@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSet>
 #include <QStyle>
@@ -72,6 +73,12 @@ void FitFormToGrid(QWidget* form, ListGrid& grid) {
         form->layout()->activate();
     }
     grid.FitColumnsAgain();
+}
+
+Qt::Alignment GeneralAlignment(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)$"));
+    const bool numeric = number.match(text.trimmed()).hasMatch();
+    return (numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
 ListGrid::ListGrid(QWidget* parent, int fixedRows) : QTableWidget(parent), fixedRows_(fixedRows > 0 ? 1 : 0) {

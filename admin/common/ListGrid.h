@@ -37,6 +37,9 @@ class ListGrid;
 // controls above it that are as wide as it, and what lies below it moves down; a window with a
 // layout lets its layout place them.
 void FitFormToGrid(QWidget* form, ListGrid& grid);
+// The grid's general alignment for a cell's text: a number to the right, any other text to the
+// left.
+Qt::Alignment GeneralAlignment(const QString& text);
 
 class ListGrid : public QTableWidget {
     Q_OBJECT

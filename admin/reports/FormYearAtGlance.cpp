@@ -260,7 +260,7 @@ void FormYearAtGlance::AddSummaryRow(const QString& caption, const QString& valu
     grid->SetRows(row + 1);
     grid->SetText(row, 0, caption);
     grid->SetText(row, 1, value);
-    grid->SetCellAlignment(row, 1, Qt::AlignRight | Qt::AlignVCenter);
+    grid->SetCellAlignment(row, 1, GeneralAlignment(value));
     if (bold) {
         grid->SetCellBold(row, 0, true);
         grid->SetCellBold(row, 1, true);

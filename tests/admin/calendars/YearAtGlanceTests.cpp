@@ -134,6 +134,28 @@ TEST_F(YearWindow, CountsTheYearOfTheEmployeeShown) {
     EXPECT_FALSE(form->MonthCells(2).Element(28) && form->MonthCells(2).Element(28)->isVisible());
 }
 
+// The value column has the general alignment: the dates and "Recorded" stand at the left, the
+// counts at the right.
+TEST_F(YearWindow, SummaryValuesAreAlignedAsTextOrNumber) {
+    Open();
+    ASSERT_EQ(form->ShownEmployeeCode(), QStringLiteral("E1"));
+    const auto alignment = [&](int row) {
+        const ListGrid* grid = row < 3 ? form->GridHead() : form->Grid();
+        return grid->CellAlignment(row < 3 ? row : row - 3, 1) & Qt::AlignHorizontal_Mask;
+    };
+    struct Case {
+        int row;
+        Qt::Alignment expected;
+    };
+    const int last = form->SummaryRows() - 1;
+    for (const Case& c : {Case{0, Qt::AlignLeft}, Case{1, Qt::AlignLeft}, Case{2, Qt::AlignLeft},
+                          Case{3, Qt::AlignRight}, Case{last, Qt::AlignRight}}) {
+        SCOPED_TRACE(form->SummaryText(c.row, 0).toStdString() + ": " +
+                     form->SummaryText(c.row, 1).toStdString());
+        EXPECT_EQ(alignment(c.row), c.expected);
+    }
+}
+
 TEST_F(YearWindow, LegendForTheNumberOfStatuses) {
     QPixmap picture(8, 8);
     picture.fill(Qt::green);

@@ -348,6 +348,23 @@ TEST_F(CommonTest, FittedColumnsFollowChangedTextsCaptionsAndColumns) {
     }
 }
 
+TEST_F(CommonTest, GeneralAlignmentPutsNumbersRightAndOtherTextsLeft) {
+    const struct {
+        const char* text;
+        Qt::Alignment horizontal;
+    } cases[] = {
+        {"12", Qt::AlignRight},        {" 7 ", Qt::AlignRight},  {"-3", Qt::AlignRight},
+        {"1.5", Qt::AlignRight},       {".5", Qt::AlignRight},   {"Recorded", Qt::AlignLeft},
+        {"15-03-2004", Qt::AlignLeft}, {"08:00", Qt::AlignLeft}, {"", Qt::AlignLeft},
+        {"nan", Qt::AlignLeft},        {"inf", Qt::AlignLeft},   {"1e5", Qt::AlignLeft},
+        {"12 days", Qt::AlignLeft},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(GeneralAlignment(QString::fromLatin1(c.text)), c.horizontal | Qt::AlignVCenter);
+    }
+}
+
 // ---- Error display
 
 // ---- Placement
