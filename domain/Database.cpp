@@ -51,6 +51,17 @@ QDate StoredDate(const QString& text) {
     return text.isEmpty() ? QDate() : QDate::fromString(text.left(10), StoredDateFormat);
 }
 
+QDateTime StoredDateTime(const QString& text) {
+    if (text.isEmpty()) {
+        return {};
+    }
+    QDateTime dt = QDateTime::fromString(text, StoredDateTimeFormat);
+    if (!dt.isValid()) {
+        dt = QDateTime::fromString(text, StoredMinuteFormat);
+    }
+    return dt;
+}
+
 // ---- Recordset
 
 struct Recordset::State {
@@ -159,17 +170,7 @@ QDate Recordset::Date(const QString& column) const { return Date(IndexOf(column)
 
 QString Recordset::DateText(const QString& column) const { return DateText(IndexOf(column)); }
 
-QDateTime Recordset::DateTime(const QString& column) const {
-    const QString text = Text(column);
-    if (text.isEmpty()) {
-        return {};
-    }
-    QDateTime dt = QDateTime::fromString(text, StoredDateTimeFormat);
-    if (!dt.isValid()) {
-        dt = QDateTime::fromString(text, StoredMinuteFormat);
-    }
-    return dt;
-}
+QDateTime Recordset::DateTime(const QString& column) const { return StoredDateTime(Text(column)); }
 
 QByteArray Recordset::Bytes(const QString& column) const {
     const QVariant v = state_->query.value(IndexOf(column));

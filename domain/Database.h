@@ -57,6 +57,9 @@ QVariant DateValue(const QDate& date);
 QVariant DateTimeValue(const QDateTime& dateTime);
 // The day of a stored date or date and time text; invalid when the text holds none.
 QDate StoredDate(const QString& text);
+// The date and time of a stored date and time text (also one stored to the minute); invalid when
+// the text holds none.
+QDateTime StoredDateTime(const QString& text);
 
 class Connection;
 

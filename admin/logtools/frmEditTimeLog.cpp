@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,8 +73,9 @@ void SizeColumns(QTableView* view, const QStringList& descriptions) {
 // The audit time day first, as the employee log report prints it; a text that is no date and
 // time of the stored form is shown as stored.
 QString EditedText(const QString& stored) {
-    const QDateTime edited = QDateTime::fromString(stored, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return edited.isValid() ? edited.toString(QStringLiteral("dd-MM-yyyy HH:mm:ss")) : stored;
+    const QDateTime edited = StoredDateTime(stored);
+    return edited.isValid() ? ToDateText(edited.date()) + QLatin1Char(' ') + edited.time().toString(Qt::ISODate)
+                            : stored;
 }
 
 } // namespace
@@ -256,6 +258,10 @@ frmEditTimeLog::frmEditTimeLog(QWidget* parent) : QWidget(parent) {
         }
     });
     connect(cmdEmployeeCode_, &QPushButton::clicked, this, &frmEditTimeLog::PickEmployee);
+    // The boxes follow the grid's current row, whether it was clicked or reached with the keys, so
+    // Delete and Update always act on the highlighted row; a click on the current row fills them again.
+    connect(dtgTimeLog_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { ChooseRow(current.row()); });
     connect(dtgTimeLog_, &QTableView::clicked, this,
             [this](const QModelIndex& index) { ChooseRow(index.row()); });
 
@@ -370,13 +376,16 @@ void frmEditTimeLog::ChooseRow(int row) {
     }
     const TimeLogRow& r = rows[static_cast<std::size_t>(row)];
     chosen_ = ChosenTimeLogRow{r.personalCalendarId, r.dateLog, r.timeLog, r.functionKey};
-    dtgTimeLog_->selectRow(row);
     cboDay_->setCurrentText(PadTwo(r.dateLog.day()));
     cboHour_->setCurrentText(r.timeLog.isEmpty() ? QStringLiteral("00") : r.timeLog.left(2));
     cboMinute_->setCurrentText(r.timeLog.isEmpty() ? QStringLiteral("00") : r.timeLog.right(2));
     SelectKey(r.functionKey);
     cmdEditTime_[1]->setEnabled(true);
     cmdEditTime_[2]->setEnabled(true);
+    // The chosen row is the highlighted one (a row chosen by the program becomes current too).
+    if (dtgTimeLog_->currentIndex().row() != row || !dtgTimeLog_->selectionModel()->isRowSelected(row)) {
+        dtgTimeLog_->selectRow(row);
+    }
 }
 
 TimeLogEditInput frmEditTimeLog::CheckInput() const {

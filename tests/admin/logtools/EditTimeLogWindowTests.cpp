@@ -1,12 +1,16 @@
 // The time-log editor window: the month view, the row choice and the edits with their marks.
 #include "AdminState.h"
+#include "Helpers.h"
 #include "LogToolsFixture.h"
 #include "WindowHelpers.h"
 #include "frmEditTimeLog.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -117,6 +121,153 @@ TEST_F(EditTimeLogWindow, ChoosingARowFillsTheBoxesAndARebuildForgetsIt) {
     form->CboMonth()->setCurrentText(QStringLiteral("February"));
     EXPECT_FALSE(form->Chosen());
     EXPECT_FALSE(Enabled(1) || Enabled(2));
+}
+
+// The grid driven as a user drives it: a click on a row, arrow and page keys.
+class EditTimeLogGrid : public EditTimeLogWindow {
+protected:
+    void SetUp() override {
+        EditTimeLogWindow::SetUp();
+        grid = form->DtgTimeLog();
+        form->show();
+        QApplication::processEvents();
+        form->IndexEmployee = 1;
+        form->DoFill();
+        QApplication::processEvents();
+    }
+    void Click(int row) {
+        const QModelIndex index = form->Model().index(row, 1);
+        grid->scrollTo(index);
+        const QPointF at = grid->visualRect(index).center();
+        const QPointF global = grid->viewport()->mapToGlobal(at);
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, at, global, Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(grid->viewport(), &event);
+        }
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(grid, &press);
+    }
+    // The rows highlighted in the grid.
+    std::vector<int> Highlighted() {
+        std::vector<int> rows;
+        for (const QModelIndex& index : grid->selectionModel()->selectedRows()) {
+            rows.push_back(index.row());
+        }
+        return rows;
+    }
+    QTableView* grid = nullptr;
+};
+
+// Whatever way the current row is reached, the boxes and the row that Delete and Update act on are
+// those of the highlighted row.
+TEST_F(EditTimeLogGrid, TheBoxesFollowTheHighlightedRowByClickOrByKeys) {
+    struct Step {
+        enum { Click, Key } kind;
+        int rowOrKey;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int day;
+        int key;
+        const char* hour;
+        const char* minute;
+    };
+    const Case cases[] = {
+        {"a click", {{Step::Click, RowOf(5, 1)}}, 5, 1, "00", "00"},
+        {"a click then down to a punch", {{Step::Click, RowOf(3, 2)}, {Step::Key, Qt::Key_Down}}, 3, 5, "10", "00"},
+        {"a click then up twice",
+         {{Step::Click, RowOf(3, 9)}, {Step::Key, Qt::Key_Up}, {Step::Key, Qt::Key_Up}},
+         3,
+         2,
+         "00",
+         "00"},
+        {"down over a day's end", {{Step::Click, RowOf(1, 9)}, {Step::Key, Qt::Key_Down}}, 2, 0, "00", "00"},
+        {"keys alone from the first row",
+         {{Step::Key, Qt::Key_End, Qt::ControlModifier}, {Step::Key, Qt::Key_Home, Qt::ControlModifier},
+          {Step::Key, Qt::Key_Down}},
+         1,
+         1,
+         "00",
+         "00"},
+        {"to the last row", {{Step::Click, RowOf(4, 0)}, {Step::Key, Qt::Key_End, Qt::ControlModifier}}, 31, 9, "00",
+         "00"},
+        {"a page down", {{Step::Click, RowOf(1, 0)}, {Step::Key, Qt::Key_PageDown}}, -1, -1, nullptr, nullptr},
+        {"a second click after keys",
+         {{Step::Click, RowOf(6, 0)}, {Step::Key, Qt::Key_Down}, {Step::Click, RowOf(3, 5)}},
+         3,
+         5,
+         "10",
+         "00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->DoFill(); // a fresh view: nothing chosen
+        ASSERT_FALSE(form->Chosen());
+        for (const Step& step : c.steps) {
+            if (step.kind == Step::Click) {
+                Click(step.rowOrKey);
+            } else {
+                Key(step.rowOrKey, step.modifiers);
+            }
+        }
+        const int row = grid->currentIndex().row();
+        ASSERT_GE(row, 0);
+        const TimeLogRow& shown = form->Model().Rows()[static_cast<std::size_t>(row)];
+        if (c.day > 0) {
+            EXPECT_EQ(row, RowOf(c.day, c.key));
+            EXPECT_EQ(form->CboHour()->currentText(), QLatin1String(c.hour));
+            EXPECT_EQ(form->CboMinute()->currentText(), QLatin1String(c.minute));
+        } else {
+            EXPECT_GT(row, RowOf(1, 0)); // a page further down
+        }
+        EXPECT_EQ(Highlighted(), std::vector<int>{row});
+        EXPECT_EQ(form->CboDay()->currentText(), PadTwo(shown.dateLog.day()));
+        EXPECT_EQ(form->CboFunctionKey()->currentText().section(QLatin1Char(' '), 0, 0),
+                  QString::number(shown.functionKey));
+        ASSERT_TRUE(form->Chosen());
+        EXPECT_EQ(form->Chosen()->date, shown.dateLog);
+        EXPECT_EQ(form->Chosen()->key, shown.functionKey);
+        EXPECT_EQ(form->Chosen()->time, shown.timeLog);
+        EXPECT_EQ(form->Chosen()->personalCalendarId, shown.personalCalendarId);
+        EXPECT_TRUE(Enabled(1) && Enabled(2));
+    }
+}
+
+TEST_F(EditTimeLogGrid, UpdateAndDeleteActOnTheRowReachedByKeys) {
+    // Clicked on the arrival of the 1st, moved down to the arrival of the 2nd: Update changes the 2nd.
+    Click(RowOf(1, 0));
+    for (int i = 0; i < 4; ++i) {
+        Key(Qt::Key_Down);
+    }
+    form->CboHour()->setCurrentText(QStringLiteral("07"));
+    form->CboMinute()->setCurrentText(QStringLiteral("40"));
+    form->CmdEditTimeClick(2);
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_EQ(Times(QStringLiteral("E01"), QStringLiteral("2004-03-02")).first, QStringLiteral("07:40"));
+    EXPECT_EQ(Times(QStringLiteral("E01"), QStringLiteral("2004-03-01")).first, QString());
+
+    // Clicked on the lunch back of the 3rd, moved down to the key-5 punch: Delete removes the punch.
+    Click(RowOf(3, 2));
+    Key(Qt::Key_Down);
+    prompt.Answer(PromptAnswer::Yes);
+    form->CmdEditTimeClick(1);
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("Are you sure to delete this item?"));
+    EXPECT_EQ(Count(QStringLiteral("PersonalLog WHERE FunctionKey = 5")), 0);
+
+    // Clicked on the punch's neighbour and moved up onto a day summary: Delete is refused as for
+    // that row, nothing goes.
+    Punch(QStringLiteral("E01"), QStringLiteral("2004-03-04"), QStringLiteral("11:00"), 6);
+    form->DoFill();
+    Click(RowOf(4, 6));
+    Key(Qt::Key_Up);
+    form->CmdEditTimeClick(1);
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("Function Key 0, 1, 2 and 9 can not be deleted for delete function"));
+    EXPECT_EQ(Count(QStringLiteral("PersonalLog WHERE FunctionKey = 6")), 1);
 }
 
 TEST_F(EditTimeLogWindow, EditsWriteWithTheAuditMarkAndClearTheChoice) {
