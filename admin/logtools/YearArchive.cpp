@@ -132,10 +132,11 @@ void CopyTable(Connection& connection, const QString& from, const QString& to, c
                int year, const QString& caption, ArchiveProgress& progress,
                PunchFiling filing = PunchFiling::ByDay) {
     progress.Phase(caption);
-    const YearRange wholeYear = YearOf(table, year, filing);
-    const qint64 expected = CountRows(connection, from, table, wholeYear);
-    // A restore keeps the going-home punches at the year's edges that its archive does not hold.
-    const qint64 kept = CountRows(connection, to, table, wholeYear);
+    const qint64 expected = CountRows(connection, from, table, YearOf(table, year, filing));
+    // The target table must grow by exactly the rows copied: counted whole, which reads no row
+    // (an archive has no index on its dates).
+    const YearRange wholeTable;
+    const qint64 before = CountRows(connection, to, table, wholeTable);
     if (expected > 0) {
         progress.SetMaximum(static_cast<double>(expected));
     }
@@ -154,7 +155,7 @@ void CopyTable(Connection& connection, const QString& from, const QString& to, c
         copied = connection.Execute(insert);
         progress.SetValue(static_cast<double>(copied));
     }
-    RequireAllCopied(connection, to, table, wholeYear, copied, expected, kept);
+    RequireAllCopied(connection, to, table, wholeTable, copied, expected, before);
 }
 
 void DeleteYear(Connection& connection, const ArchivedTable& table, int year,
