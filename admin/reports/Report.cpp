@@ -162,25 +162,6 @@ private:
     QStringList columns_;
 };
 
-std::optional<int> MinutesOf(const QString& text) {
-    const QString value = text.trimmed();
-    if (value.isEmpty()) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const int colon = static_cast<int>(value.indexOf(QLatin1Char(':')));
-    if (colon < 0) {
-        const int number = value.toInt(&ok);
-        return ok ? std::optional<int>(number) : std::nullopt;
-    }
-    const int hours = value.left(colon).toInt(&ok);
-    if (!ok) {
-        return std::nullopt;
-    }
-    const int minutes = value.mid(colon + 1, 2).toInt(&ok);
-    return ok ? std::optional<int>(hours * 60 + minutes) : std::nullopt;
-}
-
 // Each column's left edge and width, in points.
 using ColumnSpans = std::vector<std::pair<double, double>>;
 
@@ -226,11 +207,11 @@ QString Report::FormatField(const ReportField& field, const QStringList& values,
         return date.isValid() ? QLocale::c().toString(date, field.pattern) : first;
     }
     case ReportField::Format::Time: {
-        const std::optional<int> minutes = MinutesOf(first);
-        if (!minutes || first.indexOf(QLatin1Char(':')) < 0) {
-            return first;
-        }
-        return PadTwo(*minutes / 60) + QLatin1Char(':') + PadTwo(*minutes % 60);
+        // A stored TimeText, read by the one rule; a text without a colon is no time and shows as
+        // it is.
+        const std::optional<int> minutes =
+            first.contains(QLatin1Char(':')) ? TimeTextToMinutes(first) : std::nullopt;
+        return minutes ? MinutesToTimeText(*minutes) : first;
     }
     case ReportField::Format::HourMinute:
         if (values.value(0).isEmpty() && values.value(1).isEmpty()) {
@@ -276,19 +257,6 @@ QString Report::FormatField(const ReportField& field, const QStringList& values,
         bool ok = false;
         const double number = first.toDouble(&ok);
         return ok ? QString::number(number, 'f', field.decimals) : first;
-    }
-    case ReportField::Format::Minutes: {
-        const std::optional<int> minutes = MinutesOf(first);
-        return minutes ? QString::number(*minutes) : QString();
-    }
-    case ReportField::Format::Difference: {
-        const std::optional<int> from = MinutesOf(values.value(0));
-        const std::optional<int> to = MinutesOf(values.value(1));
-        if (!from || !to || *to <= *from) {
-            return {};
-        }
-        const int span = *to - *from;
-        return PadTwo(span / 60) + QLatin1Char(':') + PadTwo(span % 60);
     }
     }
     return first;
@@ -489,7 +457,6 @@ private:
         }
         case ReportField::Format::Time:
         case ReportField::Format::HourMinute:
-        case ReportField::Format::Difference:
             return widest({QStringLiteral("23:59")});
         case ReportField::Format::Weekday: {
             QStringList days;

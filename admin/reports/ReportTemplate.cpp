@@ -66,8 +66,6 @@ ReportField ParseField(const QString& fieldName, const QJsonValue& value, const 
         {QStringLiteral("map"), ReportField::Format::Map},
         {QStringLiteral("weekday"), ReportField::Format::Weekday},
         {QStringLiteral("number"), ReportField::Format::Number},
-        {QStringLiteral("minutes"), ReportField::Format::Minutes},
-        {QStringLiteral("difference"), ReportField::Format::Difference},
     };
     const QString formatName = object.value(QStringLiteral("format")).toString();
     const auto format = formats.constFind(formatName);
@@ -96,10 +94,6 @@ ReportField ParseField(const QString& fieldName, const QJsonValue& value, const 
         field.pattern = object.value(QStringLiteral("separator")).toString(QStringLiteral(" "));
         break;
     }
-    case ReportField::Format::Difference:
-        field.columns << RequiredName(object, QStringLiteral("from"), name, where)
-                      << RequiredName(object, QStringLiteral("to"), name, where);
-        break;
     default:
         field.columns << RequiredName(object, QStringLiteral("column"), name, where);
         break;
@@ -196,19 +190,6 @@ ReportTemplate ReportTemplate::FromJson(const QByteArray& json, const QString& n
         }
         result.fields.insert(it.key(), ParseField(it.key(), it.value(), name));
     }
-    // A difference reads two other values; it may not read a difference (no cycles).
-    for (auto it = result.fields.cbegin(); it != result.fields.cend(); ++it) {
-        if (it->format != ReportField::Format::Difference) {
-            continue;
-        }
-        for (const QString& part : it->columns) {
-            const auto used = result.fields.constFind(part);
-            if (used != result.fields.cend() && used->format == ReportField::Format::Difference) {
-                Invalid(name, QStringLiteral("field %1 reads the difference %2").arg(it.key(), part));
-            }
-        }
-    }
-
     const QJsonValue columns = root.value(QStringLiteral("columns"));
     if (!columns.isArray() || columns.toArray().isEmpty()) {
         Invalid(name, QStringLiteral("it names no columns"));

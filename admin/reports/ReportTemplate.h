@@ -13,12 +13,11 @@
 //       "Hired":      {"format": "date", "column": "EmployeeHireDate"},          -- DD-MM-YYYY
 //       "Born":       {"format": "date", "column": "EmployeeBirthDate", "pattern": "dd MMMM"},
 //       "At":         {"format": "time", "column": "TimeLog"},                   -- HH:MM
-//       "Years":      {"format": "yearsSince", "column": "EmployeeHireDate"},    -- whole years to the print
-//       date "Way":        {"format": "map", "column": "FlagAbsence", "values": {"1": "Device"}, "default":
-//       ""}, "Day":        {"format": "weekday", "column": "PersonalCalendarDate"}, "Amount":     {"format":
-//       "number", "column": "X", "decimals": 0}, "Minutes":    {"format": "minutes", "column": "TimeCome"},
-//       -- HH:MM as a minute count "Late":       {"format": "difference", "from": "ShiftBegin", "to": "At"}
-//       -- "HH:MM" span between two fields, "" unless positive
+//       "Years":      {"format": "yearsSince", "column": "EmployeeHireDate"},    -- whole years to the
+//                                                                                   print date
+//       "Way":        {"format": "map", "column": "FlagAbsence", "values": {"1": "Device"}, "default": ""},
+//       "Day":        {"format": "weekday", "column": "PersonalCalendarDate"},
+//       "Amount":     {"format": "number", "column": "X", "decimals": 0}
 //     },
 //     "columns": [{"heading": "Dep Code", "value": "DepartmentCode", "width": 12, "align": "left"}],
 //                                                  -- width: the column's share of the page (Report.h)
@@ -54,12 +53,10 @@ struct ReportField {
         YearsSince,
         Map,
         Weekday,
-        Number,
-        Minutes,
-        Difference
+        Number
     };
     Format format = Format::Text;
-    QStringList columns; // the columns (or, for Difference, the two fields) it reads, in order
+    QStringList columns; // the columns it reads, in order
     QString pattern;     // Date: a date pattern; Join: the separator
     QHash<QString, QString> values;
     QString fallback; // Map: the text for a value not listed (the value itself without one)

@@ -71,6 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "{\"fields\": {\"F\": {\"format\": \"roman\", \"column\": \"A\"}}, \"columns\": "
                     "[{\"value\": \"F\"}]}",
                     "unknown format \"roman\""},
+        BadTemplate{"minutes",
+                    "{\"fields\": {\"F\": {\"format\": \"minutes\", \"column\": \"A\"}}, \"columns\": "
+                    "[{\"value\": \"F\"}]}",
+                    "unknown format \"minutes\""},
+        BadTemplate{"difference",
+                    "{\"fields\": {\"F\": {\"format\": \"difference\", \"from\": \"A\", \"to\": \"B\"}}, "
+                    "\"columns\": [{\"value\": \"F\"}]}",
+                    "unknown format \"difference\""},
         BadTemplate{
             "hour without minute",
             "{\"fields\": {\"F\": {\"format\": \"hourMinute\", \"hour\": \"H\"}}, \"columns\": [{\"value\": "
@@ -80,12 +88,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "{\"fields\": {\"F\": {\"format\": \"join\", \"columns\": []}}, \"columns\": "
                     "[{\"value\": \"F\"}]}",
                     "joins no columns"},
-        BadTemplate{
-            "difference of a difference",
-            "{\"fields\": {\"D\": {\"format\": \"difference\", \"from\": \"A\", \"to\": \"B\"}, \"E\": "
-            "{\"format\": \"difference\", \"from\": \"D\", \"to\": \"B\"}}, \"columns\": [{\"value\": "
-            "\"E\"}]}",
-            "reads the difference D"},
         BadTemplate{
             "sort part",
             "{\"columns\": [{\"value\": \"A\"}], \"sort\": [{\"column\": \"A\", \"part\": \"week\"}]}",
@@ -161,8 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"2004-03-05"},
                    "05 March"},
         FormatCase{"no date", R"({"format": "date", "column": "D"})", {""}, ""},
-        FormatCase{"time", R"({"format": "time", "column": "T"})", {"7:05:59"}, "07:05"},
+        FormatCase{"time", R"({"format": "time", "column": "T"})", {"7:05"}, "07:05"},
         FormatCase{"time without colon stays", R"({"format": "time", "column": "T"})", {"late"}, "late"},
+        FormatCase{"time of one minute digit", R"({"format": "time", "column": "T"})", {"08:5"}, "08:00"},
+        FormatCase{"no time", R"({"format": "time", "column": "T"})", {""}, ""},
         FormatCase{"hour and minute",
                    R"({"format": "hourMinute", "hour": "H", "minute": "M"})",
                    {"7", "5"},
@@ -201,12 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"7"},
                    ""},
         FormatCase{"weekday", R"({"format": "weekday", "column": "D"})", {"2004-03-15"}, "Monday"},
-        FormatCase{"number", R"({"format": "number", "column": "N", "decimals": 2})", {"3.14159"}, "3.14"},
-        FormatCase{"minutes", R"({"format": "minutes", "column": "T"})", {"08:30"}, "510"},
-        FormatCase{
-            "late by", R"({"format": "difference", "from": "A", "to": "B"})", {"08:00", "09:05"}, "01:05"},
-        FormatCase{"not late", R"({"format": "difference", "from": "A", "to": "B"})", {"08:00", "08:00"}, ""},
-        FormatCase{"no arrival", R"({"format": "difference", "from": "A", "to": "B"})", {"08:00", ""}, ""}),
+        FormatCase{"number", R"({"format": "number", "column": "N", "decimals": 2})", {"3.14159"}, "3.14"}),
     [](const ::testing::TestParamInfo<FormatCase>& info) {
         return QString::fromUtf8(info.param.why)
             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]")), QString())
