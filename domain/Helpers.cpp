@@ -86,7 +86,7 @@ bool IsNonWorkingDay(int weekday) {
     return nonWorkingDayList.contains(QStringLiteral(",%1,").arg(weekday));
 }
 
-QString ToTimeText(const QTime& time) { return time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString(); }
+QString ToTimeText(const QTime& time) { return time.isValid() ? ShiftTimeText(time.hour(), time.minute()) : QString(); }
 
 QString ShiftTimeText(int hour, int minute) { return PadTwo(hour) + QLatin1Char(':') + PadTwo(minute); }
 

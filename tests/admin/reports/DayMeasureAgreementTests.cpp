@@ -7,6 +7,7 @@
 #include "AttendanceQuery.h"
 #include "ExcelSheetRecording.h"
 #include "FormYearAtGlance.h"
+#include "Helpers.h"
 #include "Save2Excel.h"
 
 #include <QListWidget>
@@ -48,11 +49,9 @@ const MeasuredDay Days[] = {
     {"E3", 4, "08:00", "", 0, 0, 0},         // no departure
 };
 
+// The "HH:MM" the sheet and the statement show of a deviation, nothing for none.
 QString Duration(int minutes) {
-    return minutes > 0 ? QStringLiteral("%1:%2")
-                             .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-                             .arg(minutes % 60, 2, 10, QLatin1Char('0'))
-                       : QString();
+    return minutes > 0 ? MinutesToTimeText(minutes) : QString();
 }
 
 struct Figures {
