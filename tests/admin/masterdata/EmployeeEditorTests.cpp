@@ -1,7 +1,7 @@
 // The employee window's rules without the window: required fields, unique codes and IDs, the
 // status of a resign date, and the photo chosen for a record.
 #include "EmployeeEditor.h"
-#include "MasterDataTest.h"
+#include "MasterDataRecordsTest.h"
 
 #include <QImage>
 #include <functional>
@@ -13,10 +13,10 @@ using Field = EmployeeRefusal::Field;
 using Kind = EmployeeRefusal::Kind;
 using Outcome = EmployeeSaveResult::Outcome;
 
-class EmployeeEditorTest : public test::MasterDataTest {
+class EmployeeEditorTest : public test::MasterDataRecordsTest {
 protected:
     void SetUp() override {
-        MasterDataTest::SetUp();
+        MasterDataRecordsTest::SetUp();
         AddShift(QStringLiteral("S1"));
         AddShift(QStringLiteral("S2"));
         AddDepartment(QStringLiteral("D1"), QStringLiteral("Sales"));

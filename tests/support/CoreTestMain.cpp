@@ -1,0 +1,10 @@
+// Widget-free test programs run with a QCoreApplication, so timers and queued signals work
+// without linking a widget or GUI library.
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
