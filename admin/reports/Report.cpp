@@ -3,6 +3,8 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Helpers.h"
+#include "ReportLayout.h"
+#include "ReportRows.h"
 
 #include <QFontMetricsF>
 #include <QLocale>
@@ -11,159 +13,10 @@
 #include <QTime>
 #include <algorithm>
 #include <optional>
-#include <sqlite3.h>
 
 namespace brevola {
+using namespace reportlayout;
 namespace {
-
-// Page geometry, in points.
-constexpr double Margin = 36;
-constexpr double TitleHeight = 18;
-constexpr double HeaderLineHeight = 13;
-constexpr double HeadingHeight = 14;
-constexpr double FooterHeight = 14;
-constexpr double ReportHeaderLineHeight = 14;
-constexpr double GroupHeaderHeight = 18;
-constexpr double HeadingLineStep = 12; // each further line of a group heading
-constexpr double GroupHeadingPointSize = 9;
-constexpr double DetailHeight = 12;
-constexpr double GroupFooterHeight = 16;
-constexpr double ReportFooterHeight = 16;
-constexpr double CellPadding = 2;
-constexpr double DetailPointSize = 8;
-constexpr double HeadingPointSize = 8;
-// Room a column keeps beyond its widest text, for the rounding of text widths when drawn.
-constexpr double TextSlack = 0.5;
-// Texts measured for the column widths are remembered up to this many.
-constexpr int MeasuredTextsKept = 20000;
-// The report's column widths are fitted to the texts of its first rows, at most this many: every row
-// of a company's listings, while a long report shows its first page without reading every row's
-// texts. A later page with a wider text fits its own columns (FinishPage).
-constexpr qint64 MeasuredRows = 1000;
-
-QSizeF PageSize(bool landscape) {
-    const QSizeF a4(595.28, 841.89);
-    return landscape ? a4.transposed() : a4;
-}
-
-// The values of one row, of the columns a pass needs (the others stay empty).
-struct StoredRow {
-    std::vector<QString> values;
-    std::vector<QString> keys; // group keys, one per level
-};
-
-// The query's rows, walked as often as needed; reset after each walk so no read stays open.
-class RowCursor {
-public:
-    RowCursor(Connection& connection, const QString& sql, const Params& params) {
-        sqlite3* db = nullptr;
-        try {
-            db = connection.Handle();
-        } catch (const DatabaseError& error) {
-            throw ReportError(ReportErrors::QueryFailed, error.Text());
-        }
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt_, nullptr) !=
-            SQLITE_OK) {
-            Fail(db);
-        }
-        if (sqlite3_bind_parameter_count(stmt_) != static_cast<int>(params.size())) {
-            sqlite3_finalize(stmt_);
-            stmt_ = nullptr;
-            throw ReportError(ReportErrors::QueryFailed,
-                              QStringLiteral("The report's query expects other values than it was given."));
-        }
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            Bind(static_cast<int>(i) + 1, params[i]);
-        }
-        for (int i = 0; i < sqlite3_column_count(stmt_); ++i) {
-            columns_ << QString::fromUtf8(sqlite3_column_name(stmt_, i));
-        }
-    }
-    ~RowCursor() { sqlite3_finalize(stmt_); }
-    RowCursor(const RowCursor&) = delete;
-    RowCursor& operator=(const RowCursor&) = delete;
-
-    const QStringList& Columns() const { return columns_; }
-
-    void Restart() { sqlite3_reset(stmt_); }
-    bool Step() {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW) {
-            return true;
-        }
-        if (rc == SQLITE_DONE) {
-            sqlite3_reset(stmt_);
-            return false;
-        }
-        Fail(sqlite3_db_handle(stmt_));
-    }
-    void Read(StoredRow& row, const std::vector<int>& columns) const {
-        row.values.resize(static_cast<std::size_t>(columns_.size()));
-        for (int column : columns) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-            const int bytes = sqlite3_column_bytes(stmt_, column);
-            row.values[static_cast<std::size_t>(column)] =
-                text ? QString::fromUtf8(text, bytes).trimmed() : QString();
-        }
-    }
-
-private:
-    [[noreturn]] void Fail(sqlite3* db) {
-        const QString text = QString::fromUtf8(sqlite3_errmsg(db));
-        if (stmt_) {
-            sqlite3_reset(stmt_);
-        }
-        throw ReportError(ReportErrors::QueryFailed,
-                          QStringLiteral("The database refused the report's query: ") + text);
-    }
-
-    void Bind(int position, const QVariant& value) {
-        int rc = SQLITE_OK;
-        if (value.isNull()) {
-            rc = sqlite3_bind_null(stmt_, position);
-        } else {
-            switch (value.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-                rc = sqlite3_bind_int64(stmt_, position, value.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(stmt_, position, value.toDouble());
-                break;
-            case QMetaType::QDate:
-                rc = BindText(position, DateValue(value.toDate()).toString());
-                break;
-            case QMetaType::QDateTime:
-                rc = BindText(position, DateTimeValue(value.toDateTime()).toString());
-                break;
-            default:
-                rc = BindText(position, value.toString());
-                break;
-            }
-        }
-        if (rc != SQLITE_OK) {
-            Fail(sqlite3_db_handle(stmt_));
-        }
-    }
-    int BindText(int position, const QString& text) {
-        const QByteArray bytes = text.toUtf8();
-        return sqlite3_bind_text(stmt_, position, bytes.constData(), static_cast<int>(bytes.size()),
-                                 SQLITE_TRANSIENT);
-    }
-
-    sqlite3_stmt* stmt_ = nullptr;
-    QStringList columns_;
-};
-
-// Each column's left edge and width, in points.
-using ColumnSpans = std::vector<std::pair<double, double>>;
 
 enum class BandKind { ReportHeader, GroupHeader, Detail, GroupFooter, ReportFooter };
 struct Band {
@@ -183,121 +36,6 @@ struct Snapshot {
 
 } // namespace
 
-QFont ReportFont(double pointSize, bool bold) {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pointSize))));
-    font.setBold(bold);
-    return font;
-}
-
-QString Report::FormatField(const ReportField& field, const QStringList& values, const QDate& printDate) {
-    const QString first = values.value(0);
-    switch (field.format) {
-    case ReportField::Format::Text:
-        return first;
-    case ReportField::Format::Date: {
-        const QDate date = StoredDate(first);
-        if (date.isValid() && first.size() > 10 && field.pattern.contains(QLatin1Char('H'))) {
-            // A stored date and time: the pattern shows its time as well.
-            const QTime time = QTime::fromString(first.mid(11), Qt::ISODate);
-            if (time.isValid()) {
-                return QLocale::c().toString(QDateTime(date, time, Qt::UTC), field.pattern);
-            }
-        }
-        return date.isValid() ? QLocale::c().toString(date, field.pattern) : first;
-    }
-    case ReportField::Format::Time: {
-        // A stored TimeText, read by the one rule; a text without a colon is no time and shows as
-        // it is.
-        const std::optional<int> minutes =
-            first.contains(QLatin1Char(':')) ? TimeTextToMinutes(first) : std::nullopt;
-        return minutes ? MinutesToTimeText(*minutes) : first;
-    }
-    case ReportField::Format::HourMinute:
-        if (values.value(0).isEmpty() && values.value(1).isEmpty()) {
-            return {};
-        }
-        return PadTwoTrim(values.value(0).toInt()) + QLatin1Char(':') + PadTwoTrim(values.value(1).toInt());
-    case ReportField::Format::Join: {
-        QStringList parts;
-        for (const QString& value : values) {
-            if (!value.isEmpty()) {
-                parts << value;
-            }
-        }
-        return parts.join(field.pattern);
-    }
-    case ReportField::Format::YearsSince: {
-        const QDate date = StoredDate(first);
-        if (!date.isValid() || !printDate.isValid()) {
-            return {};
-        }
-        int years = printDate.year() - date.year();
-        if (printDate.month() < date.month() ||
-            (printDate.month() == date.month() && printDate.day() < date.day())) {
-            --years;
-        }
-        return QString::number(std::max(years, 0));
-    }
-    case ReportField::Format::Map: {
-        const auto found = field.values.constFind(first);
-        if (found != field.values.cend()) {
-            return *found;
-        }
-        return field.hasFallback ? field.fallback : first;
-    }
-    case ReportField::Format::Weekday: {
-        const QDate date = StoredDate(first);
-        return date.isValid() ? QLocale::c().dayName(date.dayOfWeek()) : QString();
-    }
-    case ReportField::Format::Number: {
-        if (first.isEmpty()) {
-            return {};
-        }
-        bool ok = false;
-        const double number = first.toDouble(&ok);
-        return ok ? QString::number(number, 'f', field.decimals) : first;
-    }
-    }
-    return first;
-}
-
-QStringList ReportPage::Texts() const {
-    std::vector<const PageItem*> texts;
-    for (const PageItem& item : items) {
-        if (item.kind == PageItem::Kind::Text && !item.text.isEmpty()) {
-            texts.push_back(&item);
-        }
-    }
-    std::stable_sort(texts.begin(), texts.end(), [](const PageItem* a, const PageItem* b) {
-        if (a->rect.top() != b->rect.top()) {
-            return a->rect.top() < b->rect.top();
-        }
-        return a->rect.left() < b->rect.left();
-    });
-    QStringList result;
-    for (const PageItem* item : texts) {
-        result << item->text;
-    }
-    return result;
-}
-
-QStringList ReportPage::LineOf(const QString& text) const {
-    const auto found = std::find_if(items.cbegin(), items.cend(), [&](const PageItem& item) {
-        return item.kind == PageItem::Kind::Text && item.text == text;
-    });
-    if (found == items.cend()) {
-        return {};
-    }
-    ReportPage line;
-    for (const PageItem& item : items) {
-        if (item.kind == PageItem::Kind::Text && qFuzzyCompare(item.rect.top() + 1, found->rect.top() + 1)) {
-            line.items.push_back(item);
-        }
-    }
-    return line.Texts();
-}
-
 class Report::Impl {
 public:
     Impl(Connection& connection, ReportTemplate reportTemplate, const QString& sql, Params params,
@@ -313,7 +51,7 @@ public:
             captions_.insert(QStringLiteral("CompanyName"), CompanyName(connection));
         }
         statement_ = SortedStatement(sql);
-        cursor_ = std::make_unique<RowCursor>(connection, statement_, params);
+        cursor_ = std::make_unique<ReportRowCursor>(connection, statement_, params);
         ResolveNames();
         Geometry();
         Paginate();
@@ -430,58 +168,13 @@ private:
         PlanMeasuring(keyColumns);
     }
 
-    // The widest text of a cell whose texts all have the same few widths (numeric dates and times,
-    // weekdays, mapped values with a fallback) is known without reading the rows; the other cells are
-    // measured row by row.
-    std::optional<double> KnownWidest(const QString& name, const QFontMetricsF& metrics) const {
-        const auto field = tmpl_.fields.constFind(name);
-        if (field == tmpl_.fields.cend()) {
-            return std::nullopt;
-        }
-        const auto widest = [&](const QStringList& texts) {
-            double width = 0;
-            for (const QString& text : texts) {
-                width = std::max(width, metrics.horizontalAdvance(text));
-            }
-            return width;
-        };
-        switch (field->format) {
-        case ReportField::Format::Date: {
-            static const QRegularExpression names(QStringLiteral("MMM|ddd|[aApP]"));
-            if (field->pattern.contains(names)) {
-                return std::nullopt;
-            }
-            // Every digit is as wide as the others.
-            return widest({QLocale::c().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59), Qt::UTC),
-                                                 field->pattern)});
-        }
-        case ReportField::Format::Time:
-        case ReportField::Format::HourMinute:
-            return widest({QStringLiteral("23:59")});
-        case ReportField::Format::Weekday: {
-            QStringList days;
-            for (int day = 1; day <= 7; ++day) {
-                days << QLocale::c().dayName(day);
-            }
-            return widest(days);
-        }
-        case ReportField::Format::Map:
-            if (!field->hasFallback) {
-                return std::nullopt;
-            }
-            return widest(QStringList(field->values.values()) << field->fallback);
-        default:
-            return std::nullopt;
-        }
-    }
-
     void PlanMeasuring(const QSet<int>& keyColumns) {
         detailMetrics_.emplace(ReportFont(DetailPointSize, false));
         headingMetrics_.emplace(ReportFont(GroupHeadingPointSize, true));
         widestText_.assign(tmpl_.columns.size(), 0);
         QSet<int> read = keyColumns;
         for (std::size_t i = 0; i < tmpl_.columns.size(); ++i) {
-            const std::optional<double> known = KnownWidest(tmpl_.columns[i].value, *detailMetrics_);
+            const std::optional<double> known = KnownWidest(tmpl_, tmpl_.columns[i].value, *detailMetrics_);
             if (known) {
                 widestText_[i] = *known;
                 continue;
@@ -513,7 +206,7 @@ private:
         return result;
     }
 
-    QString Value(const QString& name, const StoredRow& row) const {
+    QString Value(const QString& name, const ReportRow& row) const {
         const auto field = tmpl_.fields.constFind(name);
         if (field != tmpl_.fields.cend()) {
             QStringList values;
@@ -529,7 +222,7 @@ private:
         return captions_.value(name);
     }
 
-    QString Expand(const QString& text, const StoredRow* row, int page, qint64 count) const {
+    QString Expand(const QString& text, const ReportRow* row, int page, qint64 count) const {
         QString result;
         qsizetype from = 0;
         while (true) {
@@ -558,18 +251,7 @@ private:
 
     void Geometry() {
         size_ = PageSize(tmpl_.landscape);
-        const double width = size_.width() - 2 * Margin;
-        double total = 0;
-        for (const ReportColumn& column : tmpl_.columns) {
-            total += column.width;
-        }
-        double x = Margin;
-        for (const ReportColumn& column : tmpl_.columns) {
-            const double w = width * column.width / total;
-            columnX_.push_back({x, w});
-            shareSpans_.push_back({x, w});
-            x += w;
-        }
+        columnX_ = ShareColumns(tmpl_, size_.width());
         headerTop_ = Margin;
         double y = Margin;
         for (int i = 0; i < tmpl_.pageHeader.size(); ++i) {
@@ -608,7 +290,7 @@ private:
     }
 
     // The bands of a step: row r (0 <= r < rows) or the end (r == rows, `current` null).
-    std::vector<Band> BandsFor(qint64 r, const StoredRow* current, const StoredRow* previous) const {
+    std::vector<Band> BandsFor(qint64 r, const ReportRow* current, const ReportRow* previous) const {
         std::vector<Band> bands;
         const int levels = static_cast<int>(tmpl_.groups.size());
         if (r == 0 && !tmpl_.reportHeader.isEmpty()) {
@@ -646,7 +328,7 @@ private:
         return bands;
     }
 
-    void ComputeKeys(StoredRow& row) const {
+    void ComputeKeys(ReportRow& row) const {
         row.keys.clear();
         for (const ReportGroup& group : tmpl_.groups) {
             row.keys.push_back(Value(group.key, row));
@@ -663,7 +345,7 @@ private:
         if (rowCount_ == 0) {
             throw ReportError(ReportErrors::DataNotFound, QStringLiteral("Data was not found"));
         }
-        columnX_ = FitColumns(widestText_);
+        columnX_ = FitColumns(tmpl_, size_.width(), widestText_);
         FinishPage(firstPage_);
         cached_ = std::move(firstPage_);
         firstPage_ = ReportPage();
@@ -678,7 +360,7 @@ private:
     // measured cells and the group keys for measuring, the group keys alone for skipping ahead. A
     // row that begins a group brings the columns of the group headings too, which the page layout
     // needs for their height.
-    bool Fetch(StoredRow& row, qint64 index, bool drawing, bool measuring) {
+    bool Fetch(ReportRow& row, qint64 index, bool drawing, bool measuring) {
         if (!cursor_->Step()) {
             return false;
         }
@@ -698,16 +380,16 @@ private:
     // the report can be shown without walking the rows twice; with one it draws.
     void Run(const Snapshot& from, int firstPage, const std::function<bool(ReportPage&)>* consumer) {
         struct Release {
-            RowCursor& cursor;
+            ReportRowCursor& cursor;
             ~Release() { cursor.Restart(); }
         } release{*cursor_};
         const bool measuring = consumer == nullptr;
         bool drawing = !measuring || firstPage == 1;
         cursor_->Restart();
         haveFetchedKeys_ = false;
-        StoredRow previous;
-        StoredRow current;
-        StoredRow next; // read ahead while the rows are first counted
+        ReportRow previous;
+        ReportRow current;
+        ReportRow next; // read ahead while the rows are first counted
         bool havePrevious = false;
         bool haveCurrent = false;
         bool readAhead = false;
@@ -784,32 +466,15 @@ private:
             const std::vector<Band> bands =
                 BandsFor(r, haveCurrent ? &current : nullptr, havePrevious ? &previous : nullptr);
             // The headings of the groups the row begins, laid out before the page breaks.
-            std::vector<QStringList> headings(bands.size());
-            for (std::size_t i = 0; i < bands.size(); ++i) {
-                if (bands[i].kind == BandKind::GroupHeader) {
-                    headings[i] = HeadingLines(bands[i].level, current, pageNumber, false);
-                }
-            }
+            const std::vector<QStringList> headings = HeadingsOf(bands, current, pageNumber);
             for (; band < static_cast<int>(bands.size()); ++band) {
                 const Band& b = bands[static_cast<std::size_t>(band)];
                 const QStringList& heading = headings[static_cast<std::size_t>(band)];
                 const double height =
                     b.kind == BandKind::GroupHeader ? GroupHeadingHeight(heading) : Height(b);
-                double needed = height;
-                // A group's headings are never alone at the foot of a page, and the last row goes on
-                // the page of the footers and the grand total below it, so the total is never alone.
                 const bool rowBand = b.kind == BandKind::GroupHeader || b.kind == BandKind::Detail;
-                const double keptWithTotal =
-                    rowBand && !tmpl_.reportFooter.isEmpty() && lastRow() ? ClosingHeight() : 0;
-                if (b.kind == BandKind::GroupHeader) {
-                    for (std::size_t i = static_cast<std::size_t>(band) + 1;
-                         i < bands.size() && bands[i].kind == BandKind::GroupHeader; ++i) {
-                        needed += GroupHeadingHeight(headings[i]);
-                    }
-                    needed += DetailHeight + keptWithTotal;
-                } else if (b.kind == BandKind::Detail) {
-                    needed += keptWithTotal;
-                }
+                const double needed = RoomNeeded(bands, headings, static_cast<std::size_t>(band),
+                                                 rowBand && !tmpl_.reportFooter.isEmpty() && lastRow());
                 const bool forced = b.kind == BandKind::GroupHeader &&
                                     tmpl_.groups[static_cast<std::size_t>(b.level)].newPage && havePrevious &&
                                     y > pageTop;
@@ -871,6 +536,40 @@ private:
         endPage();
     }
 
+    // The heading lines of each group header among the bands (empty for the other bands).
+    std::vector<QStringList> HeadingsOf(const std::vector<Band>& bands, const ReportRow& row,
+                                        int pageNumber) const {
+        std::vector<QStringList> headings(bands.size());
+        for (std::size_t i = 0; i < bands.size(); ++i) {
+            if (bands[i].kind == BandKind::GroupHeader) {
+                headings[i] = HeadingLines(bands[i].level, row, pageNumber, false);
+            }
+        }
+        return headings;
+    }
+
+    // The room below the page's last band that the band at `index` needs. A group's headings are
+    // never alone at the foot of a page, and the report's last row goes on the page of the footers
+    // and the grand total below it (`closing`), so the total is never alone either.
+    double RoomNeeded(const std::vector<Band>& bands, const std::vector<QStringList>& headings,
+                      std::size_t index, bool closing) const {
+        const Band& band = bands[index];
+        const double keptWithTotal = closing ? ClosingHeight() : 0;
+        switch (band.kind) {
+        case BandKind::GroupHeader: {
+            double needed = 0;
+            for (std::size_t i = index; i < bands.size() && bands[i].kind == BandKind::GroupHeader; ++i) {
+                needed += GroupHeadingHeight(headings[i]);
+            }
+            return needed + DetailHeight + keptWithTotal;
+        }
+        case BandKind::Detail:
+            return Height(band) + keptWithTotal;
+        default:
+            return Height(band);
+        }
+    }
+
     // How many levels of groups a page that breaks before the band continues: every level before a
     // row, the levels above a group's heading, the group of a footer and the levels above it.
     std::size_t OpenLevels(const Band& band) const {
@@ -890,7 +589,7 @@ private:
     // template's heading, such as "Department : {DepartmentName}") follow one another while they fit
     // and go on to the next line when they do not, so no part is left out; only a part that alone
     // is wider than the page is cut, at its end. A page that continues the group adds "(continued)".
-    QStringList HeadingLines(int level, const StoredRow& row, int pageNumber, bool continued) const {
+    QStringList HeadingLines(int level, const ReportRow& row, int pageNumber, bool continued) const {
         const ReportGroup& group = tmpl_.groups[static_cast<std::size_t>(level)];
         const QString text =
             group.header.isEmpty() ? QStringLiteral("{") + group.key + QStringLiteral("}") : group.header;
@@ -909,26 +608,8 @@ private:
             gaps << (gaps.isEmpty() ? QStringLiteral("  ") : gaps.first());
             parts << QStringLiteral("(continued)");
         }
-        const double width = size_.width() - 2 * Margin - HeadingIndent(level) - TextSlack;
-        QStringList lines;
-        QString line;
-        for (int i = 0; i < parts.size(); ++i) {
-            QString part = parts[i];
-            if (headingMetrics_->horizontalAdvance(part) > width) {
-                part = headingMetrics_->elidedText(part, Qt::ElideRight, width);
-            }
-            if (i > 0) {
-                const QString joined = line + gaps[i - 1] + part;
-                if (headingMetrics_->horizontalAdvance(joined) <= width) {
-                    line = joined;
-                    continue;
-                }
-                lines << line;
-            }
-            line = part;
-        }
-        lines << line;
-        return lines;
+        return FitHeadingLines(parts, gaps, *headingMetrics_,
+                               size_.width() - 2 * Margin - HeadingIndent(level) - TextSlack);
     }
 
     static double HeadingIndent(int level) { return 8.0 * level; }
@@ -979,76 +660,13 @@ private:
     }
 
     // The widest text of each column, over the rows measured.
-    void MeasureCells(const StoredRow& row) {
+    void MeasureCells(const ReportRow& row) {
         for (const std::size_t i : measuredCells_) {
             const QString text = Value(tmpl_.columns[i].value, row);
             if (!text.isEmpty()) {
                 widestText_[i] = std::max(widestText_[i], TextWidth(text));
             }
         }
-    }
-
-    // The columns' widths for texts as wide as `widest`. Every heading is whole. Where the page has
-    // room for every text whole, each column gets its widest text and the room beyond that in the
-    // template's proportions. Else each column keeps its share (less where its texts are shorter),
-    // and the room the short columns leave raises the cut columns to one common width: the columns
-    // whose texts are only a little longer than their share become whole first, and the longest
-    // texts are the ones cut.
-    ColumnSpans FitColumns(const std::vector<double>& widestText) const {
-        const double width = size_.width() - 2 * Margin;
-        const std::size_t n = tmpl_.columns.size();
-        double shares = 0;
-        for (const ReportColumn& column : tmpl_.columns) {
-            shares += column.width;
-        }
-        if (n == 0 || shares <= 0) {
-            return columnX_;
-        }
-        const QFontMetricsF headingMetrics(ReportFont(HeadingPointSize, true));
-        std::vector<double> share(n);
-        std::vector<double> floor(n);
-        std::vector<double> whole(n);
-        double floorSum = 0;
-        double wholeSum = 0;
-        double widest = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            share[i] = width * tmpl_.columns[i].width / shares;
-            const double heading =
-                headingMetrics.horizontalAdvance(tmpl_.columns[i].heading) + 2 * CellPadding + TextSlack;
-            const double text = i < widestText.size() ? widestText[i] : 0;
-            whole[i] = std::max(heading, text + 2 * CellPadding + TextSlack);
-            floor[i] = std::max(heading, std::min(whole[i], share[i]));
-            floorSum += floor[i];
-            wholeSum += whole[i];
-            widest = std::max(widest, whole[i]);
-        }
-        if (floorSum > width) {
-            return shareSpans_; // the template's shares as they are
-        }
-        const bool allWhole = wholeSum <= width;
-        const auto widthAt = [&](std::size_t i, double level) {
-            return allWhole ? std::max(whole[i], level * share[i])
-                            : std::max(floor[i], std::min(whole[i], level));
-        };
-        // The level (a scale of the shares, or the common width of the cut columns) that fills the page.
-        double low = 0;
-        double high = allWhole ? 1 : widest;
-        for (int step = 0; step < 60; ++step) {
-            const double middle = (low + high) / 2;
-            double sum = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                sum += widthAt(i, middle);
-            }
-            (sum > width ? high : low) = middle;
-        }
-        ColumnSpans columns(n);
-        double x = Margin;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double w = widthAt(i, low);
-            columns[i] = {x, w};
-            x += w;
-        }
-        return columns;
     }
 
     // A drawn page gets its cells placed and its frame. Its columns are the report's, fitted to the
@@ -1067,7 +685,7 @@ private:
                 }
             }
         }
-        const ColumnSpans columns = wider ? FitColumns(widest) : columnX_;
+        const ColumnSpans columns = wider ? FitColumns(tmpl_, size_.width(), widest) : columnX_;
         for (PageItem& item : page.items) {
             if (item.column >= 0) {
                 item.rect = CellRect(columns, static_cast<std::size_t>(item.column), item.rect.top(),
@@ -1084,8 +702,8 @@ private:
         page.items.push_back(std::move(item));
     }
 
-    void Draw(ReportPage& page, const Band& band, double y, const StoredRow* current,
-              const StoredRow* previous, int pageNumber, const std::vector<qint64>& counts,
+    void Draw(ReportPage& page, const Band& band, double y, const ReportRow* current,
+              const ReportRow* previous, int pageNumber, const std::vector<qint64>& counts,
               qint64 total) const {
         const double width = size_.width() - 2 * Margin;
         switch (band.kind) {
@@ -1160,12 +778,11 @@ private:
     QDate printDate_;
     QTime printTime_;
     QString statement_;
-    std::unique_ptr<RowCursor> cursor_;
+    std::unique_ptr<ReportRowCursor> cursor_;
     QHash<QString, int> columnIndex_;
     std::vector<int> usedColumns_;
     std::vector<int> keyColumns_;
-    ColumnSpans columnX_;    // the columns of the report, fitted to its first rows
-    ColumnSpans shareSpans_; // the columns as the template's shares
+    ColumnSpans columnX_; // the columns of the report, fitted to its first rows
     std::optional<QFontMetricsF> detailMetrics_;
     std::optional<QFontMetricsF> headingMetrics_;
     std::vector<int> headingColumns_;

@@ -1,0 +1,154 @@
+#include "ReportLayout.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace brevola::reportlayout {
+
+QSizeF PageSize(bool landscape) {
+    const QSizeF a4(595.28, 841.89);
+    return landscape ? a4.transposed() : a4;
+}
+
+ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth) {
+    const double width = pageWidth - 2 * Margin;
+    double total = 0;
+    for (const ReportColumn& column : tmpl.columns) {
+        total += column.width;
+    }
+    ColumnSpans columns;
+    double x = Margin;
+    for (const ReportColumn& column : tmpl.columns) {
+        const double w = width * column.width / total;
+        columns.push_back({x, w});
+        x += w;
+    }
+    return columns;
+}
+
+ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText) {
+    const double width = pageWidth - 2 * Margin;
+    const std::size_t n = tmpl.columns.size();
+    double shares = 0;
+    for (const ReportColumn& column : tmpl.columns) {
+        shares += column.width;
+    }
+    if (n == 0 || shares <= 0) {
+        return {};
+    }
+    const QFontMetricsF headingMetrics(ReportFont(HeadingPointSize, true));
+    std::vector<double> share(n);
+    std::vector<double> floor(n);
+    std::vector<double> whole(n);
+    double floorSum = 0;
+    double wholeSum = 0;
+    double widest = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        share[i] = width * tmpl.columns[i].width / shares;
+        const double heading =
+            headingMetrics.horizontalAdvance(tmpl.columns[i].heading) + 2 * CellPadding + TextSlack;
+        const double text = i < widestText.size() ? widestText[i] : 0;
+        whole[i] = std::max(heading, text + 2 * CellPadding + TextSlack);
+        floor[i] = std::max(heading, std::min(whole[i], share[i]));
+        floorSum += floor[i];
+        wholeSum += whole[i];
+        widest = std::max(widest, whole[i]);
+    }
+    if (floorSum > width) {
+        return ShareColumns(tmpl, pageWidth); // the template's shares as they are
+    }
+    const bool allWhole = wholeSum <= width;
+    const auto widthAt = [&](std::size_t i, double level) {
+        return allWhole ? std::max(whole[i], level * share[i])
+                        : std::max(floor[i], std::min(whole[i], level));
+    };
+    // The level (a scale of the shares, or the common width of the cut columns) that fills the page.
+    double low = 0;
+    double high = allWhole ? 1 : widest;
+    for (int step = 0; step < 60; ++step) {
+        const double middle = (low + high) / 2;
+        double sum = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            sum += widthAt(i, middle);
+        }
+        (sum > width ? high : low) = middle;
+    }
+    ColumnSpans columns(n);
+    double x = Margin;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double w = widthAt(i, low);
+        columns[i] = {x, w};
+        x += w;
+    }
+    return columns;
+}
+
+std::optional<double> KnownWidest(const ReportTemplate& tmpl, const QString& name,
+                                  const QFontMetricsF& metrics) {
+    const auto field = tmpl.fields.constFind(name);
+    if (field == tmpl.fields.cend()) {
+        return std::nullopt;
+    }
+    const auto widest = [&](const QStringList& texts) {
+        double width = 0;
+        for (const QString& text : texts) {
+            width = std::max(width, metrics.horizontalAdvance(text));
+        }
+        return width;
+    };
+    switch (field->format) {
+    case ReportField::Format::Date: {
+        static const QRegularExpression names(QStringLiteral("MMM|ddd|[aApP]"));
+        if (field->pattern.contains(names)) {
+            return std::nullopt;
+        }
+        // Every digit is as wide as the others.
+        return widest({QLocale::c().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59), Qt::UTC),
+                                             field->pattern)});
+    }
+    case ReportField::Format::Time:
+    case ReportField::Format::HourMinute:
+        return widest({QStringLiteral("23:59")});
+    case ReportField::Format::Weekday: {
+        QStringList days;
+        for (int day = 1; day <= 7; ++day) {
+            days << QLocale::c().dayName(day);
+        }
+        return widest(days);
+    }
+    case ReportField::Format::Map:
+        if (!field->hasFallback) {
+            return std::nullopt;
+        }
+        return widest(QStringList(field->values.values()) << field->fallback);
+    default:
+        return std::nullopt;
+    }
+}
+
+QStringList FitHeadingLines(const QStringList& parts, const QStringList& gaps, const QFontMetricsF& metrics,
+                            double width) {
+    QStringList lines;
+    QString line;
+    for (int i = 0; i < parts.size(); ++i) {
+        QString part = parts[i];
+        if (metrics.horizontalAdvance(part) > width) {
+            part = metrics.elidedText(part, Qt::ElideRight, width);
+        }
+        if (i > 0) {
+            const QString joined = line + gaps[i - 1] + part;
+            if (metrics.horizontalAdvance(joined) <= width) {
+                line = joined;
+                continue;
+            }
+            lines << line;
+        }
+        line = part;
+    }
+    lines << line;
+    return lines;
+}
+
+} // namespace brevola::reportlayout

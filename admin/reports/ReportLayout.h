@@ -1,0 +1,66 @@
+#pragma once
+// Laying out report pages: the page's geometry, the columns' widths and the lines of a group
+// heading. Sizes are page points (1/72 inch); a point is a pixel of the report's fonts.
+#include "ReportTemplate.h"
+
+#include <QFontMetricsF>
+#include <QSizeF>
+#include <QStringList>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace brevola::reportlayout {
+
+// Page geometry, in points.
+inline constexpr double Margin = 36;
+inline constexpr double TitleHeight = 18;
+inline constexpr double HeaderLineHeight = 13;
+inline constexpr double HeadingHeight = 14;
+inline constexpr double FooterHeight = 14;
+inline constexpr double ReportHeaderLineHeight = 14;
+inline constexpr double GroupHeaderHeight = 18;
+inline constexpr double HeadingLineStep = 12; // each further line of a group heading
+inline constexpr double GroupHeadingPointSize = 9;
+inline constexpr double DetailHeight = 12;
+inline constexpr double GroupFooterHeight = 16;
+inline constexpr double ReportFooterHeight = 16;
+inline constexpr double CellPadding = 2;
+inline constexpr double DetailPointSize = 8;
+inline constexpr double HeadingPointSize = 8;
+// Room a column keeps beyond its widest text, for the rounding of text widths when drawn.
+inline constexpr double TextSlack = 0.5;
+// Texts measured for the column widths are remembered up to this many.
+inline constexpr int MeasuredTextsKept = 20000;
+// The report's column widths are fitted to the texts of its first rows, at most this many: every row
+// of a company's listings, while a long report shows its first page without reading every row's
+// texts. A later page with a wider text fits its own columns (FinishPage).
+inline constexpr qint64 MeasuredRows = 1000;
+
+QSizeF PageSize(bool landscape);
+
+// Each column's left edge and width.
+using ColumnSpans = std::vector<std::pair<double, double>>;
+
+// The columns as the template's shares of the page.
+ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth);
+// The columns' widths for texts as wide as `widest`. Every heading is whole. Where the page has
+// room for every text whole, each column gets its widest text and the room beyond that in the
+// template's proportions. Else each column keeps its share (less where its texts are shorter),
+// and the room the short columns leave raises the cut columns to one common width: the columns
+// whose texts are only a little longer than their share become whole first, and the longest
+// texts are the ones cut.
+ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText);
+
+// The widest text of a template column whose texts all have the same few widths (numeric dates
+// and times, weekdays, mapped values with a fallback), known without reading the rows.
+std::optional<double> KnownWidest(const ReportTemplate& tmpl, const QString& name,
+                                  const QFontMetricsF& metrics);
+
+// A heading's parts (its fields) in lines no wider than `width`: the parts follow one another with
+// their gaps while they fit and go on to the next line when they do not, so no part is left out;
+// only a part that alone is wider than a line is cut, at its end.
+QStringList FitHeadingLines(const QStringList& parts, const QStringList& gaps, const QFontMetricsF& metrics,
+                            double width);
+
+} // namespace brevola::reportlayout

@@ -1,0 +1,115 @@
+#include "ReportRows.h"
+
+#include "ReportError.h"
+
+#include <QVariant>
+#include <sqlite3.h>
+
+namespace brevola {
+
+ReportRowCursor::ReportRowCursor(Connection& connection, const QString& sql, const Params& params) {
+    sqlite3* db = nullptr;
+    try {
+        db = connection.Handle();
+    } catch (const DatabaseError& error) {
+        throw ReportError(ReportErrors::QueryFailed, error.Text());
+    }
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &stmt_, nullptr) !=
+        SQLITE_OK) {
+        Fail(db);
+    }
+    if (sqlite3_bind_parameter_count(stmt_) != static_cast<int>(params.size())) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        throw ReportError(ReportErrors::QueryFailed,
+                          QStringLiteral("The report's query expects other values than it was given."));
+    }
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        Bind(static_cast<int>(i) + 1, params[i]);
+    }
+    for (int i = 0; i < sqlite3_column_count(stmt_); ++i) {
+        columns_ << QString::fromUtf8(sqlite3_column_name(stmt_, i));
+    }
+}
+
+ReportRowCursor::~ReportRowCursor() {
+    sqlite3_finalize(stmt_);
+}
+
+void ReportRowCursor::Restart() {
+    sqlite3_reset(stmt_);
+}
+
+bool ReportRowCursor::Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(stmt_);
+        return false;
+    }
+    Fail(sqlite3_db_handle(stmt_));
+}
+
+void ReportRowCursor::Read(ReportRow& row, const std::vector<int>& columns) const {
+    row.values.resize(static_cast<std::size_t>(columns_.size()));
+    for (int column : columns) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+        const int bytes = sqlite3_column_bytes(stmt_, column);
+        row.values[static_cast<std::size_t>(column)] =
+            text ? QString::fromUtf8(text, bytes).trimmed() : QString();
+    }
+}
+
+void ReportRowCursor::Fail(sqlite3* db) {
+    const QString text = QString::fromUtf8(sqlite3_errmsg(db));
+    if (stmt_) {
+        sqlite3_reset(stmt_);
+    }
+    throw ReportError(ReportErrors::QueryFailed,
+                      QStringLiteral("The database refused the report's query: ") + text);
+}
+
+void ReportRowCursor::Bind(int position, const QVariant& value) {
+    int rc = SQLITE_OK;
+    if (value.isNull()) {
+        rc = sqlite3_bind_null(stmt_, position);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+            rc = sqlite3_bind_int64(stmt_, position, value.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt_, position, value.toDouble());
+            break;
+        case QMetaType::QDate:
+            rc = BindText(position, DateValue(value.toDate()).toString());
+            break;
+        case QMetaType::QDateTime:
+            rc = BindText(position, DateTimeValue(value.toDateTime()).toString());
+            break;
+        default:
+            rc = BindText(position, value.toString());
+            break;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        Fail(sqlite3_db_handle(stmt_));
+    }
+}
+int ReportRowCursor::BindText(int position, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    return sqlite3_bind_text(stmt_, position, bytes.constData(), static_cast<int>(bytes.size()),
+                             SQLITE_TRANSIENT);
+}
+
+} // namespace brevola

@@ -1,0 +1,46 @@
+#pragma once
+// Fetching a report's rows: its query with bound values, walked as often as the layout needs and
+// reset after each walk, so no read stays open between walks.
+#include "Database.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace brevola {
+
+// The values of one row, of the columns a pass needs (the others stay empty).
+struct ReportRow {
+    std::vector<QString> values;
+    std::vector<QString> keys; // group keys, one per level
+};
+
+class ReportRowCursor {
+public:
+    // ReportError QueryFailed when the database refuses the query or its values.
+    ReportRowCursor(Connection& connection, const QString& sql, const Params& params);
+    ~ReportRowCursor();
+    ReportRowCursor(const ReportRowCursor&) = delete;
+    ReportRowCursor& operator=(const ReportRowCursor&) = delete;
+
+    const QStringList& Columns() const { return columns_; }
+
+    void Restart();
+    // The next row; false at the end, where the walk is reset.
+    bool Step();
+    // The given columns of the current row, as trimmed texts.
+    void Read(ReportRow& row, const std::vector<int>& columns) const;
+
+private:
+    [[noreturn]] void Fail(sqlite3* db);
+    void Bind(int position, const QVariant& value);
+    int BindText(int position, const QString& text);
+
+    sqlite3_stmt* stmt_ = nullptr;
+    QStringList columns_;
+};
+
+} // namespace brevola
