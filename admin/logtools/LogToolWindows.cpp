@@ -13,8 +13,8 @@ namespace brevola {
 
 namespace {
 
-// A dialog's one instance for the run: made at its first opening, it keeps its boxes between
-// openings.
+// A dialog's one instance for the run: made at its first opening; what an opening resets is the
+// opener's call.
 template <typename Dialog> Dialog& RunInstance(MainWindowHost& main) {
     static QPointer<Dialog> dialog;
     if (!dialog) {
@@ -38,7 +38,11 @@ void RegisterLogToolWindows(MainWindowHost& main) {
     static QPointer<frmCopyFileTo> copyFileTo;
     MainWindowHost* window = &main;
     main.RegisterWindowOpener(QStringLiteral("MNUtilitiesRefreshLogData"),
-                              [window] { RunInstance<frmRefreshLogData>(*window).exec(); });
+                              [window] {
+                                  frmRefreshLogData& dialog = RunInstance<frmRefreshLogData>(*window);
+                                  dialog.Load();
+                                  dialog.exec();
+                              });
     main.RegisterWindowOpener(QStringLiteral("MNCopyFileLogTo"),
                               [window] { ShowModeless(*window, copyFileTo); });
     main.RegisterWindowOpener(QStringLiteral("MNEditedLog"),

@@ -73,7 +73,13 @@ frmRefreshLogData::frmRefreshLogData(QWidget* parent) : QDialog(parent) {
 
     connect(cmdEmployeeCode_, &QPushButton::clicked, this, &frmRefreshLogData::CmdEmployeeCodeClick);
     connect(cmdRefreshLog_, &QPushButton::clicked, this, &frmRefreshLogData::CmdRefreshLogClick);
+    Load();
+}
+
+void frmRefreshLogData::Load() {
     optEmployee_[0]->setChecked(true);
+    txtEmployeeCode_->clear();
+    txtEmployeeName_->clear();
     period_->PresetToday();
 }
 
@@ -126,7 +132,8 @@ void frmRefreshLogData::ShowEmployee(int position) {
 
 void frmRefreshLogData::CmdEmployeeCodeClick() {
     const int before = IndexEmployee;
-    // Any choice fills the boxes, also the employee chosen at an earlier opening.
+    // Any choice fills the boxes, also the employee picked before: each opening starts with empty
+    // boxes, and a pick must never leave them empty.
     IndexEmployee = 0;
     FormListEmployee list(this);
     list.IsFinger = 0;

@@ -24,6 +24,10 @@ public:
     int IndexEmployee = 0;
     void SetPickedIndex(PickKind kind, int position) override;
 
+    // What every opening shows: "Employee Code" chosen, empty code and name boxes, today's date in
+    // both period boxes. The picked position (IndexEmployee) stays for the run.
+    void Load();
+
     // "Last, First Middle" as the window shows a name; "No Data" when all three are empty.
     static QString JoinName(const QString& first, const QString& middle, const QString& last);
     // The checks before a refresh, in their order; shows the first refusal.

@@ -120,34 +120,48 @@ TEST_F(LogWindows, TheEmployeeComesFromThePickList) {
     EXPECT_EQ(copy.TxtEmployeeCode()->text(), QStringLiteral("E01"));
 }
 
-// The menu opens the run's one refresh window: its boxes, its choice and the picked employee stay
-// from one opening to the next.
-TEST_F(LogWindows, TheWindowKeepsItsChoicesBetweenOpenings) {
+// The menu opens the run's one refresh window, and every opening starts afresh: "Employee Code"
+// chosen, empty code and name boxes, today's date in both period boxes. The picked position stays,
+// and picking that same employee again fills the boxes.
+TEST_F(LogWindows, EachOpeningStartsEmptyAndAPickOfTheSameEmployeeFillsTheBoxes) {
     ZelkoMain main;
     RegisterLogToolWindows(main);
-    test::OnModal<frmRefreshLogData>([](frmRefreshLogData* form) {
-        EXPECT_EQ(form->TxtEmployeeCode()->text(), QString());
+    const auto pickSecond = [] {
         test::OnModal<FormListEmployee>([](FormListEmployee* list) {
             list->Grid()->SetCurrent(2);
             list->CmdPilih();
         });
+    };
+    test::OnModal<frmRefreshLogData>([&](frmRefreshLogData* form) {
+        EXPECT_EQ(form->TxtEmployeeCode()->text(), QString());
+        pickSecond();
         form->CmdEmployeeCodeClick();
+        EXPECT_EQ(form->TxtEmployeeCode()->text(), QStringLiteral("E02"));
         form->Period()->SetPeriod(QStringLiteral("01-03-2004"), QStringLiteral("10-03-2004"));
         form->OptEmployee(1)->setChecked(true);
         form->reject();
     });
     main.MenuItem(QStringLiteral("MNUtilitiesRefreshLogData"))->trigger();
 
+    clock.Set(QDateTime(QDate(2004, 3, 16), QTime(9, 0)));
     bool reopened = false;
-    test::OnModal<frmRefreshLogData>([&reopened](frmRefreshLogData* form) {
+    test::OnModal<frmRefreshLogData>([&](frmRefreshLogData* form) {
         reopened = true;
+        EXPECT_EQ(form->TxtEmployeeCode()->text(), QString());
+        EXPECT_EQ(form->TxtEmployeeName()->text(), QString());
+        EXPECT_EQ(form->Period()->BeginPeriod(), QStringLiteral("16-03-2004"));
+        EXPECT_EQ(form->Period()->EndPeriod(), QStringLiteral("16-03-2004"));
+        EXPECT_TRUE(form->OptEmployee(0)->isChecked());
+        EXPECT_TRUE(form->TxtEmployeeCode()->isEnabled() && form->TxtEmployeeName()->isEnabled());
         EXPECT_EQ(form->IndexEmployee, 2);
+        // Refresh right after opening asks for an employee, as at the first opening.
+        form->CmdRefreshLogClick();
+        EXPECT_EQ(prompt.Texts(), QStringList{QStringLiteral("FingerPrint ID can not be empty")});
+        // The same employee as at the earlier opening: the boxes are filled, not left empty.
+        pickSecond();
+        form->CmdEmployeeCodeClick();
         EXPECT_EQ(form->TxtEmployeeCode()->text(), QStringLiteral("E02"));
         EXPECT_EQ(form->TxtEmployeeName()->text(), QStringLiteral("First"));
-        EXPECT_EQ(form->Period()->BeginPeriod(), QStringLiteral("01-03-2004"));
-        EXPECT_EQ(form->Period()->EndPeriod(), QStringLiteral("10-03-2004"));
-        EXPECT_TRUE(form->OptEmployee(1)->isChecked());
-        EXPECT_FALSE(form->TxtEmployeeCode()->isEnabled());
         form->reject();
     });
     main.MenuItem(QStringLiteral("MNUtilitiesRefreshLogData"))->trigger();
