@@ -7,11 +7,39 @@
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <algorithm>
 
 namespace brevola {
 namespace {
 
 const QString ControlMime = QStringLiteral("application/x-brevola-control");
+
+// A caption on at most maxLines lines of at most `width` pixels: whole on one line when it fits,
+// else wrapped at blanks; the words that find no line join the last one, and a line still too
+// wide ends in an ellipsis.
+QStringList WrapCaption(const QString& caption, const QFontMetrics& metrics, int width, int maxLines) {
+    if (metrics.horizontalAdvance(caption) <= width) {
+        return {caption};
+    }
+    QStringList lines;
+    for (const QString& word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() &&
+            metrics.horizontalAdvance(lines.back() + QLatin1Char(' ') + word) <= width) {
+            lines.back() += QLatin1Char(' ') + word;
+        } else {
+            lines.push_back(word);
+        }
+    }
+    const int kept = std::max(1, maxLines);
+    while (lines.size() > kept) {
+        const QString last = lines.takeLast();
+        lines.back() += QLatin1Char(' ') + last;
+    }
+    for (QString& line : lines) {
+        line = metrics.elidedText(line, Qt::ElideRight, width);
+    }
+    return lines;
+}
 
 } // namespace
 
@@ -104,6 +132,34 @@ QSize PictureButton::sizeHint() const {
     return QSize(41, 33);
 }
 
+PictureButton::Face PictureButton::Layout() const {
+    const QRect inner = rect().adjusted(3, 2, -3, -2);
+    Face face;
+    face.pictureRoom = inner;
+    if (text().isEmpty()) {
+        return face;
+    }
+    const QFontMetrics metrics = fontMetrics();
+    const bool picture = !ShownPicture().isNull();
+    // Beside a picture the caption may take half of the height for its lines.
+    const int captionHeight = picture ? inner.height() - inner.height() / 2 : inner.height();
+    face.lines = WrapCaption(text(), metrics, inner.width(), captionHeight / metrics.height());
+    if (!picture) {
+        face.captionRoom = inner;
+        return face;
+    }
+    // One line keeps the picture's two thirds of the height; more lines take what they need.
+    const int linesHeight = face.lines.size() == 1 ? inner.height() - inner.height() * 2 / 3
+                                                   : static_cast<int>(face.lines.size()) * metrics.height();
+    face.pictureRoom.setHeight(inner.height() - linesHeight);
+    face.captionRoom = QRect(inner.left(), inner.bottom() + 1 - linesHeight, inner.width(), linesHeight);
+    return face;
+}
+
+QStringList PictureButton::ShownCaption() const {
+    return Layout().lines;
+}
+
 void PictureButton::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
     QStyleOptionButton option;
@@ -114,24 +170,27 @@ void PictureButton::paintEvent(QPaintEvent*) {
         p.fillRect(rect().adjusted(1, 1, -1, -1), *backColor_);
     }
 
-    const QRect inner = rect().adjusted(3, 2, -3, -2);
+    const Face face = Layout();
     const QPixmap shown = ShownPicture();
-    QRect textRect = inner;
+    QRect textRect = face.captionRoom;
     if (!shown.isNull()) {
-        const QSize room(inner.width(), text().isEmpty() ? inner.height() : inner.height() * 2 / 3);
+        const QSize room = face.pictureRoom.size();
         QSize size = shown.size();
         if (size.width() > room.width() || size.height() > room.height()) {
             size = size.scaled(room, Qt::KeepAspectRatio);
         }
         const QPoint offset = isChecked() ? QPoint(1, 1) : QPoint(0, 0);
-        const QRect target(inner.left() + (inner.width() - size.width()) / 2 + offset.x(),
-                           inner.top() + offset.y(), size.width(), size.height());
+        const QRect target(face.pictureRoom.left() + (room.width() - size.width()) / 2 + offset.x(),
+                           face.pictureRoom.top() + offset.y(), size.width(), size.height());
         p.drawPixmap(target, shown);
-        textRect.setTop(target.bottom() + 1);
+        // A single line stands just below a picture smaller than its room.
+        if (face.lines.size() == 1) {
+            textRect.setTop(std::min(textRect.top(), target.bottom() + 1));
+        }
     }
-    if (!text().isEmpty()) {
+    if (!face.lines.isEmpty()) {
         p.setPen(isEnabled() ? CaptionColor() : palette().color(QPalette::Disabled, QPalette::ButtonText));
-        p.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text());
+        p.drawText(textRect, Qt::AlignCenter, face.lines.join(QLatin1Char('\n')));
     }
 }
 

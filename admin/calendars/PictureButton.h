@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QPixmap>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -21,6 +22,8 @@ QWidget* DraggedControl(const QWidget* target, const QMimeData* mime, QObject* s
 
 class PictureButton : public QAbstractButton {
     Q_OBJECT
+    // The caption's lines as drawn at the button's present size.
+    Q_PROPERTY(QStringList shownCaption READ ShownCaption)
 public:
     explicit PictureButton(QWidget* parent = nullptr);
 
@@ -60,6 +63,11 @@ public:
     using DropHandler = std::function<void(QWidget* source)>;
     void SetDropHandler(DropHandler handler);
 
+    // The caption as the button draws it: one line when it fits, else wrapped at blanks onto the
+    // lines the button has room for, a line still too wide cut with an ellipsis. Never wider than
+    // the room inside the bevel.
+    QStringList ShownCaption() const;
+
     QSize sizeHint() const override;
 
 protected:
@@ -70,6 +78,14 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Where the picture and the caption's lines go inside the bevel.
+    struct Face {
+        QRect pictureRoom;
+        QRect captionRoom;
+        QStringList lines;
+    };
+    Face Layout() const;
+
     QPixmap picture_;
     QPixmap pressedPicture_;
     QPixmap disabledPicture_;

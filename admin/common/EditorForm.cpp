@@ -66,6 +66,10 @@ void EditorForm::SetMode(int addMode) {
         cmdDelete_->show();
     }
     ModeChanged(false);
+    // The key box is locked now: typing goes on in the record's first open box.
+    if (keyBox_) {
+        FocusFirstOpenBox(keyBox_);
+    }
 }
 
 void EditorForm::ModeChanged(bool) {}

@@ -5,6 +5,7 @@
 #include "ScreenFit.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
@@ -176,14 +178,6 @@ void SetFormHeight(QWidget* window, int twips) {
     }
 }
 
-int TitleWidth(const QWidget* window) {
-    QFont bold = QApplication::font();
-    bold.setBold(true);
-    const int bar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    // Room for the icon and three buttons with a window manager's padding around them.
-    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 6 * bar;
-}
-
 int FrameWidth(const QWidget* window) {
     return FrameExtra(window).width();
 }
@@ -298,6 +292,22 @@ void KeepLockedTextLegible(QWidget* box) {
     palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Active, QPalette::Base));
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x50, 0x50, 0x50));
     box->setPalette(palette);
+}
+
+void FocusFirstOpenBox(QWidget* after) {
+    const QWidget* window = after->window();
+    for (QWidget* w = after->nextInFocusChain(); w && w != after; w = w->nextInFocusChain()) {
+        if (!window->isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(window) ||
+            !(w->focusPolicy() & Qt::TabFocus)) {
+            continue;
+        }
+        const auto* line = qobject_cast<const QLineEdit*>(w);
+        const auto* lines = qobject_cast<const QPlainTextEdit*>(w);
+        if ((line && !line->isReadOnly()) || (lines && !lines->isReadOnly()) || qobject_cast<QComboBox*>(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top, int width) {

@@ -4,6 +4,8 @@
 //   CenterForm(this)              when a window loads (after its size is set)
 //   SetFormHeight(this, twips)    a window that changes its height (an MDI frame follows)
 //   PlaceLabel / PlaceTextBox / PlaceButton   controls at their designed place in twips
+#include "ScreenFit.h" // TitleWidth
+
 #include <QColor>
 #include <QSize>
 #include <QString>
@@ -56,8 +58,6 @@ void GrowForm(QWidget* window, int widerPixels, int tallerPixels);
 // The window's designed height (width) in twips, as SetFormHeight (SetFormSize) set it.
 int FormHeight(const QWidget* window);
 int DesignedWidth(const QWidget* window);
-// Pixels a title bar needs for the window's whole title beside its icon and buttons.
-int TitleWidth(const QWidget* window);
 // Pixels that the window's frame (title bar and borders) adds to its height.
 int FrameHeight(const QWidget* window);
 
@@ -77,6 +77,11 @@ int BoxColumn(const QWidget* parent, int captionLeftTwips, int designedTwips, co
 // A text box that is locked (disabled) keeps dark grey text on its white background, legible on
 // every window colour.
 void KeepLockedTextLegible(QWidget* box);
+
+// Gives the focus to the first box after `after`, in the window's tab order, that the user can type
+// into or choose in (enabled, shown, not read-only): where a record chosen from a pick-list lets
+// typing begin once its key box is locked. Nothing happens when there is none.
+void FocusFirstOpenBox(QWidget* after);
 
 // Controls placed at a position and size in twips (a height of 0 keeps the control's own).
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top, int width = 0);

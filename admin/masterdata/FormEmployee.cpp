@@ -26,6 +26,11 @@
 #include <QPlainTextEdit>
 #include <QPoint>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
 
 namespace brevola {
 
@@ -33,6 +38,9 @@ namespace {
 
 constexpr int EmployeeCodeLimit = 15;
 constexpr int IdLimit = 3;
+// The lines the address box shows, and the characters of a phone number that its box shows whole.
+constexpr int AddressLines = 3;
+constexpr int PhoneCharacters = 17;
 const QString DefaultCountry = QStringLiteral("United States");
 const QString DefaultGender = QStringLiteral("Male");
 
@@ -47,6 +55,26 @@ QPlainTextEdit* PlaceLines(QWidget* parent, const QString& name, int left, int t
     box->setObjectName(name);
     box->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
     return box;
+}
+
+// Pixels a multi-line box needs beyond its designed height to show that many lines whole.
+int MissingLinesHeight(QPlainTextEdit* box, int lines) {
+    const int needed = lines * box->fontMetrics().lineSpacing() +
+                       static_cast<int>(std::ceil(2 * box->document()->documentMargin())) + 2 * box->frameWidth();
+    return std::max(0, needed - box->height());
+}
+
+// A one-line box at least as wide as that many digits need, margins and frame included.
+void WidenForDigits(QLineEdit* box, int digits) {
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const int contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).width();
+    // The box keeps two pixels free on each side of its text.
+    const int margins = box->width() - contents + box->textMargins().left() + box->textMargins().right() + 4;
+    const int text =
+        static_cast<int>(std::ceil(QFontMetricsF(box->font()).horizontalAdvance(QString(digits, QLatin1Char('0')))));
+    box->resize(std::max(box->width(), text + margins), box->height());
 }
 
 QComboBox* PlaceList(QWidget* parent, const QString& name, int left, int top, int width) {
@@ -190,14 +218,25 @@ FormEmployee::FormEmployee(QWidget* parent) : EditorForm(parent) {
     }
     PlaceLabel(this, QStringLiteral("Address"), 240, 3840);
     txtAddress_ = PlaceLines(this, QStringLiteral("TxtEmployeeAddress"), left, 3840, 2415, 735);
-    PlaceLabel(this, QStringLiteral("City"), 240, 4680);
+    // The address box holds three lines without scrolling; the rows below it move down as far as
+    // this platform's font makes it taller.
+    const int addressGrowth = MissingLinesHeight(txtAddress_, AddressLines);
+    txtAddress_->resize(txtAddress_->width(), txtAddress_->height() + addressGrowth);
+    const auto belowAddress = [addressGrowth](QWidget* control) {
+        control->move(control->x(), control->y() + addressGrowth);
+    };
+    belowAddress(PlaceLabel(this, QStringLiteral("City"), 240, 4680));
     txtCity_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeCity"), left, 4680, 2415);
-    PlaceLabel(this, QStringLiteral("State"), 240, 5040);
+    belowAddress(txtCity_);
+    belowAddress(PlaceLabel(this, QStringLiteral("State"), 240, 5040));
     txtState_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeState"), left, 5040, 2415);
-    PlaceLabel(this, QStringLiteral("Post Code"), 240, 5400);
+    belowAddress(txtState_);
+    belowAddress(PlaceLabel(this, QStringLiteral("Post Code"), 240, 5400));
     txtPostCode_ = PlaceTextBox(this, QStringLiteral("TxtEmployeePostCode"), left, 5400, 975);
-    PlaceLabel(this, QStringLiteral("Country"), 240, 5760);
+    belowAddress(txtPostCode_);
+    belowAddress(PlaceLabel(this, QStringLiteral("Country"), 240, 5760));
     txtCountry_ = PlaceList(this, QStringLiteral("TxtEmployeeCountry"), left, 5760, 2415);
+    belowAddress(txtCountry_);
 
     // Right column: contact, department and shift.
     PlaceLabel(this, QStringLiteral("Home Phone"), 4800, 240);
@@ -206,6 +245,10 @@ FormEmployee::FormEmployee(QWidget* parent) : EditorForm(parent) {
     txtExtention_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeExtention"), right, 600, 735);
     PlaceLabel(this, QStringLiteral("Mobile Phone"), 4800, 960);
     txtHandPhone_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeHandPhone"), right, 960, 1695);
+    // A stored number of 15 digits with its blanks shows whole.
+    for (QLineEdit* phone : {txtHomePhone_, txtHandPhone_}) {
+        WidenForDigits(phone, PhoneCharacters);
+    }
     PlaceLabel(this, QStringLiteral("Email"), 4800, 1320);
     txtEmail_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeEmail"), right, 1320, 2895);
     PlaceLabel(this, QStringLiteral("Notes"), 4800, 1680);

@@ -255,6 +255,8 @@ void FormAdmin::SetMode(bool addMode) {
     // The stored password is a hash: the old-password box stays empty for the user to type.
     PaintOldPasswordBox(true);
     cmdDelete_->show();
+    // The user name is locked now: typing goes on in the old-password box.
+    FocusFirstOpenBox(txtUserName_);
     if (IsLoginUser(txtUserName_->text())) {
         cmdOpenFingerPrint_->setText(OpenCaption);
         cmdOpenFingerPrint_->show();

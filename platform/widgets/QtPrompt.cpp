@@ -1,9 +1,12 @@
 #include "QtPrompt.h"
 
+#include "ScreenFit.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QStyle>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace brevola {
@@ -14,19 +17,29 @@ namespace {
 
 QString TitleOrDefault(const QString& title) { return title.isEmpty() ? DefaultMessageTitle() : title; }
 
-// A message box as wide as a window manager's title bar needs for its whole title (bold, beside
-// an icon and three buttons).
+// Pixels inside a box's layout margins that its whole title needs in a window manager's title bar.
+int TitleRoom(const QDialog& box) {
+    const QStyle* style = box.style();
+    return TitleWidth(&box) - style->pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, &box) -
+           style->pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, &box);
+}
+
+// A message box as wide as its whole title needs: it sizes itself from its layout, so the width
+// goes in as room across its layout.
 void FitTitle(QMessageBox& box) {
     auto* grid = qobject_cast<QGridLayout*>(box.layout());
     if (!grid) {
         return;
     }
-    QFont bold = box.font();
-    bold.setBold(true);
-    const int bar = box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    const int width = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 4 * bar;
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                  grid->columnCount());
+    grid->addItem(new QSpacerItem(TitleRoom(box), 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+                  0, 1, grid->columnCount());
+}
+
+// An input box the same: its layout is made only when it is shown, so its text takes the width.
+void FitTitle(QInputDialog& box) {
+    if (auto* text = box.findChild<QLabel*>()) {
+        text->setMinimumWidth(TitleRoom(box));
+    }
 }
 
 } // namespace
@@ -60,13 +73,16 @@ PromptAnswer QtPrompt::Message(const QString& text, PromptButtons buttons, Promp
 }
 
 std::optional<QString> QtPrompt::Input(const QString& text, const QString& title, const QString& defaultValue) {
-    bool ok = false;
-    const QString value =
-        QInputDialog::getText(DialogParent(), TitleOrDefault(title), text, QLineEdit::Normal, defaultValue, &ok);
-    if (!ok) {
+    QInputDialog box(DialogParent());
+    box.setWindowTitle(TitleOrDefault(title));
+    box.setLabelText(text);
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextValue(defaultValue);
+    FitTitle(box);
+    if (box.exec() != QDialog::Accepted) {
         return std::nullopt;
     }
-    return value;
+    return box.textValue();
 }
 
 } // namespace brevola

@@ -1,6 +1,8 @@
 #include "ScreenFit.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -27,6 +29,14 @@ public:
 QMargins UsualFrame(const QWidget* window) {
     const int border = 8;
     return {border, border + window->style()->pixelMetric(QStyle::PM_TitleBarHeight), border, border};
+}
+
+int TitleWidth(const QWidget* window) {
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int bar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    // Room for the icon and three buttons with a window manager's padding around them.
+    return QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + 6 * bar;
 }
 
 QSize ScreenRoom(const QWidget* window) {

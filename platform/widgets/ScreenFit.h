@@ -14,6 +14,9 @@ namespace brevola {
 void FitToScreen(QWidget* window);
 // The frame a usual window manager puts around a top-level window (title bar and borders).
 QMargins UsualFrame(const QWidget* window);
+// Pixels a window manager's title bar needs for the window's whole title (bold) beside its icon
+// and three buttons: the least outer width of a window whose title is never cut.
+int TitleWidth(const QWidget* window);
 // The largest size a top-level window may take on its screen: the available area less the
 // window's frame (a usual one while the window is not shown yet).
 QSize ScreenRoom(const QWidget* window);

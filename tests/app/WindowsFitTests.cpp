@@ -17,6 +17,8 @@
 #include "ModalWatchdog.h"
 #include "PickList.h"
 #include "ProgramState.h"
+#include "Prompt.h"
+#include "QtPrompt.h"
 #include "Startup.h"
 #include "TerminalFixture.h"
 #include "WindowFit.h"
@@ -231,13 +233,13 @@ TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
              dynamic_cast<PickListCaller&>(window).SetPickedIndex(PickKind::Shift, 1);
              static_cast<EditorForm&>(window).SetMode(0);
          },
-         {}},
+         {.focus = QStringLiteral("TxtShiftName")}},
         {"department, add (compact)", "MNDepartmentInformation", "FormDepartment", {}, {departmentGrid, {}}},
         {"department, edit (compact)",
          "MNDepartmentInformation",
          "FormDepartment",
          editDepartment,
-         {departmentGrid, {}}},
+         {.hidden = departmentGrid, .focus = QStringLiteral("TxtDepartmentName")}},
         {"department, edit (expanded)",
          "MNDepartmentInformation",
          "FormDepartment",
@@ -247,7 +249,11 @@ TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
          },
          {{}, departmentGrid}},
         {"employee, add", "MNEmployeeInformation", "FormEmployee", {}, {}},
-        {"employee, edit", "MNEmployeeInformation", "FormEmployee", editEmployee, {}},
+        {"employee, edit",
+         "MNEmployeeInformation",
+         "FormEmployee",
+         editEmployee,
+         {.focus = QStringLiteral("txtEmployeeID")}},
         {"employee pick-list", "MNEmployeeInformation", "FormEmployee", {}, {}, false, "cmdEmployeeCode"},
         {"department pick-list", "MNEmployeeInformation", "FormEmployee", {}, {}, false, "CmdDepartmentCode"},
         {"shift pick-list", "MNEmployeeInformation", "FormEmployee", {}, {}, false, "CmdFindKode"},
@@ -269,7 +275,7 @@ TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
          "MNAdminInformation",
          "FormAdmin",
          editAdministrator,
-         {{QStringLiteral("FingerPrintPanel")}, {}}},
+         {.hidden = {QStringLiteral("FingerPrintPanel")}, .focus = QStringLiteral("TxtOldPassword")}},
         {"administrator, fingerprint panel open",
          "MNAdminInformation",
          "FormAdmin",
@@ -375,6 +381,16 @@ TEST_F(WindowsFitTest, LongTextsShowTheirStartAndLongListsTakeTheScreen) {
         "EmployeeMiddleName, EmployeeLastName, EmployeeBirthDate, EmployeeHireDate, EmployeeStatus) VALUES "
         "('LONGNAME01', 901, 'EMPS', 'DEMO', 'Jonathan', 'Alex', 'Montgomery-Fairweather', '1980-05-17', "
         "'2010-03-01', 0)"));
+    // A three-line address and phone numbers of 17 characters (15 digits and blanks), as stored.
+    db().Execute(QStringLiteral("UPDATE Employee SET EmployeeAddress = ?, EmployeeHomePhone = ?, "
+                                "EmployeeHandPhone = ? WHERE EmployeeCode = 'LONGNAME01'"),
+                 {QStringLiteral("1200 Riverside Avenue West\nBuilding 7, Floor 12\nNorth Industrial Park"),
+                  QStringLiteral("+62 21 5550 19087"), QStringLiteral("0812 3456 7890 12")});
+    // Status names as long as a status button gets: words that wrap, and one word that does not fit.
+    for (const char* status : {"Annual Leave", "Maternity Leave", "Hospitalisation", "Sick Leave Paid"}) {
+        db().Execute(QStringLiteral("INSERT INTO StatusWork (StatusName) VALUES (?)"), {QLatin1String(status)});
+    }
+    AdminObject().LoadStatusWork();
     db().Execute(QStringLiteral(
         "INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, DepartmentCode, EmployeeFirstName, "
         "EmployeeLastName, EmployeeStatus) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
@@ -406,7 +422,9 @@ TEST_F(WindowsFitTest, LongTextsShowTheirStartAndLongListsTakeTheScreen) {
          "MNEmployeeInformation",
          "FormEmployee",
          pick(PickKind::Employee, longName),
-         {}},
+         {.whole = {QStringLiteral("TxtEmployeeHomePhone"), QStringLiteral("TxtEmployeeHandPhone")},
+          .focus = QStringLiteral("txtEmployeeID")}},
+        {"status setting, long status names", "MNStatusSetting", "FormStatus", {}, {}},
         {"employee pick-list, more employees than fit",
          "MNEmployeeInformation",
          "FormEmployee",
@@ -530,6 +548,49 @@ TEST_F(WindowsFitTest, TheStatisticWindowShowsEveryConditionWhileTheScreenHasRoo
     });
     main->MenuItem(QStringLiteral("MNReportStatistic"))->trigger();
     EXPECT_TRUE(seen);
+}
+
+// The program's message and input boxes, with the titles and texts the windows give them, are as
+// wide as their whole title needs.
+TEST_F(WindowsFitTest, MessageAndInputBoxesShowTheirWholeTitle) {
+    struct Case {
+        const char* name;
+        bool input;
+        QString title;
+        QString text;
+    };
+    const Case cases[] = {
+        {"holiday name", true, MessageTitle + QStringLiteral(" - Input Holiday Name"),
+         QStringLiteral("Holiday Name : ")},
+        {"holiday rename", true, MessageTitle + QStringLiteral(" - Change Holiday Name"),
+         QStringLiteral("Change Holiday Name From Independence Day to : ")},
+        {"input, default title", true, QString(), QStringLiteral("Name : ")},
+        {"message, a long title", false, QStringLiteral("Form Edit Log - Update Function"),
+         QStringLiteral("Date can not be changed for Update Function")},
+        {"message, default title", false, QString(), QStringLiteral("Saved")},
+    };
+    QtPrompt real;
+    SetPrompt(&real);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool seen = false;
+        QStringList faults;
+        OnModal<QDialog>([&](QDialog* box) {
+            seen = true;
+            QApplication::processEvents();
+            EXPECT_EQ(box->windowTitle(), c.title.isEmpty() ? MessageTitle : c.title);
+            faults = WindowFaults(box);
+            box->reject();
+        });
+        if (c.input) {
+            Prompts().Input(c.text, c.title, QString());
+        } else {
+            Prompts().Message(c.text, PromptButtons::Ok, PromptIcon::Exclamation, c.title);
+        }
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+    SetPrompt(&prompt);
 }
 
 // The window that exports to Excel adds a progress bar and a status line, yet its employee grid

@@ -11,6 +11,7 @@
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -18,6 +19,8 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableView>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <cmath>
 
@@ -121,6 +124,7 @@ public:
             }
         }
         CheckChildren(window_);
+        CheckFocus();
         return faults_;
     }
 
@@ -238,8 +242,16 @@ private:
                 CheckLegible(edit, edit->palette().color(Group(edit), QPalette::Text),
                              edit->palette().color(Group(edit), QPalette::Base));
                 CheckTextStart(edit);
+                if (rules_.whole.contains(edit->objectName())) {
+                    CheckWholeText(edit);
+                }
             } else if (auto* list = qobject_cast<QListView*>(child)) {
                 CheckListRoom(list);
+            } else if (auto* lines = qobject_cast<QPlainTextEdit*>(child)) {
+                CheckLinesShown(lines);
+            } else if (auto* picture = qobject_cast<QAbstractButton*>(child);
+                       picture && picture->property("shownCaption").isValid()) {
+                CheckCaptionLines(picture);
             } else if (auto* grid = qobject_cast<QTableView*>(child)) {
                 CheckGrid(grid);
                 CheckRoomBelow(grid);
@@ -270,12 +282,7 @@ private:
 
     // A box shows the start of its text: the view scrolls only as far as the cursor needs.
     void CheckTextStart(const QLineEdit* edit) {
-        QStyleOptionFrame option;
-        option.initFrom(edit);
-        option.lineWidth =
-            edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
-        const int room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
-                         edit->textMargins().left() - edit->textMargins().right() - 2 * LineEditMargin;
+        const int room = LineEditRoom(edit);
         const QFontMetrics metrics = edit->fontMetrics();
         const QString shown = edit->displayText();
         if (metrics.horizontalAdvance(shown) <= room) {
@@ -316,6 +323,82 @@ private:
             Fault(list,
                   QStringLiteral("scrolls its entries while its window leaves %1 pixels of the screen free")
                       .arg(free));
+        }
+    }
+
+    int LineEditRoom(const QLineEdit* edit) const {
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth =
+            edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+        return edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
+               edit->textMargins().left() - edit->textMargins().right() - 2 * LineEditMargin;
+    }
+
+    // A box whose whole text the state needs in sight: no character of it cut, not even in part.
+    void CheckWholeText(const QLineEdit* edit) {
+        const int needed =
+            static_cast<int>(std::ceil(QFontMetricsF(edit->font()).horizontalAdvance(edit->displayText())));
+        const int room = LineEditRoom(edit);
+        if (needed > room) {
+            Fault(edit, QStringLiteral("shows %1 pixels of its text \"%2\", which needs %3")
+                            .arg(room)
+                            .arg(edit->text())
+                            .arg(needed));
+        }
+    }
+
+    // A multi-line box shows a text of up to three lines without scrolling.
+    void CheckLinesShown(const QPlainTextEdit* box) {
+        int lines = 0;
+        for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+            lines += block.layout() && block.layout()->lineCount() > 0 ? block.layout()->lineCount() : 1;
+        }
+        if (box->toPlainText().isEmpty() || lines > 3) {
+            return;
+        }
+        if (box->verticalScrollBar()->maximum() > 0) {
+            Fault(box, QStringLiteral("scrolls its text of %1 lines (%2 pixels high)").arg(lines).arg(box->height()));
+        }
+    }
+
+    // A picture button draws its caption inside its bevel: whole, wrapped at blanks or elided.
+    void CheckCaptionLines(const QAbstractButton* button) {
+        const QStringList lines = button->property("shownCaption").toStringList();
+        if (button->text().isEmpty()) {
+            return;
+        }
+        const QFontMetrics metrics = button->fontMetrics();
+        const QRect inside = button->rect().adjusted(3, 2, -3, -2);
+        for (const QString& line : lines) {
+            if (metrics.horizontalAdvance(line) > inside.width()) {
+                Fault(button, QStringLiteral("caption line \"%1\" needs %2 pixels, has %3")
+                                  .arg(line)
+                                  .arg(metrics.horizontalAdvance(line))
+                                  .arg(inside.width()));
+            }
+        }
+        if (lines.size() * metrics.height() > inside.height()) {
+            Fault(button, QStringLiteral("%1 caption lines need %2 pixels high, has %3")
+                              .arg(lines.size())
+                              .arg(lines.size() * metrics.height())
+                              .arg(inside.height()));
+        }
+        const QString joined = lines.join(QLatin1Char(' '));
+        const bool elided = joined.contains(QChar(0x2026));
+        if (lines.isEmpty() || (!elided && joined != button->text().simplified())) {
+            Fault(button, QStringLiteral("shows \"%1\" of its caption \"%2\"").arg(joined, button->text()));
+        }
+    }
+
+    void CheckFocus() {
+        if (rules_.focus.isEmpty()) {
+            return;
+        }
+        const QWidget* focused = window_->focusWidget();
+        if (!focused || focused->objectName() != rules_.focus) {
+            faults_ << QStringLiteral("the focus is on %1, not on %2")
+                           .arg(focused ? Describe(focused) : QStringLiteral("nothing"), rules_.focus);
         }
     }
 

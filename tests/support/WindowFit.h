@@ -8,13 +8,17 @@ namespace brevola::test {
 
 struct FitRules {
     // Controls (object names) that the window's state hides below or beside its client area.
-    QStringList hidden;
+    QStringList hidden = {};
     // Grids whose columns are wider than the grid by design: they scroll sideways whatever the
     // screen's room.
-    QStringList scrolling;
+    QStringList scrolling = {};
     // Grids and lists of a window placed at its designed size whose rows scroll though the screen
     // has room.
     QStringList rowsScroll = {};
+    // Text boxes that show their whole text in this state (not only its start).
+    QStringList whole = {};
+    // The box that holds the window's focus in this state, so that typing lands in it.
+    QString focus = {};
 };
 
 // Every fault a user would see: the window (with a usual frame) past the available screen, or a
@@ -23,7 +27,10 @@ struct FitRules {
 // its parent or a column wider than its grid; a grid cell whose text is cut; a grid that scrolls
 // sideways while its window could be wider; a filled text box that shows the end of its text; a
 // grid or list that scrolls its rows while its window could be taller; a legend swatch at the
-// legend's edge.
+// legend's edge; a picture button's caption lines wider or taller than the button, or neither its
+// whole caption nor an elided one; a multi-line box that scrolls a text of three lines or fewer; a
+// box named whole that does not show its whole text; the focus elsewhere than on the box named for
+// it.
 // Empty when the window fits.
 QStringList WindowFaults(QWidget* window, const FitRules& rules = {});
 
