@@ -59,8 +59,11 @@ QPlainTextEdit* PlaceLines(QWidget* parent, const QString& name, int left, int t
 
 // Pixels a multi-line box needs beyond its designed height to show that many lines whole.
 int MissingLinesHeight(QPlainTextEdit* box, int lines) {
+    // What the box keeps around its viewport (frame, margins) counts as well as its text's lines.
+    const int around = box->height() - box->viewport()->height();
     const int needed = lines * box->fontMetrics().lineSpacing() +
-                       static_cast<int>(std::ceil(2 * box->document()->documentMargin())) + 2 * box->frameWidth();
+                       static_cast<int>(std::ceil(2 * box->document()->documentMargin())) +
+                       std::max(around, 2 * box->frameWidth());
     return std::max(0, needed - box->height());
 }
 
@@ -68,12 +71,13 @@ int MissingLinesHeight(QPlainTextEdit* box, int lines) {
 void WidenForDigits(QLineEdit* box, int digits) {
     QStyleOptionFrame option;
     option.initFrom(box);
-    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    option.lineWidth =
+        box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
     const int contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box).width();
     // The box keeps two pixels free on each side of its text.
     const int margins = box->width() - contents + box->textMargins().left() + box->textMargins().right() + 4;
-    const int text =
-        static_cast<int>(std::ceil(QFontMetricsF(box->font()).horizontalAdvance(QString(digits, QLatin1Char('0')))));
+    const int text = static_cast<int>(
+        std::ceil(QFontMetricsF(box->font()).horizontalAdvance(QString(digits, QLatin1Char('0')))));
     box->resize(std::max(box->width(), text + margins), box->height());
 }
 

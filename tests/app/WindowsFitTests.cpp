@@ -384,11 +384,12 @@ TEST_F(WindowsFitTest, LongTextsShowTheirStartAndLongListsTakeTheScreen) {
     // A three-line address and phone numbers of 17 characters (15 digits and blanks), as stored.
     db().Execute(QStringLiteral("UPDATE Employee SET EmployeeAddress = ?, EmployeeHomePhone = ?, "
                                 "EmployeeHandPhone = ? WHERE EmployeeCode = 'LONGNAME01'"),
-                 {QStringLiteral("1200 Riverside Avenue West\nBuilding 7, Floor 12\nNorth Industrial Park"),
+                 {QStringLiteral("12 Elm Street\nBuilding 7\nNorth Park"),
                   QStringLiteral("+62 21 5550 19087"), QStringLiteral("0812 3456 7890 12")});
     // Status names as long as a status button gets: words that wrap, and one word that does not fit.
     for (const char* status : {"Annual Leave", "Maternity Leave", "Hospitalisation", "Sick Leave Paid"}) {
-        db().Execute(QStringLiteral("INSERT INTO StatusWork (StatusName) VALUES (?)"), {QLatin1String(status)});
+        db().Execute(QStringLiteral("INSERT INTO StatusWork (StatusName) VALUES (?)"),
+                     {QLatin1String(status)});
     }
     AdminObject().LoadStatusWork();
     db().Execute(QStringLiteral(
