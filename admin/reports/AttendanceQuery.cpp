@@ -24,11 +24,11 @@ const QString SheetColumns = QStringLiteral(
     "CalendarHoliday.CalendarHolidayStatus, CalendarHoliday.CalendarHolidayStatusDescription, "
     "StatusWork.StatusName");
 
-// The day's lateness, early departure and overtime in SQL: LateIn(time, beginHour, beginMinute,
-// endHour, endMinute), EarlyDeparture(...) and OverTime(...) give the "HH:MM" by which the time
-// deviates from the shift, NULL for none: the sheet's LateIn, EarlyDeparture and OverTime,
-// measured by the same ShiftTimeline once per row, not spelt again in SQL. (NULL, not '', costs a
-// reader of every row, such as the report's page count, no text.)
+// The day's lateness, early departure and overtime in SQL, for the time conditions:
+// LateIn(time, beginHour, beginMinute, endHour, endMinute), EarlyDeparture(...) and OverTime(...)
+// give the "HH:MM" by which the time deviates from the shift, NULL for none: the sheet's LateIn,
+// EarlyDeparture and OverTime, measured by the same ShiftTimeline once per row, not spelt again in
+// SQL. The detail report measures the days it shows itself (its templates' deviation fields).
 enum class DeviationKind : std::intptr_t { Late, Early, Overtime };
 
 constexpr const char* DeviationFunctions[] = {"LateIn", "EarlyDeparture", "OverTime"};
@@ -113,24 +113,18 @@ QString DeviationSql(DeviationKind kind) {
                           "Shift.ShiftEndMinute)");
 }
 
-// What the report templates can show of a day: its shift and ids besides, and the day's lateness,
-// early departure and overtime as "HH:MM" (NULL for none).
-QString DetailColumns() {
-    static const QString columns =
-        QStringLiteral(
-            "Employee.EmployeeCode, Employee.EmployeeFirstName, Employee.EmployeeMiddleName, "
-            "Employee.EmployeeLastName, Employee.EmployeeTitle, Employee.DepartmentCode, "
-            "Department.DepartmentName, PersonalCalendar.PersonalCalendarId, "
-            "PersonalCalendar.PersonalCalendarDate, PersonalCalendar.ShiftCode, Shift.ShiftName, "
-            "Shift.ShiftBeginHour, Shift.ShiftBeginMinute, Shift.ShiftEndHour, Shift.ShiftEndMinute, "
-            "PersonalCalendar.TimeCome, PersonalCalendar.TimeHome, PersonalCalendar.PersonalCalendarStatus, "
-            "PersonalCalendar.PersonalCalendarReason, CalendarHoliday.CalendarHolidayStatus, "
-            "CalendarHoliday.CalendarHolidayStatusDescription, StatusWork.StatusName, ") +
-        DeviationSql(DeviationKind::Late) + QStringLiteral(" AS LateIn, ") + DeviationSql(DeviationKind::Early) +
-        QStringLiteral(" AS EarlyDeparture, ") + DeviationSql(DeviationKind::Overtime) +
-        QStringLiteral(" AS OverTime");
-    return columns;
-}
+// What the report templates can show of a day: its shift and ids besides. The day's lateness,
+// early departure and overtime are not columns: the templates measure them from TimeCome,
+// TimeHome and the shift on the rows they show, so a long report's page count costs no measure.
+const QString DetailColumns = QStringLiteral(
+    "Employee.EmployeeCode, Employee.EmployeeFirstName, Employee.EmployeeMiddleName, "
+    "Employee.EmployeeLastName, Employee.EmployeeTitle, Employee.DepartmentCode, "
+    "Department.DepartmentName, PersonalCalendar.PersonalCalendarId, "
+    "PersonalCalendar.PersonalCalendarDate, PersonalCalendar.ShiftCode, Shift.ShiftName, "
+    "Shift.ShiftBeginHour, Shift.ShiftBeginMinute, Shift.ShiftEndHour, Shift.ShiftEndMinute, "
+    "PersonalCalendar.TimeCome, PersonalCalendar.TimeHome, PersonalCalendar.PersonalCalendarStatus, "
+    "PersonalCalendar.PersonalCalendarReason, CalendarHoliday.CalendarHolidayStatus, "
+    "CalendarHoliday.CalendarHolidayStatusDescription, StatusWork.StatusName");
 
 // An employee without a department, a day outside the company calendar or without a shift is
 // not listed. CROSS JOIN keeps Employee the outer loop: the days then come in the order asked for
@@ -327,7 +321,7 @@ AttendanceStatement PrepareAttendanceQuery(Connection& connection, const Attenda
             QStringLiteral(" AND (PersonalCalendar.EmployeeCode, PersonalCalendar.PersonalCalendarDate) IN "
                            "(SELECT tmpTimeLog.EmployeeCode, tmpTimeLog.DateLog FROM tmpTimeLog)");
     }
-    statement.sql = QStringLiteral("SELECT ") + (detail ? DetailColumns() : SheetColumns) + body + DayOrder;
+    statement.sql = QStringLiteral("SELECT ") + (detail ? DetailColumns : SheetColumns) + body + DayOrder;
     statement.countSql = QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT Employee.EmployeeCode)") + body;
     return statement;
 }

@@ -17,11 +17,11 @@
 // PrepareAttendanceQuery empties tmpTimeLog and, when a time condition is chosen, fills it with
 // the days that meet any chosen time condition (each day once), then returns the final
 // statement: bound values only, rows ordered by employee code and date, each day once. The
-// detail report's rows also carry the day's LateIn, EarlyDeparture and OverTime as "HH:MM" (""
-// for none), the sheet's rows only the columns the sheet reads (it measures each day itself).
-// Lateness, early departure and overtime are measured on the shift's timeline, as the day
-// classification measures them (ShiftTimeline): the statement calls SQL functions of those names
-// that PrepareAttendanceQuery makes known to the connection, so it runs on that connection only.
+// detail report's rows also carry the day's shift and ids, the sheet's rows only the columns the
+// sheet reads. Neither carries the day's lateness, early departure or overtime: the sheet and the
+// detail report's templates measure the days they show (LateIn, EarlyDeparture, OverTime). The
+// days of the time conditions are measured on the shift's timeline too (ShiftTimeline), by SQL
+// functions of those names that PrepareAttendanceQuery makes known to the connection.
 // Failures are DatabaseError.
 #include "Database.h"
 #include "DayClassification.h"

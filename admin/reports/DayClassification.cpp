@@ -179,4 +179,16 @@ DayCounts ClassifyDays(const CompanySnapshot& company, const EmployeeSnapshot& e
     return counts;
 }
 
+QString LateIn(const QString& time, const ShiftTimeline& shift) {
+    return DeviationText(shift.Measure(time, {}).late);
+}
+
+QString EarlyDeparture(const QString& time, const ShiftTimeline& shift) {
+    return DeviationText(shift.Measure({}, time).early);
+}
+
+QString OverTime(const QString& time, const ShiftTimeline& shift) {
+    return DeviationText(shift.Measure({}, time).overtime);
+}
+
 } // namespace brevola

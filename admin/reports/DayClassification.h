@@ -69,6 +69,13 @@ private:
     int end_ = 0;
 };
 
+// "HH:MM" of the minutes by which a day's arrival is late, its departure early or over time,
+// measured on the shift's timeline; "" when the time is empty (after trimming) or it deviates in
+// nothing. The sheet's cells and the detail report's columns.
+QString LateIn(const QString& time, const ShiftTimeline& shift);
+QString EarlyDeparture(const QString& time, const ShiftTimeline& shift);
+QString OverTime(const QString& time, const ShiftTimeline& shift);
+
 // The company side of a computation, taken once per print and shared by its employees.
 struct CompanySnapshot {
     QHash<QDate, CompanyDay> days;

@@ -1,6 +1,7 @@
 // What a report shows of a value (the template's formats), its font, and reading a laid-out page.
 #include "Report.h"
 
+#include "DayClassification.h"
 #include "Helpers.h"
 
 #include <QDateTime>
@@ -78,6 +79,16 @@ QString Report::FormatField(const ReportField& field, const QStringList& values,
     case ReportField::Format::Weekday: {
         const QDate date = StoredDate(first);
         return date.isValid() ? QLocale::c().dayName(date.dayOfWeek()) : QString();
+    }
+    case ReportField::Format::LateIn:
+    case ReportField::Format::EarlyDeparture:
+    case ReportField::Format::OverTime: {
+        // Measured here, on the rows a report shows, rather than by its query for every row.
+        const ShiftTimeline shift(values.value(1).toInt(), values.value(2).toInt(), values.value(3).toInt(),
+                                  values.value(4).toInt());
+        return field.format == ReportField::Format::LateIn           ? LateIn(first, shift)
+               : field.format == ReportField::Format::EarlyDeparture ? EarlyDeparture(first, shift)
+                                                                     : OverTime(first, shift);
     }
     case ReportField::Format::Number: {
         if (first.isEmpty()) {

@@ -110,6 +110,9 @@ std::optional<double> KnownWidest(const ReportTemplate& tmpl, const QString& nam
     }
     case ReportField::Format::Time:
     case ReportField::Format::HourMinute:
+    case ReportField::Format::LateIn: // a deviation is less than a day
+    case ReportField::Format::EarlyDeparture:
+    case ReportField::Format::OverTime:
         return widest({QStringLiteral("23:59")});
     case ReportField::Format::Weekday: {
         QStringList days;

@@ -66,6 +66,9 @@ ReportField ParseField(const QString& fieldName, const QJsonValue& value, const 
         {QStringLiteral("map"), ReportField::Format::Map},
         {QStringLiteral("weekday"), ReportField::Format::Weekday},
         {QStringLiteral("number"), ReportField::Format::Number},
+        {QStringLiteral("lateIn"), ReportField::Format::LateIn},
+        {QStringLiteral("earlyDeparture"), ReportField::Format::EarlyDeparture},
+        {QStringLiteral("overTime"), ReportField::Format::OverTime},
     };
     const QString formatName = object.value(QStringLiteral("format")).toString();
     const auto format = formats.constFind(formatName);
@@ -79,6 +82,14 @@ ReportField ParseField(const QString& fieldName, const QJsonValue& value, const 
     case ReportField::Format::HourMinute:
         field.columns << RequiredName(object, QStringLiteral("hour"), name, where)
                       << RequiredName(object, QStringLiteral("minute"), name, where);
+        break;
+    case ReportField::Format::LateIn:
+    case ReportField::Format::EarlyDeparture:
+    case ReportField::Format::OverTime:
+        field.columns << RequiredName(object, QStringLiteral("column"), name, where);
+        for (const char* shift : {"beginHour", "beginMinute", "endHour", "endMinute"}) {
+            field.columns << RequiredName(object, QString::fromLatin1(shift), name, where);
+        }
         break;
     case ReportField::Format::Join: {
         const QStringList columns = TextList(object.value(QStringLiteral("columns")), name, where);

@@ -17,7 +17,12 @@
 //                                                                                   print date
 //       "Way":        {"format": "map", "column": "FlagAbsence", "values": {"1": "Device"}, "default": ""},
 //       "Day":        {"format": "weekday", "column": "PersonalCalendarDate"},
-//       "Amount":     {"format": "number", "column": "X", "decimals": 0}
+//       "Amount":     {"format": "number", "column": "X", "decimals": 0},
+//       "Late":       {"format": "lateIn", "column": "TimeCome", "beginHour": "ShiftBeginHour",
+//                      "beginMinute": "ShiftBeginMinute", "endHour": "ShiftEndHour",
+//                      "endMinute": "ShiftEndMinute"}   -- "HH:MM" off the shift (ShiftTimeline),
+//                                                          "" for none; also "earlyDeparture",
+//                                                          "overTime" of a departure
 //     },
 //     "columns": [{"heading": "Dep Code", "value": "DepartmentCode", "width": 12, "align": "left"}],
 //                                                  -- width: the column's share of the page (Report.h)
@@ -53,7 +58,10 @@ struct ReportField {
         YearsSince,
         Map,
         Weekday,
-        Number
+        Number,
+        LateIn,         // columns: the time, the shift's begin hour and minute, end hour and minute
+        EarlyDeparture, // the same
+        OverTime        // the same
     };
     Format format = Format::Text;
     QStringList columns; // the columns it reads, in order

@@ -68,18 +68,6 @@ constexpr int ColumnT = 20;
 
 } // namespace
 
-QString LateIn(const QString& time, const ShiftTimeline& shift) {
-    return DeviationText(shift.Measure(time, {}).late);
-}
-
-QString EarlyDeparture(const QString& time, const ShiftTimeline& shift) {
-    return DeviationText(shift.Measure({}, time).early);
-}
-
-QString OverTime(const QString& time, const ShiftTimeline& shift) {
-    return DeviationText(shift.Measure({}, time).overtime);
-}
-
 QString BreakTime(const QString& out, const QString& in) {
     const std::optional<int> from = TimeTextToMinutes(out);
     const std::optional<int> to = TimeTextToMinutes(in);

@@ -21,13 +21,8 @@
 
 namespace brevola {
 
-// Time arithmetic of a day: "HH:MM" of the minutes by which the arrival is late, the departure
-// early or over time, measured on the shift's timeline (ShiftTimeline); "" when the time is
-// empty (after trimming) or it deviates in nothing.
-QString LateIn(const QString& time, const ShiftTimeline& shift);
-QString EarlyDeparture(const QString& time, const ShiftTimeline& shift);
-QString OverTime(const QString& time, const ShiftTimeline& shift);
-// The lunch's length, both times of one day; "" when one is empty or back is not after out.
+// Time arithmetic of a day (besides LateIn, EarlyDeparture and OverTime, DayClassification.h):
+// the lunch's length, both times of one day; "" when one is empty or back is not after out.
 QString BreakTime(const QString& out, const QString& in);
 
 // "Sun" ... "Sat" of a "DD-MM-YYYY" date; "" for a text that is no date.

@@ -1,13 +1,16 @@
 // One table of days, a day-shift and a night-shift employee, through every report that measures
 // arrival and departure against the shift: the recapitulation, the statistic, the year at a
-// glance, the detail query's time conditions, the sheet's durations and the statement's columns
-// all give the table's figures. Also the corrected going-home punch of the period's last day.
+// glance, the detail query's time conditions (SQL), the sheet's durations and the detail
+// report's deviation fields all give the table's figures. Also the corrected going-home punch of
+// the period's last day.
 #include "AttendanceCompany.h"
 #include "AttendanceComputation.h"
 #include "AttendanceQuery.h"
 #include "ExcelSheetRecording.h"
 #include "FormYearAtGlance.h"
 #include "Helpers.h"
+#include "Report.h"
+#include "ReportTemplate.h"
 #include "Save2Excel.h"
 
 #include <QListWidget>
@@ -191,8 +194,8 @@ TEST_F(DayMeasureAgreement, TheDetailQueryListsTheTablesDays) {
     }
 }
 
-// The sheet's duration cells (C++) and the statement's columns (SQL) hold the table's minutes.
-TEST_F(DayMeasureAgreement, TheSheetAndTheStatementMeasureTheTablesMinutes) {
+// The sheet's duration cells and the detail report's deviation fields hold the table's minutes.
+TEST_F(DayMeasureAgreement, TheSheetAndTheDetailReportMeasureTheTablesMinutes) {
     AttendanceConditions all;
     all.allConditions = true;
     RecordingSheet sheet;
@@ -219,14 +222,24 @@ TEST_F(DayMeasureAgreement, TheSheetAndTheStatementMeasureTheTablesMinutes) {
         return static_cast<int>(hour->number * 60 + minute->number);
     };
 
+    // The detail report's Late, Early and Over fields, of every row of its statement.
     std::map<std::pair<QString, int>, QStringList> columns;
     const AttendanceStatement detail = PrepareAttendanceQuery(db(), Request(all, AttendanceVariant::Detail));
+    CopyTemplates();
+    const ReportTemplate shown = ReportTemplate::Load(QStringLiteral("EmployeeDetail_Condition"));
     Recordset rs = db().Query(detail.sql, detail.params);
     while (rs.Next()) {
+        QStringList fields;
+        for (const char* name : {"Late", "Early", "Over"}) {
+            const ReportField& field = shown.fields[QString::fromLatin1(name)];
+            QStringList values;
+            for (const QString& column : field.columns) {
+                values << rs.Text(column);
+            }
+            fields << Report::FormatField(field, values, QDate(2004, 3, 31));
+        }
         columns[{rs.Text(QStringLiteral("EmployeeCode")),
-                 StoredDate(rs.Text(QStringLiteral("PersonalCalendarDate"))).day()}] =
-            QStringList{rs.Text(QStringLiteral("LateIn")), rs.Text(QStringLiteral("EarlyDeparture")),
-                        rs.Text(QStringLiteral("OverTime"))};
+                 StoredDate(rs.Text(QStringLiteral("PersonalCalendarDate"))).day()}] = fields;
     }
 
     for (const MeasuredDay& d : Days) {

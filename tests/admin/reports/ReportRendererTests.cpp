@@ -84,6 +84,11 @@ INSTANTIATE_TEST_SUITE_P(
             "{\"fields\": {\"F\": {\"format\": \"hourMinute\", \"hour\": \"H\"}}, \"columns\": [{\"value\": "
             "\"F\"}]}",
             "field F needs a column name in \"minute\""},
+        BadTemplate{"deviation without the shift's end",
+                    "{\"fields\": {\"F\": {\"format\": \"lateIn\", \"column\": \"T\", \"beginHour\": "
+                    "\"BH\", \"beginMinute\": \"BM\", \"endHour\": \"EH\"}}, \"columns\": [{\"value\": "
+                    "\"F\"}]}",
+                    "field F needs a column name in \"endMinute\""},
         BadTemplate{"join of nothing",
                     "{\"fields\": {\"F\": {\"format\": \"join\", \"columns\": []}}, \"columns\": "
                     "[{\"value\": \"F\"}]}",
@@ -152,6 +157,15 @@ TEST_P(FormatTest, ShowsTheValue) {
         << c.why;
 }
 
+// Deviation fields, reading T against the shift BH:BM to EH:EM.
+#define DEVIATION_FIELD(format)                                                                          \
+    R"({"format": ")" format R"(", "column": "T", "beginHour": "BH", "beginMinute": "BM", "endHour": "EH", )" \
+                             R"("endMinute": "EM"})"
+constexpr const char* LateField = DEVIATION_FIELD("lateIn");
+constexpr const char* EarlyField = DEVIATION_FIELD("earlyDeparture");
+constexpr const char* OverField = DEVIATION_FIELD("overTime");
+#undef DEVIATION_FIELD
+
 INSTANTIATE_TEST_SUITE_P(
     Formats, FormatTest,
     ::testing::Values(
@@ -175,6 +189,16 @@ INSTANTIATE_TEST_SUITE_P(
                    R"({"format": "hourMinute", "hour": "H", "minute": "M"})",
                    {"", ""},
                    ""},
+        // Deviations from the shift: the time, then its begin hour and minute, end hour and minute.
+        FormatCase{"late", LateField, {"08:10", "8", "0", "17", "0"}, "00:10"},
+        FormatCase{"on time", LateField, {" 07:55 ", "8", "0", "17", "0"}, ""},
+        FormatCase{"late after midnight", LateField, {"00:15", "22", "0", "6", "0"}, "02:15"},
+        FormatCase{"no arrival", LateField, {"", "8", "0", "17", "0"}, ""},
+        FormatCase{"early", EarlyField, {"16:30", "8", "0", "17", "0"}, "00:30"},
+        FormatCase{"early before midnight", EarlyField, {"23:30", "22", "0", "6", "0"}, "06:30"},
+        FormatCase{"overtime is not early", EarlyField, {"17:40", "8", "0", "17", "0"}, ""},
+        FormatCase{"overtime", OverField, {"06:45", "22", "0", "6", "0"}, "00:45"},
+        FormatCase{"no departure", OverField, {"", "22", "0", "6", "0"}, ""},
         FormatCase{"joined names skip empty parts",
                    R"({"format": "join", "columns": ["A", "B", "C"]})",
                    {"Ann", "", "Lee"},
