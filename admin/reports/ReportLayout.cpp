@@ -131,8 +131,8 @@ std::optional<double> KnownWidest(const ReportTemplate& tmpl, const QString& nam
     }
 }
 
-QStringList FitHeadingLines(const QStringList& parts, const QStringList& gaps, const QFontMetricsF& metrics,
-                            double width) {
+QStringList FitHeadingLinesPlain(const QStringList& parts, const QStringList& gaps,
+                                 const QFontMetricsF& metrics, double width) {
     QStringList lines;
     QString line;
     for (int i = 0; i < parts.size(); ++i) {
@@ -152,6 +152,20 @@ QStringList FitHeadingLines(const QStringList& parts, const QStringList& gaps, c
     }
     lines << line;
     return lines;
+}
+
+QStringList FitHeadingLines(const QStringList& parts, const QStringList& gaps, const QFontMetricsF& metrics,
+                            double width) {
+    // A text is no narrower than any of its beginnings, so a whole that fits is the one line the
+    // plain fitting makes, part by part.
+    QString whole = parts.value(0);
+    for (int i = 1; i < parts.size(); ++i) {
+        whole += gaps.value(i - 1) + parts[i];
+    }
+    if (metrics.horizontalAdvance(whole) <= width) {
+        return {whole};
+    }
+    return FitHeadingLinesPlain(parts, gaps, metrics, width);
 }
 
 } // namespace brevola::reportlayout

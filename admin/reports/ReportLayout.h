@@ -60,6 +60,10 @@ std::optional<double> KnownWidest(const ReportTemplate& tmpl, const QString& nam
 // A heading's parts (its fields) in lines no wider than `width`: the parts follow one another with
 // their gaps while they fit and go on to the next line when they do not, so no part is left out;
 // only a part that alone is wider than a line is cut, at its end.
+QStringList FitHeadingLinesPlain(const QStringList& parts, const QStringList& gaps,
+                                 const QFontMetricsF& metrics, double width);
+// The same lines, for a heading that fits on one line (most do) by measuring it once as a whole
+// instead of part by part: a report measures the heading of every group it lays out.
 QStringList FitHeadingLines(const QStringList& parts, const QStringList& gaps, const QFontMetricsF& metrics,
                             double width);
 

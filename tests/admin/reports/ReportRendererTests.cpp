@@ -3,6 +3,7 @@
 #include "EmployeeRow.h"
 #include "Program.h"
 #include "Report.h"
+#include "ReportLayout.h"
 #include "ReportOutput.h"
 #include "ReportTemplate.h"
 
@@ -238,6 +239,40 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------------------------------------
 // Reports over a small database
+
+// A heading that fits on one line is measured as a whole; the lines are those of the part by part
+// fitting at every width, around the heading's own width too.
+TEST(HeadingLines, TheWholeLineShortcutGivesThePlainLines) {
+    const QFontMetricsF metrics(ReportFont(reportlayout::GroupHeadingPointSize, true));
+    const struct {
+        QStringList parts;
+        QStringList gaps;
+    } headings[] = {
+        {{QStringLiteral("E0001 - Ann Lee")}, {}},
+        {{QStringLiteral("E0001 - Ann Lee"), QStringLiteral("Supervisor"), QStringLiteral("Department : Sales")},
+         {QStringLiteral("    "), QStringLiteral("    ")}},
+        {{QStringLiteral("E0001 - Maximiliana Wolfeschlegelsteinhausenbergerdorff"), QString(),
+          QStringLiteral("Department : Research and Development"), QStringLiteral("(continued)")},
+         {QStringLiteral("    "), QStringLiteral("  "), QStringLiteral("    ")}},
+        {{QString(QStringLiteral("W")).repeated(200), QStringLiteral("Year : 2026")}, {QStringLiteral("  ")}},
+    };
+    for (const auto& heading : headings) {
+        QString whole = heading.parts.front();
+        for (int i = 1; i < heading.parts.size(); ++i) {
+            whole += heading.gaps[i - 1] + heading.parts[i];
+        }
+        const double full = metrics.horizontalAdvance(whole);
+        std::vector<double> widths{full - 0.5, full, full + 0.5};
+        for (double width = 20; width < full + 40; width += 17) {
+            widths.push_back(width);
+        }
+        for (const double width : widths) {
+            EXPECT_EQ(reportlayout::FitHeadingLines(heading.parts, heading.gaps, metrics, width),
+                      reportlayout::FitHeadingLinesPlain(heading.parts, heading.gaps, metrics, width))
+                << whole.toStdString() << " at " << width;
+        }
+    }
+}
 
 class ReportTest : public DatabaseTest {
 protected:
