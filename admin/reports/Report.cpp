@@ -154,6 +154,9 @@ private:
             }
         }
         keyColumns_.assign(keyColumns.cbegin(), keyColumns.cend());
+        for (const ReportGroup& group : tmpl_.groups) {
+            keyColumnOf_.push_back(tmpl_.fields.contains(group.key) ? -1 : columnIndex_.value(group.key, -1));
+        }
         QSet<int> headingColumns;
         for (const ReportGroup& group : tmpl_.groups) {
             const QStringList names =
@@ -328,10 +331,13 @@ private:
         return bands;
     }
 
+    // Every row's group keys: a key that is a column of the query is read without a lookup by name.
     void ComputeKeys(ReportRow& row) const {
-        row.keys.clear();
-        for (const ReportGroup& group : tmpl_.groups) {
-            row.keys.push_back(Value(group.key, row));
+        row.keys.resize(tmpl_.groups.size());
+        for (std::size_t level = 0; level < tmpl_.groups.size(); ++level) {
+            const int column = keyColumnOf_[level];
+            row.keys[level] = column >= 0 ? row.values[static_cast<std::size_t>(column)]
+                                          : Value(tmpl_.groups[level].key, row);
         }
     }
 
@@ -462,11 +468,15 @@ private:
             return !haveNext;
         };
         beginPage(pageNumber, from.continued);
+        // The headings of the groups a row begins, and the same as a later page repeats them; kept
+        // from row to row so that a row beginning no group costs nothing here.
+        std::vector<QStringList> headings;
+        std::vector<QStringList> continuedHeadings;
         while (true) {
             const std::vector<Band> bands =
                 BandsFor(r, haveCurrent ? &current : nullptr, havePrevious ? &previous : nullptr);
             // The headings of the groups the row begins, laid out before the page breaks.
-            const std::vector<QStringList> headings = HeadingsOf(bands, current, pageNumber);
+            HeadingsOf(bands, current, pageNumber, headings, continuedHeadings);
             for (; band < static_cast<int>(bands.size()); ++band) {
                 const Band& b = bands[static_cast<std::size_t>(band)];
                 const QStringList& heading = headings[static_cast<std::size_t>(band)];
@@ -492,7 +502,7 @@ private:
                         DrawHeading(page, b.level, heading, y);
                     }
                     openHeadings[static_cast<std::size_t>(b.level)] =
-                        HeadingLines(b.level, current, pageNumber, true);
+                        continuedHeadings[static_cast<std::size_t>(band)];
                 } else if (drawing) {
                     Draw(page, b, y, haveCurrent ? &current : nullptr, havePrevious ? &previous : nullptr,
                          pageNumber, counts, total);
@@ -536,16 +546,19 @@ private:
         endPage();
     }
 
-    // The heading lines of each group header among the bands (empty for the other bands).
-    std::vector<QStringList> HeadingsOf(const std::vector<Band>& bands, const ReportRow& row,
-                                        int pageNumber) const {
-        std::vector<QStringList> headings(bands.size());
+    // The heading lines of each group header among the bands, as the row begins the group and as a
+    // page that continues it repeats them (empty for the other bands).
+    void HeadingsOf(const std::vector<Band>& bands, const ReportRow& row, int pageNumber,
+                    std::vector<QStringList>& headings, std::vector<QStringList>& continued) const {
+        headings.assign(bands.size(), QStringList());
+        continued.assign(bands.size(), QStringList());
         for (std::size_t i = 0; i < bands.size(); ++i) {
             if (bands[i].kind == BandKind::GroupHeader) {
-                headings[i] = HeadingLines(bands[i].level, row, pageNumber, false);
+                HeadingLinePair lines = HeadingLines(bands[i].level, row, pageNumber);
+                headings[i] = std::move(lines.lines);
+                continued[i] = std::move(lines.withLast);
             }
         }
-        return headings;
     }
 
     // The room below the page's last band that the band at `index` needs. A group's headings are
@@ -588,8 +601,9 @@ private:
     // A group's heading in lines that fit the page: its parts (the texts between wider gaps of the
     // template's heading, such as "Department : {DepartmentName}") follow one another while they fit
     // and go on to the next line when they do not, so no part is left out; only a part that alone
-    // is wider than the page is cut, at its end. A page that continues the group adds "(continued)".
-    QStringList HeadingLines(int level, const ReportRow& row, int pageNumber, bool continued) const {
+    // is wider than the page is cut, at its end. Also the lines of a page that continues the group,
+    // which add "(continued)".
+    HeadingLinePair HeadingLines(int level, const ReportRow& row, int pageNumber) const {
         const ReportGroup& group = tmpl_.groups[static_cast<std::size_t>(level)];
         const QString text =
             group.header.isEmpty() ? QStringLiteral("{") + group.key + QStringLiteral("}") : group.header;
@@ -604,12 +618,9 @@ private:
             from = match.capturedEnd();
         }
         parts << Expand(text.mid(from), &row, pageNumber, 0);
-        if (continued) {
-            gaps << (gaps.isEmpty() ? QStringLiteral("  ") : gaps.first());
-            parts << QStringLiteral("(continued)");
-        }
-        return FitHeadingLines(parts, gaps, *headingMetrics_,
-                               size_.width() - 2 * Margin - HeadingIndent(level) - TextSlack);
+        return FitHeadingLinesAndMore(parts, gaps, gaps.isEmpty() ? QStringLiteral("  ") : gaps.first(),
+                                      QStringLiteral("(continued)"), *headingMetrics_,
+                                      size_.width() - 2 * Margin - HeadingIndent(level) - TextSlack);
     }
 
     static double HeadingIndent(int level) { return 8.0 * level; }
@@ -782,6 +793,7 @@ private:
     QHash<QString, int> columnIndex_;
     std::vector<int> usedColumns_;
     std::vector<int> keyColumns_;
+    std::vector<int> keyColumnOf_; // by level: the column that is the group's key, -1 for a field
     ColumnSpans columnX_; // the columns of the report, fitted to its first rows
     std::optional<QFontMetricsF> detailMetrics_;
     std::optional<QFontMetricsF> headingMetrics_;

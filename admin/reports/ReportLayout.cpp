@@ -168,4 +168,18 @@ QStringList FitHeadingLines(const QStringList& parts, const QStringList& gaps, c
     return FitHeadingLinesPlain(parts, gaps, metrics, width);
 }
 
+HeadingLinePair FitHeadingLinesAndMore(const QStringList& parts, const QStringList& gaps, const QString& gap,
+                                       const QString& last, const QFontMetricsF& metrics, double width) {
+    QString whole = parts.value(0);
+    for (int i = 1; i < parts.size(); ++i) {
+        whole += gaps.value(i - 1) + parts[i];
+    }
+    const QString longer = whole + gap + last;
+    if (metrics.horizontalAdvance(longer) <= width) {
+        return {{whole}, {longer}};
+    }
+    return {FitHeadingLines(parts, gaps, metrics, width),
+            FitHeadingLines(QStringList(parts) << last, QStringList(gaps) << gap, metrics, width)};
+}
+
 } // namespace brevola::reportlayout

@@ -67,4 +67,14 @@ QStringList FitHeadingLinesPlain(const QStringList& parts, const QStringList& ga
 QStringList FitHeadingLines(const QStringList& parts, const QStringList& gaps, const QFontMetricsF& metrics,
                             double width);
 
+// A heading's lines, and those of the same heading with one more part at its end (the
+// "(continued)" of a page that continues the group), that part standing after `gap`. Both are the
+// part-by-part lines; when the longer one fits on one line, one measure gives both.
+struct HeadingLinePair {
+    QStringList lines;
+    QStringList withLast;
+};
+HeadingLinePair FitHeadingLinesAndMore(const QStringList& parts, const QStringList& gaps, const QString& gap,
+                                       const QString& last, const QFontMetricsF& metrics, double width);
+
 } // namespace brevola::reportlayout

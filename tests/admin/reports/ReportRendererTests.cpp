@@ -240,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------------------------
 // Reports over a small database
 
-// A heading that fits on one line is measured as a whole; the lines are those of the part by part
-// fitting at every width, around the heading's own width too.
+// A heading that fits on one line is measured as a whole, with or without "(continued)"; the lines
+// are those of the part by part fitting at every width, around the heading's own widths too.
 TEST(HeadingLines, TheWholeLineShortcutGivesThePlainLines) {
     const QFontMetricsF metrics(ReportFont(reportlayout::GroupHeadingPointSize, true));
     const struct {
@@ -266,10 +266,21 @@ TEST(HeadingLines, TheWholeLineShortcutGivesThePlainLines) {
         for (double width = 20; width < full + 40; width += 17) {
             widths.push_back(width);
         }
+        const QString gap = QStringLiteral("    ");
+        const QString more = QStringLiteral("(continued)");
+        widths.push_back(metrics.horizontalAdvance(whole + gap + more));
         for (const double width : widths) {
             EXPECT_EQ(reportlayout::FitHeadingLines(heading.parts, heading.gaps, metrics, width),
                       reportlayout::FitHeadingLinesPlain(heading.parts, heading.gaps, metrics, width))
                 << whole.toStdString() << " at " << width;
+            const reportlayout::HeadingLinePair both =
+                reportlayout::FitHeadingLinesAndMore(heading.parts, heading.gaps, gap, more, metrics, width);
+            EXPECT_EQ(both.lines, reportlayout::FitHeadingLinesPlain(heading.parts, heading.gaps, metrics, width))
+                << whole.toStdString() << " at " << width;
+            EXPECT_EQ(both.withLast, reportlayout::FitHeadingLinesPlain(QStringList(heading.parts) << more,
+                                                                        QStringList(heading.gaps) << gap,
+                                                                        metrics, width))
+                << whole.toStdString() << " and more at " << width;
         }
     }
 }
