@@ -374,11 +374,13 @@ private:
                            : measuring && index < MeasuredRows ? measuredColumns_
                                                                : keyColumns_);
         ComputeKeys(row);
-        if (!drawing && (!haveFetchedKeys_ || row.keys != fetchedKeys_)) {
-            cursor_->Read(row, headingColumns_);
+        if (!haveFetchedKeys_ || row.keys != fetchedKeys_) {
+            if (!drawing) {
+                cursor_->Read(row, headingColumns_);
+            }
+            fetchedKeys_ = row.keys;
+            haveFetchedKeys_ = true;
         }
-        fetchedKeys_ = row.keys;
-        haveFetchedKeys_ = true;
         return true;
     }
 
@@ -547,11 +549,14 @@ private:
     }
 
     // The heading lines of each group header among the bands, as the row begins the group and as a
-    // page that continues it repeats them (empty for the other bands).
+    // page that continues it repeats them. The entries of the other bands are not read and keep
+    // whatever an earlier row left there.
     void HeadingsOf(const std::vector<Band>& bands, const ReportRow& row, int pageNumber,
                     std::vector<QStringList>& headings, std::vector<QStringList>& continued) const {
-        headings.assign(bands.size(), QStringList());
-        continued.assign(bands.size(), QStringList());
+        if (headings.size() < bands.size()) {
+            headings.resize(bands.size());
+            continued.resize(bands.size());
+        }
         for (std::size_t i = 0; i < bands.size(); ++i) {
             if (bands[i].kind == BandKind::GroupHeader) {
                 HeadingLinePair lines = HeadingLines(bands[i].level, row, pageNumber);

@@ -8,6 +8,7 @@
 #include "Report.h"
 #include "ReportTemplate.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <map>
@@ -137,6 +138,9 @@ BENCHMARK(BM_SheetRowsYearOfEveryone)->Unit(benchmark::kMillisecond)->Iterations
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The program has its fonts loaded long before a report opens (its windows draw text): so
+    // has the benchmark, so the first report timed does not pay the font database's loading.
+    benchmark::DoNotOptimize(QFontMetricsF(QFont(QStringLiteral("DejaVu Sans"))).horizontalAdvance(QStringLiteral("0")));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     companies.clear();
