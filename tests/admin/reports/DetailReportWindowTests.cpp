@@ -111,7 +111,7 @@ TEST_F(DetailWindow, ALateConditionShowsOnlyTheLateDaysWithTheConditionTemplate)
 }
 
 // A night shift's departures are read on its own timeline: before midnight and before the end
-// the next morning are early, after the end overtime; the report prints the query's figures.
+// the next morning are early, after the end overtime; the report measures them on that timeline.
 TEST_F(DetailWindow, ANightShiftsDeparturesAreListedAsTheClassificationMeasuresThem) {
     admin().AddShift(QStringLiteral("N1"), QStringLiteral("Night"), 22, 0, 6, 0);
     db().Execute(QStringLiteral("UPDATE PersonalCalendar SET ShiftCode = 'N1' WHERE EmployeeCode = 'E1'"));
