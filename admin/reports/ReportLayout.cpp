@@ -154,14 +154,24 @@ QStringList FitHeadingLinesPlain(const QStringList& parts, const QStringList& ga
     return lines;
 }
 
-QStringList FitHeadingLines(const QStringList& parts, const QStringList& gaps, const QFontMetricsF& metrics,
-                            double width) {
-    // A text is no narrower than any of its beginnings, so a whole that fits is the one line the
-    // plain fitting makes, part by part.
+namespace {
+
+// A heading's parts on one line, each gap between them.
+QString OnOneLine(const QStringList& parts, const QStringList& gaps) {
     QString whole = parts.value(0);
     for (int i = 1; i < parts.size(); ++i) {
         whole += gaps.value(i - 1) + parts[i];
     }
+    return whole;
+}
+
+} // namespace
+
+QStringList FitHeadingLines(const QStringList& parts, const QStringList& gaps, const QFontMetricsF& metrics,
+                            double width) {
+    // A text is no narrower than any of its beginnings, so a whole that fits is the one line the
+    // plain fitting makes, part by part.
+    const QString whole = OnOneLine(parts, gaps);
     if (metrics.horizontalAdvance(whole) <= width) {
         return {whole};
     }
@@ -170,10 +180,7 @@ QStringList FitHeadingLines(const QStringList& parts, const QStringList& gaps, c
 
 HeadingLinePair FitHeadingLinesAndMore(const QStringList& parts, const QStringList& gaps, const QString& gap,
                                        const QString& last, const QFontMetricsF& metrics, double width) {
-    QString whole = parts.value(0);
-    for (int i = 1; i < parts.size(); ++i) {
-        whole += gaps.value(i - 1) + parts[i];
-    }
+    const QString whole = OnOneLine(parts, gaps);
     const QString longer = whole + gap + last;
     if (metrics.horizontalAdvance(longer) <= width) {
         return {{whole}, {longer}};
