@@ -222,8 +222,9 @@ FormEmployee::FormEmployee(QWidget* parent) : EditorForm(parent) {
     }
     PlaceLabel(this, QStringLiteral("Address"), 240, 3840);
     txtAddress_ = PlaceLines(this, QStringLiteral("TxtEmployeeAddress"), left, 3840, 2415, 735);
-    // The address box holds three lines without scrolling; the rows below it move down as far as
-    // this platform's font makes it taller.
+    // The address box holds three lines without scrolling; everything below it (the rows of its
+    // column, then the legend, the buttons and the status) moves down as far as this platform's
+    // font makes it taller, and the window grows by as much.
     const int addressGrowth = MissingLinesHeight(txtAddress_, AddressLines);
     txtAddress_->resize(txtAddress_->width(), txtAddress_->height() + addressGrowth);
     const auto belowAddress = [addressGrowth](QWidget* control) {
@@ -286,18 +287,20 @@ FormEmployee::FormEmployee(QWidget* parent) : EditorForm(parent) {
     employeePicture_->setToolTip(QStringLiteral("Double Click To Edit Picture"));
     employeePicture_->installEventFilter(this);
 
-    auto* cmdAdd = PlaceButton(this, QStringLiteral("CmdAdd"), QStringLiteral("Add New Employee"), 2640, 6360,
-                               2175, 375);
-    auto* cmdSave =
-        PlaceButton(this, QStringLiteral("CmdSave"), QStringLiteral("Save"), 4920, 6360, 2175, 375);
-    cmdDelete_ =
-        PlaceButton(this, QStringLiteral("CmdDelete"), QStringLiteral("Delete"), 2640, 6840, 2175, 375);
-    cmdGoto_ = PlaceButton(this, QStringLiteral("CmdGoto"), QStringLiteral("Go to Finger Print"), 4920, 6840,
-                           2175, 375);
+    // The foot of the window, below the address column: its designed place moved by the growth.
+    const int footGrowthTwips = addressGrowth * 15;
+    auto* cmdAdd = PlaceButton(this, QStringLiteral("CmdAdd"), QStringLiteral("Add New Employee"), 2640,
+                               6360 + footGrowthTwips, 2175, 375);
+    auto* cmdSave = PlaceButton(this, QStringLiteral("CmdSave"), QStringLiteral("Save"), 4920,
+                                6360 + footGrowthTwips, 2175, 375);
+    cmdDelete_ = PlaceButton(this, QStringLiteral("CmdDelete"), QStringLiteral("Delete"), 2640,
+                             6840 + footGrowthTwips, 2175, 375);
+    cmdGoto_ = PlaceButton(this, QStringLiteral("CmdGoto"), QStringLiteral("Go to Finger Print"), 4920,
+                           6840 + footGrowthTwips, 2175, 375);
     cmdGoto_->hide();
     labelStatus_ = new QLabel(this);
     labelStatus_->setObjectName(QStringLiteral("LabelStatus"));
-    labelStatus_->setGeometry(Twips(7320), Twips(6360), Twips(3840), Twips(855));
+    labelStatus_->setGeometry(Twips(7320), Twips(6360 + footGrowthTwips), Twips(3840), Twips(855));
     labelStatus_->setAlignment(Qt::AlignCenter);
     labelStatus_->setWordWrap(true);
     QFont statusFont = labelStatus_->font();
@@ -339,7 +342,8 @@ FormEmployee::FormEmployee(QWidget* parent) : EditorForm(parent) {
     connect(cmdDelete_, &QPushButton::clicked, this, [this] { Delete(); });
     connect(cmdGoto_, &QPushButton::clicked, this, [this] { GoToFingerPrint(); });
 
-    LoadEditor(FormFlag::FormEmployee, 11400, 7440, txtEmployeeCode_, cmdDelete_, 240, 6360);
+    LoadEditor(FormFlag::FormEmployee, 11400, 7440 + footGrowthTwips, txtEmployeeCode_, cmdDelete_, 240,
+               6360 + footGrowthTwips);
     IndexEmployee = 0;
     IndexShift = 0;
     IndexDepartment = 0;

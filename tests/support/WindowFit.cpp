@@ -20,8 +20,8 @@
 #include <QStyleOption>
 #include <QTableView>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <cmath>
 
 namespace brevola::test {
@@ -35,6 +35,8 @@ constexpr int WidestFrameBorder = 8;
 constexpr double LegibleContrast = 3.0;
 // Rows of a grid whose cells are checked.
 constexpr int CheckedRows = 60;
+// Pixels two neighbouring controls may share: boxed cells laid edge on edge share their border line.
+constexpr int SharedEdge = 1;
 // Pixels a one-line text box keeps free on each side of its text.
 constexpr int LineEditMargin = 2;
 
@@ -102,6 +104,52 @@ bool Container(const QWidget* widget) {
     return kind == QLatin1String("QWidget") || kind == QLatin1String("QFrame") ||
            kind == QLatin1String("QGroupBox") || kind == QLatin1String("QDialog") ||
            kind.startsWith(QLatin1String("brevola::"));
+}
+
+// Where a label draws its text, in its parent's coordinates: the part of the label a control
+// beside it must leave free.
+QRect TextPlace(const QLabel* label) {
+    const QString text = label->buddy() ? Shown(label->text()) : label->text();
+    const QRect room =
+        label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+    const QFontMetrics metrics = label->fontMetrics();
+    const int width = TextWidth(metrics, text);
+    const int lines = label->wordWrap()
+                          ? std::max(1, label->heightForWidth(label->width()) / metrics.height())
+                          : static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+    QRect textRect(room.topLeft(),
+                   QSize(std::min(width, room.width()), std::min(room.height(), lines * metrics.height())));
+    if (label->alignment() & Qt::AlignRight) {
+        textRect.moveRight(room.right());
+    } else if (label->alignment() & Qt::AlignHCenter) {
+        textRect.moveLeft(room.left() + (room.width() - textRect.width()) / 2);
+    }
+    if (label->alignment() & Qt::AlignBottom) {
+        textRect.moveBottom(room.bottom());
+    } else if (label->alignment() & Qt::AlignVCenter) {
+        textRect.moveTop(room.top() + (room.height() - textRect.height()) / 2);
+    }
+    return textRect.translated(label->pos());
+}
+
+// What a control paints of its place: a caption without frame or background only its text, a
+// bare label nothing, every other control its whole place.
+QRect Painted(const QWidget* widget) {
+    const auto* label = qobject_cast<const QLabel*>(widget);
+    if (!label || label->autoFillBackground() || label->frameShape() != QFrame::NoFrame ||
+        !label->pixmap().isNull() || Qt::mightBeRichText(label->text())) {
+        return widget->geometry();
+    }
+    return label->text().isEmpty() ? QRect() : TextPlace(label);
+}
+
+// A control drawn as a border or panel that other controls of its parent may lie on: a group box,
+// a frame or a bare panel, and a label that shows neither text nor picture (a drawn box).
+bool Frame(const QWidget* widget) {
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        return label->text().isEmpty() && label->pixmap().isNull() && label->frameShape() != QFrame::NoFrame;
+    }
+    return Container(widget);
 }
 
 class Checker {
@@ -211,6 +259,7 @@ private:
     void CheckChildren(QWidget* parent) {
         const QList<QWidget*> children =
             parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        QList<QWidget*> shown;
         for (int i = 0; i < children.size(); ++i) {
             QWidget* child = children[i];
             if (child->isWindow() || !child->isVisibleTo(window_) || Excluded(child)) {
@@ -220,6 +269,8 @@ private:
             if (!inWindow.intersects(window_->rect())) {
                 continue; // out of sight in this state
             }
+            CheckOverlaps(child, shown);
+            shown << child;
             if (!parent->rect().contains(child->geometry())) {
                 Fault(child, QStringLiteral("at %1,%2 %3x%4 runs past %5 (%6x%7)")
                                  .arg(child->x())
@@ -268,6 +319,42 @@ private:
             if (Container(child)) {
                 CheckChildren(child);
             }
+        }
+    }
+
+    // Two controls of one parent cover each other: the user sees one of them cut, or a box or
+    // button drawn over another. A frame or group box that holds a control wholly is its border
+    // (the control is placed on it), not an overlap; one that holds it partly is.
+    void CheckOverlaps(const QWidget* child, const QList<QWidget*>& before) {
+        const QRect place = Painted(child);
+        if (place.isEmpty()) {
+            return;
+        }
+        for (const QWidget* other : before) {
+            const QRect otherPlace = Painted(other);
+            if (!place.intersects(otherPlace)) {
+                continue;
+            }
+            if ((Frame(other) && otherPlace.contains(place)) ||
+                (Frame(child) && place.contains(otherPlace))) {
+                continue;
+            }
+            const QRect common = place.intersected(otherPlace);
+            if (common.width() <= SharedEdge || common.height() <= SharedEdge) {
+                continue; // cells of a grid drawn with one line between them
+            }
+            Fault(child, QStringLiteral("at %1,%2 %3x%4 overlaps %5 at %6,%7 %8x%9 by %10x%11 pixels")
+                             .arg(place.x())
+                             .arg(place.y())
+                             .arg(place.width())
+                             .arg(place.height())
+                             .arg(Describe(other))
+                             .arg(otherPlace.x())
+                             .arg(otherPlace.y())
+                             .arg(otherPlace.width())
+                             .arg(otherPlace.height())
+                             .arg(common.width())
+                             .arg(common.height()));
         }
     }
 
@@ -358,7 +445,9 @@ private:
             return;
         }
         if (box->verticalScrollBar()->maximum() > 0) {
-            Fault(box, QStringLiteral("scrolls its text of %1 lines (%2 pixels high)").arg(lines).arg(box->height()));
+            Fault(box, QStringLiteral("scrolls its text of %1 lines (%2 pixels high)")
+                           .arg(lines)
+                           .arg(box->height()));
         }
     }
 
@@ -450,7 +539,7 @@ private:
         const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
                                                           -label->margin());
         const QFontMetrics metrics = label->fontMetrics();
-        int width = TextWidth(metrics, text);
+        const int width = TextWidth(metrics, text);
         if (label->wordWrap()) {
             const int needed = label->heightForWidth(label->width());
             if (needed > label->height()) {
@@ -458,7 +547,6 @@ private:
                                  .arg(needed)
                                  .arg(label->height()));
             }
-            width = std::min(width, room.width());
         } else {
             if (width > room.width()) {
                 Fault(label, QStringLiteral("text needs %1 pixels, has %2").arg(width).arg(room.width()));
@@ -470,23 +558,8 @@ private:
                       QStringLiteral("text needs %1 pixels high, has %2").arg(height).arg(room.height()));
             }
         }
-        const int lines = label->wordWrap()
-                              ? std::max(1, label->heightForWidth(label->width()) / metrics.height())
-                              : static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
-        QRect textRect(room.topLeft(), QSize(std::min(width, room.width()),
-                                             std::min(room.height(), lines * metrics.height())));
-        if (label->alignment() & Qt::AlignRight) {
-            textRect.moveRight(room.right());
-        } else if (label->alignment() & Qt::AlignHCenter) {
-            textRect.moveLeft(room.left() + (room.width() - textRect.width()) / 2);
-        }
-        if (label->alignment() & Qt::AlignBottom) {
-            textRect.moveBottom(room.bottom());
-        } else if (label->alignment() & Qt::AlignVCenter) {
-            textRect.moveTop(room.top() + (room.height() - textRect.height()) / 2);
-        }
-        textRect.translate(label->pos());
-        textRect.adjust(0, 0, 2, 0); // a caption that touches a box runs into it
+        const QRect textRect =
+            TextPlace(label).adjusted(0, 0, 2, 0); // a caption that touches a box runs into it
         for (const QWidget* other : above) {
             if (other->isVisibleTo(window_) && !other->isWindow() && other->geometry().intersects(textRect)) {
                 Fault(label, QStringLiteral("text is covered by %1").arg(Describe(other)));

@@ -30,7 +30,8 @@ struct FitRules {
 // legend's edge; a picture button's caption lines wider or taller than the button, or neither its
 // whole caption nor an elided one; a multi-line box that scrolls a text of three lines or fewer; a
 // box named whole that does not show its whole text; the focus elsewhere than on the box named for
-// it.
+// it; two shown controls of one parent that cover each other (a caption counts by its text, a
+// frame or group box may hold a control placed on it, boxed cells may share their border line).
 // Empty when the window fits.
 QStringList WindowFaults(QWidget* window, const FitRules& rules = {});
 
