@@ -14,6 +14,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMdiSubWindow;
 class QPushButton;
 class QWidget;
 
@@ -60,6 +61,11 @@ int FormHeight(const QWidget* window);
 int DesignedWidth(const QWidget* window);
 // Pixels that the window's frame (title bar and borders) adds to its height.
 int FrameHeight(const QWidget* window);
+
+// Ties a window shown inside the main window to its sub-window, so that no empty frame stays
+// behind: Escape that no control of the window takes closes the sub-window as its close box does,
+// and a dialog that ends by itself (its own Escape, a Cancel) closes the sub-window too.
+void CloseWithChildWindow(QMdiSubWindow* sub);
 
 // The sub-window of the main window that holds a window of that name: closed (the window
 // unloads) or brought to the front. False when no such window is open.

@@ -10,6 +10,7 @@
 #include "ShellPictures.h"
 #include "ShellStartup.h"
 #include "Startup.h"
+#include "WindowHelpers.h"
 #include "frmHelpAbout.h"
 
 #include <QAction>
@@ -299,6 +300,7 @@ QMdiSubWindow* ZelkoMain::ShowChildWindow(QWidget* form, ChildLifetime lifetime)
     if (!sub) {
         sub = mdiArea_->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose, lifetime == ChildLifetime::DeleteOnClose);
+        CloseWithChildWindow(sub);
         sub->setWindowIcon(form->windowIcon().isNull() ? windowIcon() : form->windowIcon());
         form->show();
         sub->show();

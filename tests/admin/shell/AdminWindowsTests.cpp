@@ -3,16 +3,20 @@
 #include "AdminState.h"
 #include "DatabaseTest.h"
 #include "EmployeeRow.h"
+#include "FakeFingerprint.h"
 #include "ProgramState.h"
 #include "ScriptedDialogs.h"
 #include "Startup.h"
 #include "ZelkoMain.h"
+#include "frmAttendanceMethod.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -20,6 +24,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -269,6 +274,99 @@ TEST_F(LoggedInWindowsTest, EveryMenuCommandOpensItsWindowOrDoesItsAction) {
     }
     EXPECT_EQ(checked.size(), expected.size()) << "every command of the list is on a menu";
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+// The control of a window that a key press reaches: the one with the focus in it, else its first
+// control that takes the focus, else the window itself.
+QWidget* KeyTarget(QWidget& window) {
+    if (QWidget* focused = window.focusWidget()) {
+        return focused;
+    }
+    for (QWidget* w = window.nextInFocusChain(); w && w != &window; w = w->nextInFocusChain()) {
+        if (window.isAncestorOf(w) && w->isVisibleTo(&window) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus)) {
+            return w;
+        }
+    }
+    return &window;
+}
+
+// Every window inside the main window closes whole, as the user sees it: Escape, its close box
+// and, for a dialog, its own Cancel each take its sub-window out of the main window's area (no
+// empty frame stays), and its menu item opens it again.
+TEST_F(LoggedInWindowsTest, EscapeAndTheCloseBoxCloseEveryChildWindowWhole) {
+    test::FakeFingerprint reader; // the registration window stays open with a reader
+    const auto item = [this](const char* name) {
+        return [this, name] {
+            ASSERT_TRUE(main->IsMenuItemEnabled(name)) << name;
+            main->MenuItem(name)->trigger();
+        };
+    };
+    struct Kind {
+        const char* window;
+        std::function<void()> open;
+    };
+    const Kind kinds[] = {
+        {"FormEmployee", item("MNEmployeeInformation")},
+        {"FormPersonalCalendar", item("MNMonthCalendar")},
+        {"FormYearAtGlance", item("MNYearAtGlance")},
+        {"FormAdmin", item("MNAdminInformation")},
+        {"FormFingerPrint", item("MNNewFingerPrintRegistration")},
+        {"FormStatus", item("MNStatusSetting")},
+        {"FormShift", item("MNShift")},
+        {"FormDepartment", item("MNDepartmentInformation")},
+        {"FormHoliday", item("MNHolidayInformation")},
+        {"frmEditTimeLog", item("MNEditedLog")},
+        {"frmFunctionKey", item("MNFunctionKey")},
+        {"frmSecurityLevel", item("MNSecurityLevel")},
+        {"FormGeneralInfo", item("MNGeneralInfo")},
+        {"frmCopyFileTo", item("MNCopyFileLogTo")},
+        {"FormReportAttendanceLog", item("MNReportAttendanceLog")},
+        // Its menu item is never available; the window is shown the way the others are.
+        {"frmAttendanceMethod", [this] { main->ShowChildWindow(new frmAttendanceMethod); }},
+    };
+    enum class Way { Escape, CloseBox, DialogCancel };
+    for (const Kind& kind : kinds) {
+        for (const Way way : {Way::Escape, Way::CloseBox, Way::DialogCancel}) {
+            SCOPED_TRACE(std::string(kind.window) + (way == Way::Escape     ? ", Escape"
+                                                     : way == Way::CloseBox ? ", close box"
+                                                                            : ", its own Cancel"));
+            kind.open();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(Children(kind.window), 1) << "the window opens from its item";
+            ASSERT_EQ(main->MdiArea()->subWindowList().size(), 1);
+            QMdiSubWindow* sub = main->MdiArea()->subWindowList().first();
+            QWidget* window = sub->widget();
+            auto* dialog = qobject_cast<QDialog*>(window);
+            switch (way) {
+            case Way::Escape: {
+                QWidget* target = KeyTarget(*window);
+                SCOPED_TRACE("Escape pressed in " + target->objectName().toStdString() + " (" +
+                             target->metaObject()->className() + ")");
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(target, &press);
+                break;
+            }
+            case Way::CloseBox:
+                sub->close();
+                break;
+            case Way::DialogCancel:
+                if (dialog) {
+                    dialog->reject();
+                } else {
+                    sub->close(); // only a dialog has a Cancel of its own
+                }
+                break;
+            }
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(main->MdiArea()->subWindowList().isEmpty()) << "a frame stays in the main window";
+            EXPECT_EQ(Children(kind.window), 0);
+            // Whatever was left is closed, so the next case starts with an empty area.
+            main->MdiArea()->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }
 
 } // namespace
