@@ -8,11 +8,14 @@
 #include "FormAbsence.h"
 #include "FormAdmin.h"
 #include "FormCalendar.h"
+#include "FormEditPersonal.h"
 #include "FormFingerPrint.h"
+#include "FormHoliday.h"
 #include "FormListEmployee.h"
 #include "FormListShift.h"
 #include "FormLogin.h"
 #include "FormLoginAbsence.h"
+#include "FormStatus.h"
 #include "FormYearAtGlance.h"
 #include "ModalWatchdog.h"
 #include "PickList.h"
@@ -23,9 +26,11 @@
 #include "TerminalFixture.h"
 #include "WindowFit.h"
 #include "ZelkoMain.h"
+#include "frmAttendanceMethod.h"
 #include "frmBackupNRestore.h"
 #include "frmEditTimeLog.h"
 #include "frmRefreshLogData.h"
+#include "frmShiftChanges.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,7 +39,9 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -205,6 +212,71 @@ TEST_F(WindowsFitTest, TheScreenIsTheSmallOne) {
     EXPECT_EQ(QApplication::primaryScreen()->availableGeometry().size(), QSize(1366, 768));
 }
 
+// What counts as two controls of one window covering each other.
+TEST(WindowOverlapTest, ControlsThatCoverEachOtherAreFaultsAndControlsPlacedOnAFrameAreNot) {
+    using Place = std::function<void(QWidget&)>;
+    const auto box = [](QRect place, bool shown = true) {
+        return [place, shown](QWidget& window) {
+            auto* edit = new QLineEdit(&window);
+            edit->setGeometry(place);
+            edit->setVisible(shown);
+        };
+    };
+    const auto button = [](QRect place) {
+        return [place](QWidget& window) {
+            (new QPushButton(QStringLiteral("OK"), &window))->setGeometry(place);
+        };
+    };
+    const auto cell = [](QRect place) {
+        return [place](QWidget& window) {
+            auto* label = new QLabel(QStringLiteral("1"), &window);
+            label->setFrameShape(QFrame::Box);
+            label->setAlignment(Qt::AlignCenter);
+            label->setGeometry(place);
+        };
+    };
+    const auto caption = [](const char* text, QRect place) {
+        return [text, place](QWidget& window) {
+            (new QLabel(QString::fromLatin1(text), &window))->setGeometry(place);
+        };
+    };
+    const auto group = [](QRect place) {
+        return [place](QWidget& window) { (new QGroupBox(&window))->setGeometry(place); };
+    };
+    struct Case {
+        const char* name;
+        std::vector<Place> controls;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {"a button over the foot of a box", {box({20, 20, 100, 22}), button({20, 38, 100, 25})}, true},
+        {"two boxes edge on edge", {box({20, 20, 100, 22}), box({20, 42, 100, 22})}, false},
+        {"boxed cells sharing their border line", {cell({20, 20, 40, 30}), cell({59, 20, 40, 30})}, false},
+        {"boxed cells two pixels into each other", {cell({20, 20, 40, 30}), cell({58, 20, 40, 30})}, true},
+        {"a box placed on a group box", {group({10, 10, 200, 100}), box({20, 40, 100, 22})}, false},
+        {"a box half out of a group box", {group({10, 10, 200, 100}), box({150, 40, 100, 22})}, true},
+        {"a caption's room reaching into the box below, its text clear of it",
+         {caption("Name", {20, 20, 100, 30}), box({20, 46, 100, 22})},
+         false},
+        {"a caption whose text runs under a box",
+         {caption("A long caption", {20, 20, 150, 20}), box({60, 20, 100, 22})},
+         true},
+        {"a hidden box under a button", {box({20, 20, 100, 22}, false), button({20, 20, 100, 25})}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.setGeometry(200, 200, 300, 200);
+        for (const Place& place : c.controls) {
+            place(window);
+        }
+        window.show();
+        QApplication::processEvents();
+        const QStringList overlaps = WindowFaults(&window).filter(QStringLiteral("overlaps"));
+        EXPECT_EQ(!overlaps.isEmpty(), c.overlap) << overlaps.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
     const auto editDepartment = [](QWidget& window) {
         auto& form = static_cast<EditorForm&>(window);
@@ -219,6 +291,12 @@ TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
         auto& form = static_cast<FormAdmin&>(window);
         form.IndexAdministrator = 1;
         form.SetMode(false);
+    };
+    const int holidayYear = AdminObject().YearHolidays().PositionOf(QStringLiteral("2004"));
+    ASSERT_GT(holidayYear, 0) << "the fixture's day makes its year";
+    const auto editHolidayYear = [holidayYear](QWidget& window) {
+        dynamic_cast<PickListCaller&>(window).SetPickedIndex(PickKind::YearHoliday, holidayYear);
+        static_cast<EditorForm&>(window).SetMode(0);
     };
     const QStringList departmentGrid{QStringLiteral("GridEmployee")};
     // Windows of a fixed designed size whose summary grid scrolls its rows.
@@ -264,6 +342,19 @@ TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
          "FormHoliday",
          {},
          {{QStringLiteral("GridHoliday")}, {}}},
+        {"holiday, a year in edit mode (compact)",
+         "MNHolidayInformation",
+         "FormHoliday",
+         editHolidayYear,
+         {{QStringLiteral("GridHoliday")}, {}}},
+        {"holiday, a year in edit mode (expanded)",
+         "MNHolidayInformation",
+         "FormHoliday",
+         [&](QWidget& window) {
+             editHolidayYear(window);
+             Click(window, "CmdView");
+         },
+         {}},
         {"personal calendar", "MNMonthCalendar", "FormPersonalCalendar", {}, {{}, {}, rowsScroll}},
         {"fingerprint registration", "MNNewFingerPrintRegistration", "FormFingerPrint", {}, {}},
         {"administrator, add",
@@ -365,6 +456,43 @@ TEST_F(WindowsFitTest, EveryWindowInEveryStateFitsAndShowsItsTexts) {
     }
 }
 
+// The windows that no menu item opens in one step: the dialogs the editors open (the shift change of
+// the employee window, the day editor of the personal calendar in both of its modes) and the
+// attendance method window, whose item is never available.
+TEST_F(WindowsFitTest, TheEditorsOwnDialogsFitAndShowTheirTexts) {
+    struct NoTarget : ShiftChangeTarget {
+        void AcceptShiftChange(const QString&) override {}
+        void CancelShiftChange() override {}
+    } target;
+    const auto dayEditor = [this](int mode) {
+        return [this, mode]() -> std::unique_ptr<QWidget> {
+            auto editor = std::make_unique<FormEditPersonal>(main.get());
+            editor->ArrangePosition(mode);
+            return editor;
+        };
+    };
+    const std::pair<const char*, std::function<std::unique_ptr<QWidget>()>> dialogs[] = {
+        {"shift change", [&] { return std::make_unique<frmShiftChanges>(target, main.get()); }},
+        {"day editor, a reason", dayEditor(0)},
+        {"day editor, a shift", dayEditor(1)},
+    };
+    for (const auto& [name, make] : dialogs) {
+        SCOPED_TRACE(name);
+        const std::unique_ptr<QWidget> dialog = make();
+        dialog->show();
+        QApplication::processEvents();
+        const QStringList faults = WindowFaults(dialog.get());
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    }
+
+    main->ShowChildWindow(new frmAttendanceMethod);
+    QApplication::processEvents();
+    QWidget* method = Child("frmAttendanceMethod");
+    ASSERT_NE(method, nullptr);
+    const QStringList faults = WindowFaults(method);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
 // Records whose texts are wider than their boxes and more employees than a grid shows: every
 // filled box shows the start of its text, every grid that scrolls has its window as tall as the
 // screen lets it be, and the lists are as wide as their texts need where the screen has room.
@@ -426,6 +554,16 @@ TEST_F(WindowsFitTest, LongTextsShowTheirStartAndLongListsTakeTheScreen) {
          {.whole = {QStringLiteral("TxtEmployeeHomePhone"), QStringLiteral("TxtEmployeeHandPhone")},
           .focus = QStringLiteral("txtEmployeeID")}},
         {"status setting, long status names", "MNStatusSetting", "FormStatus", {}, {}},
+        {"status setting, a long status name selected",
+         "MNStatusSetting",
+         "FormStatus",
+         [](QWidget& window) {
+             auto& form = static_cast<FormStatus&>(window);
+             ASSERT_GT(form.StatusButtonCount(), 1);
+             form.StatusButton(1)->click();
+             ASSERT_EQ(form.SaveType(), 1);
+         },
+         {}},
         {"employee pick-list, more employees than fit",
          "MNEmployeeInformation",
          "FormEmployee",

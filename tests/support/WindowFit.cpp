@@ -231,10 +231,13 @@ private:
                        .width();
             needed = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title);
         } else {
-            // A window manager's title bar: icon and three buttons with their padding beside the
-            // bold title.
+            // A window manager's title bar: icon, the buttons the window asks for (close, and
+            // minimize and maximize where it has them) and their padding beside the bold title.
             const int bar = window_->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-            room = window_->width() + 2 * FrameBorder - 6 * bar;
+            const Qt::WindowFlags flags = window_->windowFlags();
+            const int buttons = 1 + (flags.testFlag(Qt::WindowMinimizeButtonHint) ? 1 : 0) +
+                                (flags.testFlag(Qt::WindowMaximizeButtonHint) ? 1 : 0);
+            room = window_->width() + 2 * FrameBorder - (buttons + 3) * bar;
             QFont bold = QApplication::font();
             bold.setBold(true);
             needed = QFontMetrics(bold).horizontalAdvance(title);
