@@ -258,9 +258,6 @@ QMdiSubWindow* ChildWindowNamed(const QString& objectName) {
     }
     return nullptr;
 }
-} // namespace
-
-namespace {
 
 // Owned by the sub-window; watches the window inside it.
 class ChildWindowCloser : public QObject {
