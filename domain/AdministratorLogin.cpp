@@ -77,21 +77,21 @@ AdministratorLogin::ScanStart AdministratorLogin::StartScan(const QString& userN
         InformAboutLoginScan(QStringLiteral("Login Id not registered finger print yet"));
         return ScanStart::NotRegistered;
     }
-    // Every stored template is decoded before the scan starts; one that is not a whole template
-    // stops it, so that a damaged account is told, not half matched.
+    // Every stored template is read before the scan starts; one that the library would not read
+    // stops it, so that a damaged account is told at once, not scanned in vain until the last tick.
     ClearTemplates();
     for (std::size_t k = 0; k < texts.size(); ++k) {
         if (texts[k].isEmpty()) {
             continue;
         }
-        const std::optional<QByteArray> bytes = MinutiaeTextToBytes(texts[k]);
-        if (!bytes) {
+        const std::optional<FingerTemplateBuffer> stored = FingerScanCycle::ReadStoredTemplate(texts[k]);
+        if (!stored) {
             ClearTemplates();
             ShowMessage(QStringLiteral("The stored finger print of this login id can not be read"),
                         PromptIcon::Exclamation, MessageTitle);
             return ScanStart::Unreadable;
         }
-        std::copy(bytes->cbegin(), bytes->cbegin() + FingerTemplateBufferBytes, stored_[k].begin());
+        stored_[k] = *stored;
         present_[k] = true;
     }
     tickCount_ = 0;
@@ -113,7 +113,7 @@ AdministratorLogin::TickOutcome AdministratorLogin::ScanTick(FingerScanCycle& cy
     if (FingerScanCycle::FirstMatch(live_, stored, 1) >= 0) {
         return TickOutcome::Matched;
     }
-    if (tickCount_ <= 10) {
+    if (tickCount_ < ToleratedTicksWithoutMatch) {
         ++tickCount_;
         return TickOutcome::Going;
     }

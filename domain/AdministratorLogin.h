@@ -26,9 +26,12 @@ public:
         NoAccount,     // "Login Id not exist in Database"
         PasswordWrong, // "Password wrong" (with the password); not a failed password
         NotRegistered, // "Login Id not registered finger print yet"
-        Unreadable,    // a stored template that is no template: the scan would be unsound
+        Unreadable,    // a stored template that the library would not read: no finger could match it
     };
     enum class TickOutcome { NoReader, Matched, Going, Failed };
+
+    // Ticks without a match that a scan survives; the next one fails it (about six seconds).
+    static constexpr int ToleratedTicksWithoutMatch = 11;
 
     explicit AdministratorLogin(RegisteredBy registered) : registered_(registered) {}
 
@@ -45,8 +48,8 @@ public:
     ScanStart StartScan(const QString& userName, const QString& password, bool withPassword);
 
     // One tick of a running scan: captures through `cycle` and compares with the stored templates
-    // at level 1. No reader open: nothing happens. The twelfth tick without a match fails the
-    // scan and clears the buffers; a tick whose capture failed is a tick without a match.
+    // at level 1. No reader open: nothing happens. The tick after the tolerated ones without a
+    // match fails the scan and clears the buffers; a tick whose capture failed is a tick without a match.
     TickOutcome ScanTick(FingerScanCycle& cycle);
 
     // The trimmed user name the scan was started with.

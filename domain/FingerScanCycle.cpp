@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Helpers.h"
 #include "Prompt.h"
+#include "Template.h"
 
 #include <QTimer>
 
@@ -136,6 +137,23 @@ void FingerScanCycle::ReleaseHeldFinger() {
     if (hold_ == Hold::UntilLiftedOrReleased) {
         hold_ = Hold::None;
     }
+}
+
+std::optional<FingerTemplateBuffer> FingerScanCycle::ReadStoredTemplate(const QString& text) {
+    const std::optional<QByteArray> bytes = MinutiaeTextToBytes(text);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    FingerTemplateBuffer buffer{};
+    std::copy(bytes->cbegin(), bytes->cbegin() + FingerTemplateBufferBytes, buffer.begin());
+    // The decoder works in place: it is given a copy.
+    FingerTemplateBuffer decoded = buffer;
+    ridgelop::TemplateHeader header;
+    std::array<ridgelop::DecodedMinutia, ridgelop::MaxStoredMinutiae> minutiae{};
+    if (ridgelop::DecodeTemplate(decoded.data(), header, minutiae.data()) < 0) {
+        return std::nullopt;
+    }
+    return buffer;
 }
 
 bool FingerScanCycle::Matches(const FingerTemplateBuffer& live, const FingerTemplateBuffer& stored,

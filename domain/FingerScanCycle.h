@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -85,6 +86,10 @@ public:
     void ReleaseHeldFinger();
     bool HoldsFinger() const { return hold_ != Hold::None; }
 
+    // A stored template text as the buffer a scan compares with: nothing when the text does not
+    // decode to 257 bytes, or when the library's own check of a template refuses those bytes (a
+    // wrong checksum or minutia count), since such a template scores 0 against every finger.
+    static std::optional<FingerTemplateBuffer> ReadStoredTemplate(const QString& text);
     // Whether `live` matches `stored` at `level` (a result above 0).
     static bool Matches(const FingerTemplateBuffer& live, const FingerTemplateBuffer& stored, int level);
     // The 0-based index of the first stored template that is present and matches; -1 for none.

@@ -20,6 +20,13 @@ QString StoredTemplate(std::uint8_t seed) {
     return BytesToMinutiaeText(FakeFingerprint::Template(seed));
 }
 
+// Well formed, but its flags claim a checksum that its bytes do not have: the library refuses it.
+QString DamagedTemplate() {
+    QByteArray bytes = FakeFingerprint::Template(5);
+    bytes[9] = 0x20;
+    return BytesToMinutiaeText(bytes);
+}
+
 class AdministratorLoginTest : public DatabaseTest {
 protected:
     void TearDown() override {
@@ -77,6 +84,8 @@ TEST_F(AdministratorLoginTest, AScanStartsOnlyForAnAccountWithAReadableRegistere
     AddAdmin(QStringLiteral("BrokenFirst"), QStringLiteral("pw"), {QStringLiteral("garbage")});
     AddAdmin(QStringLiteral("BrokenLater"), QStringLiteral("pw"),
              {QString(), QString(), QStringLiteral("1;2;3;")});
+    AddAdmin(QStringLiteral("Damaged"), QStringLiteral("pw"), {StoredTemplate(5), DamagedTemplate()});
+    AddAdmin(QStringLiteral("DamagedFirst"), QStringLiteral("pw"), {DamagedTemplate(), StoredTemplate(6)});
     const QString notRegistered = QStringLiteral("Login Id not registered finger print yet");
     const QString unreadable = QStringLiteral("The stored finger print of this login id can not be read");
     struct Case {
@@ -118,6 +127,12 @@ TEST_F(AdministratorLoginTest, AScanStartsOnlyForAnAccountWithAReadableRegistere
          unreadable, unreadable},
         {"an unreadable third template only", "BrokenLater", "", false, Start::Unreadable,
          Start::NotRegistered, unreadable, notRegistered},
+        {"a damaged template beside a good one", "Damaged", "", false, Start::Unreadable, Start::Unreadable,
+         unreadable, unreadable},
+        {"a damaged first template", "DamagedFirst", "", false, Start::Unreadable, Start::Unreadable,
+         unreadable, unreadable},
+        {"both, a damaged template and the password right", "Damaged", "pw", true, Start::Unreadable,
+         Start::Unreadable, unreadable, unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,7 +2,9 @@
 // captures, drawing, failed captures and comparisons.
 #include "FakeFingerprint.h"
 #include "FingerScanCycle.h"
+#include "Helpers.h"
 #include "ScriptedPrompt.h"
+#include "Template.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -226,6 +228,79 @@ TEST_F(FingerScanCycleTest, FirstMatchSkipsAbsentTemplatesAndUsesTheLevel) {
     }
     // An empty live template never matches (an empty capture is a tick without a match).
     EXPECT_FALSE(FingerScanCycle::Matches(FingerTemplateBuffer{}, FingerTemplateBuffer{}, 1));
+}
+
+// A template as the library makes it: scrambled, with its checksum, the count rule and a core.
+FingerTemplateBuffer EncodedTemplate(int minutiae) {
+    std::vector<ridgelop::Minutia> list;
+    for (int i = 0; i < minutiae; ++i) {
+        list.push_back({100 - 6 * i, 40 - 4 * i, static_cast<std::uint8_t>(5 * i % 128), 1});
+    }
+    ridgelop::SingularPoints singular;
+    singular.column[0] = 150;
+    singular.row[0] = 170;
+    singular.found[0] = true;
+    singular.stageCode = 2;
+    FingerTemplateBuffer buffer{};
+    ridgelop::EncodeTemplate(minutiae, buffer.data(), list.data(), singular);
+    return buffer;
+}
+
+// What the scans read from a stored template column: a text that is no template, and a well-formed
+// text whose bytes the library's own check refuses, are both unreadable; anything the library
+// reads is handed on unchanged (still scrambled, with its spare byte).
+TEST_F(FingerScanCycleTest, AStoredTemplateIsReadOnlyWhenItsTextDecodesAndTheLibraryAcceptsIt) {
+    const FingerTemplateBuffer made = EncodedTemplate(30);
+    ASSERT_EQ(made[9] & 0x30, 0x30) << "the encoder's template claims a checksum and the count rule";
+    const auto changed = [](FingerTemplateBuffer buffer, int index, std::uint8_t value) {
+        buffer[index] = value;
+        return buffer;
+    };
+    // A plain template (not scrambled, no checksum) with `count` minutiae under the older count rule
+    // or, with `countRule`, under the current one.
+    const auto plain = [](int count, bool countRule) {
+        FingerTemplateBuffer buffer{};
+        buffer[5] = 3;
+        buffer[9] = countRule ? 0x10 : 0x00;
+        buffer[15] = static_cast<std::uint8_t>(count);
+        return buffer;
+    };
+    const auto text = [](const FingerTemplateBuffer& buffer) {
+        return BytesToMinutiaeText(
+            QByteArray(reinterpret_cast<const char*>(buffer.data()), static_cast<qsizetype>(buffer.size())));
+    };
+    struct Case {
+        const char* name;
+        QString text;
+        bool readable;
+    };
+    const std::vector<Case> cases{
+        {"as the library made it", text(made), true},
+        {"with something in the spare byte", text(changed(made, 256, 77)), true},
+        {"the library made it from no minutiae", text(EncodedTemplate(0)), true},
+        {"all zeros", text(FingerTemplateBuffer{}), true},
+        {"its checksum byte changed", text(changed(made, 10, static_cast<std::uint8_t>(made[10] + 1))),
+         false},
+        {"a minutia byte changed", text(changed(made, 40, static_cast<std::uint8_t>(made[40] ^ 0x11))),
+         false},
+        {"the last byte changed", text(changed(made, 255, static_cast<std::uint8_t>(made[255] + 3))), false},
+        {"a header byte the library does not check", text(changed(made, 0, 'X')), true},
+        {"77 minutiae under the count rule", text(plain(77, true)), true},
+        {"78 minutiae under the count rule", text(plain(78, true)), false},
+        {"80 minutiae under the older rule", text(plain(80, false)), true},
+        {"81 minutiae under the older rule", text(plain(81, false)), false},
+        {"too few values", QStringLiteral("1;2;3;"), false},
+        {"no template at all", QStringLiteral("garbage"), false},
+        {"a value above 255", text(made).replace(0, 2, QStringLiteral("300")), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<FingerTemplateBuffer> stored = FingerScanCycle::ReadStoredTemplate(c.text);
+        ASSERT_EQ(stored.has_value(), c.readable);
+        if (stored) {
+            EXPECT_EQ(text(*stored), c.text);
+        }
+    }
 }
 
 TEST_F(FingerScanCycleTest, TicksRunOnTheNamedTimerAndATickIsNeverEnteredTwice) {

@@ -215,13 +215,38 @@ TEST_F(ExitLoginTest, ScanRefusals) {
     EXPECT_EQ(FormLoginAbsence::FailedPasswordCount(), 0);
 }
 
+// A stored template that the library would not read is told at once: no scan that no finger could
+// pass, and the terminal's closing stays open to the password.
 TEST_F(ExitLoginTest, UnreadableAdministratorTemplateStartsNoScan) {
-    db().Execute(QStringLiteral("UPDATE Admin SET MinutiaeFP2 = 'garbage' WHERE UserName = 'Boss'"));
+    QByteArray damaged = FakeFingerprint::Template(22);
+    damaged[9] = 0x20; // claims a checksum that its bytes do not have
+    struct Case {
+        const char* name;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"no template", QStringLiteral("garbage")},
+        {"too few values", QStringLiteral("1;2;3;")},
+        {"a damaged template", BytesToMinutiaeText(damaged)},
+    };
     Method()->setCurrentIndex(1);
-    Edit("TextUser")->setText(QStringLiteral("Boss"));
-    login->BtnScanClick();
-    EXPECT_EQ(Button("btnScan")->text(), QStringLiteral("Start Scan"));
-    EXPECT_EQ(prompt.messages.size(), 1u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().Execute(QStringLiteral("UPDATE Admin SET MinutiaeFP2 = ? WHERE UserName = 'Boss'"), {c.stored});
+        prompt.Clear();
+        Edit("TextUser")->setText(QStringLiteral("Boss"));
+        login->BtnScanClick();
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.Last().text,
+                  QStringLiteral("The stored finger print of this login id can not be read"));
+        EXPECT_EQ(prompt.Last().title, QStringLiteral("Zelko Time Attendace"));
+        EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
+        EXPECT_EQ(Button("btnScan")->text(), QStringLiteral("Start Scan"));
+        EXPECT_FALSE(login->findChild<QTimer*>(QStringLiteral("MyTimer"))->isActive());
+    }
+    EXPECT_EQ(fingerprint.captureCalls, 0);
+    EXPECT_EQ(owner->intCancel, 0);
+    EXPECT_EQ(FormLoginAbsence::FailedPasswordCount(), 0);
 }
 
 TEST_F(ExitLoginTest, ReaderThatCannotBeOpenedOrHasAnotherVersionFallsBackToPassword) {

@@ -295,6 +295,10 @@ TEST_F(FormLoginTest, ScanRefusalsShowTheirMessagesAndStartNothing) {
     AddAdmin("ADMIN", "pw", {TemplateText(5)});
     AddAdmin("NOFINGER", "pw");
     AddAdmin("BROKEN", "pw", {"1;2;3;"});
+    // Well formed, but its flags claim a checksum that its bytes do not have.
+    QByteArray damaged = FakeFingerprint::Template(5);
+    damaged[9] = 0x20;
+    AddAdmin("DAMAGED", "pw", {TemplateText(5), BytesToMinutiaeText(damaged)});
     const ScanRefusal cases[] = {
         {"no name", 1, "  ", "", "Please fill the login id first"},
         {"both without password", 2, "ADMIN", " ", "Please fill the password first"},
@@ -303,6 +307,10 @@ TEST_F(FormLoginTest, ScanRefusalsShowTheirMessagesAndStartNothing) {
         {"no templates", 1, "NOFINGER", "", "Login Id not registered finger print yet"},
         // A damaged template is told, not left out unsaid.
         {"unreadable template", 1, "BROKEN", "", "The stored finger print of this login id can not be read"},
+        // Told at once, not after a scan that no finger could pass.
+        {"damaged template", 1, "DAMAGED", "", "The stored finger print of this login id can not be read"},
+        {"damaged template, both", 2, "DAMAGED", "pw",
+         "The stored finger print of this login id can not be read"},
     };
     Open();
     for (const ScanRefusal& c : cases) {
@@ -313,8 +321,11 @@ TEST_F(FormLoginTest, ScanRefusalsShowTheirMessagesAndStartNothing) {
         EXPECT_EQ(prompt.Last().text, c.message);
         EXPECT_EQ(prompt.Last().title, "Zelko Time Attendace");
         EXPECT_FALSE(Timer()->isActive());
+        EXPECT_EQ(Button("btnScan")->text(), "Start Scan");
         EXPECT_EQ(login->FailedPasswordCount(), 0);
     }
+    EXPECT_EQ(fake.captureCalls, 0);
+    EXPECT_TRUE(login->isVisible());
 }
 
 TEST_F(FormLoginTest, ReaderThatCannotOpenOrHasAnotherVersionReturnsToPasswordOnly) {
