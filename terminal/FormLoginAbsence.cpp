@@ -29,7 +29,16 @@ constexpr int LoginWindowWidth = 420;
 constexpr int PasswordHeight = 2910 / 15;
 constexpr int ScanHeight = 5790 / 15;
 
+// Kept from one showing of the window to the next while the terminal runs.
 int failedPasswords = 0;
+
+// Only a stored first template makes a finger registered; a failed scan, like the third failed
+// password, leaves the window with the terminal running; the box found empty at "Start Scan"
+// receives the focus.
+const AdministratorLoginFlow::Options ExitLoginOptions{
+    AdministratorLogin::RegisteredBy::FirstTemplate,
+    QStringLiteral("Sorry,  You can not to close Brevola Absence"),
+    QStringLiteral("Sorry You can not to close Brevola Absence"), true};
 
 } // namespace
 
@@ -40,7 +49,8 @@ void FormLoginAbsence::ResetFailedPasswordCount() {
     failedPasswords = 0;
 }
 
-FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent) : QDialog(parent), owner_(owner) {
+FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent)
+    : QDialog(parent), owner_(owner), flow_(this, *this, ExitLoginOptions, failedPasswords) {
     setObjectName(QStringLiteral("FormLoginAbsence"));
     setWindowTitle(QStringLiteral("User Login"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -68,7 +78,7 @@ FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent) : QDialo
     cmdOK_->setObjectName(QStringLiteral("cmdOK"));
     cmdExit_ = new QPushButton(QStringLiteral("&Cancel"), this);
     cmdExit_->setObjectName(QStringLiteral("CMDEXIT"));
-    btnScan_ = new QPushButton(QStringLiteral("Start Scan"), this);
+    btnScan_ = new QPushButton(AdministratorLoginFlow::StartScanCaption, this);
     btnScan_->setObjectName(QStringLiteral("btnScan"));
     buttons->addWidget(cmdOK_);
     buttons->addWidget(cmdExit_);
@@ -89,11 +99,6 @@ FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent) : QDialo
     layout->addWidget(lblScan_, 0, Qt::AlignHCenter);
     layout->addStretch();
 
-    // A finger counts at every tick, held or swapped: a match ends the terminal, so there is no
-    // second action to guard against.
-    scanCycle_ = new FingerScanCycle(this, QStringLiteral("MyTimer"));
-    scanCycle_->SetDrawWindow([this] { return static_cast<std::int32_t>(picScan_->winId()); });
-    scanCycle_->SetTick([this] { MyTimerTick(); });
     connect(cmdOK_, &QPushButton::clicked, this, &FormLoginAbsence::CheckExitPassword);
     connect(cmdExit_, &QPushButton::clicked, this, &FormLoginAbsence::CmdExitClick);
     connect(btnScan_, &QPushButton::clicked, this, &FormLoginAbsence::BtnScanClick);
@@ -106,7 +111,7 @@ FormLoginAbsence::FormLoginAbsence(FormAbsence* owner, QWidget* parent) : QDialo
     comboMethod_->setCurrentIndex(0);
     MethodChanged(0);
     try {
-        credentials_.LoadAll();
+        flow_.LoadCredentials();
     } catch (const DatabaseError& error) {
         ShowDatabaseError(error); // an empty list: nobody can close the terminal now
     }
@@ -130,7 +135,7 @@ void FormLoginAbsence::SetHeight(int height) {
 }
 
 FormLoginAbsence::~FormLoginAbsence() {
-    scanCycle_->CloseAnyReader();
+    flow_.CloseReader();
 }
 
 void FormLoginAbsence::ShowDatabaseError(const DatabaseError& error) {
@@ -144,112 +149,78 @@ void FormLoginAbsence::showEvent(QShowEvent* event) {
 }
 
 void FormLoginAbsence::MethodChanged(int index) {
-    if (index == 0) {
-        SetHeight(PasswordHeight);
-        textPassWord_->setEnabled(true);
-        btnScan_->setEnabled(false);
-        cmdOK_->setEnabled(true);
-        return;
-    }
-    cmdOK_->setEnabled(false);
-    SetHeight(ScanHeight);
-    textPassWord_->setEnabled(index == 2);
-    btnScan_->setEnabled(true);
-    OpenReader();
-}
-
-void FormLoginAbsence::OpenReader() {
-    // A reader of a wrong version stays open; the window's unload closes it.
-    if (scanCycle_->OpenReader() != ReaderCheck::Ready) {
-        SetHeight(PasswordHeight);
-        comboMethod_->setCurrentIndex(0);
-    }
+    flow_.MethodChanged(index);
 }
 
 void FormLoginAbsence::CheckExitPassword() {
-    const QString user = textUser_->text().trimmed();
-    if (AdministratorLogin::PasswordMatches(credentials_, user, textPassWord_->text())) {
-        try {
-            AddAttendanceLog(user);
-        } catch (const DatabaseError& error) {
-            ShowDatabaseError(error);
-            return;
-        }
-        done(QDialog::Accepted);
-        CloseTerminal();
-    }
-    ++failedPasswords;
-    ShowMessage(QStringLiteral("Login Failed, Please Try Again"), PromptIcon::Information,
-                QStringLiteral("VOSKA Login"));
-    textUser_->clear();
-    textPassWord_->clear();
-    textUser_->setFocus();
-    if (failedPasswords >= 3) {
-        ShowMessage(QStringLiteral("Sorry,  You can not to close Brevola Absence"), PromptIcon::Critical,
-                    QStringLiteral("Login Failed"));
-        failedPasswords = 0;
-        Leave();
-    }
+    flow_.CheckPassword();
 }
 
 void FormLoginAbsence::BtnScanClick() {
-    const bool both = comboMethod_->currentIndex() == 2;
-    switch (AdministratorLogin::CheckScanInput(textUser_->text(), textPassWord_->text(), both)) {
-    case AdministratorLogin::ScanStart::Started:
-        break;
-    case AdministratorLogin::ScanStart::NoUserName:
-        textUser_->setFocus();
-        return;
-    case AdministratorLogin::ScanStart::NoPassword:
-        textPassWord_->setFocus();
-        return;
-    default:
-        return;
-    }
-    if (btnScan_->text() != QLatin1String("Start Scan")) {
-        btnScan_->setText(QStringLiteral("Start Scan"));
-        scanCycle_->Stop();
-        return;
-    }
     try {
-        if (login_.StartScan(textUser_->text(), textPassWord_->text(), both) !=
-            AdministratorLogin::ScanStart::Started) {
-            return;
-        }
+        flow_.ScanClicked();
+    } catch (const DatabaseError& error) {
+        ShowDatabaseError(error);
+    }
+}
+
+void FormLoginAbsence::MyTimerTick() {
+    flow_.ScanTick();
+}
+
+QString FormLoginAbsence::TypedUserName() const {
+    return textUser_->text();
+}
+
+QString FormLoginAbsence::TypedPassword() const {
+    return textPassWord_->text();
+}
+
+void FormLoginAbsence::ShowLayout(const Layout& layout) {
+    SetHeight(layout.scanArea ? ScanHeight : PasswordHeight);
+    textPassWord_->setEnabled(layout.passwordEnabled);
+    cmdOK_->setEnabled(layout.okEnabled);
+    btnScan_->setEnabled(layout.scanEnabled);
+}
+
+void FormLoginAbsence::ShowMethod(int method) {
+    comboMethod_->setCurrentIndex(method);
+}
+
+void FormLoginAbsence::ShowScanCaption(const QString& caption) {
+    btnScan_->setText(caption);
+}
+
+void FormLoginAbsence::ShowScanPrompt(const QString& text) {
+    lblScan_->setText(text);
+}
+
+void FormLoginAbsence::ClearBoxes() {
+    textUser_->clear();
+    textPassWord_->clear();
+}
+
+void FormLoginAbsence::FocusBox(Box box) {
+    (box == Box::UserName ? textUser_ : textPassWord_)->setFocus();
+}
+
+std::int32_t FormLoginAbsence::ScanPictureWindow() {
+    return static_cast<std::int32_t>(picScan_->winId());
+}
+
+void FormLoginAbsence::LoggedIn(const QString& userName) {
+    try {
+        AddAttendanceLog(userName);
     } catch (const DatabaseError& error) {
         ShowDatabaseError(error);
         return;
     }
-    lblScan_->setText(QStringLiteral("Please scan your finger"));
-    btnScan_->setText(QStringLiteral("Stop Scan"));
-    scanCycle_->Start();
+    done(QDialog::Accepted);
+    CloseTerminal();
 }
 
-// A tick of the scan and its match step.
-void FormLoginAbsence::MyTimerTick() {
-    switch (login_.ScanTick(*scanCycle_)) {
-    case AdministratorLogin::TickOutcome::NoReader:
-    case AdministratorLogin::TickOutcome::Going:
-        return;
-    case AdministratorLogin::TickOutcome::Matched:
-        btnScan_->setText(QStringLiteral("Start Scan"));
-        scanCycle_->Stop();
-        try {
-            AddAttendanceLog(login_.ScanUser());
-        } catch (const DatabaseError& error) {
-            ShowDatabaseError(error);
-            return;
-        }
-        done(QDialog::Accepted);
-        CloseTerminal();
-        return;
-    case AdministratorLogin::TickOutcome::Failed:
-        scanCycle_->Stop();
-        ShowMessage(QStringLiteral("Sorry You can not to close Brevola Absence"), PromptIcon::Critical,
-                    QStringLiteral("Login Failed"));
-        Leave();
-        return;
-    }
+void FormLoginAbsence::Refused() {
+    Leave();
 }
 
 void FormLoginAbsence::CmdExitClick() {
@@ -265,7 +236,7 @@ void FormLoginAbsence::Leave() {
 
 void FormLoginAbsence::done(int result) {
     // No reader stays open behind the closed login; the clock-in window opens it again.
-    scanCycle_->CloseAnyReader();
+    flow_.CloseReader();
     if (result == QDialog::Rejected && owner_) {
         owner_->intCancel = 1;
     }

@@ -1,8 +1,6 @@
 #pragma once
 // The exit login: an administrator closes the terminal by password, by finger, or by both.
-#include "AdministratorLogin.h"
-#include "FingerScanCycle.h"
-#include "SecMain.h"
+#include "AdministratorLoginFlow.h"
 
 #include <QDialog>
 
@@ -15,7 +13,7 @@ namespace brevola {
 
 class FormAbsence;
 
-class FormLoginAbsence : public QDialog {
+class FormLoginAbsence : public QDialog, private AdministratorLoginWindow {
     Q_OBJECT
 public:
     // owner receives intCancel = 1 whenever the login is left without success.
@@ -28,7 +26,7 @@ public:
     void MyTimerTick();
     void CmdExitClick();
 
-    int ScanTickCount() const { return login_.TickCount(); }
+    int ScanTickCount() const { return flow_.TickCount(); }
     // Failed passwords since the last refusal; kept from one showing of the window to the next.
     static int FailedPasswordCount();
     static void ResetFailedPasswordCount();
@@ -40,17 +38,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What the login's flow asks of the window.
+    QString TypedUserName() const override;
+    QString TypedPassword() const override;
+    void ShowLayout(const Layout& layout) override;
+    void ShowMethod(int method) override;
+    void ShowScanCaption(const QString& caption) override;
+    void ShowScanPrompt(const QString& text) override;
+    void ClearBoxes() override;
+    void FocusBox(Box box) override;
+    std::int32_t ScanPictureWindow() override;
+    void LoggedIn(const QString& userName) override;
+    void Refused() override;
+
     void SetHeight(int height);
     int bottom_ = 0; // the bottom edge of the password layout on the screen
-    void OpenReader();
-    void Leave(); // without success: the terminal keeps running
+    void Leave();    // without success: the terminal keeps running
     static void ShowDatabaseError(const class DatabaseError& error);
 
     FormAbsence* owner_;
-    SecMain credentials_;
-    // An account whose finger is registered has its first template stored.
-    AdministratorLogin login_{AdministratorLogin::RegisteredBy::FirstTemplate};
-
     QComboBox* comboMethod_;
     QLineEdit* textUser_;
     QLineEdit* textPassWord_;
@@ -59,7 +65,7 @@ private:
     QPushButton* btnScan_;
     QLabel* picScan_;
     QLabel* lblScan_;
-    FingerScanCycle* scanCycle_;
+    AdministratorLoginFlow flow_;
 };
 
 } // namespace brevola

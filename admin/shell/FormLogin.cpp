@@ -23,13 +23,13 @@
 namespace brevola {
 namespace {
 
-const QString LoginTitle = QStringLiteral("VOSKA Login");
-const QString StartScan = QStringLiteral("Start Scan");
-const QString StopScan = QStringLiteral("Stop Scan");
+constexpr int PasswordOnly = AdministratorLoginFlow::PasswordOnly;
 
-constexpr int PasswordOnly = 0;
-constexpr int FingerPrintOnly = 1;
-constexpr int Both = 2;
+// Any stored template makes a finger registered; a failed scan may be tried again at once; the
+// third failed password ends the program.
+const AdministratorLoginFlow::Options LoginOptions{AdministratorLogin::RegisteredBy::AnyTemplate,
+                                                   QStringLiteral("Sorry You Must Leave This Program"),
+                                                   QString(), false};
 
 constexpr int FormWidth = 330;
 constexpr int TitleBar = Twips(420);
@@ -39,8 +39,8 @@ constexpr int FirstAdministratorHeight = CutHeight + 40;
 constexpr int UserNameLimit = 15;
 constexpr int PasswordLimit = 15;
 
-void Inform(const QString& text, const QString& title = MessageTitle) {
-    ShowMessage(text, PromptIcon::Information, title);
+void Inform(const QString& text) {
+    ShowMessage(text, PromptIcon::Information, MessageTitle);
 }
 
 QString Normalized(const QString& text) {
@@ -51,7 +51,8 @@ QString Normalized(const QString& text) {
 
 FormLogin::FormLogin(QWidget* parent)
     : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint) {
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+      flow_(this, *this, LoginOptions, failedPasswords_) {
     setObjectName(QStringLiteral("FormLogin"));
     setWindowTitle(QStringLiteral("User Login"));
     setModal(true);
@@ -95,7 +96,7 @@ FormLogin::FormLogin(QWidget* parent)
     picScan_->setFrameShape(QFrame::Panel);
     picScan_->setFrameShadow(QFrame::Sunken);
     picScan_->setGeometry(16, 180, Twips(1695), Twips(1695));
-    btnScan_ = new QPushButton(StartScan, this);
+    btnScan_ = new QPushButton(AdministratorLoginFlow::StartScanCaption, this);
     btnScan_->setObjectName(QStringLiteral("btnScan"));
     btnScan_->setGeometry(150, 182, 164, 30);
     lblScan_ = new QLabel(this);
@@ -108,10 +109,6 @@ FormLogin::FormLogin(QWidget* parent)
         button->setDefault(false);
     }
 
-    scanCycle_ = new FingerScanCycle(this, QStringLiteral("MyTimer"));
-    scanCycle_->SetDrawWindow([this] { return static_cast<std::int32_t>(picScan_->winId()); });
-    scanCycle_->SetTick([this] { ScanTick(); });
-
     connect(cmdOk_, &QPushButton::clicked, this, [this] { CheckLoginPassword(); });
     connect(cmdExit_, &QPushButton::clicked, this, [] { CloseApplication(); });
     connect(btnScan_, &QPushButton::clicked, this, [this] { ScanClicked(); });
@@ -121,22 +118,27 @@ FormLogin::FormLogin(QWidget* parent)
             CheckLoginPassword();
         });
     }
-    connect(comboMethod_, &QComboBox::currentIndexChanged, this, [this](int index) { MethodChanged(index); });
+    // The method list is not in use while the first administrator is created.
+    connect(comboMethod_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!firstAdministrator_) {
+            flow_.MethodChanged(index);
+        }
+    });
 
     comboMethod_->addItems(
         {QStringLiteral("Password Only"), QStringLiteral("Finger Print Only"), QStringLiteral("Both")});
     comboMethod_->setCurrentIndex(PasswordOnly);
-    MethodChanged(PasswordOnly);
+    flow_.MethodChanged(PasswordOnly);
 
-    credentials_.LoadAll();
+    flow_.LoadCredentials();
     setFixedSize(FormWidth, CutHeight);
-    if (credentials_.Count() == 0) {
+    if (flow_.Credentials().Count() == 0) {
         ShowFirstAdministratorLayout();
     }
 }
 
 FormLogin::~FormLogin() {
-    scanCycle_->CloseReader();
+    flow_.CloseReader();
 }
 
 void FormLogin::ShowFirstAdministratorLayout() {
@@ -189,10 +191,9 @@ void FormLogin::LeaveFirstAdministratorLayout() {
     cmdExit_->move(220, 122);
     textUser_->clear();
     textPassword_->clear();
-    credentials_ = SecMain();
-    credentials_.LoadAll();
+    flow_.LoadCredentials();
     comboMethod_->setCurrentIndex(PasswordOnly);
-    MethodChanged(PasswordOnly);
+    flow_.MethodChanged(PasswordOnly);
     textUser_->setFocus();
 }
 
@@ -202,42 +203,54 @@ void FormLogin::SetFullHeight(bool full) {
     }
 }
 
-void FormLogin::MethodChanged(int index) {
-    if (firstAdministrator_) {
-        return;
-    }
-    switch (index) {
-    case PasswordOnly:
-        SetFullHeight(false);
-        textPassword_->setEnabled(true);
-        btnScan_->setEnabled(false);
-        cmdOk_->setEnabled(true);
-        break;
-    case FingerPrintOnly:
-        cmdOk_->setEnabled(false);
-        SetFullHeight(true);
-        textPassword_->setEnabled(false);
-        btnScan_->setEnabled(true);
-        OpenReader();
-        break;
-    case Both:
-        cmdOk_->setEnabled(false);
-        SetFullHeight(true);
-        textPassword_->setEnabled(true);
-        btnScan_->setEnabled(true);
-        OpenReader();
-        break;
-    default:
-        break;
-    }
+QString FormLogin::TypedUserName() const {
+    return textUser_->text();
 }
 
-void FormLogin::OpenReader() {
-    // A reader of a wrong version stays open; it is closed when the window unloads.
-    if (scanCycle_->OpenReader() != ReaderCheck::Ready) {
-        SetFullHeight(false);
-        comboMethod_->setCurrentIndex(PasswordOnly);
-    }
+QString FormLogin::TypedPassword() const {
+    return textPassword_->text();
+}
+
+void FormLogin::ShowLayout(const Layout& layout) {
+    SetFullHeight(layout.scanArea);
+    textPassword_->setEnabled(layout.passwordEnabled);
+    cmdOk_->setEnabled(layout.okEnabled);
+    btnScan_->setEnabled(layout.scanEnabled);
+}
+
+void FormLogin::ShowMethod(int method) {
+    comboMethod_->setCurrentIndex(method);
+}
+
+void FormLogin::ShowScanCaption(const QString& caption) {
+    btnScan_->setText(caption);
+}
+
+void FormLogin::ShowScanPrompt(const QString& text) {
+    lblScan_->setText(text);
+}
+
+void FormLogin::ClearBoxes() {
+    textUser_->clear();
+    textPassword_->clear();
+}
+
+void FormLogin::FocusBox(Box box) {
+    (box == Box::UserName ? textUser_ : textPassword_)->setFocus();
+}
+
+std::int32_t FormLogin::ScanPictureWindow() {
+    return static_cast<std::int32_t>(picScan_->winId());
+}
+
+void FormLogin::LoggedIn(const QString& userName) {
+    SetLoginUserName(userName);
+    accept();
+}
+
+void FormLogin::Refused() {
+    flow_.CloseReader();
+    CloseApplication(1);
 }
 
 void FormLogin::CheckLoginPassword() {
@@ -245,70 +258,19 @@ void FormLogin::CheckLoginPassword() {
         CreateFirstAdministrator();
         return;
     }
-    if (AdministratorLogin::PasswordMatches(credentials_, textUser_->text(), textPassword_->text())) {
-        Succeed(textUser_->text());
-        return;
-    }
-    ++failedPasswords_;
-    Inform(QStringLiteral("Login Failed, Please Try Again"), LoginTitle);
-    textUser_->clear();
-    textPassword_->clear();
-    textUser_->setFocus();
-    CountFailedPassword();
-}
-
-void FormLogin::CountFailedPassword() {
-    if (failedPasswords_ < 3) {
-        return;
-    }
-    ShowMessage(QStringLiteral("Sorry You Must Leave This Program"), PromptIcon::Critical,
-                QStringLiteral("Login Failed"));
-    scanCycle_->CloseReader();
-    CloseApplication(1);
+    flow_.CheckPassword();
 }
 
 void FormLogin::ScanClicked() {
-    const bool both = comboMethod_->currentIndex() == Both;
-    if (AdministratorLogin::CheckScanInput(textUser_->text(), textPassword_->text(), both) !=
-        AdministratorLogin::ScanStart::Started) {
-        return;
-    }
-    if (btnScan_->text() != StartScan) {
-        btnScan_->setText(StartScan);
-        scanCycle_->Stop();
-        return;
-    }
     try {
-        if (login_.StartScan(textUser_->text(), textPassword_->text(), both) !=
-            AdministratorLogin::ScanStart::Started) {
-            return;
-        }
+        flow_.ScanClicked();
     } catch (const DatabaseError& error) {
         ShowDatabaseError(error);
-        return;
     }
-    lblScan_->setText(QStringLiteral("Please scan your finger"));
-    btnScan_->setText(StopScan);
-    scanCycle_->Start();
 }
 
-// A tick of the scan and its match step.
 void FormLogin::ScanTick() {
-    switch (login_.ScanTick(*scanCycle_)) {
-    case AdministratorLogin::TickOutcome::NoReader:
-    case AdministratorLogin::TickOutcome::Going:
-        return;
-    case AdministratorLogin::TickOutcome::Matched:
-        scanCycle_->Stop();
-        btnScan_->setText(StartScan);
-        Succeed(login_.ScanUser());
-        return;
-    case AdministratorLogin::TickOutcome::Failed:
-        scanCycle_->Stop();
-        btnScan_->setText(StartScan);
-        Inform(QStringLiteral("Verification Failed"));
-        return;
-    }
+    flow_.ScanTick();
 }
 
 void FormLogin::CreateFirstAdministrator() {
@@ -361,19 +323,14 @@ void FormLogin::CreateFirstAdministrator() {
         ShowDatabaseError(error);
         return;
     }
-    Succeed(userName);
-}
-
-void FormLogin::Succeed(const QString& userName) {
-    SetLoginUserName(userName);
-    accept();
+    LoggedIn(userName);
 }
 
 void FormLogin::reject() {}
 
 void FormLogin::done(int result) {
     // Unloading closes the reader that a finger method opened.
-    scanCycle_->CloseReader();
+    flow_.CloseReader();
     QDialog::done(result);
 }
 

@@ -2,9 +2,7 @@
 // The administrator login: password, finger, or both. It ends only by a successful login, by
 // "&Cancel" (the program ends), or by the third failed password (the program ends).
 // With no administrator account at all it creates the first one instead.
-#include "AdministratorLogin.h"
-#include "FingerScanCycle.h"
-#include "SecMain.h"
+#include "AdministratorLoginFlow.h"
 
 #include <QDialog>
 #include <cstdint>
@@ -16,7 +14,7 @@ class QPushButton;
 
 namespace brevola {
 
-class FormLogin : public QDialog {
+class FormLogin : public QDialog, private AdministratorLoginWindow {
     Q_OBJECT
 
 public:
@@ -36,7 +34,7 @@ public:
     void CreateFirstAdministrator();
 
     int FailedPasswordCount() const { return failedPasswords_; }
-    int TickCount() const { return login_.TickCount(); }
+    int TickCount() const { return flow_.TickCount(); }
 
     // The window can only be left by its own ways.
     void reject() override;
@@ -47,11 +45,20 @@ protected:
     void done(int result) override;
 
 private:
-    void MethodChanged(int index);
-    void OpenReader();
+    // What the login's flow asks of the window.
+    QString TypedUserName() const override;
+    QString TypedPassword() const override;
+    void ShowLayout(const Layout& layout) override;
+    void ShowMethod(int method) override;
+    void ShowScanCaption(const QString& caption) override;
+    void ShowScanPrompt(const QString& text) override;
+    void ClearBoxes() override;
+    void FocusBox(Box box) override;
+    std::int32_t ScanPictureWindow() override;
+    void LoggedIn(const QString& userName) override;
+    void Refused() override;
+
     void SetFullHeight(bool full);
-    void CountFailedPassword();
-    void Succeed(const QString& userName);
     void ShowFirstAdministratorLayout();
     void LeaveFirstAdministratorLayout();
 
@@ -66,13 +73,11 @@ private:
     QPushButton* btnScan_ = nullptr;
     QLabel* picScan_ = nullptr;
     QLabel* lblScan_ = nullptr;
-    FingerScanCycle* scanCycle_ = nullptr;
 
-    SecMain credentials_;
     bool firstAdministrator_ = false;
-    std::uint8_t failedPasswords_ = 0;
-    // An account whose finger is registered has any of its three templates stored.
-    AdministratorLogin login_{AdministratorLogin::RegisteredBy::AnyTemplate};
+    // Failed passwords while the window is loaded; the third ends the program.
+    int failedPasswords_ = 0;
+    AdministratorLoginFlow flow_;
 };
 
 } // namespace brevola
