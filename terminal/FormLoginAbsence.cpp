@@ -1,7 +1,6 @@
 #include "FormLoginAbsence.h"
 
 #include "Database.h"
-#include "FingerprintLibrary.h"
 #include "FormAbsence.h"
 #include "Helpers.h"
 #include "PasswordBox.h"
@@ -18,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 

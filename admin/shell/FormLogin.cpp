@@ -3,7 +3,6 @@
 #include "AdminState.h"
 #include "Database.h"
 #include "ErrorDisplay.h"
-#include "FingerprintLibrary.h"
 #include "Helpers.h"
 #include "Password.h"
 #include "PasswordBox.h"
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace brevola {
 namespace {
