@@ -86,38 +86,49 @@ bool IsNonWorkingDay(int weekday) {
     return nonWorkingDayList.contains(QStringLiteral(",%1,").arg(weekday));
 }
 
-QString ToTimeText(const QTime& time) { return time.isValid() ? ShiftTimeText(time.hour(), time.minute()) : QString(); }
-
-QString ShiftTimeText(int hour, int minute) { return PadTwo(hour) + QLatin1Char(':') + PadTwo(minute); }
-
 std::optional<int> TimeTextToMinutes(QStringView text) {
     // Read on every row of the attendance reports: no string is made.
-    qsizetype first = 0;
-    qsizetype end = text.size();
-    while (first < end && text[first].isSpace()) {
-        ++first;
-    }
-    while (end > first && text[end - 1].isSpace()) {
-        --end;
-    }
-    if (first == end) {
+    text = text.trimmed();
+    const qsizetype colon = text.size() - 3;
+    if (colon < 1 || colon > 2 || text[colon] != QLatin1Char(':')) {
         return std::nullopt;
     }
-    // The number the leading digits of text[from, to) form, after blanks; none counts 0.
-    const auto number = [&text](qsizetype from, qsizetype to) {
-        while (from < to && text[from].isSpace()) {
-            ++from;
-        }
-        int value = 0;
-        for (; from < to && text[from] >= QLatin1Char('0') && text[from] <= QLatin1Char('9'); ++from) {
-            value = value * 10 + (text[from].unicode() - u'0');
-        }
-        return value;
+    const auto digit = [&text](qsizetype i) {
+        const char16_t c = text[i].unicode();
+        return c >= u'0' && c <= u'9' ? c - u'0' : -1;
     };
-    return number(first, std::min(first + 2, end)) * 60 + number(std::max(first, end - 2), end);
+    int hours = 0;
+    for (qsizetype i = 0; i < colon; ++i) {
+        const int d = digit(i);
+        if (d < 0) {
+            return std::nullopt;
+        }
+        hours = hours * 10 + d;
+    }
+    const int tens = digit(colon + 1);
+    const int ones = digit(colon + 2);
+    if (tens < 0 || ones < 0 || hours > 23 || tens > 5) {
+        return std::nullopt;
+    }
+    return hours * 60 + tens * 10 + ones;
+}
+
+QString ShiftTimeText(int hour, int minute) {
+    return PadTwo(hour) + QLatin1Char(':') + PadTwo(minute);
 }
 
 QString MinutesToTimeText(int minutes) { return ShiftTimeText(minutes / 60, minutes % 60); }
+
+QString ToTimeText(const QTime& time) {
+    return time.isValid() ? ShiftTimeText(time.hour(), time.minute()) : QString();
+}
+
+QString ClosingTimeText(const QTime& time) {
+    if (!time.isValid()) {
+        return {};
+    }
+    return ToTimeText(time) + (time.hour() < 12 ? QStringLiteral(": AM") : QStringLiteral(": PM"));
+}
 
 const QStringList& CalendarMonthNames() {
     static const QStringList names = {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QTime>
 #include <optional>
 
 namespace brevola {
@@ -40,17 +41,23 @@ QString NonWorkingDayList();
 void SetNonWorkingDayList(const QString& list);
 bool IsNonWorkingDay(int weekday);
 
-// "HH:MM" of a time; "" for an invalid one.
-QString ToTimeText(const QTime& time);
-// "HH:MM" of a shift's hour and minute as stored (each made two digits by PadTwo).
-QString ShiftTimeText(int hour, int minute);
-// A TimeText "HH:MM" read as minutes: the hours from its first two characters and the minutes
-// from its last two, each as the number its leading digits form (none counts 0), so "08:30"
-// gives 510, "0805" 485 and "08:5" 480. Blanks around the text do not count; a blank text is
-// no time.
+// The one reading and writing of a TimeText "HH:MM".
+//
+// A TimeText read as minutes of the day: the hours from the one or two digits before its colon,
+// the minutes from the two digits after it (00:00 to 23:59; blanks around the text do not count).
+// Any other text is no time, so it is never taken for another time: "0805", "08:5", "08:05:30",
+// the terminal's closing "20:24: PM", "24:00". A blank text is no time as well.
 std::optional<int> TimeTextToMinutes(QStringView text);
+// "HH:MM" of an hour and a minute, each made two digits by PadTwo: the one writer the others
+// build on.
+QString ShiftTimeText(int hour, int minute);
 // "HH:MM" of a number of minutes, a time of day or a length (hours beyond 99 take more digits).
 QString MinutesToTimeText(int minutes);
+// "HH:MM" of a clock's time, its seconds dropped; "" for an invalid one.
+QString ToTimeText(const QTime& time);
+// The terminal's text of a closing: "HH:MM" and ": AM" before noon, ": PM" from noon ("" for an
+// invalid time). Not a TimeText: it is kept and shown as written.
+QString ClosingTimeText(const QTime& time);
 
 // "January" to "December", the names the windows and reports show.
 const QStringList& CalendarMonthNames();

@@ -83,14 +83,28 @@ void CheckTimes(const PersonalDay& day, const ShiftTimeline* shift, DayCounts& c
     if (!shift) {
         return;
     }
+    const std::optional<int> come = TimeTextToMinutes(day.timeCome);
     const std::optional<int> home = TimeTextToMinutes(day.timeHome);
-    const ShiftDeviation deviation = shift->MeasureMinutes(TimeTextToMinutes(day.timeCome), home);
-    counts.LateArrivalCount += deviation.late > 0 ? 1 : 0;
+    const ShiftDeviation deviation = shift->MeasureMinutes(come, home);
+    bool late = deviation.late > 0;
     // The day counts take a departure at or before the shift's begin for no early one; the detail
     // report and the sheet measure it all the same.
-    const bool afterBegin = home && shift->Position(*home) > shift->Begin();
-    counts.EarlyDepartureCount += deviation.early > 0 && afterBegin ? 1 : 0;
-    counts.OvertimeCount += deviation.overtime > 0 ? 1 : 0;
+    bool early = deviation.early > 0 && home && shift->Position(*home) > shift->Begin();
+    bool overtime = deviation.overtime > 0;
+    // A time that is no "HH:MM" is compared as text with the shift's begin and end texts,
+    // character by character, as the day counts compare times.
+    if (!come && !day.timeCome.isEmpty()) {
+        late = day.timeCome > MinutesToTimeText(shift->Begin());
+    }
+    if (!home && !day.timeHome.isEmpty()) {
+        const QString begin = MinutesToTimeText(shift->Begin());
+        const QString end = MinutesToTimeText(shift->End() % ShiftTimeline::MinutesPerDay);
+        overtime = day.timeHome > end;
+        early = day.timeHome < end && day.timeHome > begin;
+    }
+    counts.LateArrivalCount += late ? 1 : 0;
+    counts.EarlyDepartureCount += early ? 1 : 0;
+    counts.OvertimeCount += overtime ? 1 : 0;
 }
 
 } // namespace

@@ -37,17 +37,15 @@ QString Report::FormatField(const ReportField& field, const QStringList& values,
         return date.isValid() ? QLocale::c().toString(date, field.pattern) : first;
     }
     case ReportField::Format::Time: {
-        // A stored TimeText, read by the one rule; a text without a colon is no time and shows as
-        // it is.
-        const std::optional<int> minutes =
-            first.contains(QLatin1Char(':')) ? TimeTextToMinutes(first) : std::nullopt;
+        // A stored TimeText as the reports read it; a text that is no "HH:MM" shows as it stands.
+        const std::optional<int> minutes = TimeTextToMinutes(first);
         return minutes ? MinutesToTimeText(*minutes) : first;
     }
     case ReportField::Format::HourMinute:
         if (values.value(0).isEmpty() && values.value(1).isEmpty()) {
             return {};
         }
-        return PadTwoTrim(values.value(0).toInt()) + QLatin1Char(':') + PadTwoTrim(values.value(1).toInt());
+        return ShiftTimeText(values.value(0).toInt(), values.value(1).toInt());
     case ReportField::Format::Join: {
         QStringList parts;
         for (const QString& value : values) {

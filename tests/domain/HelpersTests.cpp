@@ -29,17 +29,42 @@ TEST(PadTwo, PadsSmallNumbers) {
     }
 }
 
-// A TimeText is read by position, as its stored "HH:MM" form puts it: hours from the first two
-// characters, minutes from the last two, each the number of its leading digits.
-TEST(TimeText, ReadsHoursFromTheFirstTwoAndMinutesFromTheLastTwoCharacters) {
-    const std::pair<const char*, std::optional<int>> cases[] = {
-        {"08:30", 510},     {"00:00", 0},  {"23:59", 1439},     {" 17:05 ", 1025},
-        {"8:30", 510},      {"  :15", 15}, {"0805", 485},       // no colon: still 08 and 05
-        {"08:5", 480},                                          // ":5" forms no number
-        {"ab:cd", 0},       {"", std::nullopt}, {"   ", std::nullopt},
+// Every shape a time column may hold, read as minutes or as no time. A text that is not a time of
+// day "HH:MM" is no time rather than another time, so a report shows it as it stands.
+TEST(TimeText, ReadsTheStoredShapesAsMinutesOrNoTime) {
+    const struct {
+        const char* text;
+        std::optional<int> minutes;
+        const char* shape;
+    } cases[] = {
+        {"08:30", 510, "terminal punch, editor, arrival and departure"},
+        {"00:00", 0, "midnight"},
+        {"23:59", 1439, "last minute of the day"},
+        {"20:24", 1224, "evening"},
+        {" 17:05 ", 1025, "blanks around it"},
+        {"8:05", 485, "one-digit hour"},
+        {"", std::nullopt, "no time"},
+        {"   ", std::nullopt, "blank"},
+        {"20:24: PM", std::nullopt, "terminal closing"},
+        {"09:30: AM", std::nullopt, "terminal closing before noon"},
+        {"08:05:30", std::nullopt, "with seconds"},
+        {"0805", std::nullopt, "no colon"},
+        {"08:5", std::nullopt, "one-digit minute"},
+        {"08:005", std::nullopt, "three-digit minute"},
+        {"008:05", std::nullopt, "three-digit hour"},
+        {":15", std::nullopt, "no hour"},
+        {"08:", std::nullopt, "no minute"},
+        {"24:00", std::nullopt, "hour past the day"},
+        {"08:60", std::nullopt, "minute past the hour"},
+        {"ab:cd", std::nullopt, "letters"},
+        {"-1:30", std::nullopt, "sign"},
+        {"08 :30", std::nullopt, "blank inside"},
+        {"08.30", std::nullopt, "other separator"},
+        {"\u0668:30", std::nullopt, "digit of another script"},
     };
-    for (const auto& [text, minutes] : cases) {
-        EXPECT_EQ(TimeTextToMinutes(QString::fromLatin1(text)), minutes) << '"' << text << '"';
+    for (const auto& c : cases) {
+        EXPECT_EQ(TimeTextToMinutes(QString::fromUtf8(c.text)), c.minutes)
+            << c.shape << ": \"" << c.text << '"';
     }
 }
 
@@ -48,11 +73,33 @@ TEST(TimeText, WritesMinutesAsHoursAndMinutesOfTwoDigits) {
         {0, "00:00"}, {5, "00:05"}, {65, "01:05"}, {510, "08:30"}, {1439, "23:59"}, {6000, "100:00"}};
     for (const auto& [minutes, text] : cases) {
         EXPECT_EQ(MinutesToTimeText(minutes), QString::fromLatin1(text)) << minutes;
-        if (minutes < 24 * 60) { // a time of day reads back as itself
-            EXPECT_EQ(TimeTextToMinutes(MinutesToTimeText(minutes)), minutes) << minutes;
-        }
+        EXPECT_EQ(ShiftTimeText(minutes / 60, minutes % 60), QString::fromLatin1(text)) << minutes;
     }
-    EXPECT_EQ(MinutesToTimeText(8 * 60), ShiftTimeText(8, 0));
+    // Every time of day reads back as itself.
+    for (int minutes = 0; minutes < 24 * 60; ++minutes) {
+        ASSERT_EQ(TimeTextToMinutes(MinutesToTimeText(minutes)), minutes) << minutes;
+    }
+}
+
+// The terminal's clock time drops its seconds; a closing adds its marker after the minute.
+TEST(TimeText, WritesTheClocksTimeAndAClosingsTime) {
+    const struct {
+        QTime time;
+        const char* punch;
+        const char* closing;
+    } cases[] = {
+        {QTime(0, 0), "00:00", "00:00: AM"},
+        {QTime(9, 5, 59), "09:05", "09:05: AM"},
+        {QTime(11, 59, 59), "11:59", "11:59: AM"},
+        {QTime(12, 0), "12:00", "12:00: PM"},
+        {QTime(20, 24, 30), "20:24", "20:24: PM"},
+        {QTime(23, 59), "23:59", "23:59: PM"},
+        {QTime(), "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ToTimeText(c.time), QString::fromLatin1(c.punch)) << c.punch;
+        EXPECT_EQ(ClosingTimeText(c.time), QString::fromLatin1(c.closing)) << c.closing;
+    }
 }
 
 TEST(DaysInMonth, FollowsTheGregorianRule) {

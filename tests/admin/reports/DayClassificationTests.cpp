@@ -158,6 +158,17 @@ const DayCase DayCases[] = {
     {"shift no longer exists: counted without time comparisons", Past, "", 0, "GONE", "09:00", "", EarlyHire,
      "Working Attendance MissingDeparture", "PastWorking MissingDeparture"},
     {"no hire date known", Past, "", 0, "S1", "08:00", "17:00", QDate(), "Working Attendance", "PastWorking"},
+    // A time that is no "HH:MM" is compared as text with the shift's "HH:MM" begin and end.
+    {"arrival that is no time, above the begin as text", Past, "", 0, "S1", "9.15", "17:00", EarlyHire,
+     "Working Attendance Late", "PastWorking Late"},
+    {"arrival of four digits, below the begin as text", Past, "", 0, "S1", "0805", "17:00", EarlyHire,
+     "Working Attendance", "PastWorking"},
+    {"departure that is no time, above the end as text", Past, "", 0, "S1", "08:00", "20:24: PM", EarlyHire,
+     "Working Attendance Overtime", "PastWorking Overtime"},
+    {"departure that is no time, between begin and end as text", Past, "", 0, "S1", "08:00", "17.30",
+     EarlyHire, "Working Attendance Early", "PastWorking Early"},
+    {"night shift, departure that is no time, below both as text", Past, "", 0, "N1", "22:00", "05.30",
+     EarlyHire, "Working Attendance", "PastWorking"},
 };
 
 class DayCaseTest : public ::testing::TestWithParam<DayCase> {};

@@ -1,6 +1,7 @@
 // The report renderer: templates, formats, sorting, grouping, pages and output.
 #include "DatabaseTest.h"
 #include "EmployeeRow.h"
+#include "Helpers.h"
 #include "Program.h"
 #include "Report.h"
 #include "ReportLayout.h"
@@ -178,9 +179,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {"2004-03-05"},
                    "05 March"},
         FormatCase{"no date", R"({"format": "date", "column": "D"})", {""}, ""},
-        FormatCase{"time", R"({"format": "time", "column": "T"})", {"7:05"}, "07:05"},
+        FormatCase{"time", R"({"format": "time", "column": "T"})", {"08:05"}, "08:05"},
+        FormatCase{"time of one hour digit", R"({"format": "time", "column": "T"})", {"7:05"}, "07:05"},
+        FormatCase{"time between blanks", R"({"format": "time", "column": "T"})", {" 17:30 "}, "17:30"},
+        // A text that is no "HH:MM" prints as it stands, never as another time.
         FormatCase{"time without colon stays", R"({"format": "time", "column": "T"})", {"late"}, "late"},
-        FormatCase{"time of one minute digit", R"({"format": "time", "column": "T"})", {"08:5"}, "08:00"},
+        FormatCase{"time of four digits stays", R"({"format": "time", "column": "T"})", {"0805"}, "0805"},
+        FormatCase{
+            "time of one minute digit stays", R"({"format": "time", "column": "T"})", {"08:5"}, "08:5"},
+        FormatCase{"closing time stays", R"({"format": "time", "column": "T"})", {"20:24: PM"}, "20:24: PM"},
+        FormatCase{
+            "time with seconds stays", R"({"format": "time", "column": "T"})", {"08:05:30"}, "08:05:30"},
+        FormatCase{"hour past the day stays", R"({"format": "time", "column": "T"})", {"24:00"}, "24:00"},
         FormatCase{"no time", R"({"format": "time", "column": "T"})", {""}, ""},
         FormatCase{"hour and minute",
                    R"({"format": "hourMinute", "hour": "H", "minute": "M"})",
@@ -236,6 +246,25 @@ INSTANTIATE_TEST_SUITE_P(
             .replace(QRegularExpression(QStringLiteral("[^A-Za-z]")), QString())
             .toStdString();
     });
+
+// A shift's hour and minute print as a text that the time format prints unchanged and that the
+// reports read back as the same hour and minute.
+TEST(TimeFormats, HourAndMinuteAgreeWithTheTimeFormatAndItsReading) {
+    const auto field = [](const char* json) {
+        return ReportTemplate::FromJson(QByteArray("{\"fields\": {\"F\": ") + json +
+                                        "}, \"columns\": [{\"value\": \"F\"}]}")
+            .fields.value(QStringLiteral("F"));
+    };
+    const ReportField hourMinute = field(R"({"format": "hourMinute", "hour": "H", "minute": "M"})");
+    const ReportField time = field(R"({"format": "time", "column": "T"})");
+    const std::pair<int, int> shifts[] = {{0, 0}, {6, 45}, {8, 0}, {8, 5}, {12, 30}, {22, 30}, {23, 59}};
+    for (const auto& [hour, minute] : shifts) {
+        const QString printed =
+            Report::FormatField(hourMinute, {QString::number(hour), QString::number(minute)}, QDate());
+        EXPECT_EQ(Report::FormatField(time, {printed}, QDate()), printed);
+        EXPECT_EQ(TimeTextToMinutes(printed), hour * 60 + minute) << printed.toStdString();
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Reports over a small database
