@@ -79,11 +79,9 @@ void CloseTerminal() {
 
 void AddAttendanceLog(const QString& userName) {
     const QDateTime now = CurrentClock().Now();
-    const QString time = PadTwo(now.time().hour()) + QLatin1Char(':') + PadTwo(now.time().minute()) +
-                         (now.time().hour() < 12 ? QStringLiteral(": AM") : QStringLiteral(": PM"));
     MainConnection().Execute(
         QStringLiteral("INSERT INTO AttendanceLog (UserName, DateLog, TimeLog) VALUES (?, ?, ?)"),
-        {userName, DateValue(now.date()), time});
+        {userName, DateValue(now.date()), ClosingTimeText(now.time())});
 }
 
 void WaitMilliseconds(int milliseconds) {

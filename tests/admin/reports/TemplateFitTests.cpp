@@ -230,6 +230,8 @@ TEST_F(TemplateFit, OrdinaryValuesPrintWhole) {
          {{QStringLiteral("ShiftName"), morningShift},
           {QStringLiteral("CalendarHolidayStatusDescription"), longHoliday}}},
         {"EmployeeDetail_Condition", {{QStringLiteral("ShiftName"), morningShift}}},
+        // A closing's time as the terminal writes it.
+        {"AttendanceLog", {{QStringLiteral("TimeLog"), QStringLiteral("23:59: PM")}}},
         {"EmployeeDetail_Break",
          {{QStringLiteral("ShiftName"), morningShift},
           {QStringLiteral("CalendarHolidayStatusDescription"), longHoliday}}},
