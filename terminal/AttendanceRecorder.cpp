@@ -22,11 +22,6 @@ struct Abandon {
     QString reason;
 };
 
-QString NowText(const QTime& time) {
-    return PadTwo(time.hour()) + QLatin1Char(':') + PadTwo(time.minute());
-}
-
-
 void AppendLog(Connection& db, const QString& code, const QDate& today, const QString& now, int key,
                const QString& flag) {
     db.Execute(
@@ -384,7 +379,7 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
     }
     const QDateTime now = CurrentClock().Now();
     const QDate today = now.date();
-    const QString nowText = NowText(now.time());
+    const QString nowText = ToTimeText(now.time());
     const int key = currentFunctionKey == 8 ? 0 : currentFunctionKey;
     Connection& db = MainConnection();
 
@@ -484,7 +479,7 @@ PunchResult AttendanceRecorder::RecordPasswordAttendance(const QString& code, co
     result.EmpName = caption;
     const QDateTime now = CurrentClock().Now();
     const QDate today = now.date();
-    const QString nowText = NowText(now.time());
+    const QString nowText = ToTimeText(now.time());
     Connection& db = MainConnection();
     try {
         Transaction transaction(db);

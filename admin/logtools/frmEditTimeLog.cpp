@@ -377,8 +377,11 @@ void frmEditTimeLog::ChooseRow(int row) {
     const TimeLogRow& r = rows[static_cast<std::size_t>(row)];
     chosen_ = ChosenTimeLogRow{r.personalCalendarId, r.dateLog, r.timeLog, r.functionKey};
     cboDay_->setCurrentText(PadTwo(r.dateLog.day()));
-    cboHour_->setCurrentText(r.timeLog.isEmpty() ? QStringLiteral("00") : r.timeLog.left(2));
-    cboMinute_->setCurrentText(r.timeLog.isEmpty() ? QStringLiteral("00") : r.timeLog.right(2));
+    // A punch without a time shows 00:00; a text that is no "HH:MM" leaves both boxes empty rather
+    // than show another time.
+    const std::optional<int> minutes = r.timeLog.isEmpty() ? 0 : TimeTextToMinutes(r.timeLog);
+    cboHour_->setCurrentIndex(minutes ? *minutes / 60 : -1);
+    cboMinute_->setCurrentIndex(minutes ? *minutes % 60 : -1);
     SelectKey(r.functionKey);
     cmdEditTime_[1]->setEnabled(true);
     cmdEditTime_[2]->setEnabled(true);
@@ -413,11 +416,10 @@ void frmEditTimeLog::FunctionKey_Check(const QString& mode) {
 }
 
 TimeLogEdit frmEditTimeLog::EditValues() const {
-    const QString hour = chosenHour_.isEmpty() ? QStringLiteral("00") : chosenHour_;
-    const QString minute = chosenMinute_.isEmpty() ? QStringLiteral("00") : chosenMinute_;
+    // An empty box counts 00.
     return {viewEmployeeCode_,
             QDate(chosenYear_.toInt(), GetBulanNumeric(chosenMonth_), chosenDay_.toInt()),
-            hour + QLatin1Char(':') + minute,
+            ShiftTimeText(chosenHour_.toInt(), chosenMinute_.toInt()),
             cboFunctionKey_->currentText().trimmed().left(2).trimmed().toInt(),
             CurrentClock().Now(),
             LoginUserName()};

@@ -18,21 +18,6 @@ namespace {
 const QString DateFormat = QStringLiteral("DD-MM-YYYY");
 const QString TwoDigits = QStringLiteral("00");
 
-// Two characters that are digits give their number.
-std::optional<int> DigitsValue(QStringView text) {
-    if (text.isEmpty()) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (const QChar c : text) {
-        if (!c.isDigit()) {
-            return std::nullopt;
-        }
-        value = value * 10 + c.digitValue();
-    }
-    return value;
-}
-
 CellFormat Plain() {
     return {};
 }
@@ -202,15 +187,18 @@ void AttendanceSheetWriter::WritePair(int column, const QString& time) {
         sheet_.WriteBlank(currentRow_, column + 1, number);
         return;
     }
-    const QStringView parts[] = {QStringView(time).left(2), QStringView(time).right(2)};
+    const std::optional<int> minutes = TimeTextToMinutes(time);
+    if (!minutes) {
+        // No "HH:MM": the text as it stands, never numbers read from parts of it.
+        sheet_.WriteText(currentRow_, column, time, number);
+        sheet_.WriteBlank(currentRow_, column + 1, number);
+        return;
+    }
+    const int values[] = {*minutes / 60, *minutes % 60};
     for (int i = 0; i < 2; ++i) {
-        if (const auto value = DigitsValue(parts[i])) {
-            sheet_.WriteNumber(currentRow_, column + i, *value, number);
-            if (column + i >= ColumnL) {
-                sums_[column + i] += *value;
-            }
-        } else {
-            sheet_.WriteText(currentRow_, column + i, parts[i].toString(), number);
+        sheet_.WriteNumber(currentRow_, column + i, values[i], number);
+        if (column + i >= ColumnL) {
+            sums_[column + i] += values[i];
         }
     }
 }

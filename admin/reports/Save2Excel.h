@@ -62,8 +62,8 @@ public:
 private:
     void Begin();
     void WriteDay(const AttendanceRow& row);
-    // Writes an hour/minute pair from the first and last two characters of a time; adds the
-    // numbers to the block's sums for the totals columns.
+    // Writes an hour/minute pair of numbers from a time read as "HH:MM" (a text that is none goes
+    // whole into the hour cell); adds the numbers to the block's sums for the totals columns.
     void WritePair(int column, const QString& time);
 
     ExcelSheet& sheet_;

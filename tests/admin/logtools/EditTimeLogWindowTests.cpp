@@ -123,6 +123,42 @@ TEST_F(EditTimeLogWindow, ChoosingARowFillsTheBoxesAndARebuildForgetsIt) {
     EXPECT_FALSE(Enabled(1) || Enabled(2));
 }
 
+// A punch's time fills the hour and minute boxes when it is an "HH:MM"; any other text leaves
+// them empty rather than show another time, and an Update of the row writes the time then chosen.
+TEST_F(EditTimeLogWindow, ARowsTimeFillsTheBoxesOnlyWhenItIsAnHourAndMinute) {
+    const struct {
+        int day;
+        const char* stored;
+        const char* hour;
+        const char* minute;
+    } cases[] = {
+        {10, "07:45", "07", "45"}, {11, "7:05", "07", "05"}, {12, "0805", "", ""},
+        {16, "08:05:30", "", ""},  {17, "18:5", "", ""},
+    };
+    for (const auto& c : cases) {
+        Punch(QStringLiteral("E01"), QStringLiteral("2004-03-%1").arg(c.day), QString::fromLatin1(c.stored),
+              5);
+    }
+    form->IndexEmployee = 1;
+    form->DoFill();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        form->CboHour()->setCurrentIndex(3);
+        form->CboMinute()->setCurrentIndex(3);
+        form->ChooseRow(RowOf(c.day, 5));
+        EXPECT_EQ(form->CboHour()->currentText(), QLatin1String(c.hour));
+        EXPECT_EQ(form->CboMinute()->currentText(), QLatin1String(c.minute));
+    }
+    form->ChooseRow(RowOf(12, 5));
+    form->CboHour()->setCurrentText(QStringLiteral("08"));
+    form->CboMinute()->setCurrentText(QStringLiteral("05"));
+    form->CmdEditTimeClick(2);
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT TimeLog FROM PersonalLog WHERE DateLog = '2004-03-12'"))
+                  .toString(),
+              QStringLiteral("08:05"));
+}
+
 // The grid driven as a user drives it: a click on a row, arrow and page keys.
 class EditTimeLogGrid : public EditTimeLogWindow {
 protected:

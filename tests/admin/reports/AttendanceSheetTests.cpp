@@ -6,6 +6,7 @@
 #include "Save2Excel.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace brevola::test {
@@ -196,6 +197,36 @@ TEST(AttendanceSheet, ADayRowShowsItsDayShiftTimesAndDurationsAsNumbers) {
     EXPECT_EQ(sheet.At("D10")->format.horizontal, CellFormat::Align::Center);
     EXPECT_EQ(sheet.At("B10")->format.horizontal, CellFormat::Align::Center);
     EXPECT_EQ(sheet.At("A10")->format.horizontal, CellFormat::Align::General);
+}
+
+// Each stored shape of a time in the hour and minute cells: an "HH:MM" as two numbers, any other
+// text whole in the hour cell, never numbers cut from parts of it; such a time measures nothing.
+TEST(AttendanceSheet, TimesThatAreNoHourAndMinuteShowAsTheyStand) {
+    const struct {
+        const char* come;
+        std::optional<std::pair<int, int>> numbers; // hour and minute; none: the text as it stands
+    } cases[] = {
+        {"08:05", std::pair{8, 5}}, {"8:05", std::pair{8, 5}},   {" 09:15 ", std::pair{9, 15}},
+        {"0805", std::nullopt},     {"08:5", std::nullopt},      {"08:05:30", std::nullopt},
+        {"9.15", std::nullopt},     {"20:24: PM", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.come);
+        AttendanceRow day = Day(QStringLiteral("E1"), QDate(2004, 3, 1));
+        day.TimeCome = QString::fromLatin1(c.come);
+        const RecordingSheet sheet = Write({day});
+        if (c.numbers) {
+            ExpectNumber(sheet, "D10", c.numbers->first);
+            ExpectNumber(sheet, "E10", c.numbers->second);
+        } else {
+            ASSERT_NE(sheet.At("D10"), nullptr);
+            EXPECT_EQ(sheet.At("D10")->kind, Kind::Text);
+            EXPECT_EQ(sheet.Text("D10"), QString::fromLatin1(c.come));
+            ExpectEmpty(sheet, "E10");
+            ExpectEmpty(sheet, "L10"); // no lateness measured from it
+            ExpectEmpty(sheet, "M10");
+        }
+    }
 }
 
 TEST(AttendanceSheet, MissingTimesLeaveTheirCellsEmpty) {
