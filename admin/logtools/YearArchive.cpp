@@ -126,17 +126,22 @@ void RequireAllCopied(Connection& connection, const QString& schema, const Archi
     }
 }
 
+// Where the rows a copy adds are counted in its target: a new archive holds the year alone and
+// has no index on its dates, so it is counted whole; the database holds every other year kept,
+// so only the year's rows are counted, through its date index.
+enum class CopyTarget { NewArchive, Database };
+
 // Copies the year's rows of a table from one schema to another on one connection; large tables
 // go a month at a time so the bar moves. Refuses a copy whose row count differs from its source.
 void CopyTable(Connection& connection, const QString& from, const QString& to, const ArchivedTable& table,
-               int year, const QString& caption, ArchiveProgress& progress,
+               int year, const QString& caption, ArchiveProgress& progress, CopyTarget target,
                PunchFiling filing = PunchFiling::ByDay) {
     progress.Phase(caption);
-    const qint64 expected = CountRows(connection, from, table, YearOf(table, year, filing));
-    // The target table must grow by exactly the rows copied: counted whole, which reads no row
-    // (an archive has no index on its dates).
-    const YearRange wholeTable;
-    const qint64 before = CountRows(connection, to, table, wholeTable);
+    const YearRange ofTheYear = YearOf(table, year, filing);
+    const qint64 expected = CountRows(connection, from, table, ofTheYear);
+    // The target must grow by exactly the rows copied.
+    const YearRange counted = target == CopyTarget::Database ? ofTheYear : YearRange{};
+    const qint64 before = CountRows(connection, to, table, counted);
     if (expected > 0) {
         progress.SetMaximum(static_cast<double>(expected));
     }
@@ -155,7 +160,7 @@ void CopyTable(Connection& connection, const QString& from, const QString& to, c
         copied = connection.Execute(insert);
         progress.SetValue(static_cast<double>(copied));
     }
-    RequireAllCopied(connection, to, table, wholeTable, copied, expected, before);
+    RequireAllCopied(connection, to, table, counted, copied, expected, before);
 }
 
 void DeleteYear(Connection& connection, const ArchivedTable& table, int year,
@@ -252,16 +257,17 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
                 Transaction archiveTx(archive);
                 const QString from = QStringLiteral("MainFile");
                 const QString to = QStringLiteral("main");
+                const CopyTarget target = CopyTarget::NewArchive;
                 CopyTable(archive, from, to, CalendarHolidayTable, year,
-                          QStringLiteral("Backup CalendarHolidaay Table"), progress);
-                CopyTable(archive, from, to, ShiftTable, year, QStringLiteral("Backup Shift Table"),
-                          progress);
+                          QStringLiteral("Backup CalendarHolidaay Table"), progress, target);
+                CopyTable(archive, from, to, ShiftTable, year, QStringLiteral("Backup Shift Table"), progress,
+                          target);
                 CopyTable(archive, from, to, DepartmentTable, year, QStringLiteral("Backup Department Table"),
-                          progress);
+                          progress, target);
                 CopyTable(archive, from, to, PersonalCalendarTable, year,
-                          QStringLiteral("Backup PersonalCalendar Table"), progress);
+                          QStringLiteral("Backup PersonalCalendar Table"), progress, target);
                 CopyTable(archive, from, to, PersonalLogTable, year,
-                          QStringLiteral("Backup PersonalLog Table"), progress);
+                          QStringLiteral("Backup PersonalLog Table"), progress, target);
                 archiveTx.Commit();
             }
             archive.Execute(QStringLiteral("DETACH DATABASE MainFile"));
@@ -470,10 +476,10 @@ void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress)
     const QString from = QStringLiteral("Archive");
     const QString to = QStringLiteral("main");
     CopyTable(db, from, to, CalendarHolidayTable, year, QStringLiteral("Restore CalendarHoliday Table"),
-              progress);
+              progress, CopyTarget::Database);
     RestorePersonalDays(db, year, progress);
     CopyTable(db, from, to, PersonalLogTable, year, QStringLiteral("Restore PersonalLog Table"), progress,
-              filing);
+              CopyTarget::Database, filing);
 
     // Shifts and departments the database does not know come back; known ones keep their values.
     struct Keyed {

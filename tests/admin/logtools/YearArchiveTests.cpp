@@ -7,10 +7,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -776,6 +778,46 @@ TEST_F(YearArchive, AFailedRestoreChangesNothing) {
         EXPECT_TRUE(prompt.Last().text.contains(
             QStringLiteral(" - Restore ZelkoTA_History2003 Database was Failed")));
         EXPECT_EQ(MainState(), state);
+    }
+}
+
+// The restore counts the rows it adds to the database through the date indexes, never over the
+// whole table, which holds every other year kept.
+TEST_F(YearArchive, RestoreCountsTheDatabaseThroughItsDateIndexes) {
+    ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
+    QStringList counts;
+    const auto keepCounts = [](unsigned, void* context, void* statement, void*) {
+        const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        if (sql.contains(QLatin1String("COUNT(*) FROM main."))) {
+            static_cast<QStringList*>(context)->append(sql);
+        }
+        return 0;
+    };
+    sqlite3_trace_v2(db().Handle(), SQLITE_TRACE_STMT, keepCounts, &counts);
+    const bool restored = RestoreDatabase(2003, Archive(), nullptr);
+    sqlite3_trace_v2(db().Handle(), 0, nullptr, nullptr);
+    ASSERT_TRUE(restored) << prompt.Texts().join(QLatin1Char('\n')).toStdString();
+    counts.removeDuplicates();
+    for (const char* table : {"CalendarHoliday", "PersonalCalendar", "PersonalLog"}) {
+        EXPECT_FALSE(counts.filter(QStringLiteral("FROM main.%1 ").arg(QLatin1String(table))).isEmpty())
+            << table;
+    }
+    // The statements as SQLite holds them, their markers numbered.
+    static const QRegularExpression marker(QStringLiteral("\\?|:[0-9]+"));
+    for (const QString& sql : counts) {
+        SCOPED_TRACE(sql.toStdString());
+        Recordset plan = db().Query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql,
+                                    Params(static_cast<size_t>(sql.count(marker)), Null()));
+        int searches = 0;
+        while (plan.Next()) {
+            const QString detail = plan.Text(3);
+            // A table is either searched through an index or scanned whole.
+            EXPECT_TRUE(!detail.startsWith(QLatin1String("SCAN ")) ||
+                        detail == QLatin1String("SCAN CONSTANT ROW"))
+                << detail.toStdString();
+            searches += detail.startsWith(QLatin1String("SEARCH ")) ? 1 : 0;
+        }
+        EXPECT_GT(searches, 0);
     }
 }
 
