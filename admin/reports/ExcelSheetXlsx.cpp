@@ -1,9 +1,13 @@
 #include "ExcelSheetXlsx.h"
 
 #include "Helpers.h"
+#include "WriteFailure.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <xlsxwriter.h>
 
 namespace brevola {
@@ -24,23 +28,43 @@ QByteArray StoredFormula(const QString& formula) {
     return stored.toUtf8();
 }
 
+// Failures of the library that come from a file operation, whose cause errno tells.
+bool IsFileError(lxw_error error) {
+    switch (error) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
-XlsxSheet::XlsxSheet(const QString& path) : path_(path) {
+XlsxSheet::XlsxSheet(const QString& path, const QString& shownPath)
+    : path_(path), shownPath_(shownPath.isEmpty() ? path : shownPath),
+      tmpdir_(QFile::encodeName(QFileInfo(path).absolutePath())) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
+    options.tmpdir = tmpdir_.data();
     const QByteArray file = QFile::encodeName(path);
     workbook_ = workbook_new_opt(file.constData(), &options);
-    if (workbook_) {
-        worksheet_ = workbook_add_worksheet(workbook_, nullptr);
-    }
-    if (!workbook_ || !worksheet_) {
-        if (workbook_) {
-            lxw_workbook_free(workbook_);
-            workbook_ = nullptr;
-        }
+    if (!workbook_) {
         throw ReportError(LXW_ERROR_MEMORY_MALLOC_FAILED,
                           QStringLiteral("The workbook could not be started"));
+    }
+    errno = 0;
+    worksheet_ = workbook_add_worksheet(workbook_, nullptr);
+    if (!worksheet_) {
+        // In this mode the sheet starts with its temporary file.
+        const int systemError = errno;
+        lxw_workbook_free(workbook_);
+        workbook_ = nullptr;
+        WriteFailed(systemError, QStringLiteral("The workbook could not be started"));
     }
 }
 
@@ -55,6 +79,10 @@ void XlsxSheet::Check(int error) const {
     if (error != LXW_NO_ERROR) {
         throw ReportError(error, QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(error))));
     }
+}
+
+void XlsxSheet::WriteFailed(int systemError, const QString& description) const {
+    throw ReportError(ExcelSheetErrors::FileFailed, CannotWriteText(shownPath_, systemError, description));
 }
 
 lxw_format* XlsxSheet::Format(const CellFormat& format) {
@@ -217,12 +245,22 @@ void XlsxSheet::Close() {
         return;
     }
     FlushBefore(INT_MAX);
+    // The library keeps the finished rows in a temporary file and does not look whether writing
+    // them succeeded; the workbook would lack them without a word.
+    if (FILE* rows = worksheet_->optimize_tmpfile) {
+        errno = 0;
+        if (std::fflush(rows) != 0 || std::ferror(rows)) {
+            WriteFailed(errno, QStringLiteral("rows of the sheet were lost in its temporary file"));
+        }
+    }
     closed_ = true;
+    errno = 0;
     const lxw_error error = workbook_close(workbook_);
+    const int systemError = IsFileError(error) ? errno : 0;
     workbook_ = nullptr;
     if (error != LXW_NO_ERROR) {
         QFile::remove(path_);
-        Check(error);
+        WriteFailed(systemError, QString::fromUtf8(lxw_strerror(error)));
     }
 }
 

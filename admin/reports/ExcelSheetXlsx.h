@@ -3,6 +3,8 @@
 // memory stays small however many rows the sheet holds. Finished rows go to the library as soon
 // as a later row is written; a merged range is handed over once its last row is finished.
 // The file is complete only after Close(); a sheet destroyed before that leaves no file.
+// The library's temporary files go to the file's own folder: a disk too full for them fails the
+// workbook there, instead of leaving rows out of it unseen.
 #include "ExcelSheet.h"
 
 #include <QByteArray>
@@ -17,8 +19,9 @@ namespace brevola {
 
 class XlsxSheet : public ExcelSheet {
 public:
-    // Starts a workbook with one sheet that will be written to path; throws ReportError.
-    explicit XlsxSheet(const QString& path);
+    // Starts a workbook with one sheet that will be written to path; throws ReportError. A file
+    // written under a temporary name is named in messages by shownPath.
+    explicit XlsxSheet(const QString& path, const QString& shownPath = {});
     ~XlsxSheet() override;
     XlsxSheet(const XlsxSheet&) = delete;
     XlsxSheet& operator=(const XlsxSheet&) = delete;
@@ -53,8 +56,12 @@ private:
     // Hands every kept row above `row` to the library.
     void FlushBefore(int row);
     void Check(int error) const;
+    // A failure to write the file (or the library's temporary files): names the file and the cause.
+    [[noreturn]] void WriteFailed(int systemError, const QString& description) const;
 
     QString path_;
+    QString shownPath_;
+    QByteArray tmpdir_; // the library keeps a pointer to it
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* worksheet_ = nullptr;
     std::map<CellFormat, lxw_format*> formats_;

@@ -314,7 +314,7 @@ QString WriteAttendanceWorkbook(const QString& folder, const QDateTime& now,
         dir.filePath(QStringLiteral(".") + QFileInfo(path).fileName() + QStringLiteral(".part"));
     try {
         {
-            XlsxSheet sheet(partial);
+            XlsxSheet sheet(partial, path);
             write(sheet);
             sheet.Close();
         }

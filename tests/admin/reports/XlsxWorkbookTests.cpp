@@ -7,9 +7,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace brevola::test {
 namespace {
@@ -103,12 +108,75 @@ TEST_F(XlsxWorkbook, ARowBeyondTheSheetIsAClearError) {
     }
 }
 
-TEST_F(XlsxWorkbook, AFileThatCannotBeWrittenFailsAndLeavesNothing) {
-    const QString path = QDir(dir.path()).filePath(QStringLiteral("missing/sheet.xlsx"));
-    XlsxSheet sheet(path);
-    sheet.WriteText(1, 1, QStringLiteral("x"), {});
-    EXPECT_THROW(sheet.Close(), ReportError);
+// A file that cannot be written is named in the failure with its cause, and nothing is left.
+TEST_F(XlsxWorkbook, AFileThatCannotBeWrittenIsNamedWithItsCause) {
+    struct Case {
+        const char* name;
+        QString path;
+        QString shown;
+        QString cause;
+    };
+    const QString missing = Path("missing/sheet.xlsx");
+    // A full disk: every write to /dev/full fails with ENOSPC. Reached through a link, which is
+    // what the failure removes.
+    const QString full = Path("full.xlsx");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), full));
+    const Case cases[] = {
+        {"a missing folder", missing, missing, QString::fromLocal8Bit(std::strerror(ENOENT))},
+        {"a full disk", full, Path("Employee Attendance.xlsx"), QStringLiteral("the disk is full")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            XlsxSheet sheet(c.path, c.shown);
+            for (int row = 1; row <= 200; ++row) {
+                sheet.WriteNumber(row, 1, row, {});
+            }
+            sheet.Close();
+            FAIL() << "no error";
+        } catch (const ReportError& error) {
+            EXPECT_EQ(error.Number(), ExcelSheetErrors::FileFailed);
+            EXPECT_EQ(error.Description().toStdString(), QStringLiteral("The file %1 cannot be written: %2.")
+                                                             .arg(QDir::toNativeSeparators(c.shown), c.cause)
+                                                             .toStdString());
+        }
+        EXPECT_FALSE(QFileInfo(c.path).isSymLink());
+        EXPECT_FALSE(QFile::exists(c.path));
+    }
+    EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists());
+}
+
+// Rows that the library could not keep in its temporary file (here a process limit on file
+// sizes, as a full disk would) fail the workbook instead of leaving the sheet without them.
+TEST_F(XlsxWorkbook, RowsLostInTheTemporaryFileFailTheWorkbook) {
+    const QString path = Path("limited.xlsx");
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = before;
+    limited.rlim_cur = 256 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    QString description;
+    try {
+        XlsxSheet sheet(path);
+        // About 2 MB of sheet data, which packs into far less than the limit.
+        for (int row = 1; row <= 4000; ++row) {
+            for (int column = 1; column <= 20; ++column) {
+                sheet.WriteNumber(row, column, column, {});
+            }
+        }
+        sheet.Close();
+    } catch (const ReportError& error) {
+        description = error.Description();
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(description.toStdString(),
+              QStringLiteral("The file %1 cannot be written: %2.")
+                  .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(EFBIG)))
+                  .toStdString());
     EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(XlsxWorkbook, ASheetLeftUnfinishedLeavesNoFile) {

@@ -1,0 +1,35 @@
+#pragma once
+// How every writer of files tells the user that a file could not be written: the file's name and
+// why, in one form. A full disk is said as such; any other failure in the system's own words.
+//
+//     CannotWriteText("/home/ana/Log.txt", ENOSPC)
+//         -> "The file /home/ana/Log.txt cannot be written: the disk is full."
+#include <QDir>
+#include <QString>
+#include <cerrno>
+#include <cstring>
+
+namespace brevola {
+
+// Why a write failed, from the errno of the failing call; 0 when the system gave none, and then
+// `description` (a library's own text) says why, when there is one.
+inline QString WriteFailureReason(int systemError, const QString& description = {}) {
+    if (systemError == ENOSPC) {
+        return QStringLiteral("the disk is full");
+    }
+    if (systemError != 0) {
+        return QString::fromLocal8Bit(std::strerror(systemError));
+    }
+    return description;
+}
+
+inline QString CannotWriteText(const QString& path, int systemError, const QString& description = {}) {
+    QString reason = WriteFailureReason(systemError, description).trimmed();
+    if (reason.endsWith(u'.')) {
+        reason.chop(1);
+    }
+    const QString text = QStringLiteral("The file %1 cannot be written").arg(QDir::toNativeSeparators(path));
+    return reason.isEmpty() ? text + u'.' : text + QStringLiteral(": ") + reason + u'.';
+}
+
+} // namespace brevola
