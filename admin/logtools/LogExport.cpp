@@ -2,10 +2,12 @@
 
 #include "Database.h"
 #include "Helpers.h"
+#include "WriteFailure.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <cerrno>
 
 namespace brevola {
 namespace {
@@ -84,8 +86,16 @@ LogExportOutcome ExportPersonalLog(const QString& path, const QString& firstDay,
         return {LogExportResult::FolderMissing, FolderMissingText};
     }
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return {LogExportResult::WriteFailed, file.errorString()};
+    // The file and the cause of a failure; errno is that of the call that failed, taken before
+    // anything else can change it (the writes go straight to the system, unbuffered).
+    const auto failed = [&](int systemError) {
+        const QString text = CannotWriteText(target, systemError, file.errorString());
+        file.cancelWriting();
+        return LogExportOutcome{LogExportResult::WriteFailed, text};
+    };
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return failed(errno);
     }
     QByteArray buffer;
     buffer.reserve(1 << 16);
@@ -102,17 +112,16 @@ LogExportOutcome ExportPersonalLog(const QString& path, const QString& firstDay,
                                 editedAt, rs.Text(5));
         buffer += "\r\n";
         if (buffer.size() >= (1 << 16) - 64) {
+            errno = 0;
             if (file.write(buffer) != buffer.size()) {
-                file.cancelWriting();
-                return {LogExportResult::WriteFailed, file.errorString()};
+                return failed(errno);
             }
             buffer.clear();
         }
     } while (rs.Next());
+    errno = 0;
     if ((!buffer.isEmpty() && file.write(buffer) != buffer.size()) || !file.commit()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return {LogExportResult::WriteFailed, error};
+        return failed(errno);
     }
     return {LogExportResult::Done, DoneText};
 }

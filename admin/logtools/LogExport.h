@@ -28,7 +28,8 @@ struct LogExportOutcome {
 // Writes the punches of the period ("DD-MM-YYYY", both days included) of one employee or of
 // all, ordered by employee, date, key and time, one line each ended by CR LF. The file is
 // written under a temporary name and replaces the target only when complete, so a failure
-// leaves an earlier file as it was. Database failures throw DatabaseError.
+// leaves an earlier file as it was; a file that cannot be written is named in the information
+// with the cause (CannotWriteText). Database failures throw DatabaseError.
 LogExportOutcome ExportPersonalLog(const QString& path, const QString& firstDay, const QString& lastDay,
                                    bool allEmployees, const QString& employeeCode);
 

@@ -3,7 +3,9 @@
 #include "LogToolsFixture.h"
 
 #include <QDir>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -167,7 +169,10 @@ TEST_F(LogExport, AnInterruptedWriteLeavesTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, SIG_DFL);
     EXPECT_EQ(outcome.result, LogExportResult::WriteFailed);
-    EXPECT_FALSE(outcome.information.isEmpty());
+    EXPECT_EQ(outcome.information.toStdString(),
+              QStringLiteral("The file %1 cannot be written: %2.")
+                  .arg(QDir::toNativeSeparators(Target()), QString::fromLocal8Bit(std::strerror(EFBIG)))
+                  .toStdString());
     EXPECT_EQ(ReadFile(Target()), old);
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("File Log.txt*")}, QDir::Files).size(), 1);
 }
