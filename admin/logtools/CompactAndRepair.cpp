@@ -1,6 +1,7 @@
 #include "CompactAndRepair.h"
 
 #include "Database.h"
+#include "DatabaseWriteFailure.h"
 #include "Program.h"
 #include "Prompt.h"
 #include "WaitCursor.h"
@@ -44,19 +45,21 @@ bool CompactAndRepair(const QString& caller) {
     try {
         db.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(CompactBusyTimeoutMs));
         timeoutChanged = true;
-        {
+        NamingWriteFailures(db, db.Path(), [&] {
             Transaction tx(db);
             for (const char* table : CompactWorkTables) {
                 db.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
             }
             tx.Commit();
-        }
+        });
         RemoveFile(compactPath);
         // The copy as it was before; it becomes the backup only once the compaction has passed.
-        db.CompactTo(compactPath);
-        db.Execute(QStringLiteral("VACUUM"));
-        // Moves the compacted pages into the file itself, so the file shrinks now.
-        db.Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        NamingWriteFailures(db, compactPath, [&] { db.CompactTo(compactPath); });
+        NamingWriteFailures(db, db.Path(), [&] {
+            db.Execute(QStringLiteral("VACUUM"));
+            // Moves the compacted pages into the file itself, so the file shrinks now.
+            db.Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        });
         db.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(NormalBusyTimeoutMs));
         timeoutChanged = false;
         if (std::rename(QFile::encodeName(compactPath).constData(),

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "CompactAndRepair.h"
 #include "Database.h"
+#include "DatabaseWriteFailure.h"
 #include "GoingHome.h"
 #include "Helpers.h"
 #include "Program.h"
@@ -11,11 +12,13 @@
 #include "Prompt.h"
 #include "RefreshAttendanceTimes.h"
 #include "WaitCursor.h"
+#include "WriteFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 
@@ -192,11 +195,13 @@ void Rename(const QString& from, const QString& to) {
 // A second name for the earlier archive while it still has its own (a copy where links fail).
 void KeepEarlier(const QString& archivePath, const QString& keptPath) {
     RemoveFiles(keptPath);
-    if (::link(QFile::encodeName(archivePath).constData(), QFile::encodeName(keptPath).constData()) != 0 &&
-        !CopyPrivateFile(archivePath, keptPath)) {
-        RemoveFiles(keptPath);
-        throw DatabaseError(DbErrors::FileMissing,
-                            QStringLiteral("Cannot keep the earlier archive as %1.").arg(keptPath));
+    if (::link(QFile::encodeName(archivePath).constData(), QFile::encodeName(keptPath).constData()) != 0) {
+        errno = 0;
+        if (!CopyPrivateFile(archivePath, keptPath)) {
+            const int systemError = errno;
+            RemoveFiles(keptPath);
+            throw DatabaseError(DbErrors::FileMissing, CannotWriteText(keptPath, systemError));
+        }
     }
 }
 
@@ -236,10 +241,11 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
     const QString partPath = archivePath + QStringLiteral(".part");
     const QString oldPath = KeptPath(archivePath);
     RemoveFiles(partPath);
+    errno = 0;
     if (!CopyPrivateFile(templatePath, partPath)) {
+        const int systemError = errno;
         RemoveFiles(partPath);
-        throw DatabaseError(DbErrors::FileMissing,
-                            QStringLiteral("Cannot write the new archive %1.").arg(partPath));
+        throw DatabaseError(DbErrors::FileMissing, CannotWriteText(archivePath, systemError));
     }
 
     Connection& db = MainConnection();
@@ -249,8 +255,9 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
         // Holds the database's write lock from the first copy to the deletion, so what is
         // deleted is exactly what was archived.
         Transaction mainTx(db);
-        {
-            Connection archive(QStringLiteral("ArchiveConnection"));
+        Connection archive(QStringLiteral("ArchiveConnection"));
+        // The new archive is written under a temporary name; it is told by its own.
+        NamingWriteFailures(archive, archivePath, [&] {
             archive.Open(partPath, Connection::Durability::Normal, ArchiveDatabaseSchema());
             archive.Execute(QStringLiteral("ATTACH DATABASE ? AS MainFile"), {ReadOnlyUri(db.Path())});
             {
@@ -275,7 +282,7 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
             // A single self-contained file, readable without its journal files.
             archive.Scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
             archive.Close();
-        }
+        });
         // The year's archive keeps its name throughout: the earlier one gets a second name, and
         // the new one replaces it in one step.
         progress.SetMaximum(3);
@@ -287,13 +294,15 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
         Rename(partPath, archivePath);
         archiveInPlace = true;
 
-        progress.SetValue(1);
-        DeleteYear(db, CalendarHolidayTable, year);
-        DeleteYear(db, PersonalCalendarTable, year);
-        progress.SetValue(2);
-        DeleteYear(db, PersonalLogTable, year);
-        progress.SetValue(3);
-        mainTx.Commit();
+        NamingWriteFailures(db, db.Path(), [&] {
+            progress.SetValue(1);
+            DeleteYear(db, CalendarHolidayTable, year);
+            DeleteYear(db, PersonalCalendarTable, year);
+            progress.SetValue(2);
+            DeleteYear(db, PersonalLogTable, year);
+            progress.SetValue(3);
+            mainTx.Commit();
+        });
     } catch (...) {
         RemoveFiles(partPath);
         if (archiveInPlace && hadOld) {
@@ -463,68 +472,71 @@ void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress)
             ? PunchFiling::ByDay
             : PunchFiling::ByDate;
     CheckArchiveHoldsItsYear(db, year, filing, archivePath);
-    Transaction tx(db);
-    progress.Phase(QStringLiteral("Deleted Record"));
-    progress.SetMaximum(3);
-    DeleteYear(db, CalendarHolidayTable, year);
-    progress.SetValue(1);
-    DeleteYear(db, PersonalCalendarTable, year);
-    progress.SetValue(2);
-    DeletePunchesTheArchiveReplaces(db, year);
-    progress.SetValue(3);
+    // Every change goes to the database; the archive is only read.
+    NamingWriteFailures(db, db.Path(), [&] {
+        Transaction tx(db);
+        progress.Phase(QStringLiteral("Deleted Record"));
+        progress.SetMaximum(3);
+        DeleteYear(db, CalendarHolidayTable, year);
+        progress.SetValue(1);
+        DeleteYear(db, PersonalCalendarTable, year);
+        progress.SetValue(2);
+        DeletePunchesTheArchiveReplaces(db, year);
+        progress.SetValue(3);
 
-    const QString from = QStringLiteral("Archive");
-    const QString to = QStringLiteral("main");
-    CopyTable(db, from, to, CalendarHolidayTable, year, QStringLiteral("Restore CalendarHoliday Table"),
-              progress, CopyTarget::Database);
-    RestorePersonalDays(db, year, progress);
-    CopyTable(db, from, to, PersonalLogTable, year, QStringLiteral("Restore PersonalLog Table"), progress,
-              CopyTarget::Database, filing);
+        const QString from = QStringLiteral("Archive");
+        const QString to = QStringLiteral("main");
+        CopyTable(db, from, to, CalendarHolidayTable, year, QStringLiteral("Restore CalendarHoliday Table"),
+                  progress, CopyTarget::Database);
+        RestorePersonalDays(db, year, progress);
+        CopyTable(db, from, to, PersonalLogTable, year, QStringLiteral("Restore PersonalLog Table"), progress,
+                  CopyTarget::Database, filing);
 
-    // Shifts and departments the database does not know come back; known ones keep their values.
-    struct Keyed {
-        const ArchivedTable* table;
-        const char* key;
-        const char* caption;
-    };
-    for (const Keyed& keyed : {Keyed{&DepartmentTable, "DepartmentCode", "Restore Department Table"},
-                               Keyed{&ShiftTable, "ShiftCode", "Restore Shift Table"}}) {
-        progress.Phase(QLatin1String(keyed.caption));
-        const QString name = QLatin1String(keyed.table->name);
-        const QString columns = QLatin1String(keyed.table->columns);
-        const QString key = QLatin1String(keyed.key);
-        const QString missing = QStringLiteral("FROM Archive.%1 a WHERE NOT EXISTS "
-                                               "(SELECT 1 FROM main.%1 m WHERE m.%2 = a.%2)")
-                                    .arg(name, key);
-        const qint64 count = db.Scalar(QStringLiteral("SELECT COUNT(*) ") + missing).toLongLong();
-        if (count > 0) {
-            progress.SetMaximum(static_cast<double>(count));
+        // Shifts and departments the database does not know come back; known ones keep their values.
+        struct Keyed {
+            const ArchivedTable* table;
+            const char* key;
+            const char* caption;
+        };
+        for (const Keyed& keyed : {Keyed{&DepartmentTable, "DepartmentCode", "Restore Department Table"},
+                                   Keyed{&ShiftTable, "ShiftCode", "Restore Shift Table"}}) {
+            progress.Phase(QLatin1String(keyed.caption));
+            const QString name = QLatin1String(keyed.table->name);
+            const QString columns = QLatin1String(keyed.table->columns);
+            const QString key = QLatin1String(keyed.key);
+            const QString missing = QStringLiteral("FROM Archive.%1 a WHERE NOT EXISTS "
+                                                   "(SELECT 1 FROM main.%1 m WHERE m.%2 = a.%2)")
+                                        .arg(name, key);
+            const qint64 count = db.Scalar(QStringLiteral("SELECT COUNT(*) ") + missing).toLongLong();
+            if (count > 0) {
+                progress.SetMaximum(static_cast<double>(count));
+            }
+            const int added =
+                db.Execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 ")
+                               .arg(name, columns,
+                                    QStringLiteral("a.") +
+                                        columns.split(QStringLiteral(", ")).join(QStringLiteral(", a."))) +
+                           missing);
+            progress.SetValue(added);
         }
-        const int added =
-            db.Execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 ")
-                           .arg(name, columns,
-                                QStringLiteral("a.") +
-                                    columns.split(QStringLiteral(", ")).join(QStringLiteral(", a."))) +
-                       missing);
-        progress.SetValue(added);
-    }
 
-    progress.Phase(QStringLiteral("Refresh Personal Log Data"));
-    if (AdminObjectExists()) {
-        const Employees& employees = AdminObject().Employees();
-        if (employees.Count() > 0) {
-            progress.SetMaximum(employees.Count());
+        progress.Phase(QStringLiteral("Refresh Personal Log Data"));
+        if (AdminObjectExists()) {
+            const Employees& employees = AdminObject().Employees();
+            if (employees.Count() > 0) {
+                progress.SetMaximum(employees.Count());
+            }
+            // From the year's eve: an archive written by date brings back the going-home punch of
+            // 1 January, which is the departure of 31 December before.
+            const QString first = ToDateText(DayClosedByGoingHome(QDate(year, 1, 1)));
+            const QString last = ToDateText(QDate(year, 12, 31));
+            for (int position = 1; position <= employees.Count(); ++position) {
+                RefreshAttendanceTimes(false, employees.Item(position)->EmployeeCode(), first, last);
+                progress.SetValue(position);
+            }
         }
-        // From the year's eve: an archive written by date brings back the going-home punch of
-        // 1 January, which is the departure of 31 December before.
-        const QString first = ToDateText(DayClosedByGoingHome(QDate(year, 1, 1)));
-        const QString last = ToDateText(QDate(year, 12, 31));
-        for (int position = 1; position <= employees.Count(); ++position) {
-            RefreshAttendanceTimes(false, employees.Item(position)->EmployeeCode(), first, last);
-            progress.SetValue(position);
-        }
-    }
-    tx.Commit();
+        tx.Commit();
+    });
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace brevola;
 using brevola::test::LogToolsTest;
@@ -105,6 +109,32 @@ TEST_F(Compaction, OtherFailuresShowNumberAndText) {
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_TRUE(prompt.Last().text.contains(QStringLiteral(" - "))) << prompt.Last().text.toStdString();
     EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
+    EXPECT_EQ(Count(QStringLiteral("FunctionKey")), 10);
+}
+
+// The compacted copy cannot grow (a limit on file sizes stands in for a full disk): the message
+// names the copy and the cause, and no copy is left.
+TEST_F(Compaction, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
+    FillWorkTables();
+    // An empty log, so that the emptying of the work tables fits under the limit.
+    db().Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 32 * 1024; // the empty database alone is larger
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool done = CompactAndRepair(QString());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_FALSE(done);
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_TRUE(prompt.Last().text.endsWith(
+        QStringLiteral(" - The file %1 cannot be written: %2.")
+            .arg(QDir::toNativeSeparators(Leftover()), QString::fromLocal8Bit(std::strerror(EFBIG)))))
+        << prompt.Last().text.toStdString();
+    EXPECT_FALSE(QFile::exists(Leftover()));
+    EXPECT_FALSE(QFile::exists(Before()));
     EXPECT_EQ(Count(QStringLiteral("FunctionKey")), 10);
 }
 

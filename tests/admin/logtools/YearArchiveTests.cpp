@@ -10,9 +10,13 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -604,6 +608,57 @@ TEST_F(YearArchive, FailuresLeaveTheDatabaseAndTheOlderArchive) {
     EXPECT_TRUE(BackupDatabase(2003, Archive(), nullptr)); // replaces the older archive
     EXPECT_EQ(ArchiveCount(Archive(), QStringLiteral("CalendarHoliday")), 365);
     EXPECT_FALSE(QFile::exists(Archive() + QStringLiteral(".old")));
+}
+
+// Files that fill up while the backup or the restore writes them (a limit on file sizes stands in
+// for a full disk): the message names the file, as the user knows it, with the cause; the database
+// and an earlier archive stay as they were.
+TEST_F(YearArchive, AFileThatCannotBeWrittenIsNamedWithItsCause) {
+    ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
+    ASSERT_TRUE(RestoreDatabase(2003, Archive(), nullptr));
+    const QByteArray archived = ReadFile(Archive());
+    // What the system says of a write past the limit.
+    const QString fileTooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    struct Case {
+        const char* name;
+        bool backup;
+        rlim_t limit;
+        QString file;
+    };
+    const Case cases[] = {
+        {"the archive's first bytes", true, 16 * 1024, Archive()},
+        {"the archive's rows", true, 96 * 1024, Archive()},
+        {"the restored rows", false, 64 * 1024, db().Path()},
+    };
+    const QStringList state = MainState();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Clear();
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved;
+        limited.rlim_cur = c.limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const bool done =
+            c.backup ? BackupDatabase(2003, Archive(), nullptr) : RestoreDatabase(2003, Archive(), nullptr);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, handler);
+        EXPECT_FALSE(done);
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        const QString text = prompt.Last().text;
+        const QString failed = c.backup
+                                   ? QStringLiteral("Backup ZelkoTA.mdb Database was Failed ...!! ")
+                                   : QStringLiteral("Restore ZelkoTA_History2003 Database was Failed ...!! ");
+        EXPECT_TRUE(text.contains(QStringLiteral(" - ") + failed + QStringLiteral("\n\n")))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("\n\nThe file %1 cannot be written: %2.")
+                                      .arg(QDir::toNativeSeparators(c.file), fileTooLarge)))
+            << text.toStdString();
+        EXPECT_EQ(MainState(), state);
+        EXPECT_EQ(ReadFile(Archive()), archived);
+        EXPECT_FALSE(QFile::exists(Archive() + QStringLiteral(".part")));
+    }
 }
 
 // Ends the process, as a kill or a power cut would, at the given call of the progress.

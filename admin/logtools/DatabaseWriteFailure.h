@@ -1,0 +1,15 @@
+#pragma once
+// A database file that cannot be written is told as every other file (CannotWriteText): its name
+// and the cause. SQLite reports a full disk as SQLITE_FULL and keeps the system's errno of any
+// other failed write on the connection.
+#include "Database.h"
+
+#include <functional>
+
+namespace brevola {
+
+// Runs work; a failed write on connection is thrown again with the same number and a text naming
+// the file at path (the name the user knows it by) and the cause. Other failures pass unchanged.
+void NamingWriteFailures(Connection& connection, const QString& path, const std::function<void()>& work);
+
+} // namespace brevola
