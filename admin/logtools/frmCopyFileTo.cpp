@@ -70,6 +70,8 @@ frmCopyFileTo::frmCopyFileTo(QWidget* parent) : QWidget(parent) {
     cmdInfo_->setObjectName(QStringLiteral("cmdInfo"));
     lblInformation_ = new QLabel(this);
     lblInformation_->setObjectName(QStringLiteral("lblInformation"));
+    // A failure names the file, whose path can be longer than the window is wide.
+    lblInformation_->setWordWrap(true);
 
     auto* path = new QHBoxLayout;
     path->addWidget(lblPathName);
