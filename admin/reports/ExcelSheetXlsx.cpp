@@ -64,7 +64,7 @@ XlsxSheet::XlsxSheet(const QString& path, const QString& shownPath)
         const int systemError = errno;
         lxw_workbook_free(workbook_);
         workbook_ = nullptr;
-        WriteFailed(systemError, QStringLiteral("The workbook could not be started"));
+        WriteFailed(systemError, QStringLiteral("its temporary file could not be made"));
     }
 }
 
