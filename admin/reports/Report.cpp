@@ -34,6 +34,52 @@ struct Snapshot {
     std::vector<QStringList> continued; // the headings of the groups the page continues, by level
 };
 
+struct TextMeasure {
+    double width = 0;
+    double widestWord = 0;
+};
+
+// How a column's cells are laid out: never wrapped (their widths are known to fit); a column of
+// the query, or columns joined, whose stored length tells of most texts that they fit; any other.
+enum class CellKind { OneLine, Column, Joined, Measured };
+
+// A row as the walk lays it out: its values, how many lines its tallest cell takes and, for a row
+// that is drawn, each cell's lines.
+struct LaidRow {
+    ReportRow data;
+    int lines = 1;
+    std::vector<QStringList> cells;
+};
+
+// Where a walk stands: its rows (the one laid out, the one before and the one after), counts, the
+// page being laid out and the place on it.
+struct Pass {
+    const std::function<bool(ReportPage&)>* consumer = nullptr;
+    bool measuring = false; // the first pass, which notes where each page begins
+    bool drawing = false;
+    bool stopped = false; // the consumer wants no more pages
+    qint64 r = 0;
+    LaidRow previous;
+    LaidRow current;
+    LaidRow next;
+    bool havePrevious = false;
+    bool haveCurrent = false;
+    bool haveNext = false;
+    std::vector<qint64> counts;
+    qint64 total = 0;
+    int band = 0;
+    int pageNumber = 0;
+    // The heading of each level's group as a page that continues the group repeats it.
+    std::vector<QStringList> openHeadings;
+    double y = 0;
+    double pageTop = 0; // below the headings of the groups the page continues
+    ReportPage page;
+    // The headings of the groups a row begins, and the same as a later page repeats them; kept from
+    // row to row so that a row beginning no group costs nothing here.
+    std::vector<QStringList> headings;
+    std::vector<QStringList> continuedHeadings;
+};
+
 } // namespace
 
 class Report::Impl {
@@ -168,27 +214,23 @@ private:
             }
         }
         headingColumns_.assign(headingColumns.cbegin(), headingColumns.cend());
-        PlanMeasuring(keyColumns);
+        PlanMeasuring();
     }
 
-    void PlanMeasuring(const QSet<int>& keyColumns) {
+    void PlanMeasuring() {
         detailMetrics_.emplace(ReportFont(DetailPointSize, false));
         headingMetrics_.emplace(ReportFont(GroupHeadingPointSize, true));
+        widestAdvance_ = WidestAsciiAdvance(*detailMetrics_);
         widestText_.assign(tmpl_.columns.size(), 0);
-        QSet<int> read = keyColumns;
+        widestWord_.assign(tmpl_.columns.size(), 0);
         for (std::size_t i = 0; i < tmpl_.columns.size(); ++i) {
             const std::optional<double> known = KnownWidest(tmpl_, tmpl_.columns[i].value, *detailMetrics_);
             if (known) {
-                widestText_[i] = *known;
+                widestText_[i] = widestWord_[i] = *known; // never broken
                 continue;
             }
             measuredCells_.push_back(i);
-            for (const QString& name : ColumnsOf(tmpl_.columns[i].value)) {
-                read.insert(columnIndex_.value(name));
-            }
         }
-        measuredColumns_.assign(read.cbegin(), read.cend());
-        std::sort(measuredColumns_.begin(), measuredColumns_.end());
     }
 
     bool IsBuiltIn(const QString& name) const {
@@ -281,6 +323,8 @@ private:
         return DetailHeight;
     }
 
+    static double RowHeight(int lines) { return DetailHeight + DetailLineStep * (std::max(lines, 1) - 1); }
+
     // The group footers and the grand total that close the report.
     double ClosingHeight() const {
         double height = tmpl_.reportFooter.isEmpty() ? 0 : ReportFooterHeight;
@@ -292,6 +336,17 @@ private:
         return height;
     }
 
+    // The first level whose key differs between two rows; the number of levels when none does.
+    int ChangedLevel(const ReportRow& row, const ReportRow& before) const {
+        const int levels = static_cast<int>(tmpl_.groups.size());
+        for (int level = 0; level < levels; ++level) {
+            if (row.keys[static_cast<std::size_t>(level)] != before.keys[static_cast<std::size_t>(level)]) {
+                return level;
+            }
+        }
+        return levels;
+    }
+
     // The bands of a step: row r (0 <= r < rows) or the end (r == rows, `current` null).
     std::vector<Band> BandsFor(qint64 r, const ReportRow* current, const ReportRow* previous) const {
         std::vector<Band> bands;
@@ -299,20 +354,7 @@ private:
         if (r == 0 && !tmpl_.reportHeader.isEmpty()) {
             bands.push_back({BandKind::ReportHeader, 0});
         }
-        int changed = levels;
-        if (!current) {
-            changed = 0;
-        } else if (!previous) {
-            changed = 0;
-        } else {
-            for (int level = 0; level < levels; ++level) {
-                if (current->keys[static_cast<std::size_t>(level)] !=
-                    previous->keys[static_cast<std::size_t>(level)]) {
-                    changed = level;
-                    break;
-                }
-            }
-        }
+        const int changed = current && previous ? ChangedLevel(*current, *previous) : 0;
         if (previous) {
             for (int level = levels - 1; level >= changed; --level) {
                 if (!tmpl_.groups[static_cast<std::size_t>(level)].footer.isEmpty()) {
@@ -341,20 +383,200 @@ private:
         }
     }
 
-    // Lays the pages out once, noting where each begins.
+    // Lays the pages out once, noting where each begins. The columns are fitted to the texts of the
+    // first rows before any row is laid out, since a row's height follows from them.
     void Paginate() {
-        Snapshot start;
-        start.counts.assign(tmpl_.groups.size(), 0);
-        pageStarts_.clear();
-        rowCount_ = -1; // unknown until the walk reaches the end
-        Run(start, 1, nullptr);
+        ReadFirstRows();
         if (rowCount_ == 0) {
             throw ReportError(ReportErrors::DataNotFound, QStringLiteral("Data was not found"));
         }
-        columnX_ = FitColumns(tmpl_, size_.width(), widestText_);
-        FinishPage(firstPage_);
+        columnX_ = FitColumns(tmpl_, size_.width(), widestText_, widestWord_);
+        PlanCells();
+        Snapshot start;
+        start.counts.assign(tmpl_.groups.size(), 0);
+        pageStarts_.clear();
+        Run(start, 1, nullptr);
+        firstRows_ = std::vector<ReportRow>();
+        DrawFrame(firstPage_); // its frame needs the page count
         cached_ = std::move(firstPage_);
         firstPage_ = ReportPage();
+    }
+
+    // Reads the first rows (at most MeasuredRows) whole, measures their texts and keeps them for the
+    // first pass, which goes on from there with the rows after them.
+    void ReadFirstRows() {
+        cursor_->Restart();
+        rowCount_ = -1; // unknown until a walk reaches the end
+        firstRows_.clear();
+        while (static_cast<qint64>(firstRows_.size()) < MeasuredRows) {
+            if (!cursor_->Step()) {
+                rowCount_ = static_cast<qint64>(firstRows_.size());
+                break;
+            }
+            ReportRow row;
+            cursor_->Read(row, usedColumns_);
+            ComputeKeys(row);
+            MeasureCells(row);
+            firstRows_.push_back(std::move(row));
+        }
+    }
+
+    // A text's width and the width of its widest unbreakable piece.
+    const TextMeasure& Measure(const QString& text) {
+        auto known = measured_.constFind(text);
+        if (known == measured_.cend()) {
+            if (measured_.size() >= MeasuredTextsKept) {
+                measured_.clear();
+            }
+            known = measured_.insert(
+                text, {detailMetrics_->horizontalAdvance(text), WidestUnbreakable(text, *detailMetrics_)});
+        }
+        return *known;
+    }
+
+    // The widest text and word of each column, over the rows measured.
+    void MeasureCells(const ReportRow& row) {
+        for (const std::size_t i : measuredCells_) {
+            const QString text = Value(tmpl_.columns[i].value, row);
+            if (!text.isEmpty()) {
+                const TextMeasure& measure = Measure(text);
+                widestText_[i] = std::max(widestText_[i], measure.width);
+                widestWord_[i] = std::max(widestWord_[i], measure.widestWord);
+            }
+        }
+    }
+
+    // How each column's cells are laid out in the fitted columns: a column whose texts all have a
+    // known width that fits never wraps; the texts of a column of the query, or of columns joined,
+    // are first judged by their stored length, so most are known to fit without being read.
+    void PlanCells() {
+        const std::size_t n = tmpl_.columns.size();
+        cellKind_.assign(n, CellKind::Measured);
+        cellColumns_.assign(n, {});
+        cellGlue_.assign(n, 0);
+        inner_.assign(n, 0);
+        wrapped_.assign(n, {});
+        storedLines_.assign(n, {});
+        for (std::size_t i = 0; i < n; ++i) {
+            const QString& name = tmpl_.columns[i].value;
+            inner_[i] = columnX_[i].second - 2 * CellPadding;
+            for (const QString& column : ColumnsOf(name)) {
+                cellColumns_[i].push_back(columnIndex_.value(column));
+            }
+            const auto field = tmpl_.fields.constFind(name);
+            const std::optional<double> known = KnownWidest(tmpl_, name, *detailMetrics_);
+            if (known && *known <= inner_[i]) {
+                cellKind_[i] = CellKind::OneLine;
+            } else if (field == tmpl_.fields.cend() && !IsBuiltIn(name)) {
+                cellKind_[i] = CellKind::Column;
+            } else if (field != tmpl_.fields.cend() && field->format == ReportField::Format::Join &&
+                       std::all_of(field->columns.cbegin(), field->columns.cend(),
+                                   [&](const QString& part) { return !tmpl_.fields.contains(part); })) {
+                cellKind_[i] = CellKind::Joined;
+                cellGlue_[i] = field->pattern.size();
+            }
+        }
+    }
+
+    // A cell's text in the lines its column holds it in.
+    QStringList CellLines(std::size_t i, const QString& text) {
+        if (cellKind_[i] == CellKind::OneLine || SurelyFits(text, widestAdvance_, inner_[i])) {
+            return {text};
+        }
+        QHash<QString, QStringList>& known = wrapped_[i];
+        auto found = known.constFind(text);
+        if (found == known.cend()) {
+            if (known.size() >= WrappedTextsKept) {
+                known.clear();
+            }
+            found = known.insert(text, WrapText(text, *detailMetrics_, inner_[i]));
+        }
+        return *found;
+    }
+
+    // The lines of a cell of the row the cursor stands on, of which only some columns were read:
+    // its stored length first, so that a short text is neither read nor measured, and a column's
+    // value met before is not read again. The same count as CellLines gives for the cell's text.
+    int StoredCellLines(ReportRow& row, std::size_t i) {
+        const CellKind kind = cellKind_[i];
+        if (kind == CellKind::OneLine) {
+            return 1;
+        }
+        QByteArrayView stored;
+        if (kind == CellKind::Column || kind == CellKind::Joined) {
+            qsizetype length = 0;
+            qsizetype parts = 0;
+            bool ascii = true;
+            for (const int column : cellColumns_[i]) {
+                stored = cursor_->Bytes(column);
+                const qsizetype part = ShownLength(stored);
+                ascii = ascii && part >= 0;
+                length += std::max<qsizetype>(part, 0);
+                parts += part > 0 ? 1 : 0;
+            }
+            length += cellGlue_[i] * std::max<qsizetype>(parts - 1, 0);
+            if (ascii && static_cast<double>(length) * widestAdvance_ <= inner_[i]) {
+                return 1; // as SurelyFits finds the text
+            }
+        }
+        if (kind == CellKind::Column) {
+            const auto found =
+                storedLines_[i].constFind(QByteArray::fromRawData(stored.data(), stored.size()));
+            if (found != storedLines_[i].cend()) {
+                return *found;
+            }
+        }
+        cursor_->Read(row, cellColumns_[i]);
+        const int lines = static_cast<int>(CellLines(i, Value(tmpl_.columns[i].value, row)).size());
+        if (kind == CellKind::Column) {
+            if (storedLines_[i].size() >= WrappedTextsKept) {
+                storedLines_[i].clear();
+            }
+            storedLines_[i].insert(stored.toByteArray(), lines);
+        }
+        return lines;
+    }
+
+    // The length of a stored value as the report shows it (trimmed) when it is ASCII, else -1.
+    static qsizetype ShownLength(QByteArrayView stored) {
+        const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        qsizetype begin = 0;
+        qsizetype end = stored.size();
+        while (begin < end && space(stored[begin])) {
+            ++begin;
+        }
+        while (end > begin && space(stored[end - 1])) {
+            --end;
+        }
+        for (qsizetype i = begin; i < end; ++i) {
+            if (static_cast<unsigned char>(stored[i]) >= 0x80) {
+                return -1;
+            }
+        }
+        return end - begin;
+    }
+
+    // Lays out a row's cells: how many lines its tallest cell takes and, for a row that is drawn,
+    // each cell's lines. A row not `complete` has only some columns read, and the cursor still
+    // stands on it.
+    void LayOutCells(LaidRow& row, bool complete, bool drawn) {
+        const std::size_t n = tmpl_.columns.size();
+        row.lines = 1;
+        row.cells.resize(drawn ? n : 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            int lines = 1;
+            if (drawn) {
+                row.cells[i] = CellLines(i, Value(tmpl_.columns[i].value, row.data));
+                lines = static_cast<int>(row.cells[i].size());
+            } else if (cellKind_[i] == CellKind::OneLine) {
+                continue;
+            } else if (complete) {
+                lines = static_cast<int>(CellLines(i, Value(tmpl_.columns[i].value, row.data)).size());
+            } else {
+                lines = StoredCellLines(row.data, i);
+            }
+            row.lines = std::max(row.lines, lines);
+        }
     }
 
     // Draws pages from `first` on, handing each to the consumer until it returns false.
@@ -362,17 +584,14 @@ private:
         Run(pageStarts_[static_cast<std::size_t>(first - 1)], first, &consumer);
     }
 
-    // Reads the columns the pass needs for the row at `index`: all of them for drawing, those of the
-    // measured cells and the group keys for measuring, the group keys alone for skipping ahead. A
-    // row that begins a group brings the columns of the group headings too, which the page layout
-    // needs for their height.
-    bool Fetch(ReportRow& row, qint64 index, bool drawing, bool measuring) {
+    // Reads the columns the pass needs of the next row: all of them for drawing, the group keys
+    // alone else. A row that begins a group brings the columns of the group headings too, which the
+    // page layout needs for their height.
+    bool Fetch(ReportRow& row, bool drawing) {
         if (!cursor_->Step()) {
             return false;
         }
-        cursor_->Read(row, drawing                             ? usedColumns_
-                           : measuring && index < MeasuredRows ? measuredColumns_
-                                                               : keyColumns_);
+        cursor_->Read(row, drawing ? usedColumns_ : keyColumns_);
         ComputeKeys(row);
         if (!haveFetchedKeys_ || row.keys != fetchedKeys_) {
             if (!drawing) {
@@ -384,168 +603,192 @@ private:
         return true;
     }
 
-    // The walk: without a consumer it measures (first pass) and keeps the first page drawn, so
-    // the report can be shown without walking the rows twice; with one it draws.
+    // The row at `index`, the one after the last the walk read: from the first rows kept, else
+    // from the cursor. False past the last row.
+    bool NextRow(const Pass& pass, LaidRow& row, qint64 index) {
+        if (index < static_cast<qint64>(firstRows_.size())) {
+            row.data = std::move(firstRows_[static_cast<std::size_t>(index)]);
+            LayOutCells(row, true, pass.drawing);
+            return true;
+        }
+        if (rowCount_ >= 0 && index >= rowCount_) {
+            return false;
+        }
+        if (!Fetch(row.data, pass.drawing)) {
+            if (rowCount_ >= 0) {
+                throw ReportError(ReportErrors::OutputFailed, QStringLiteral("The report's rows changed."));
+            }
+            rowCount_ = index;
+            return false;
+        }
+        LayOutCells(row, pass.drawing, pass.drawing);
+        return true;
+    }
+
+    // The walk from where a page begins. Without a consumer it is the first pass: it notes where
+    // each page begins and keeps the first page drawn, so the report shows without walking its rows
+    // twice. With one it draws the pages from `firstPage` on.
     void Run(const Snapshot& from, int firstPage, const std::function<bool(ReportPage&)>* consumer) {
         struct Release {
             ReportRowCursor& cursor;
             ~Release() { cursor.Restart(); }
         } release{*cursor_};
-        const bool measuring = consumer == nullptr;
-        bool drawing = !measuring || firstPage == 1;
-        cursor_->Restart();
+        Pass pass;
+        pass.consumer = consumer;
+        pass.measuring = consumer == nullptr;
+        pass.drawing = !pass.measuring || firstPage == 1;
+        pass.counts = from.counts;
+        pass.total = from.total;
+        pass.band = from.band;
+        pass.pageNumber = firstPage;
+        pass.openHeadings.resize(tmpl_.groups.size());
+        std::copy(from.continued.cbegin(), from.continued.cend(), pass.openHeadings.begin());
+        StartAt(pass, from.row);
+        BeginPage(pass, from.continued);
+        while (LayOutStep(pass)) {
+            AdvanceRow(pass);
+        }
+        if (!pass.stopped) {
+            EndPage(pass);
+        }
+    }
+
+    // Brings the walk to the row where its page begins: the row before it (whose footers may open
+    // the page), the row itself and the one after it (whose keys tell which groups the row closes).
+    void StartAt(Pass& pass, qint64 row) {
+        pass.r = row;
         haveFetchedKeys_ = false;
-        ReportRow previous;
-        ReportRow current;
-        ReportRow next; // read ahead while the rows are first counted
-        bool havePrevious = false;
-        bool haveCurrent = false;
-        bool readAhead = false;
-        bool haveNext = false;
-        qint64 r = from.row;
-        if (r >= 1) {
-            for (qint64 i = 0; i < r - 1; ++i) {
+        if (!pass.measuring) { // the first pass goes on from the first rows kept
+            cursor_->Restart();
+            for (qint64 i = 0; i < row - 1; ++i) {
                 if (!cursor_->Step()) {
                     throw ReportError(ReportErrors::OutputFailed,
                                       QStringLiteral("The report's rows changed."));
                 }
             }
-            havePrevious = Fetch(previous, r - 1, drawing, measuring);
         }
-        if (rowCount_ < 0 || r < rowCount_) {
-            haveCurrent = Fetch(current, r, drawing, measuring);
-            if (!haveCurrent) {
-                if (rowCount_ >= 0) {
-                    throw ReportError(ReportErrors::OutputFailed,
-                                      QStringLiteral("The report's rows changed."));
-                }
-                rowCount_ = r;
-            }
+        if (row >= 1) {
+            pass.havePrevious = NextRow(pass, pass.previous, row - 1);
         }
-        std::vector<qint64> counts = from.counts;
-        qint64 total = from.total;
-        int band = from.band;
-        int pageNumber = firstPage;
-        // The heading of each level's group as a page that continues the group repeats it.
-        std::vector<QStringList> openHeadings(tmpl_.groups.size());
-        std::copy(from.continued.cbegin(), from.continued.cend(), openHeadings.begin());
-        double y = bodyTop_;
-        double pageTop = bodyTop_; // below the headings of the groups the page continues
-        ReportPage page;
-        auto beginPage = [&](int number, std::vector<QStringList> continued) {
-            page = ReportPage();
-            page.number = number;
-            page.size = size_;
-            y = bodyTop_;
-            for (std::size_t level = 0; level < continued.size(); ++level) {
-                if (drawing) {
-                    DrawHeading(page, static_cast<int>(level), continued[level], y);
-                }
-                y += GroupHeadingHeight(continued[level]);
-            }
-            pageTop = y;
-            if (measuring) {
-                pageStarts_.push_back({r, band, counts, total, std::move(continued)});
-            }
-        };
-        auto endPage = [&]() -> bool {
-            if (measuring) {
-                if (drawing) {
-                    firstPage_ = std::move(page); // its frame needs the page count
-                    drawing = false;
-                }
-                return true;
-            }
-            FinishPage(page);
-            return (*consumer)(page);
-        };
-        const auto lastRow = [&] {
-            if (rowCount_ >= 0) {
-                return r == rowCount_ - 1;
-            }
-            if (!readAhead) {
-                haveNext = Fetch(next, r + 1, drawing, measuring);
-                readAhead = true;
-            }
-            return !haveNext;
-        };
-        beginPage(pageNumber, from.continued);
-        // The headings of the groups a row begins, and the same as a later page repeats them; kept
-        // from row to row so that a row beginning no group costs nothing here.
-        std::vector<QStringList> headings;
-        std::vector<QStringList> continuedHeadings;
-        while (true) {
-            const std::vector<Band> bands =
-                BandsFor(r, haveCurrent ? &current : nullptr, havePrevious ? &previous : nullptr);
-            // The headings of the groups the row begins, laid out before the page breaks.
-            HeadingsOf(bands, current, pageNumber, headings, continuedHeadings);
-            for (; band < static_cast<int>(bands.size()); ++band) {
-                const Band& b = bands[static_cast<std::size_t>(band)];
-                const QStringList& heading = headings[static_cast<std::size_t>(band)];
-                const double height =
-                    b.kind == BandKind::GroupHeader ? GroupHeadingHeight(heading) : Height(b);
-                const bool rowBand = b.kind == BandKind::GroupHeader || b.kind == BandKind::Detail;
-                const double needed = RoomNeeded(bands, headings, static_cast<std::size_t>(band),
-                                                 rowBand && !tmpl_.reportFooter.isEmpty() && lastRow());
-                const bool forced = b.kind == BandKind::GroupHeader &&
-                                    tmpl_.groups[static_cast<std::size_t>(b.level)].newPage && havePrevious &&
-                                    y > pageTop;
-                if ((y + needed > bodyBottom_ && y > pageTop) || forced) {
-                    if (!endPage()) {
-                        return;
-                    }
-                    const std::size_t open = OpenLevels(b);
-                    beginPage(++pageNumber,
-                              std::vector<QStringList>(openHeadings.cbegin(),
-                                                       openHeadings.cbegin() + static_cast<qsizetype>(open)));
-                }
-                if (b.kind == BandKind::GroupHeader) {
-                    if (drawing) {
-                        DrawHeading(page, b.level, heading, y);
-                    }
-                    openHeadings[static_cast<std::size_t>(b.level)] =
-                        continuedHeadings[static_cast<std::size_t>(band)];
-                } else if (drawing) {
-                    Draw(page, b, y, haveCurrent ? &current : nullptr, havePrevious ? &previous : nullptr,
-                         pageNumber, counts, total);
-                }
-                switch (b.kind) {
-                case BandKind::GroupHeader:
-                    counts[static_cast<std::size_t>(b.level)] = 0;
-                    break;
-                case BandKind::Detail:
-                    for (qint64& count : counts) {
-                        ++count;
-                    }
-                    ++total;
-                    if (measuring && r < MeasuredRows) {
-                        MeasureCells(current);
-                    }
-                    break;
-                default:
-                    break;
-                }
-                y += height;
-            }
-            band = 0;
-            if (!haveCurrent) {
-                break;
-            }
-            std::swap(previous, current);
-            havePrevious = true;
-            ++r;
-            if (readAhead) {
-                std::swap(current, next);
-                haveCurrent = haveNext;
-                readAhead = false;
-            } else {
-                haveCurrent = (rowCount_ < 0 || r < rowCount_) && Fetch(current, r, drawing, measuring);
-            }
-            if (!haveCurrent && rowCount_ < 0) {
-                rowCount_ = r;
+        pass.haveCurrent = NextRow(pass, pass.current, row);
+        pass.haveNext = pass.haveCurrent && NextRow(pass, pass.next, row + 1);
+    }
+
+    void AdvanceRow(Pass& pass) {
+        std::swap(pass.previous, pass.current);
+        pass.havePrevious = true;
+        std::swap(pass.current, pass.next);
+        pass.haveCurrent = pass.haveNext;
+        ++pass.r;
+        pass.haveNext = pass.haveCurrent && NextRow(pass, pass.next, pass.r + 1);
+    }
+
+    // Lays out the bands of one step (a row, or the end), breaking pages where they fill. False
+    // when the walk is over: the end is laid out, or the consumer wants no more pages.
+    bool LayOutStep(Pass& pass) {
+        const std::vector<Band> bands = BandsFor(pass.r, pass.haveCurrent ? &pass.current.data : nullptr,
+                                                 pass.havePrevious ? &pass.previous.data : nullptr);
+        // The headings of the groups the row begins, laid out before the page breaks.
+        HeadingsOf(bands, pass.current.data, pass.pageNumber, pass.headings, pass.continuedHeadings);
+        for (; pass.band < static_cast<int>(bands.size()); ++pass.band) {
+            if (!PlaceBand(pass, bands)) {
+                return false;
             }
         }
-        endPage();
+        pass.band = 0;
+        return pass.haveCurrent;
+    }
+
+    // Places the band at `pass.band`: on a new page when the page has not the room it needs, or when
+    // its group begins on a page of its own.
+    bool PlaceBand(Pass& pass, const std::vector<Band>& bands) {
+        const std::size_t index = static_cast<std::size_t>(pass.band);
+        const Band& band = bands[index];
+        const bool forced = band.kind == BandKind::GroupHeader &&
+                            tmpl_.groups[static_cast<std::size_t>(band.level)].newPage && pass.havePrevious &&
+                            pass.y > pass.pageTop;
+        const bool full = pass.y + RoomNeeded(pass, bands, index) > bodyBottom_ && pass.y > pass.pageTop;
+        if ((forced || full) && !BreakPage(pass, band)) {
+            return false;
+        }
+        if (pass.drawing) {
+            DrawBand(pass, band, index);
+        }
+        Tally(pass, band, index);
+        switch (band.kind) {
+        case BandKind::GroupHeader:
+            pass.y += GroupHeadingHeight(pass.headings[index]);
+            break;
+        case BandKind::Detail:
+            pass.y += RowHeight(pass.current.lines);
+            break;
+        default:
+            pass.y += Height(band);
+            break;
+        }
+        return true;
+    }
+
+    // What a band changes in the counts and in the headings a later page repeats.
+    void Tally(Pass& pass, const Band& band, std::size_t index) const {
+        switch (band.kind) {
+        case BandKind::GroupHeader:
+            pass.counts[static_cast<std::size_t>(band.level)] = 0;
+            pass.openHeadings[static_cast<std::size_t>(band.level)] = pass.continuedHeadings[index];
+            break;
+        case BandKind::Detail:
+            for (qint64& count : pass.counts) {
+                ++count;
+            }
+            ++pass.total;
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Ends the page and begins the next, which repeats the headings of the groups it continues.
+    bool BreakPage(Pass& pass, const Band& band) {
+        if (!EndPage(pass)) {
+            pass.stopped = true;
+            return false;
+        }
+        ++pass.pageNumber;
+        const auto open = static_cast<qsizetype>(OpenLevels(band));
+        BeginPage(pass,
+                  std::vector<QStringList>(pass.openHeadings.cbegin(), pass.openHeadings.cbegin() + open));
+        return true;
+    }
+
+    void BeginPage(Pass& pass, std::vector<QStringList> continued) {
+        pass.page = ReportPage();
+        pass.page.number = pass.pageNumber;
+        pass.page.size = size_;
+        pass.y = bodyTop_;
+        for (std::size_t level = 0; level < continued.size(); ++level) {
+            if (pass.drawing) {
+                DrawHeading(pass.page, static_cast<int>(level), continued[level], pass.y);
+            }
+            pass.y += GroupHeadingHeight(continued[level]);
+        }
+        pass.pageTop = pass.y;
+        if (pass.measuring) {
+            pageStarts_.push_back({pass.r, pass.band, pass.counts, pass.total, std::move(continued)});
+        }
+    }
+
+    // Hands the page on; false when the consumer wants no more. The first pass keeps its first page,
+    // whose frame is drawn once the page count is known.
+    bool EndPage(Pass& pass) {
+        if (pass.measuring) {
+            if (pass.drawing) {
+                firstPage_ = std::move(pass.page);
+                pass.drawing = false;
+            }
+            return true;
+        }
+        DrawFrame(pass.page);
+        return (*pass.consumer)(pass.page);
     }
 
     // The heading lines of each group header among the bands, as the row begins the group and as a
@@ -567,25 +810,39 @@ private:
     }
 
     // The room below the page's last band that the band at `index` needs. A group's headings are
-    // never alone at the foot of a page, and the report's last row goes on the page of the footers
-    // and the grand total below it (`closing`), so the total is never alone either.
-    double RoomNeeded(const std::vector<Band>& bands, const std::vector<QStringList>& headings,
-                      std::size_t index, bool closing) const {
+    // never alone at the foot of a page: they need the room of their first row as well.
+    double RoomNeeded(const Pass& pass, const std::vector<Band>& bands, std::size_t index) const {
         const Band& band = bands[index];
-        const double keptWithTotal = closing ? ClosingHeight() : 0;
         switch (band.kind) {
         case BandKind::GroupHeader: {
             double needed = 0;
             for (std::size_t i = index; i < bands.size() && bands[i].kind == BandKind::GroupHeader; ++i) {
-                needed += GroupHeadingHeight(headings[i]);
+                needed += GroupHeadingHeight(pass.headings[i]);
             }
-            return needed + DetailHeight + keptWithTotal;
+            return needed + RowRoom(pass);
         }
         case BandKind::Detail:
-            return Height(band) + keptWithTotal;
+            return RowRoom(pass);
         default:
             return Height(band);
         }
+    }
+
+    // The room a row needs: its lines and the footers that close its groups after it. A group's
+    // footer stays with the group's last row, and the grand total with the report's last row, so
+    // no page opens with a continued heading over nothing but a total.
+    double RowRoom(const Pass& pass) const {
+        double room = RowHeight(pass.current.lines);
+        if (!pass.haveNext) {
+            return room + ClosingHeight();
+        }
+        const int levels = static_cast<int>(tmpl_.groups.size());
+        for (int level = ChangedLevel(pass.next.data, pass.current.data); level < levels; ++level) {
+            if (!tmpl_.groups[static_cast<std::size_t>(level)].footer.isEmpty()) {
+                room += GroupFooterHeight;
+            }
+        }
+        return room;
     }
 
     // How many levels of groups a page that breaks before the band continues: every level before a
@@ -657,58 +914,8 @@ private:
     }
 
     QRectF CellRect(std::size_t column, double top, double height) const {
-        return CellRect(columnX_, column, top, height);
-    }
-    static QRectF CellRect(const ColumnSpans& columns, std::size_t column, double top, double height) {
-        return QRectF(columns[column].first + CellPadding, top, columns[column].second - 2 * CellPadding,
+        return QRectF(columnX_[column].first + CellPadding, top, columnX_[column].second - 2 * CellPadding,
                       height);
-    }
-
-    double TextWidth(const QString& text) {
-        auto known = measured_.constFind(text);
-        if (known == measured_.cend()) {
-            if (measured_.size() >= MeasuredTextsKept) {
-                measured_.clear();
-            }
-            known = measured_.insert(text, detailMetrics_->horizontalAdvance(text));
-        }
-        return *known;
-    }
-
-    // The widest text of each column, over the rows measured.
-    void MeasureCells(const ReportRow& row) {
-        for (const std::size_t i : measuredCells_) {
-            const QString text = Value(tmpl_.columns[i].value, row);
-            if (!text.isEmpty()) {
-                widestText_[i] = std::max(widestText_[i], TextWidth(text));
-            }
-        }
-    }
-
-    // A drawn page gets its cells placed and its frame. Its columns are the report's, fitted to the
-    // first rows, unless the page holds a text wider than those rows did: then the page's columns
-    // are fitted to its own texts as well, so no text is cut where the page has room for it.
-    void FinishPage(ReportPage& page) {
-        std::vector<double> widest = widestText_;
-        bool wider = false;
-        for (const PageItem& item : page.items) {
-            if (item.column >= 0 && !item.text.isEmpty()) {
-                const std::size_t column = static_cast<std::size_t>(item.column);
-                const double width = TextWidth(item.text);
-                if (width > widest[column]) {
-                    widest[column] = width;
-                    wider = true;
-                }
-            }
-        }
-        const ColumnSpans columns = wider ? FitColumns(tmpl_, size_.width(), widest) : columnX_;
-        for (PageItem& item : page.items) {
-            if (item.column >= 0) {
-                item.rect = CellRect(columns, static_cast<std::size_t>(item.column), item.rect.top(),
-                                     item.rect.height());
-            }
-        }
-        DrawFrame(page, columns);
     }
 
     void AddLine(ReportPage& page, double y) const {
@@ -718,27 +925,33 @@ private:
         page.items.push_back(std::move(item));
     }
 
-    void Draw(ReportPage& page, const Band& band, double y, const ReportRow* current,
-              const ReportRow* previous, int pageNumber, const std::vector<qint64>& counts,
-              qint64 total) const {
+    void DrawBand(Pass& pass, const Band& band, std::size_t index) const {
+        ReportPage& page = pass.page;
+        const double y = pass.y;
         const double width = size_.width() - 2 * Margin;
+        const ReportRow* current = pass.haveCurrent ? &pass.current.data : nullptr;
+        const ReportRow* previous = pass.havePrevious ? &pass.previous.data : nullptr;
         switch (band.kind) {
         case BandKind::ReportHeader: {
             double top = y;
             for (const QString& line : tmpl_.reportHeader) {
                 AddText(page, QRectF(Margin, top, width, ReportHeaderLineHeight),
-                        Expand(line, current, pageNumber, total), 9, true);
+                        Expand(line, current, pass.pageNumber, pass.total), 9, true);
                 top += ReportHeaderLineHeight;
             }
             break;
         }
-        case BandKind::GroupHeader: // drawn by DrawHeading, in lines
+        case BandKind::GroupHeader:
+            DrawHeading(page, band.level, pass.headings[index], y);
             break;
         case BandKind::Detail:
+            // A cell's further lines go down its row.
             for (std::size_t i = 0; i < tmpl_.columns.size(); ++i) {
-                const ReportColumn& column = tmpl_.columns[i];
-                AddText(page, CellRect(i, y, DetailHeight), Value(column.value, *current), DetailPointSize,
-                        false, column.align, static_cast<int>(i));
+                const QStringList& lines = pass.current.cells[i];
+                for (qsizetype line = 0; line < lines.size(); ++line) {
+                    AddText(page, CellRect(i, y + DetailLineStep * static_cast<double>(line), DetailHeight),
+                            lines[line], DetailPointSize, false, tmpl_.columns[i].align, static_cast<int>(i));
+                }
             }
             break;
         case BandKind::GroupFooter: {
@@ -749,20 +962,21 @@ private:
             line.rect = QRectF(Margin + indent, y + 1, width - indent, 0);
             page.items.push_back(line);
             AddText(page, QRectF(Margin + indent, y + 2, width - indent, GroupFooterHeight - 4),
-                    Expand(group.footer, previous, pageNumber, counts[static_cast<std::size_t>(band.level)]),
+                    Expand(group.footer, previous, pass.pageNumber,
+                           pass.counts[static_cast<std::size_t>(band.level)]),
                     8, true);
             break;
         }
         case BandKind::ReportFooter:
             AddLine(page, y + 2);
             AddText(page, QRectF(Margin, y + 3, width, ReportFooterHeight - 3),
-                    Expand(tmpl_.reportFooter, previous, pageNumber, total), 9, true);
+                    Expand(tmpl_.reportFooter, previous, pass.pageNumber, pass.total), 9, true);
             break;
         }
     }
 
     // The page's header, column headings and footer.
-    void DrawFrame(ReportPage& page, const ColumnSpans& columns) const {
+    void DrawFrame(ReportPage& page) const {
         page.count = PageCount();
         const double width = size_.width() - 2 * Margin;
         double y = headerTop_;
@@ -775,8 +989,8 @@ private:
         }
         for (std::size_t i = 0; i < tmpl_.columns.size(); ++i) {
             const ReportColumn& column = tmpl_.columns[i];
-            AddText(page, CellRect(columns, i, headingTop_, HeadingHeight), column.heading, HeadingPointSize,
-                    true, column.align, static_cast<int>(i));
+            AddText(page, CellRect(i, headingTop_, HeadingHeight), column.heading, HeadingPointSize, true,
+                    column.align, static_cast<int>(i));
         }
         AddLine(page, headingTop_ + HeadingHeight);
         const double footerTop = size_.height() - Margin - FooterHeight;
@@ -799,16 +1013,25 @@ private:
     std::vector<int> usedColumns_;
     std::vector<int> keyColumns_;
     std::vector<int> keyColumnOf_; // by level: the column that is the group's key, -1 for a field
-    ColumnSpans columnX_; // the columns of the report, fitted to its first rows
+    ColumnSpans columnX_;          // the columns of the report, fitted to its first rows
     std::optional<QFontMetricsF> detailMetrics_;
     std::optional<QFontMetricsF> headingMetrics_;
     std::vector<int> headingColumns_;
     std::vector<QString> fetchedKeys_; // of the row read last
     bool haveFetchedKeys_ = false;
-    QHash<QString, double> measured_;
+    QHash<QString, TextMeasure> measured_;
     std::vector<double> widestText_;
+    std::vector<double> widestWord_;
     std::vector<std::size_t> measuredCells_;
-    std::vector<int> measuredColumns_;
+    double widestAdvance_ = 0;
+    // How each column's cells are laid out, in the report's columns.
+    std::vector<CellKind> cellKind_;
+    std::vector<std::vector<int>> cellColumns_; // the query columns a cell reads
+    std::vector<qsizetype> cellGlue_;           // a joined cell: the length of its separator
+    std::vector<double> inner_;                 // the room for a cell's text
+    std::vector<QHash<QString, QStringList>> wrapped_;
+    std::vector<QHash<QByteArray, int>> storedLines_; // a column's cell lines by its stored value
+    std::vector<ReportRow> firstRows_;                // kept for the first pass only
     QSizeF size_;
     double headerTop_ = 0;
     double headingTop_ = 0;

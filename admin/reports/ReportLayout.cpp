@@ -28,7 +28,8 @@ ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth) {
     return columns;
 }
 
-ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText) {
+ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
+                       const std::vector<double>& widestWord) {
     const double width = pageWidth - 2 * Margin;
     const std::size_t n = tmpl.columns.size();
     double shares = 0;
@@ -39,34 +40,49 @@ ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::
         return {};
     }
     const QFontMetricsF headingMetrics(ReportFont(HeadingPointSize, true));
+    const double room = 2 * CellPadding + TextSlack;
     std::vector<double> share(n);
-    std::vector<double> floor(n);
+    std::vector<double> heading(n);
     std::vector<double> whole(n);
-    double floorSum = 0;
+    std::vector<double> word(n);
+    double headingSum = 0;
     double wholeSum = 0;
-    double widest = 0;
+    double wordSum = 0;
     for (std::size_t i = 0; i < n; ++i) {
         share[i] = width * tmpl.columns[i].width / shares;
-        const double heading =
-            headingMetrics.horizontalAdvance(tmpl.columns[i].heading) + 2 * CellPadding + TextSlack;
+        heading[i] = headingMetrics.horizontalAdvance(tmpl.columns[i].heading) + room;
         const double text = i < widestText.size() ? widestText[i] : 0;
-        whole[i] = std::max(heading, text + 2 * CellPadding + TextSlack);
-        floor[i] = std::max(heading, std::min(whole[i], share[i]));
-        floorSum += floor[i];
+        whole[i] = std::max(heading[i], text + room);
+        word[i] =
+            i < widestWord.size() ? std::max(heading[i], std::min(whole[i], widestWord[i] + room)) : whole[i];
+        headingSum += heading[i];
         wholeSum += whole[i];
-        widest = std::max(widest, whole[i]);
+        wordSum += word[i];
     }
-    if (floorSum > width) {
+    if (headingSum > width) {
         return ShareColumns(tmpl, pageWidth); // the template's shares as they are
     }
     const bool allWhole = wholeSum <= width;
+    // The narrowest a column gets: its widest word where the page has room for every word, else
+    // its heading.
+    const std::vector<double>& least = wordSum <= width ? word : heading;
     const auto widthAt = [&](std::size_t i, double level) {
         return allWhole ? std::max(whole[i], level * share[i])
-                        : std::max(floor[i], std::min(whole[i], level));
+                        : std::clamp(level * share[i], least[i], whole[i]);
     };
-    // The level (a scale of the shares, or the common width of the cut columns) that fills the page.
+    // The scale of the shares that fills the page.
     double low = 0;
-    double high = allWhole ? 1 : widest;
+    double high = 1;
+    while (!allWhole && high < 1e6) {
+        double sum = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            sum += widthAt(i, high);
+        }
+        if (sum >= width) {
+            break;
+        }
+        high *= 2;
+    }
     for (int step = 0; step < 60; ++step) {
         const double middle = (low + high) / 2;
         double sum = 0;
@@ -83,6 +99,92 @@ ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::
         x += w;
     }
     return columns;
+}
+
+namespace {
+
+// A word's pieces: it may break after each "-", "/" or "@" within it.
+QStringList PiecesOf(const QString& word) {
+    QStringList pieces;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i + 1 < word.size(); ++i) {
+        const QChar c = word[i];
+        if (c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('@')) {
+            pieces << word.mid(from, i + 1 - from);
+            from = i + 1;
+        }
+    }
+    pieces << word.mid(from);
+    return pieces;
+}
+
+} // namespace
+
+QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double width) {
+    const auto fits = [&](const QString& piece) { return metrics.horizontalAdvance(piece) <= width; };
+    if (fits(text)) {
+        return {text};
+    }
+    QStringList lines;
+    QString line;
+    // A piece goes on the line after `glue` when it fits there, else it begins the next line; a
+    // piece wider than a whole line is cut and fills its line alone.
+    const auto place = [&](const QString& piece, QLatin1String glue) {
+        if (!line.isEmpty()) {
+            QString joined = line + glue + piece;
+            if (fits(joined)) {
+                line = std::move(joined);
+                return;
+            }
+            lines << line;
+        }
+        if (fits(piece)) {
+            line = piece;
+            return;
+        }
+        lines << metrics.elidedText(piece, Qt::ElideRight, width);
+        line.clear();
+    };
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (fits(word)) {
+            place(word, QLatin1String(" "));
+            continue;
+        }
+        const QStringList pieces = PiecesOf(word);
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            place(pieces[i], i == 0 ? QLatin1String(" ") : QLatin1String(""));
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty()) {
+        lines << line;
+    }
+    return lines;
+}
+
+double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics) {
+    double widest = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        for (const QString& piece : PiecesOf(word)) {
+            widest = std::max(widest, metrics.horizontalAdvance(piece));
+        }
+    }
+    return widest;
+}
+
+double WidestAsciiAdvance(const QFontMetricsF& metrics) {
+    double widest = 0;
+    for (char16_t c = 0x20; c < 0x7f; ++c) {
+        widest = std::max(widest, metrics.horizontalAdvance(QChar(c)));
+    }
+    // Kerning can widen a pair of characters a little ("-J" by under a sixteenth of the widest).
+    return widest * 17 / 16;
+}
+
+bool SurelyFits(const QString& text, double widestAdvance, double width) {
+    if (static_cast<double>(text.size()) * widestAdvance > width) {
+        return false;
+    }
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 std::optional<double> KnownWidest(const ReportTemplate& tmpl, const QString& name,

@@ -23,6 +23,7 @@ inline constexpr double GroupHeaderHeight = 18;
 inline constexpr double HeadingLineStep = 12; // each further line of a group heading
 inline constexpr double GroupHeadingPointSize = 9;
 inline constexpr double DetailHeight = 12;
+inline constexpr double DetailLineStep = 10; // each further line of a row whose texts wrap
 inline constexpr double GroupFooterHeight = 16;
 inline constexpr double ReportFooterHeight = 16;
 inline constexpr double CellPadding = 2;
@@ -34,8 +35,10 @@ inline constexpr double TextSlack = 0.5;
 inline constexpr int MeasuredTextsKept = 20000;
 // The report's column widths are fitted to the texts of its first rows, at most this many: every row
 // of a company's listings, while a long report shows its first page without reading every row's
-// texts. A later page with a wider text fits its own columns (FinishPage).
+// texts. A later text wider than its column goes on in further lines of its row.
 inline constexpr qint64 MeasuredRows = 1000;
+// Wrapped cells remembered, per column, up to this many.
+inline constexpr int WrappedTextsKept = 4000;
 
 QSizeF PageSize(bool landscape);
 
@@ -44,13 +47,27 @@ using ColumnSpans = std::vector<std::pair<double, double>>;
 
 // The columns as the template's shares of the page.
 ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth);
-// The columns' widths for texts as wide as `widest`. Every heading is whole. Where the page has
-// room for every text whole, each column gets its widest text and the room beyond that in the
-// template's proportions. Else each column keeps its share (less where its texts are shorter),
-// and the room the short columns leave raises the cut columns to one common width: the columns
-// whose texts are only a little longer than their share become whole first, and the longest
-// texts are the ones cut.
-ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText);
+// The columns' widths for texts as wide as `widestText`, whose widest unbreakable pieces (words,
+// see WrapText) are as wide as `widestWord` (a column missing there is taken as one piece). Every
+// heading is whole. Where the page has room for every text whole, each column gets its widest
+// text and the room beyond that in the template's proportions. Else a column whose texts are all
+// short or empty takes only what they need, and the room left goes to the others in proportion to
+// their shares, each no wider than its widest text and no narrower than its widest word: their
+// longer texts wrap within their rows, and no word is cut while the page has room for every word.
+ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
+                       const std::vector<double>& widestWord = {});
+
+// A cell's text in lines no wider than `width`: it breaks at spaces, and a word too long for a
+// line of its own also after "-", "/" and "@" within it. Only a piece that alone is wider than
+// the line is cut, at its end, with an ellipsis.
+QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double width);
+// The widest piece of a text that WrapText never breaks.
+double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics);
+// The widest advance of a printable ASCII character, with room for kerning: a text of n such
+// characters is no wider than n times it, so a short text is known to fit without measuring it.
+double WidestAsciiAdvance(const QFontMetricsF& metrics);
+// True when `text` is known to fit `width` without measuring it (ASCII and short enough).
+bool SurelyFits(const QString& text, double widestAdvance, double width);
 
 // The widest text of a template column whose texts all have the same few widths (numeric dates
 // and times, weekdays, mapped values with a fallback), known without reading the rows.

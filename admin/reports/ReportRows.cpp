@@ -63,6 +63,11 @@ void ReportRowCursor::Read(ReportRow& row, const std::vector<int>& columns) cons
     }
 }
 
+QByteArrayView ReportRowCursor::Bytes(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(stmt_, column)) : QByteArrayView();
+}
+
 void ReportRowCursor::Fail(sqlite3* db) {
     const QString text = QString::fromUtf8(sqlite3_errmsg(db));
     if (stmt_) {

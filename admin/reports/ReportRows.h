@@ -3,6 +3,7 @@
 // reset after each walk, so no read stays open between walks.
 #include "Database.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -33,6 +34,9 @@ public:
     bool Step();
     // The given columns of the current row, as trimmed texts.
     void Read(ReportRow& row, const std::vector<int>& columns) const;
+    // A column of the current row as stored (UTF-8, not trimmed): a look at a value without
+    // making a text of it. Valid until the cursor moves.
+    QByteArrayView Bytes(int column) const;
 
 private:
     [[noreturn]] void Fail(sqlite3* db);

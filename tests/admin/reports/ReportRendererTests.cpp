@@ -13,6 +13,8 @@
 #include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
+#include <map>
 #include <optional>
 
 namespace brevola::test {
@@ -160,9 +162,10 @@ TEST_P(FormatTest, ShowsTheValue) {
 }
 
 // Deviation fields, reading T against the shift BH:BM to EH:EM.
-#define DEVIATION_FIELD(format)                                                                          \
-    R"({"format": ")" format R"(", "column": "T", "beginHour": "BH", "beginMinute": "BM", "endHour": "EH", )" \
-                             R"("endMinute": "EM"})"
+#define DEVIATION_FIELD(format)                                                                              \
+    R"({"format": ")" format                                                                                 \
+    R"(", "column": "T", "beginHour": "BH", "beginMinute": "BM", "endHour": "EH", )"                         \
+    R"("endMinute": "EM"})"
 constexpr const char* LateField = DEVIATION_FIELD("lateIn");
 constexpr const char* EarlyField = DEVIATION_FIELD("earlyDeparture");
 constexpr const char* OverField = DEVIATION_FIELD("overTime");
@@ -278,7 +281,8 @@ TEST(HeadingLines, TheWholeLineShortcutGivesThePlainLines) {
         QStringList gaps;
     } headings[] = {
         {{QStringLiteral("E0001 - Ann Lee")}, {}},
-        {{QStringLiteral("E0001 - Ann Lee"), QStringLiteral("Supervisor"), QStringLiteral("Department : Sales")},
+        {{QStringLiteral("E0001 - Ann Lee"), QStringLiteral("Supervisor"),
+          QStringLiteral("Department : Sales")},
          {QStringLiteral("    "), QStringLiteral("    ")}},
         {{QStringLiteral("E0001 - Maximiliana Wolfeschlegelsteinhausenbergerdorff"), QString(),
           QStringLiteral("Department : Research and Development"), QStringLiteral("(continued)")},
@@ -304,11 +308,12 @@ TEST(HeadingLines, TheWholeLineShortcutGivesThePlainLines) {
                 << whole.toStdString() << " at " << width;
             const reportlayout::HeadingLinePair both =
                 reportlayout::FitHeadingLinesAndMore(heading.parts, heading.gaps, gap, more, metrics, width);
-            EXPECT_EQ(both.lines, reportlayout::FitHeadingLinesPlain(heading.parts, heading.gaps, metrics, width))
+            EXPECT_EQ(both.lines,
+                      reportlayout::FitHeadingLinesPlain(heading.parts, heading.gaps, metrics, width))
                 << whole.toStdString() << " at " << width;
-            EXPECT_EQ(both.withLast, reportlayout::FitHeadingLinesPlain(QStringList(heading.parts) << more,
-                                                                        QStringList(heading.gaps) << gap,
-                                                                        metrics, width))
+            EXPECT_EQ(both.withLast,
+                      reportlayout::FitHeadingLinesPlain(QStringList(heading.parts) << more,
+                                                         QStringList(heading.gaps) << gap, metrics, width))
                 << whole.toStdString() << " and more at " << width;
         }
     }
@@ -608,10 +613,11 @@ TEST_F(ReportTest, FailuresCarryTheirNumbers) {
     }
 }
 
-// The report's columns are fitted to the texts of its first rows: a long text among them takes the
-// room that the columns beside it leave. A page further on that holds a wider text fits its own
-// columns, so that text prints whole where the page has room; the other pages keep the report's.
-TEST_F(ReportTest, ColumnsFitTheFirstRowsAndAPageWithAWiderTextFitsItsOwn) {
+// The report's columns are fitted to the texts of its first rows and are the same on every page: a
+// long text among the first rows takes the room that the columns beside it leave; a longer one
+// further on goes on in further lines within its row, which grows to hold them, and no text of one
+// row overlaps another's.
+TEST_F(ReportTest, ColumnsFitTheFirstRowsAndALaterLongerTextWrapsInItsRow) {
     const ReportTemplate notes = ReportTemplate::FromJson(R"({
         "title": "Notes",
         "fields": {"Day": {"format": "date", "column": "Stamp"}},
@@ -620,21 +626,19 @@ TEST_F(ReportTest, ColumnsFitTheFirstRowsAndAPageWithAWiderTextFitsItsOwn) {
                     {"heading": "Note", "value": "Note", "width": 14},
                     {"heading": "Date", "value": "Day", "width": 12}]})");
     const QString longerThanShare = QStringLiteral("Montgomery-Fairweather Alexandrina Beatrix of Wessex");
-    const QString longerThanPage = longerThanShare.repeated(4);
+    const QString longerThanPage = (longerThanShare + QLatin1Char(' ')).repeated(4).trimmed();
     const QString note = QStringLiteral("Doctor's note");
     const struct {
         const char* why;
         int rows;
         int nameAt;
         QString name;
-        int noteAt;
-        QString whole; // the text that prints whole
+        bool wraps;
     } cases[] = {
-        {"a short report, a name longer than its share", 50, 40, longerThanShare, 0, longerThanShare},
-        {"a long report, a name longer than its share among the first rows", 1200, 500, longerThanShare, 0,
-         longerThanShare},
-        {"a long report, a note within its share after the first rows, a name cut", 1200, 5, longerThanPage,
-         1150, note},
+        {"a short report, a name longer than its share", 50, 40, longerThanShare, false},
+        {"a long report, a name longer than its share among the first rows", 1200, 500, longerThanShare,
+         false},
+        {"a long report, a name longer than the page after the first rows", 1200, 1150, longerThanPage, true},
     };
     const QString sql =
         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
@@ -642,32 +646,49 @@ TEST_F(ReportTest, ColumnsFitTheFirstRowsAndAPageWithAWiderTextFitsItsOwn) {
                        "CASE WHEN i = ? THEN ? ELSE 'n' END AS Note, '2004-03-15' AS Stamp FROM n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        Report report(db(), notes, sql, {c.rows, c.nameAt, c.name, c.noteAt, note});
+        Report report(db(), notes, sql, {c.rows, c.nameAt, c.name, c.nameAt + 1, note});
         ASSERT_EQ(report.RowCount(), c.rows);
-        bool found = false;
+        QStringList nameLines;
+        QStringList codes;
         std::optional<QRectF> reportsNoteHeading;
         report.ForEachPage([&](const ReportPage& page) {
-            bool holdsIt = false;
-            QRectF noteHeading;
+            std::map<int, std::vector<double>> tops; // of the cells, by column
             for (const PageItem& item : page.items) {
-                if (item.text == c.whole) {
-                    holdsIt = found = true;
-                    const double width =
-                        QFontMetricsF(ReportFont(item.pointSize, item.bold)).horizontalAdvance(item.text);
-                    EXPECT_LE(width, item.rect.width()) << "cut on page " << page.number;
+                if (item.column < 0 || item.text.isEmpty()) {
+                    continue;
                 }
-                if (item.text == QLatin1String("Note") && item.bold) {
-                    noteHeading = item.rect;
+                const double width =
+                    QFontMetricsF(ReportFont(item.pointSize, item.bold)).horizontalAdvance(item.text);
+                EXPECT_LE(width, item.rect.width())
+                    << item.text.toStdString() << " cut on page " << page.number;
+                if (item.bold) {
+                    if (item.text == QLatin1String("Note")) {
+                        reportsNoteHeading = reportsNoteHeading.value_or(item.rect);
+                        EXPECT_EQ(item.rect, *reportsNoteHeading) << "page " << page.number;
+                    }
+                    continue;
+                }
+                tops[item.column].push_back(item.rect.top());
+                if (item.column == 1 && item.text != QLatin1String("x")) {
+                    nameLines << item.text;
+                }
+                if (item.column == 0) {
+                    codes << item.text;
                 }
             }
-            if (page.number == 1) {
-                reportsNoteHeading = noteHeading;
-            } else if (!holdsIt) {
-                EXPECT_EQ(noteHeading, *reportsNoteHeading) << "page " << page.number;
+            for (auto& [column, columnTops] : tops) {
+                std::sort(columnTops.begin(), columnTops.end());
+                for (std::size_t i = 1; i < columnTops.size(); ++i) {
+                    EXPECT_GE(columnTops[i] - columnTops[i - 1], reportlayout::DetailLineStep - 0.01)
+                        << "column " << column << " on page " << page.number;
+                }
             }
             return true;
         });
-        EXPECT_TRUE(found);
+        EXPECT_EQ(codes.size(), c.rows);
+        EXPECT_EQ(nameLines.join(QLatin1Char(' ')), c.name);
+        EXPECT_EQ(nameLines.size() > 1, c.wraps) << nameLines.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(reportsNoteHeading.has_value());
     }
 }
 
