@@ -310,7 +310,7 @@ private:
     double Height(const Band& band) const {
         switch (band.kind) {
         case BandKind::ReportHeader:
-            return ReportHeaderLineHeight * static_cast<double>(tmpl_.reportHeader.size()) + 6;
+            return ReportHeaderLineHeight * static_cast<double>(reportHeaderLines_.size()) + 6;
         case BandKind::GroupHeader:
             return GroupHeaderHeight;
         case BandKind::Detail:
@@ -690,6 +690,10 @@ private:
                                                  pass.havePrevious ? &pass.previous.data : nullptr);
         // The headings of the groups the row begins, laid out before the page breaks.
         HeadingsOf(bands, pass.current.data, pass.pageNumber, pass.headings, pass.continuedHeadings);
+        if (!bands.empty() && bands.front().kind == BandKind::ReportHeader) {
+            reportHeaderLines_ = ReportHeaderLines(pass.haveCurrent ? &pass.current.data : nullptr,
+                                                   pass.pageNumber, pass.total);
+        }
         for (; pass.band < static_cast<int>(bands.size()); ++pass.band) {
             if (!PlaceBand(pass, bands)) {
                 return false;
@@ -869,20 +873,42 @@ private:
         const ReportGroup& group = tmpl_.groups[static_cast<std::size_t>(level)];
         const QString text =
             group.header.isEmpty() ? QStringLiteral("{") + group.key + QStringLiteral("}") : group.header;
+        const auto [parts, gaps] = PartsOf(text, &row, pageNumber);
+        return FitHeadingLinesAndMore(parts, gaps, gaps.isEmpty() ? QStringLiteral("  ") : gaps.first(),
+                                      QStringLiteral("(continued)"), *headingMetrics_,
+                                      size_.width() - 2 * Margin - HeadingIndent(level) - TextSlack);
+    }
+
+    // A heading's parts, the texts between its wider gaps, expanded; and the gaps.
+    std::pair<QStringList, QStringList> PartsOf(const QString& text, const ReportRow* row,
+                                                int pageNumber) const {
         static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
         QStringList parts;
         QStringList gaps; // gaps[i] stands between parts[i] and parts[i + 1]
         qsizetype from = 0;
         for (auto it = gap.globalMatch(text); it.hasNext();) {
             const QRegularExpressionMatch match = it.next();
-            parts << Expand(text.mid(from, match.capturedStart() - from), &row, pageNumber, 0);
+            parts << Expand(text.mid(from, match.capturedStart() - from), row, pageNumber, 0);
             gaps << match.captured();
             from = match.capturedEnd();
         }
-        parts << Expand(text.mid(from), &row, pageNumber, 0);
-        return FitHeadingLinesAndMore(parts, gaps, gaps.isEmpty() ? QStringLiteral("  ") : gaps.first(),
-                                      QStringLiteral("(continued)"), *headingMetrics_,
-                                      size_.width() - 2 * Margin - HeadingIndent(level) - TextSlack);
+        parts << Expand(text.mid(from), row, pageNumber, 0);
+        return {parts, gaps};
+    }
+
+    // The report's header in lines that fit the page: each of its lines goes on at the gaps
+    // between its parts, as a group's heading does.
+    QStringList ReportHeaderLines(const ReportRow* row, int pageNumber, qint64 total) const {
+        QStringList lines;
+        for (const QString& line : tmpl_.reportHeader) {
+            if (ReportTemplate::Placeholders(line).contains(QStringLiteral("Count"))) {
+                lines << Expand(line, row, pageNumber, total); // the count has no parts of its own
+                continue;
+            }
+            const auto [parts, gaps] = PartsOf(line, row, pageNumber);
+            lines << FitHeadingLines(parts, gaps, *headingMetrics_, size_.width() - 2 * Margin - TextSlack);
+        }
+        return lines;
     }
 
     static double HeadingIndent(int level) { return 8.0 * level; }
@@ -929,14 +955,12 @@ private:
         ReportPage& page = pass.page;
         const double y = pass.y;
         const double width = size_.width() - 2 * Margin;
-        const ReportRow* current = pass.haveCurrent ? &pass.current.data : nullptr;
         const ReportRow* previous = pass.havePrevious ? &pass.previous.data : nullptr;
         switch (band.kind) {
         case BandKind::ReportHeader: {
             double top = y;
-            for (const QString& line : tmpl_.reportHeader) {
-                AddText(page, QRectF(Margin, top, width, ReportHeaderLineHeight),
-                        Expand(line, current, pass.pageNumber, pass.total), 9, true);
+            for (const QString& line : reportHeaderLines_) {
+                AddText(page, QRectF(Margin, top, width, ReportHeaderLineHeight), line, 9, true);
                 top += ReportHeaderLineHeight;
             }
             break;
@@ -1032,6 +1056,7 @@ private:
     std::vector<QHash<QString, QStringList>> wrapped_;
     std::vector<QHash<QByteArray, int>> storedLines_; // a column's cell lines by its stored value
     std::vector<ReportRow> firstRows_;                // kept for the first pass only
+    QStringList reportHeaderLines_;
     QSizeF size_;
     double headerTop_ = 0;
     double headingTop_ = 0;

@@ -538,6 +538,37 @@ TEST_F(ReportTest, APageThatContinuesGroupsRepeatsTheirHeadings) {
     }
 }
 
+// A group's footer stays with the group's last row: whatever the groups' length against the page's,
+// no page opens with its continued heading over nothing but the group's footer.
+TEST_F(ReportTest, AGroupsFooterStaysWithItsLastRow) {
+    const ReportTemplate days = ReportTemplate::FromJson(R"({
+        "title": "Days",
+        "columns": [{"heading": "Day", "value": "Day"}],
+        "groups": [{"key": "Emp", "header": "Employee {Emp}", "footer": "{Emp} has {Count}"}]})");
+    const QString sql =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ? - 1) "
+                       "SELECT 'E' || (i / ?) AS Emp, printf('day %04d', i) AS Day FROM n");
+    const QRegularExpression continued(QStringLiteral("^Employee E\\d+  \\(continued\\)$"));
+    for (int perEmployee = 50; perEmployee <= 62; ++perEmployee) {
+        SCOPED_TRACE(perEmployee);
+        Report report(db(), days, sql, {3 * perEmployee, perEmployee});
+        QStringList footers;
+        report.ForEachPage([&](const ReportPage& page) {
+            QStringList body = page.Texts();
+            body = body.mid(body.indexOf(QStringLiteral("Day")) + 1);
+            while (!body.isEmpty() && continued.match(body.first()).hasMatch()) {
+                body.removeFirst();
+            }
+            EXPECT_TRUE(!body.isEmpty() && (body.first().startsWith(QLatin1String("day ")) ||
+                                            body.first().startsWith(QLatin1String("Employee "))))
+                << "page " << page.number << " opens with " << body.value(0).toStdString();
+            footers << Matching(body, QStringLiteral(" has \\d+$"));
+            return true;
+        });
+        EXPECT_EQ(footers.size(), 3);
+    }
+}
+
 TEST_F(ReportTest, AGroupOnANewPageStartsAPage) {
     for (int i = 0; i < 5; ++i) {
         AddEmployee(QStringLiteral("E%1").arg(i), i < 2 ? QStringLiteral("A") : QStringLiteral("B"),

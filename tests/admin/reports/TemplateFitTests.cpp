@@ -5,6 +5,7 @@
 #include "ReportTemplate.h"
 
 #include <QFontMetricsF>
+#include <QSet>
 #include <cmath>
 #include <memory>
 
@@ -302,39 +303,77 @@ TEST_F(TemplateFit, GroupHeadingsPrintEveryField) {
     }
 }
 
-// A page that continues a group begins with the group's heading, marked as continued.
-TEST_F(TemplateFit, APageThatContinuesAGroupRepeatsItsHeading) {
+// A page that continues a group begins with the group's whole heading, every field of it, marked
+// as continued; the group's first page shows the same heading unmarked. Every grouped template is
+// listed, with its values as usual and as long as they come, where the heading takes more lines.
+TEST_F(TemplateFit, APageThatContinuesAGroupRepeatsItsWholeHeading) {
     const QString employee = QStringLiteral("EMP-00123 - Christopher J Wijaya");
     const QString department = QStringLiteral("Department : Human Resources");
+    const QString longDepartment = QStringLiteral("Department : Administration, Finance and Human Resources");
+    const QString longName = QStringLiteral("EMP-00123 - Montgomery-Fairweather J Alexandrina");
+    const QHash<QString, QString> longValues{
+        {QStringLiteral("EmployeeFirstName"), QStringLiteral("Montgomery-Fairweather")},
+        {QStringLiteral("EmployeeLastName"), QStringLiteral("Alexandrina")},
+        {QStringLiteral("EmployeeTitle"), QStringLiteral("Senior Warehouse Operations Supervisor")},
+        {QStringLiteral("DepartmentName"), QStringLiteral("Administration, Finance and Human Resources")}};
+    QHash<QString, QString> longNoTitle = longValues;
+    longNoTitle.remove(QStringLiteral("EmployeeTitle"));
+    const QString title = QStringLiteral("Senior Warehouse Operations Supervisor");
+    const QHash<QString, QString> longDepartmentOnly{
+        {QStringLiteral("DepartmentName"), QStringLiteral("Administration, Finance and Human Resources")}};
     const struct {
         const char* report;
-        QString heading; // how the group's heading begins
+        QHash<QString, QString> values;
+        QStringList heading; // its parts, as the first page shows them
     } cases[] = {
-        {"EmployeeDetail", employee},
-        {"EmployeeDetail_Condition", employee},
-        {"EmployeeDetail_Break", employee},
-        {"EmployeeDetail_Log", employee},
-        {"AllEmployeeStatistic", employee},
-        {"AllEmployeeRekapitulasi", department},
-        {"AllEmployee", department},
-        {"EmployeeBirthDate", department},
-        {"Anniversary", QStringLiteral("Department : Human Resources")},
+        {"EmployeeDetail", {}, {employee, QStringLiteral("Supervisor"), department}},
+        {"EmployeeDetail", longValues, {longName, title, longDepartment}},
+        {"EmployeeDetail_Condition", {}, {employee, QStringLiteral("Supervisor"), department}},
+        {"EmployeeDetail_Condition", longValues, {longName, title, longDepartment}},
+        {"EmployeeDetail_Break", {}, {employee, QStringLiteral("Supervisor"), department}},
+        {"EmployeeDetail_Break", longValues, {longName, title, longDepartment}},
+        {"EmployeeDetail_Log",
+         {},
+         {employee, QStringLiteral("Supervisor"), department, QStringLiteral("Hire Date : 28-12-2004")}},
+        {"EmployeeDetail_Log",
+         longValues,
+         {longName, title, longDepartment, QStringLiteral("Hire Date : 28-12-2004")}},
+        {"AllEmployeeStatistic", {}, {employee, department, QStringLiteral("Year : 2026")}},
+        {"AllEmployeeStatistic", longNoTitle, {longName, longDepartment, QStringLiteral("Year : 2026")}},
+        {"AllEmployeeRekapitulasi", {}, {department}},
+        {"AllEmployeeRekapitulasi", longDepartmentOnly, {longDepartment}},
+        {"AllEmployee", {}, {department}},
+        {"AllEmployee", longDepartmentOnly, {longDepartment}},
+        {"EmployeeBirthDate", {}, {department}},
+        {"Anniversary", {}, {department}},
+        {"AllAnniversary", {}, {department}},
+        {"AllAnniversary", longDepartmentOnly, {longDepartment}},
     };
+    // The heading's texts with every gap as one space: lines break at the gaps.
+    const auto spaced = [](const QStringList& texts) { return texts.join(QLatin1Char(' ')).simplified(); };
+    QSet<QString> listed;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report);
-        const std::unique_ptr<Report> report = PrintSamples(QString::fromLatin1(c.report), {}, 150);
+        listed.insert(QString::fromLatin1(c.report));
+        const std::unique_ptr<Report> report = PrintSamples(QString::fromLatin1(c.report), c.values, 150);
         ASSERT_GE(report->PageCount(), 2);
+        const QString fresh = spaced(c.heading);
+        const QString continued = fresh + QStringLiteral(" (continued)");
         for (int number = 1; number <= report->PageCount(); ++number) {
             QStringList top = HeadingsAtTheTop(report->Page(number));
             if (number == 1) { // below the report's own header
-                while (!top.isEmpty() && !top.first().startsWith(c.heading)) {
+                while (!top.isEmpty() && !top.first().startsWith(c.heading.first())) {
                     top.removeFirst();
                 }
             }
-            ASSERT_FALSE(top.isEmpty()) << "page " << number;
-            EXPECT_TRUE(top.first().startsWith(c.heading)) << top.first().toStdString();
-            EXPECT_EQ(top.join(QLatin1Char(' ')).contains(QStringLiteral("(continued)")), number > 1)
+            EXPECT_EQ(spaced(top), number == 1 ? fresh : continued)
                 << "page " << number << ": " << top.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    for (QString name : QDir(QStringLiteral(BREVOLA_TEST_BIN_DIR)).entryList({QStringLiteral("*.Rpt")})) {
+        name.chop(4);
+        if (!ReportTemplate::Load(name).groups.empty()) {
+            EXPECT_TRUE(listed.contains(name)) << name.toStdString() << " is grouped and not listed";
         }
     }
 }

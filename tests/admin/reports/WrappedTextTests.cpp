@@ -1,0 +1,433 @@
+// Long values wrap within their rows: the breaking of a cell's text, the columns' widths, and every
+// delivered template printed for a company whose names, titles, shifts, addresses and holidays are
+// long, where no ordinary value is cut and no page opens with a total alone.
+#include "DatabaseTest.h"
+#include "EmployeeRow.h"
+#include "Report.h"
+#include "ReportFixture.h"
+#include "ReportLayout.h"
+#include "ReportOutput.h"
+#include "ReportTemplate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace brevola::test {
+namespace {
+
+using reportlayout::WrapText;
+
+const QString Ellipsis = QStringLiteral("\u2026");
+
+TEST(WrapText, BreaksAtSpacesAndWithinLongWordsAfterTheirMarks) {
+    const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
+    const auto width = [&](const char* text) { return metrics.horizontalAdvance(QString::fromUtf8(text)); };
+    const struct {
+        const char* why;
+        const char* text;
+        double width;
+        QStringList lines;
+    } cases[] = {
+        {"a text that fits stays whole", "Ann Lee", width("Ann Lee"), {"Ann Lee"}},
+        {"at spaces",
+         "Remembrance Day and Company Founders",
+         width("Remembrance Day and"),
+         {"Remembrance Day and", "Company Founders"}},
+        {"a phone at its spaces", "+44 7700 900 101", width("+44 7700 900"), {"+44 7700 900", "101"}},
+        {"a word that fits a line keeps its hyphen",
+         "Ann Montgomery-Fairweather",
+         width("Montgomery-Fairweather"),
+         {"Ann", "Montgomery-Fairweather"}},
+        {"a word too long for a line breaks after a hyphen",
+         "Montgomery-Fairweather",
+         width("Montgomery-"),
+         {"Montgomery-", "Fairweather"}},
+        {"its first piece may end the line before",
+         "Ann Montgomery-Fairweather",
+         width("Ann Montgomery-"),
+         {"Ann Montgomery-", "Fairweather"}},
+        {"after a slash",
+         "Sales/Marketing/Support",
+         width("Sales/Marketing/"),
+         {"Sales/Marketing/", "Support"}},
+        {"after an at", "ann.lee@example.com", width("example.com"), {"ann.lee@", "example.com"}},
+        {"a mark at the end is no break", "Ann-Lee-", width("Ann-Lee"), {"Ann-", "Lee-"}},
+        {"spaces in a row are one break", "Ann   Lee", width("Ann"), {"Ann", "Lee"}},
+        {"an empty text is one empty line", "", 10, {""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(WrapText(QString::fromUtf8(c.text), metrics, c.width), c.lines);
+    }
+}
+
+// Only a piece wider than the whole column is cut, at its end; the pieces around it stay whole.
+TEST(WrapText, OnlyAWordWiderThanTheColumnIsCut) {
+    const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
+    const QString word = QStringLiteral("Wolfeschlegelsteinhausenbergerdorff");
+    const double width = metrics.horizontalAdvance(QStringLiteral("Wolfeschlegel"));
+    const QStringList lines =
+        WrapText(QStringLiteral("Ann ") + word + QStringLiteral(" Lee"), metrics, width);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("Ann"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Wolfe")) && lines[1].endsWith(Ellipsis))
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral("Lee"));
+    for (const QString& line : lines) {
+        EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+    }
+}
+
+// The columns' widths: a column whose texts are empty or short takes what they need, and the room
+// left goes to the long ones in proportion to their shares, none narrower than its widest word.
+TEST(FitColumns, ShortColumnsGiveTheirRoomToTheLongOnes) {
+    const ReportTemplate tmpl = ReportTemplate::FromJson(R"({
+        "columns": [{"heading": "Status", "value": "A", "width": 10},
+                    {"heading": "Holiday", "value": "B", "width": 10},
+                    {"heading": "Name", "value": "C", "width": 10},
+                    {"heading": "In", "value": "D", "width": 10}]})");
+    const double page = reportlayout::PageSize(false).width();
+    const double body = page - 2 * reportlayout::Margin;
+    const QFontMetricsF headings(ReportFont(reportlayout::HeadingPointSize, true));
+    const double room = 2 * reportlayout::CellPadding + reportlayout::TextSlack;
+    // A column's width for its heading and its widest text, whole.
+    const auto whole = [&](const char* heading, double text) {
+        return std::max(headings.horizontalAdvance(QString::fromUtf8(heading)), text) + room;
+    };
+    const auto widths = [&](const std::vector<double>& texts, const std::vector<double>& words) {
+        std::vector<double> result;
+        double sum = 0;
+        for (const auto& [left, width] : reportlayout::FitColumns(tmpl, page, texts, words)) {
+            result.push_back(width);
+            sum += width;
+        }
+        EXPECT_NEAR(sum, body, 0.01);
+        return result;
+    };
+    const struct {
+        const char* why;
+        std::vector<double> texts;
+        std::vector<double> words;
+        std::vector<double> least; // each column at least this wide
+        std::vector<double> most;  // and at most
+    } cases[] = {
+        {"empty columns stay at their headings, the long ones share the rest by their shares",
+         {0, 2000, 2000, 0},
+         {0, 60, 60, 0},
+         {0, body / 2 - 40, body / 2 - 40, 0},
+         {whole("Status", 0), body, body, whole("In", 0)}},
+        {"a column a little longer than its share is whole",
+         {130, 2000, 20, 10},
+         {50, 60, 20, 10},
+         {130 + room, 0, 0, 0},
+         {130 + room, body, whole("Name", 20), whole("In", 10)}},
+        {"a long word is never narrower than its column",
+         {2000, 2000, 2000, 2000},
+         {10, 10, 300, 10},
+         {0, 0, 300 + room, 0},
+         {body, body, body, body}},
+        {"all whole: the room left in the template's proportions",
+         {20, 20, 20, 20},
+         {20, 20, 20, 20},
+         {body / 4 - 0.01, body / 4 - 0.01, body / 4 - 0.01, body / 4 - 0.01},
+         {body / 4 + 0.01, body / 4 + 0.01, body / 4 + 0.01, body / 4 + 0.01}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::vector<double> got = widths(c.texts, c.words);
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_GE(got[i], c.least[i] - 0.01) << "column " << i;
+            EXPECT_LE(got[i], c.most[i] + 0.01) << "column " << i;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A company of long values
+
+const QStringList FirstNames{"Alexandrina", "Bartholomew", "Christabel", "Demetrius", "Evangeline",
+                             "Fitzgerald",  "Georgiana",   "Hieronymus", "Isadora"};
+const QStringList MiddleNames{"Josephine", "Maximilian", "Rosalind", "Sebastian", "Theodora"};
+const QStringList LastNames{"Montgomery-Fairweather", "Wolstenholme-Pritchard", "Featherstonehaugh",
+                            "Cholmondeley-Warner", "Vanderbilt-Ashworth"};
+const QStringList Titles{"Senior Warehouse Operations Supervisor", "Assistant Human Resources Coordinator",
+                         "Principal Quality Assurance Engineer", "Night Security and Facilities Officer"};
+const QStringList Cities{"Newcastle upon Tyne", "Royal Leamington Spa", "Bury St Edmunds", "Stoke-on-Trent"};
+const QString LongHoliday = QStringLiteral("Remembrance Day and Company Founders Anniversary Holiday");
+
+class LongTextCompany : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        const QDir bin(QStringLiteral(BREVOLA_TEST_BIN_DIR));
+        for (const QString& name : bin.entryList({QStringLiteral("*.Rpt")}, QDir::Files)) {
+            QFile::copy(bin.filePath(name), FolderFile(name));
+        }
+        Run("INSERT INTO Shift VALUES ('S1', 'Early Morning Production Line Shift', 6, 0, 14, 0), "
+            "('S2', 'Late Evening Warehouse Logistics Rota', 14, 0, 22, 0)");
+        Run("INSERT INTO Department VALUES "
+            "('D1', 'S1', 'Research, Development and Quality Assurance', 'Laboratories, testing and "
+            "certification of new product lines', 0), "
+            "('D2', 'S2', 'Warehouse Operations and Logistics', 'Goods in, storage, picking, packing and "
+            "dispatch to customers', 0)");
+        for (int i = 0; i < 47; ++i) {
+            EmployeeRow(QStringLiteral("EMP-%1").arg(i + 1, 4, 10, QLatin1Char('0')))
+                .Id(1000 + i)
+                .Shift(i % 2 ? QStringLiteral("S2") : QStringLiteral("S1"))
+                .Department(i % 3 ? QStringLiteral("D1") : QStringLiteral("D2"))
+                .FirstName(FirstNames[i % FirstNames.size()])
+                .MiddleName(MiddleNames[i % MiddleNames.size()])
+                .LastName(LastNames[(i / 3) % LastNames.size()])
+                .Set(QStringLiteral("EmployeeTitle"), Titles[i % Titles.size()])
+                .Set(QStringLiteral("EmployeeAddress"),
+                     QStringLiteral("Flat %1, 145 Kensington Park Gardens Road").arg(i + 1))
+                .Set(QStringLiteral("EmployeeCity"), Cities[i % Cities.size()])
+                .Set(QStringLiteral("EmployeeHandPhone"), QStringLiteral("+44 7700 900 %1").arg(100 + i))
+                .Set(QStringLiteral("EmployeeEmail"),
+                     QStringLiteral("%1.%2@example-company.co.uk")
+                         .arg(FirstNames[i % FirstNames.size()].toLower(),
+                              LastNames[(i / 3) % LastNames.size()].toLower()))
+                .Set(QStringLiteral("EmployeeGender"),
+                     i % 2 ? QStringLiteral("Female") : QStringLiteral("Male"))
+                .BirthDate(QDate(1960 + i % 30, 1 + i % 12, 1 + i % 28))
+                .HireDate(QDate(1990 + i % 14, 1 + (i * 5) % 12, 1 + (i * 7) % 28))
+                .Status(0)
+                .AddTo(db());
+        }
+        Run("INSERT INTO CalendarHoliday VALUES ('2004-01-01', 5, 'New Year''s Day Bank Holiday'), "
+            "('2004-01-06', 5, 'Remembrance Day and Company Founders Anniversary Holiday'), "
+            "('2004-01-19', 5, 'Annual Stocktaking and Warehouse Inventory Closure Day')");
+    }
+    void Run(const char* sql) { db().Execute(QString::fromUtf8(sql)); }
+
+    // The columns of a table of the database.
+    QStringList ColumnsOf(const QString& table) {
+        QStringList columns;
+        QSqlQuery query(db().Db());
+        query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        while (query.next()) {
+            columns << query.value(1).toString();
+        }
+        return columns;
+    }
+
+    // A statement giving each employee `days` rows, in department and employee order, with every
+    // column the template reads: the employee's, department's and shift's own values, a day's
+    // status, reason and holiday (long ones among them), and long samples of the figures of the
+    // attendance reports.
+    QString StatementFor(const ReportTemplate& tmpl, int days) {
+        const std::vector<std::pair<QString, QStringList>> tables{
+            {QStringLiteral("e"), ColumnsOf("Employee")},
+            {QStringLiteral("d"), ColumnsOf("Department")},
+            {QStringLiteral("s"), ColumnsOf("Shift")}};
+        const QHash<QString, QString> dayValues{
+            {QStringLiteral("PersonalCalendarDate"), QStringLiteral("n.Day")},
+            {QStringLiteral("DateLog"), QStringLiteral("n.Day")},
+            {QStringLiteral("CalendarHolidayDate"), QStringLiteral("n.Day")},
+            {QStringLiteral("CalendarHolidayStatusDescription"),
+             QStringLiteral("coalesce(h.CalendarHolidayStatusDescription, '')")},
+            {QStringLiteral("StatusName"),
+             QStringLiteral(
+                 "CASE n.i % 4 WHEN 0 THEN 'Present' WHEN 1 THEN 'Absent Without Leave' WHEN 2 THEN "
+                 "'Sick Leave with Doctor''s Note' ELSE 'Present' END")},
+            {QStringLiteral("PersonalCalendarReason"),
+             QStringLiteral(
+                 "CASE WHEN n.i % 4 = 2 THEN 'Seasonal influenza, signed off by the GP' ELSE '' END")},
+            {QStringLiteral("TimeCome"), QStringLiteral("'08:01'")},
+            {QStringLiteral("TimeHome"), QStringLiteral("'17:02'")},
+            {QStringLiteral("TimeLog"), QStringLiteral("'08:01'")},
+            {QStringLiteral("BreakOut"), QStringLiteral("''")},
+            {QStringLiteral("BreakIn"), QStringLiteral("''")},
+            {QStringLiteral("FunctionKey"), QStringLiteral("n.i % 4")},
+            {QStringLiteral("FunctionKeyDescription"),
+             QStringLiteral("'Returning from the afternoon break'")},
+            {QStringLiteral("FlagAbsence"), QStringLiteral("'NoDevice'")},
+            {QStringLiteral("Edited"), QStringLiteral("'2004-03-06 09:00:00'")},
+            {QStringLiteral("UserName"), QStringLiteral("'ADMINISTRATOR-ON-DUTY'")},
+            {QStringLiteral("StatisticName"), QStringLiteral("'Days absent without leave or notice'")},
+        };
+        QStringList select;
+        for (const QString& name : tmpl.RowNamesUsed()) {
+            QString value;
+            for (const auto& [alias, columns] : tables) {
+                if (value.isEmpty() && columns.contains(name)) {
+                    value = alias + QLatin1Char('.') + name;
+                }
+            }
+            if (value.isEmpty()) {
+                value = dayValues.value(name, name.startsWith(QLatin1String("RekapitulasiDescription"))
+                                                  ? QStringLiteral("'Sick Leave with Doctor''s Note'")
+                                                  : QStringLiteral("'31'"));
+            }
+            select << value + QStringLiteral(" AS ") + name;
+        }
+        return QStringLiteral("WITH RECURSIVE n(i, Day) AS (SELECT 0, '2004-01-01' UNION ALL SELECT i + 1, "
+                              "date(Day, '+1 day') FROM n WHERE i < %1) SELECT %2 FROM Employee e "
+                              "JOIN Department d ON d.DepartmentCode = e.DepartmentCode "
+                              "JOIN Shift s ON s.ShiftCode = e.ShiftCode CROSS JOIN n "
+                              "LEFT JOIN CalendarHoliday h ON h.CalendarHolidayDate = n.Day "
+                              "ORDER BY d.DepartmentCode, e.EmployeeCode, n.i")
+            .arg(days - 1)
+            .arg(select.join(QStringLiteral(", ")));
+    }
+
+    static QHash<QString, QString> Captions(const ReportTemplate& tmpl) {
+        QHash<QString, QString> captions{
+            {QStringLiteral("Period"), QStringLiteral("01-01-2004 to 31-12-2004")},
+            {QStringLiteral("Year"), QStringLiteral("2004")},
+            {QStringLiteral("RekapitulasiPeriod"), QStringLiteral("2004")}};
+        QStringList texts = tmpl.pageHeader + tmpl.reportHeader;
+        texts << tmpl.reportFooter << tmpl.pageFooter;
+        for (const QString& text : texts) {
+            for (const QString& name : ReportTemplate::Placeholders(text)) {
+                if (!captions.contains(name) && !tmpl.fields.contains(name) &&
+                    !tmpl.RowNamesUsed().contains(name)) {
+                    captions.insert(name, QStringLiteral("2004"));
+                }
+            }
+        }
+        return captions;
+    }
+};
+
+// A cell's lines joined again: a line that ends after a break mark goes on without a space.
+QString Joined(const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines) {
+        if (!text.isEmpty() && !text.endsWith(QLatin1Char('-')) && !text.endsWith(QLatin1Char('/')) &&
+            !text.endsWith(QLatin1Char('@'))) {
+            text += QLatin1Char(' ');
+        }
+        text += line;
+    }
+    return text;
+}
+
+// The texts of the page's cells, each cell's lines joined, by column.
+std::map<int, QStringList> CellTexts(const ReportPage& page) {
+    std::map<int, QStringList> cells;
+    int column = -1;
+    double top = 0;
+    QStringList lines;
+    const auto flush = [&] {
+        if (column >= 0) {
+            cells[column] << Joined(lines);
+        }
+        lines.clear();
+        column = -1;
+    };
+    for (const PageItem& item : page.items) {
+        if (item.column < 0 || item.bold) { // not a cell: a heading, a total, a line
+            continue;
+        }
+        if (item.column != column || std::abs(item.rect.top() - top - reportlayout::DetailLineStep) > 0.01) {
+            flush();
+        }
+        column = item.column;
+        top = item.rect.top();
+        lines << item.text;
+    }
+    flush();
+    return cells;
+}
+
+// Every delivered template over the long values: each text lies within its box, no cell is cut,
+// every long value a column shows is found whole in its cells, and no page opens with a footer or
+// a total before any row.
+TEST_F(LongTextCompany, EveryTemplatePrintsLongValuesWholeInTheirRows) {
+    QStringList names = QDir(QStringLiteral(BREVOLA_TEST_BIN_DIR)).entryList({QStringLiteral("*.Rpt")});
+    ASSERT_GE(names.size(), 19);
+    QSet<QString> expected;
+    {
+        QSqlQuery query(db().Db());
+        query.exec(QStringLiteral(
+            "SELECT EmployeeFirstName || ' ' || EmployeeMiddleName || ' ' || EmployeeLastName, "
+            "EmployeeTitle, EmployeeAddress, EmployeeCity, EmployeeHandPhone, EmployeeEmail "
+            "FROM Employee"));
+        while (query.next()) {
+            for (int i = 0; i < 6; ++i) {
+                expected.insert(query.value(i).toString());
+            }
+        }
+    }
+    expected << QStringLiteral("Early Morning Production Line Shift")
+             << QStringLiteral("Late Evening Warehouse Logistics Rota")
+             << QStringLiteral("Research, Development and Quality Assurance") << LongHoliday
+             << QStringLiteral("Sick Leave with Doctor's Note")
+             << QStringLiteral("Seasonal influenza, signed off by the GP")
+             << QStringLiteral("Returning from the afternoon break")
+             << QStringLiteral("Days absent without leave or notice");
+    for (QString name : names) {
+        name.chop(4);
+        SCOPED_TRACE(name.toStdString());
+        const ReportTemplate tmpl = ReportTemplate::Load(name);
+        const bool daily = tmpl.RowNamesUsed().contains(QStringLiteral("PersonalCalendarDate")) ||
+                           tmpl.RowNamesUsed().contains(QStringLiteral("DateLog"));
+        Report report(db(), tmpl, StatementFor(tmpl, daily ? 30 : 1), {}, Captions(tmpl));
+        QSet<QString> shown;
+        int rows = 0;
+        report.ForEachPage([&](const ReportPage& page) {
+            std::vector<const PageItem*> body;
+            double headingLine = 0; // below the column headings
+            for (const PageItem& item : page.items) {
+                if (item.column >= 0 && item.bold) {
+                    headingLine = std::max(headingLine, item.rect.bottom());
+                }
+                if (item.kind == PageItem::Kind::Line || item.text.isEmpty()) {
+                    continue;
+                }
+                const double width =
+                    QFontMetricsF(ReportFont(item.pointSize, item.bold)).horizontalAdvance(item.text);
+                EXPECT_LE(width, item.rect.width() + 0.01)
+                    << "\"" << item.text.toStdString() << "\" overflows on page " << page.number;
+                if (item.column >= 0 && !item.bold) {
+                    EXPECT_FALSE(item.text.contains(Ellipsis))
+                        << item.text.toStdString() << " cut on page " << page.number;
+                }
+            }
+            for (const PageItem& item : page.items) {
+                if (item.kind == PageItem::Kind::Text && !item.text.isEmpty() &&
+                    item.rect.top() > headingLine &&
+                    !(item.bold && item.pointSize >= 9)) { // not a group heading nor the report's header
+                    body.push_back(&item);
+                }
+            }
+            std::stable_sort(body.begin(), body.end(), [](const PageItem* a, const PageItem* b) {
+                return a->rect.top() < b->rect.top();
+            });
+            if (body.empty()) {
+                ADD_FAILURE() << "page " << page.number << " holds no row";
+                return true;
+            }
+            EXPECT_TRUE(body.front()->column >= 0 && !body.front()->bold)
+                << "page " << page.number << " opens with \"" << body.front()->text.toStdString() << "\"";
+            for (const auto& [column, texts] : CellTexts(page)) {
+                for (const QString& text : texts) {
+                    shown.insert(text);
+                }
+                rows += column == 0 ? static_cast<int>(texts.size()) : 0;
+            }
+            return true;
+        });
+        EXPECT_EQ(rows, report.RowCount());
+        // A long value the template shows in its rows at all is shown whole.
+        for (const QString& value : expected) {
+            const bool inRows = std::any_of(shown.cbegin(), shown.cend(), [&](const QString& text) {
+                return text.startsWith(value.left(12));
+            });
+            if (inRows) {
+                EXPECT_TRUE(shown.contains(value)) << value.toStdString();
+            }
+        }
+        ExportReportPdf(report, FolderFile(name + QStringLiteral(".pdf")));
+    }
+}
+
+} // namespace
+} // namespace brevola::test
