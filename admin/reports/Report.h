@@ -1,15 +1,17 @@
 #pragma once
 // A report laid out on pages: the rows of a query (bound values only) shown by a template.
 //
-// The template's column widths are shares of the page: a column whose texts are all shorter than
-// its share gives the room it leaves to the columns whose texts are longer, so a text is cut only
-// where the page has no room left for it, and then the longest first. The report's columns are
-// fitted to the texts of its first rows (a long report does not read every row before its first
-// page); a page that holds a wider text fits its own columns to its texts as well.
+// The template's column widths are shares of the page: a column whose texts are all short or empty
+// takes only what they need, and the room it leaves goes to the columns whose texts are longer.
+// The columns are fitted to the texts of the report's first rows (a long report does not read every
+// row before its first page) and are the same on every page. A text wider than its column goes on
+// in further lines within its row, breaking between words; the row grows to hold it, and a page
+// breaks between rows, never within one. Only a single word wider than its whole column is cut.
 //
 // The rows are never all held: opening a report walks the query once to count its pages and
 // notes, for each page, where in the rows it begins; a page is drawn by walking the query again
-// from that point. So memory does not grow with the number of rows or pages.
+// from that point. The first walk holds at most the first rows it fits the columns to (a bounded
+// number). So memory does not grow with the number of rows or pages.
 #include "Database.h"
 #include "ReportTemplate.h"
 
