@@ -49,6 +49,13 @@ struct LaidRow {
     ReportRow data;
     int lines = 1;
     std::vector<QStringList> cells;
+
+    void Swap(LaidRow& other) noexcept {
+        data.values.swap(other.data.values);
+        data.keys.swap(other.data.keys);
+        std::swap(lines, other.lines);
+        cells.swap(other.cells);
+    }
 };
 
 // Where a walk stands: its rows (the one laid out, the one before and the one after), counts, the
@@ -502,14 +509,12 @@ private:
         if (kind == CellKind::OneLine) {
             return 1;
         }
-        QByteArrayView stored;
         if (kind == CellKind::Column || kind == CellKind::Joined) {
             qsizetype length = 0;
             qsizetype parts = 0;
             bool ascii = true;
             for (const int column : cellColumns_[i]) {
-                stored = cursor_->Bytes(column);
-                const qsizetype part = ShownLength(stored);
+                const qsizetype part = cursor_->AsciiLength(column);
                 ascii = ascii && part >= 0;
                 length += std::max<qsizetype>(part, 0);
                 parts += part > 0 ? 1 : 0;
@@ -519,7 +524,9 @@ private:
                 return 1; // as SurelyFits finds the text
             }
         }
+        QByteArrayView stored;
         if (kind == CellKind::Column) {
+            stored = cursor_->Bytes(cellColumns_[i].front());
             const auto found =
                 storedLines_[i].constFind(QByteArray::fromRawData(stored.data(), stored.size()));
             if (found != storedLines_[i].cend()) {
@@ -535,25 +542,6 @@ private:
             storedLines_[i].insert(stored.toByteArray(), lines);
         }
         return lines;
-    }
-
-    // The length of a stored value as the report shows it (trimmed) when it is ASCII, else -1.
-    static qsizetype ShownLength(QByteArrayView stored) {
-        const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-        qsizetype begin = 0;
-        qsizetype end = stored.size();
-        while (begin < end && space(stored[begin])) {
-            ++begin;
-        }
-        while (end > begin && space(stored[end - 1])) {
-            --end;
-        }
-        for (qsizetype i = begin; i < end; ++i) {
-            if (static_cast<unsigned char>(stored[i]) >= 0x80) {
-                return -1;
-            }
-        }
-        return end - begin;
     }
 
     // Lays out a row's cells: how many lines its tallest cell takes and, for a row that is drawn,
@@ -675,9 +663,9 @@ private:
     }
 
     void AdvanceRow(Pass& pass) {
-        std::swap(pass.previous, pass.current);
+        pass.previous.Swap(pass.current);
         pass.havePrevious = true;
-        std::swap(pass.current, pass.next);
+        pass.current.Swap(pass.next);
         pass.haveCurrent = pass.haveNext;
         ++pass.r;
         pass.haveNext = pass.haveCurrent && NextRow(pass, pass.next, pass.r + 1);

@@ -68,6 +68,43 @@ QByteArrayView ReportRowCursor::Bytes(int column) const {
     return text ? QByteArrayView(text, sqlite3_column_bytes(stmt_, column)) : QByteArrayView();
 }
 
+qsizetype ReportRowCursor::AsciiLength(int column) const {
+    switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_NULL:
+        return 0;
+    case SQLITE_INTEGER: {
+        const sqlite3_int64 value = sqlite3_column_int64(stmt_, column);
+        qsizetype digits = value < 0 ? 2 : 1;
+        for (sqlite3_uint64 rest = value < 0 ? 0 - static_cast<sqlite3_uint64>(value)
+                                             : static_cast<sqlite3_uint64>(value);
+             rest >= 10; rest /= 10) {
+            ++digits;
+        }
+        return digits;
+    }
+    case SQLITE_TEXT:
+        break;
+    default:
+        return -1;
+    }
+    const QByteArrayView stored = Bytes(column);
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    qsizetype begin = 0;
+    qsizetype end = stored.size();
+    while (begin < end && space(stored[begin])) {
+        ++begin;
+    }
+    while (end > begin && space(stored[end - 1])) {
+        --end;
+    }
+    for (qsizetype i = begin; i < end; ++i) {
+        if (static_cast<unsigned char>(stored[i]) >= 0x80) {
+            return -1;
+        }
+    }
+    return end - begin;
+}
+
 void ReportRowCursor::Fail(sqlite3* db) {
     const QString text = QString::fromUtf8(sqlite3_errmsg(db));
     if (stmt_) {

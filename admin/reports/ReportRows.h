@@ -37,6 +37,9 @@ public:
     // A column of the current row as stored (UTF-8, not trimmed): a look at a value without
     // making a text of it. Valid until the cursor moves.
     QByteArrayView Bytes(int column) const;
+    // The length of a column's text as Read gives it (trimmed), when that text is ASCII; -1 for
+    // any other and for a real number. A whole number is not turned into a text for it.
+    qsizetype AsciiLength(int column) const;
 
 private:
     [[noreturn]] void Fail(sqlite3* db);
