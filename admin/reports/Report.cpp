@@ -85,6 +85,7 @@ struct Pass {
     // row to row so that a row beginning no group costs nothing here.
     std::vector<QStringList> headings;
     std::vector<QStringList> continuedHeadings;
+    std::vector<Band> bands; // of the step being laid out
 };
 
 } // namespace
@@ -227,7 +228,7 @@ private:
     void PlanMeasuring() {
         detailMetrics_.emplace(ReportFont(DetailPointSize, false));
         headingMetrics_.emplace(ReportFont(GroupHeadingPointSize, true));
-        widestAdvance_ = WidestAsciiAdvance(*detailMetrics_);
+        asciiBounds_.emplace(*detailMetrics_);
         widestText_.assign(tmpl_.columns.size(), 0);
         widestWord_.assign(tmpl_.columns.size(), 0);
         for (std::size_t i = 0; i < tmpl_.columns.size(); ++i) {
@@ -355,8 +356,9 @@ private:
     }
 
     // The bands of a step: row r (0 <= r < rows) or the end (r == rows, `current` null).
-    std::vector<Band> BandsFor(qint64 r, const ReportRow* current, const ReportRow* previous) const {
-        std::vector<Band> bands;
+    void BandsFor(qint64 r, const ReportRow* current, const ReportRow* previous,
+                  std::vector<Band>& bands) const {
+        bands.clear();
         const int levels = static_cast<int>(tmpl_.groups.size());
         if (r == 0 && !tmpl_.reportHeader.isEmpty()) {
             bands.push_back({BandKind::ReportHeader, 0});
@@ -377,7 +379,6 @@ private:
         } else if (!tmpl_.reportFooter.isEmpty()) {
             bands.push_back({BandKind::ReportFooter, 0});
         }
-        return bands;
     }
 
     // Every row's group keys: a key that is a column of the query is read without a lookup by name.
@@ -464,6 +465,8 @@ private:
         inner_.assign(n, 0);
         wrapped_.assign(n, {});
         storedLines_.assign(n, {});
+        lastStored_.assign(n, {});
+        lastLines_.assign(n, 1);
         for (std::size_t i = 0; i < n; ++i) {
             const QString& name = tmpl_.columns[i].value;
             inner_[i] = columnX_[i].second - 2 * CellPadding;
@@ -487,7 +490,7 @@ private:
 
     // A cell's text in the lines its column holds it in.
     QStringList CellLines(std::size_t i, const QString& text) {
-        if (cellKind_[i] == CellKind::OneLine || SurelyFits(text, widestAdvance_, inner_[i])) {
+        if (cellKind_[i] == CellKind::OneLine || SurelyFits(text, inner_[i])) {
             return {text};
         }
         QHash<QString, QStringList>& known = wrapped_[i];
@@ -501,36 +504,66 @@ private:
         return *found;
     }
 
+    // True when a text is known to fit `width` without being measured.
+    bool SurelyFits(QStringView text, double width) const {
+        const double bound = asciiBounds_->Of(text);
+        return bound >= 0 && bound <= width;
+    }
+
+    // The bound of the text a column of the row the cursor stands on shows: first from its length
+    // alone (no glyph of the report's font is wider than two of the widest ASCII advance, and a
+    // character outside ASCII takes at least two bytes), then from its characters (see
+    // AsciiBounds); -1 when there is none. `stored` is its stored text when that was looked at.
+    double StoredBound(int column, double width, QByteArrayView& stored) const {
+        stored = {};
+        const qsizetype length = cursor_->LengthAtMost(column);
+        if (length >= 0 && static_cast<double>(length) * asciiBounds_->Widest() <= width) {
+            return static_cast<double>(length) * asciiBounds_->Widest();
+        }
+        stored = cursor_->Trimmed(column);
+        return asciiBounds_->Of(stored);
+    }
+
     // The lines of a cell of the row the cursor stands on, of which only some columns were read:
-    // its stored length first, so that a short text is neither read nor measured, and a column's
-    // value met before is not read again. The same count as CellLines gives for the cell's text.
+    // the bound of its stored text first, so that a text known to fit is neither read nor measured;
+    // then the lines of the column's value before, or of the same value met earlier. The same count
+    // as CellLines gives for the cell's text.
     int StoredCellLines(ReportRow& row, std::size_t i) {
         const CellKind kind = cellKind_[i];
         if (kind == CellKind::OneLine) {
             return 1;
         }
-        if (kind == CellKind::Column || kind == CellKind::Joined) {
-            qsizetype length = 0;
-            qsizetype parts = 0;
-            bool ascii = true;
-            for (const int column : cellColumns_[i]) {
-                const qsizetype part = cursor_->AsciiLength(column);
-                ascii = ascii && part >= 0;
-                length += std::max<qsizetype>(part, 0);
-                parts += part > 0 ? 1 : 0;
-            }
-            length += cellGlue_[i] * std::max<qsizetype>(parts - 1, 0);
-            if (ascii && static_cast<double>(length) * widestAdvance_ <= inner_[i]) {
-                return 1; // as SurelyFits finds the text
-            }
-        }
         QByteArrayView stored;
         if (kind == CellKind::Column) {
-            stored = cursor_->Bytes(cellColumns_[i].front());
+            const double bound = StoredBound(cellColumns_[i].front(), inner_[i], stored);
+            if (bound >= 0 && bound <= inner_[i]) {
+                return 1;
+            }
+            if (stored.isNull()) {
+                stored = cursor_->Trimmed(cellColumns_[i].front());
+            }
+            if (stored == QByteArrayView(lastStored_[i])) {
+                return lastLines_[i];
+            }
             const auto found =
                 storedLines_[i].constFind(QByteArray::fromRawData(stored.data(), stored.size()));
             if (found != storedLines_[i].cend()) {
-                return *found;
+                lastStored_[i] = found.key();
+                return lastLines_[i] = *found;
+            }
+        } else if (kind == CellKind::Joined) {
+            double bound = 0;
+            qsizetype parts = 0;
+            for (const int column : cellColumns_[i]) {
+                QByteArrayView part;
+                const double partBound = StoredBound(column, inner_[i], part);
+                bound = bound < 0 || partBound < 0 ? -1 : bound + partBound;
+                parts += partBound > 0 ? 1 : 0;
+            }
+            if (bound >= 0 && bound + static_cast<double>(cellGlue_[i] * std::max<qsizetype>(parts - 1, 0)) *
+                                          asciiBounds_->Widest() <=
+                                  inner_[i]) {
+                return 1;
             }
         }
         cursor_->Read(row, cellColumns_[i]);
@@ -539,7 +572,9 @@ private:
             if (storedLines_[i].size() >= WrappedTextsKept) {
                 storedLines_[i].clear();
             }
-            storedLines_[i].insert(stored.toByteArray(), lines);
+            lastStored_[i] = stored.toByteArray();
+            lastLines_[i] = lines;
+            storedLines_[i].insert(lastStored_[i], lines);
         }
         return lines;
     }
@@ -579,6 +614,9 @@ private:
         if (!cursor_->Step()) {
             return false;
         }
+        if (!drawing && SameKeysAsFetched(row)) {
+            return true;
+        }
         cursor_->Read(row, drawing ? usedColumns_ : keyColumns_);
         ComputeKeys(row);
         if (!haveFetchedKeys_ || row.keys != fetchedKeys_) {
@@ -588,7 +626,41 @@ private:
             fetchedKeys_ = row.keys;
             haveFetchedKeys_ = true;
         }
+        if (!drawing) {
+            NoteStoredKeys();
+        }
         return true;
+    }
+
+    // A row that goes on the groups of the row read before it, told by its keys' stored bytes
+    // when every key is a column: its keys are that row's, without making texts of them.
+    bool SameKeysAsFetched(ReportRow& row) const {
+        if (!haveFetchedKeys_ || storedKeys_.size() != keyColumnOf_.size() || keyColumnOf_.empty()) {
+            return false;
+        }
+        for (std::size_t level = 0; level < keyColumnOf_.size(); ++level) {
+            if (cursor_->Bytes(keyColumnOf_[level]) != QByteArrayView(storedKeys_[level])) {
+                return false;
+            }
+        }
+        row.values.resize(static_cast<std::size_t>(cursor_->Columns().size()));
+        row.keys = fetchedKeys_;
+        for (std::size_t level = 0; level < keyColumnOf_.size(); ++level) {
+            row.values[static_cast<std::size_t>(keyColumnOf_[level])] = fetchedKeys_[level];
+        }
+        return true;
+    }
+
+    // The stored bytes of the keys just read, when every key is a column.
+    void NoteStoredKeys() {
+        storedKeys_.clear();
+        for (const int column : keyColumnOf_) {
+            if (column < 0) {
+                storedKeys_.clear();
+                return;
+            }
+            storedKeys_.push_back(cursor_->Bytes(column).toByteArray());
+        }
     }
 
     // The row at `index`, the one after the last the walk read: from the first rows kept, else
@@ -674,8 +746,9 @@ private:
     // Lays out the bands of one step (a row, or the end), breaking pages where they fill. False
     // when the walk is over: the end is laid out, or the consumer wants no more pages.
     bool LayOutStep(Pass& pass) {
-        const std::vector<Band> bands = BandsFor(pass.r, pass.haveCurrent ? &pass.current.data : nullptr,
-                                                 pass.havePrevious ? &pass.previous.data : nullptr);
+        std::vector<Band>& bands = pass.bands;
+        BandsFor(pass.r, pass.haveCurrent ? &pass.current.data : nullptr,
+                 pass.havePrevious ? &pass.previous.data : nullptr, bands);
         // The headings of the groups the row begins, laid out before the page breaks.
         HeadingsOf(bands, pass.current.data, pass.pageNumber, pass.headings, pass.continuedHeadings);
         if (!bands.empty() && bands.front().kind == BandKind::ReportHeader) {
@@ -1029,13 +1102,14 @@ private:
     std::optional<QFontMetricsF> detailMetrics_;
     std::optional<QFontMetricsF> headingMetrics_;
     std::vector<int> headingColumns_;
-    std::vector<QString> fetchedKeys_; // of the row read last
+    std::vector<QString> fetchedKeys_;   // of the row read last
+    std::vector<QByteArray> storedKeys_; // the same as stored, when every key is a column
     bool haveFetchedKeys_ = false;
     QHash<QString, TextMeasure> measured_;
     std::vector<double> widestText_;
     std::vector<double> widestWord_;
     std::vector<std::size_t> measuredCells_;
-    double widestAdvance_ = 0;
+    std::optional<AsciiBounds> asciiBounds_;
     // How each column's cells are laid out, in the report's columns.
     std::vector<CellKind> cellKind_;
     std::vector<std::vector<int>> cellColumns_; // the query columns a cell reads
@@ -1043,6 +1117,8 @@ private:
     std::vector<double> inner_;                 // the room for a cell's text
     std::vector<QHash<QString, QStringList>> wrapped_;
     std::vector<QHash<QByteArray, int>> storedLines_; // a column's cell lines by its stored value
+    std::vector<QByteArray> lastStored_;              // the value a column's cell showed last
+    std::vector<int> lastLines_;                      // and its lines
     std::vector<ReportRow> firstRows_;                // kept for the first pass only
     QStringList reportHeaderLines_;
     QSizeF size_;

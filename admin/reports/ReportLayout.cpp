@@ -171,20 +171,41 @@ double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics) {
     return widest;
 }
 
-double WidestAsciiAdvance(const QFontMetricsF& metrics) {
+AsciiBounds::AsciiBounds(const QFontMetricsF& metrics) {
     double widest = 0;
     for (char16_t c = 0x20; c < 0x7f; ++c) {
-        widest = std::max(widest, metrics.horizontalAdvance(QChar(c)));
+        bound_[c] = metrics.horizontalAdvance(QChar(c));
+        widest = std::max(widest, bound_[c]);
     }
-    // Kerning can widen a pair of characters a little ("-J" by under a sixteenth of the widest).
-    return widest * 17 / 16;
+    const double kerning = widest / 16;
+    for (double& bound : bound_) {
+        bound = bound > 0 ? bound + kerning : widest + kerning; // a control character as the widest
+    }
+    // Also no glyph of the font is wider than two of it.
+    widest_ = std::max(widest, metrics.maxWidth() / 2) + kerning;
 }
 
-bool SurelyFits(const QString& text, double widestAdvance, double width) {
-    if (static_cast<double>(text.size()) * widestAdvance > width) {
-        return false;
+double AsciiBounds::Of(QStringView text) const {
+    double sum = 0;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            return -1;
+        }
+        sum += bound_[c.unicode()];
     }
-    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    return sum;
+}
+
+double AsciiBounds::Of(QByteArrayView text) const {
+    double sum = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            return -1;
+        }
+        sum += bound_[byte];
+    }
+    return sum;
 }
 
 std::optional<double> KnownWidest(const ReportTemplate& tmpl, const QString& name,

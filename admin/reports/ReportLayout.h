@@ -3,9 +3,11 @@
 // heading. Sizes are page points (1/72 inch); a point is a pixel of the report's fonts.
 #include "ReportTemplate.h"
 
+#include <QByteArrayView>
 #include <QFontMetricsF>
 #include <QSizeF>
 #include <QStringList>
+#include <array>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -63,11 +65,22 @@ ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::
 QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double width);
 // The widest piece of a text that WrapText never breaks.
 double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics);
-// The widest advance of a printable ASCII character, with room for kerning: a text of n such
-// characters is no wider than n times it, so a short text is known to fit without measuring it.
-double WidestAsciiAdvance(const QFontMetricsF& metrics);
-// True when `text` is known to fit `width` without measuring it (ASCII and short enough).
-bool SurelyFits(const QString& text, double widestAdvance, double width);
+// Upper bounds of the widths of ASCII texts, from each character's advance with room for kerning
+// (which widens a pair such as "-J" by under a sixteenth of the widest advance): a text whose bound
+// is within its column is known to fit without being measured.
+class AsciiBounds {
+public:
+    explicit AsciiBounds(const QFontMetricsF& metrics);
+    // The bound of a text; -1 when it is not all ASCII.
+    double Of(QStringView text) const;
+    double Of(QByteArrayView text) const;
+    // The bound of any one ASCII character; no glyph of the font is wider than two of it.
+    double Widest() const { return widest_; }
+
+private:
+    std::array<double, 128> bound_{};
+    double widest_ = 0;
+};
 
 // The widest text of a template column whose texts all have the same few widths (numeric dates
 // and times, weekdays, mapped values with a fallback), known without reading the rows.

@@ -68,7 +68,7 @@ QByteArrayView ReportRowCursor::Bytes(int column) const {
     return text ? QByteArrayView(text, sqlite3_column_bytes(stmt_, column)) : QByteArrayView();
 }
 
-qsizetype ReportRowCursor::AsciiLength(int column) const {
+qsizetype ReportRowCursor::LengthAtMost(int column) const {
     switch (sqlite3_column_type(stmt_, column)) {
     case SQLITE_NULL:
         return 0;
@@ -83,10 +83,13 @@ qsizetype ReportRowCursor::AsciiLength(int column) const {
         return digits;
     }
     case SQLITE_TEXT:
-        break;
+        return sqlite3_column_bytes(stmt_, column);
     default:
         return -1;
     }
+}
+
+QByteArrayView ReportRowCursor::Trimmed(int column) const {
     const QByteArrayView stored = Bytes(column);
     const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     qsizetype begin = 0;
@@ -97,12 +100,7 @@ qsizetype ReportRowCursor::AsciiLength(int column) const {
     while (end > begin && space(stored[end - 1])) {
         --end;
     }
-    for (qsizetype i = begin; i < end; ++i) {
-        if (static_cast<unsigned char>(stored[i]) >= 0x80) {
-            return -1;
-        }
-    }
-    return end - begin;
+    return stored.sliced(begin, end - begin);
 }
 
 void ReportRowCursor::Fail(sqlite3* db) {

@@ -37,9 +37,13 @@ public:
     // A column of the current row as stored (UTF-8, not trimmed): a look at a value without
     // making a text of it. Valid until the cursor moves.
     QByteArrayView Bytes(int column) const;
-    // The length of a column's text as Read gives it (trimmed), when that text is ASCII; -1 for
-    // any other and for a real number. A whole number is not turned into a text for it.
-    qsizetype AsciiLength(int column) const;
+    // At least the length of a column's text, without turning the value into a text: a whole
+    // number's digits, a stored text's bytes (each character is at least one), 0 for null; -1 for
+    // any other value.
+    qsizetype LengthAtMost(int column) const;
+    // A column's stored text as Read gives it (trimmed of ASCII white space). Valid until the
+    // cursor moves.
+    QByteArrayView Trimmed(int column) const;
 
 private:
     [[noreturn]] void Fail(sqlite3* db);
