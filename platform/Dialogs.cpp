@@ -12,7 +12,7 @@ public:
         return std::nullopt;
     }
     bool PrinterSetup(const QString&) override { return false; }
-    void PrintPreview(const QString&, const PaintCallback&) override {}
+    void PrintPreview(const QString&, PagedDocument&) override {}
 };
 
 SilentDialogs silentDialogs;

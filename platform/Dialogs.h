@@ -1,8 +1,9 @@
 #pragma once
 // File, printer and print preview dialogs. Windows ask for them only through this; the programs
 // install the Qt one, tests a scripted one.
+#include "PagedDocument.h"
+
 #include <QString>
-#include <functional>
 #include <optional>
 
 class QPrinter;
@@ -11,9 +12,6 @@ namespace brevola {
 
 class Dialogs {
 public:
-    // Draws the document: one QPainter on the printer, printer.newPage() between pages.
-    using PaintCallback = std::function<void(QPrinter&)>;
-
     virtual ~Dialogs() = default;
     // A file to open; nothing when the user cancels. `filter` as Qt writes it
     // ("Pictures (*.bmp *.jpg);;All files (*)").
@@ -24,9 +22,9 @@ public:
                                             const QString& filter) = 0;
     // Printer set-up on ProgramPrinter(); false when cancelled (the printer is then unchanged).
     virtual bool PrinterSetup(const QString& title) = 0;
-    // A preview of the document on ProgramPrinter(), shown maximized, from which the user prints
+    // A preview of the document, shown maximized, from which the user prints (on ProgramPrinter())
     // or exports a PDF file. Returns when the preview is closed.
-    virtual void PrintPreview(const QString& title, const PaintCallback& paint) = 0;
+    virtual void PrintPreview(const QString& title, PagedDocument& document) = 0;
 };
 
 // The dialogs in force; a silent one (cancels everything, previews nothing) until a program

@@ -1,7 +1,5 @@
 #include "ReportOutput.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -10,6 +8,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRawFont>
+#include <QSaveFile>
 #include <cmath>
 #include <malloc.h>
 #include <memory>
@@ -17,16 +16,10 @@
 #include <vector>
 
 namespace brevola {
-namespace {
 
-// Draws pages; keeps the fonts and the laid-out glyphs of the texts met so far, since a report
-// repeats the same texts (dates, times, names) on every page and shaping them again is the
-// costliest part of drawing.
-class ReportPagePainter {
+class ReportPagePainter::Impl {
 public:
-    // Glyph runs carry no text for a printer's or a preview's own engine to read back; they are
-    // used for PDF files only, texts elsewhere.
-    explicit ReportPagePainter(bool glyphRuns = false) : glyphRuns_(glyphRuns) {}
+    explicit Impl(bool glyphRuns) : glyphRuns_(glyphRuns) {}
 
     void Paint(QPainter& painter, const ReportPage& page) {
         painter.save();
@@ -159,11 +152,14 @@ private:
     QHash<QString, Run> runs_;
 };
 
-QPageLayout LayoutOf(const Report& report) {
-    return QPageLayout(QPageSize(QPageSize::A4),
-                       report.Template().landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF());
+ReportPagePainter::ReportPagePainter(bool glyphRuns) : impl_(std::make_unique<Impl>(glyphRuns)) {}
+ReportPagePainter::~ReportPagePainter() = default;
+
+void ReportPagePainter::Paint(QPainter& painter, const ReportPage& page) {
+    impl_->Paint(painter, page);
 }
+
+namespace {
 
 // Streams the pages onto a paged device: each page is drawn and forgotten before the next.
 // The PDF engine takes two fresh 10 MB buffers for every page it compresses. With the C
@@ -177,7 +173,10 @@ void KeepBuffersForPageOutput() {
     });
 }
 
-void PaintAll(Report& report, QPagedPaintDevice& device, int fromPage, int toPage, bool glyphRuns) {
+// Draws the pages fromPage..toPage (0: the last) one at a time. False when the progress stopped
+// it or the device failed (`failed` says so).
+bool PaintAll(Report& report, QPagedPaintDevice& device, int fromPage, int toPage, bool glyphRuns,
+              PageProgress* progress, const std::function<bool()>& failed = {}) {
     KeepBuffersForPageOutput();
     QPainter painter;
     if (!painter.begin(&device)) {
@@ -185,70 +184,138 @@ void PaintAll(Report& report, QPagedPaintDevice& device, int fromPage, int toPag
                           QStringLiteral("The report cannot be drawn on its output."));
     }
     const double scale = device.logicalDpiX() / 72.0;
+    const int last = toPage > 0 ? std::min(toPage, report.PageCount()) : report.PageCount();
+    const int total = std::max(0, last - fromPage + 1);
     ReportPagePainter pagePainter(glyphRuns);
-    bool first = true;
+    int done = 0;
+    bool complete = true;
     report.ForEachPage([&](const ReportPage& page) {
         if (page.number < fromPage) {
             return true;
         }
-        if (toPage > 0 && page.number > toPage) {
+        if (page.number > last) {
             return false;
         }
-        if (!first && !device.newPage()) {
+        if (done > 0 && !device.newPage()) {
+            complete = false;
             return false;
         }
-        first = false;
         painter.save();
         painter.scale(scale, scale);
         pagePainter.Paint(painter, page);
         painter.restore();
+        ++done;
+        if ((failed && failed()) || (progress && !progress->PageDone(done, total))) {
+            complete = false;
+            return false;
+        }
         return true;
     });
     painter.end();
+    return complete;
+}
+
+// The PDF on its way to its file: gathered into large writes, and the reason of the first failed
+// write kept (the file forgets it at its next call).
+class PdfFileStream final : public QIODevice {
+public:
+    explicit PdfFileStream(QSaveFile& file) : file_(file) { QIODevice::open(QIODevice::WriteOnly); }
+    bool isSequential() const override { return true; }
+    // Writes what is gathered; false after a failure.
+    bool Flush() {
+        // A short write says nothing of why; the write of the rest then fails with the reason.
+        for (qsizetype at = 0; failure_.isEmpty() && at < pending_.size();) {
+            const qint64 written = file_.write(pending_.constData() + at, pending_.size() - at);
+            if (written <= 0) {
+                failure_ = file_.errorString();
+            }
+            at += written;
+        }
+        pending_.resize(0);
+        return failure_.isEmpty();
+    }
+    const QString& Failure() const { return failure_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (!failure_.isEmpty()) {
+            return -1;
+        }
+        pending_.append(data, size);
+        if (pending_.size() >= Chunk && !Flush()) {
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    static constexpr qsizetype Chunk = 64 * 1024;
+    QSaveFile& file_;
+    QByteArray pending_;
+    QString failure_;
+};
+
+ReportError CannotWrite(const QString& path, const QString& reason) {
+    return ReportError(ReportErrors::OutputFailed,
+                       QStringLiteral("The file %1 cannot be written: %2.").arg(path, reason));
 }
 
 } // namespace
 
-void ExportReportPdf(Report& report, const QString& path) {
-    const QString partial = path + QStringLiteral(".part");
-    QFile::remove(partial);
+bool ExportReportPdf(Report& report, const QString& path, PageProgress* progress) {
+    // Written beside the file and put in its place when complete: a cancelled or failed export
+    // leaves neither a partial file nor a changed old one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        throw CannotWrite(path, file.errorString());
+    }
+    PdfFileStream stream(file);
+    bool complete = false;
     {
-        QPdfWriter writer(partial);
-        writer.setPageLayout(LayoutOf(report));
+        QPdfWriter writer(&stream);
+        writer.setPageLayout(ReportPageLayout(report));
         writer.setResolution(300);
         writer.setTitle(report.Template().title);
         writer.setCreator(QStringLiteral("BrevolaAdmin"));
-        try {
-            PaintAll(report, writer, 1, 0, true);
-        } catch (...) {
-            QFile::remove(partial);
-            throw;
-        }
+        // A full disk is found at the page it happens on, not after writing every other page.
+        complete =
+            PaintAll(report, writer, 1, 0, true, progress, [&stream] { return !stream.Failure().isEmpty(); });
     }
-    QFileInfo written(partial);
-    if (!written.exists() || written.size() == 0) {
-        QFile::remove(partial);
-        throw ReportError(ReportErrors::OutputFailed,
-                          QStringLiteral("The file %1 cannot be written.").arg(path));
+    if (!stream.Flush()) {
+        file.cancelWriting();
+        throw CannotWrite(path, stream.Failure());
     }
-    QFile::remove(path);
-    if (!QFile::rename(partial, path)) {
-        QFile::remove(partial);
-        throw ReportError(ReportErrors::OutputFailed,
-                          QStringLiteral("The file %1 cannot be written.").arg(path));
+    if (!complete) {
+        file.cancelWriting();
+        return false;
     }
+    if (!file.commit()) {
+        throw CannotWrite(path, file.errorString());
+    }
+    return true;
 }
 
-void PrintReport(Report& report, QPrinter& printer) {
+bool PrintReport(Report& report, QPrinter& printer, PageProgress* progress) {
     printer.setFullPage(true);
-    printer.setPageLayout(LayoutOf(report));
+    printer.setPageLayout(ReportPageLayout(report));
     int from = 1;
     int to = 0;
     if (printer.printRange() == QPrinter::PageRange) {
         from = std::max(1, printer.fromPage());
         to = printer.toPage();
     }
-    PaintAll(report, printer, from, to, false);
+    if (PaintAll(report, printer, from, to, false, progress)) {
+        return true;
+    }
+    printer.abort();
+    return false;
+}
+
+QPageLayout ReportPageLayout(const Report& report) {
+    return QPageLayout(QPageSize(QPageSize::A4),
+                       report.Template().landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF());
 }
 
 } // namespace brevola

@@ -3,13 +3,10 @@
 #include "Dialogs.h"
 #include "Prompt.h"
 #include "Report.h"
-#include "ReportOutput.h"
+#include "ReportDocument.h"
 #include "ReportTemplate.h"
 #include "WaitCursor.h"
 #include "WindowHelpers.h"
-
-#include <QPrinter>
-#include <optional>
 
 namespace brevola {
 namespace {
@@ -38,18 +35,10 @@ void ShowReport(const QString& templateName, const QString& sql, const Params& v
     WaitCursor busy; // while the statement runs and the pages are counted
     Report report(MainConnection(), ReportTemplate::Load(templateName), sql, values, captions);
     busy.Restore();
-    // Drawing runs inside the preview's own event handling: a failure there is kept and shown
-    // once the preview has closed.
-    std::optional<ReportError> failure;
-    DialogService().PrintPreview(report.Template().title, [&](QPrinter& printer) {
-        try {
-            PrintReport(report, printer);
-        } catch (const ReportError& error) {
-            failure = error;
-        }
-    });
-    if (failure) {
-        throw *failure;
+    ReportDocument document(report);
+    DialogService().PrintPreview(report.Template().title, document);
+    if (document.DrawingFailure()) {
+        throw *document.DrawingFailure();
     }
 }
 

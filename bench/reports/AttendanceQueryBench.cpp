@@ -1,15 +1,23 @@
 // The attendance query and the detail report over a year of 200 employees (73,200 days), and of
 // 2,000 (732,000 days). Goals: the detail query of everyone's year within 1 s at 200; its first
-// preview page within 3 s; one employee's month, query and first page, within 1 s; at 2,000
-// everything grows no faster than the days.
+// preview page within 3 s, and the preview window showing it within 1.5 times the first page's
+// time; one employee's month, query and first page, within 1 s; at 2,000 everything grows no
+// faster than the days, and the preview and the PDF export of everyone's year peak under 200 MB.
 #include "AttendanceBenchCompany.h"
 #include "AttendanceQuery.h"
 #include "PeakMemory.h"
+#include "PreviewWindow.h"
 #include "Report.h"
+#include "ReportDocument.h"
+#include "ReportOutput.h"
 #include "ReportTemplate.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -74,7 +82,10 @@ void BM_DetailQueryYearOfEveryone(benchmark::State& state) {
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_DetailQueryYearOfEveryone)->Apply(ConditionsAndCompanies)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DetailQueryYearOfEveryone)
+    ->Apply(ConditionsAndCompanies)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // What the preview needs before it shows page 1: the statement, the page count, the first page.
 void BM_DetailFirstPageYearOfEveryone(benchmark::State& state) {
@@ -90,7 +101,70 @@ void BM_DetailFirstPageYearOfEveryone(benchmark::State& state) {
     }
     state.counters["pages"] = pages;
 }
-BENCHMARK(BM_DetailFirstPageYearOfEveryone)->Apply(ConditionsAndCompanies)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DetailFirstPageYearOfEveryone)
+    ->Apply(ConditionsAndCompanies)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// What a user waits for: from the statement's run (the report's start, once "OK" is pressed) until
+// the preview window has painted its first page. Its peak memory stays that of the report alone.
+void BM_PreviewFirstPageYearOfEveryone(benchmark::State& state) {
+    Connection& connection = Company(static_cast<int>(state.range(1))).connection();
+    int pages = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        bench::ResetPeak();
+        const AttendanceStatement statement =
+            PrepareAttendanceQuery(connection, YearOfEveryone(static_cast<int>(state.range(0))));
+        Report report(connection, ReportTemplate::Load(statement.templateName), statement.sql,
+                      statement.params, Period);
+        ReportDocument document(report);
+        PreviewWindow preview(document, report.Template().title);
+        preview.resize(1366, 720);
+        preview.show();
+        QElapsedTimer waited;
+        waited.start();
+        while (preview.PagesPainted() == 0 && waited.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        if (preview.PagesPainted() == 0) {
+            state.SkipWithError("the preview painted no page");
+        }
+        pages = report.PageCount();
+        peak = bench::PeakMegabytes();
+    }
+    state.counters["pages"] = pages;
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_PreviewFirstPageYearOfEveryone)
+    ->Apply(ConditionsAndCompanies)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The whole report written into a PDF file, page by page.
+void BM_PdfExportYearOfEveryone(benchmark::State& state) {
+    bench::AttendanceBenchCompany& company = Company(static_cast<int>(state.range(1)));
+    Connection& connection = company.connection();
+    const QString path = QDir(company.Folder()).filePath(QStringLiteral("detail.pdf"));
+    int pages = 0;
+    double peak = 0;
+    for (auto _ : state) {
+        bench::ResetPeak();
+        const AttendanceStatement statement =
+            PrepareAttendanceQuery(connection, YearOfEveryone(static_cast<int>(state.range(0))));
+        Report report(connection, ReportTemplate::Load(statement.templateName), statement.sql,
+                      statement.params, Period);
+        NoPageProgress progress;
+        ExportReportPdf(report, path, &progress);
+        pages = report.PageCount();
+        peak = bench::PeakMegabytes();
+    }
+    state.counters["pages"] = pages;
+    state.counters["peak_MB"] = peak;
+    state.counters["pdf_MB"] = static_cast<double>(QFileInfo(path).size()) / (1024.0 * 1024.0);
+    QFile::remove(path);
+}
+BENCHMARK(BM_PdfExportYearOfEveryone)->Args({0, 2000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_DetailOneEmployeeMonth(benchmark::State& state) {
     Connection& connection = Company().connection();
@@ -137,10 +211,11 @@ BENCHMARK(BM_SheetRowsYearOfEveryone)->Unit(benchmark::kMillisecond)->Iterations
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     // The program has its fonts loaded long before a report opens (its windows draw text): so
     // has the benchmark, so the first report timed does not pay the font database's loading.
-    benchmark::DoNotOptimize(QFontMetricsF(QFont(QStringLiteral("DejaVu Sans"))).horizontalAdvance(QStringLiteral("0")));
+    benchmark::DoNotOptimize(
+        QFontMetricsF(QFont(QStringLiteral("DejaVu Sans"))).horizontalAdvance(QStringLiteral("0")));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     companies.clear();

@@ -3,7 +3,7 @@
 
 namespace brevola {
 
-// The real dialogs: QFileDialog, QPrintDialog and QPrintPreviewDialog.
+// The real dialogs: QFileDialog, QPrintDialog and our print preview (PreviewWindow).
 class QtDialogs final : public Dialogs {
 public:
     std::optional<QString> OpenFile(const QString& title, const QString& folder,
@@ -11,7 +11,7 @@ public:
     std::optional<QString> SaveFile(const QString& title, const QString& presetPath,
                                     const QString& filter) override;
     bool PrinterSetup(const QString& title) override;
-    void PrintPreview(const QString& title, const PaintCallback& paint) override;
+    void PrintPreview(const QString& title, PagedDocument& document) override;
 };
 
 } // namespace brevola

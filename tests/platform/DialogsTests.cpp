@@ -1,6 +1,9 @@
 // The dialog interface: the Qt dialogs, the scripted ones tests use, and the modal watchdog.
+#include "ChooseFile.h"
 #include "Dialogs.h"
+#include "FakeDocument.h"
 #include "ModalWatchdog.h"
+#include "PreviewWindow.h"
 #include "QtDialogs.h"
 #include "ScriptedDialogs.h"
 
@@ -12,7 +15,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest-spi.h>
@@ -20,23 +22,6 @@
 
 namespace brevola::test {
 namespace {
-
-// Two pages: a heading and a line on the first, a closing text on the second.
-void PaintTwoPages(QPrinter& printer) {
-    QPainter painter(&printer);
-    painter.drawText(QPointF(100, 200), QStringLiteral("Monthly Report"));
-    painter.drawLine(QPointF(0, 300), QPointF(500, 300));
-    printer.newPage();
-    painter.drawText(QPointF(100, 200), QStringLiteral("End"));
-}
-
-// Types the path into the file name box and accepts (selectFile() leaves a focused box alone).
-void Choose(QFileDialog* dialog, const QString& path) {
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(name, nullptr);
-    name->setText(path);
-    static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides accept()
-}
 
 void Wait(std::chrono::milliseconds time) {
     QEventLoop loop;
@@ -46,38 +31,31 @@ void Wait(std::chrono::milliseconds time) {
 
 TEST(ScriptedDialogs, PreviewKeepsEveryPagesTextsAndWritesThePdf) {
     ScriptedDialogs dialogs;
-    DialogService().PrintPreview(QStringLiteral("Attendance"), PaintTwoPages);
+    FakeDocument document(2);
+    DialogService().PrintPreview(QStringLiteral("Attendance"), document);
 
     ASSERT_EQ(dialogs.previews.size(), 1u);
-    const PreviewDocument& document = dialogs.previews.front();
-    EXPECT_EQ(document.title, "Attendance");
-    ASSERT_EQ(document.pages.size(), 2u);
-    EXPECT_EQ(document.pages[0].Texts(), QStringList{"Monthly Report"});
-    EXPECT_EQ(document.pages[0].texts[0].position.x(), 100);
-    EXPECT_EQ(document.pages[0].shapes, 1);
-    EXPECT_TRUE(document.pages[1].Shows("End"));
-    EXPECT_FALSE(document.pages[1].Shows("Monthly Report"));
-    EXPECT_EQ(document.Texts(), (QStringList{"Monthly Report", "End"}));
+    const PreviewDocument& preview = dialogs.previews.front();
+    EXPECT_EQ(preview.title, "Attendance");
+    EXPECT_EQ(preview.pageCount, 2);
+    ASSERT_EQ(preview.pages.size(), 2u);
+    EXPECT_EQ(preview.pages[0].Texts(), QStringList{"Page 1"});
+    // At the printer's resolution: 72 points from the left edge is one inch.
+    EXPECT_NEAR(preview.pages[0].texts[0].position.x(), ProgramPrinter().resolution(), 1);
+    EXPECT_EQ(preview.pages[0].shapes, 1);
+    EXPECT_TRUE(preview.pages[1].Shows("Page 2"));
+    EXPECT_FALSE(preview.pages[1].Shows("Page 1"));
+    EXPECT_EQ(preview.Texts(), (QStringList{"Page 1", "Page 2"}));
+    EXPECT_EQ(document.painted, (std::vector<int>{1, 2}));
 
-    QFile pdf(document.pdfFile);
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << document.pdfFile.toStdString();
+    EXPECT_EQ(preview.pdfResult, PageOutput::Done);
+    EXPECT_EQ(document.exportedTo, preview.pdfFile);
+    QFile pdf(preview.pdfFile);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << preview.pdfFile.toStdString();
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     EXPECT_TRUE(bytes.contains("/Count 2"));
     EXPECT_EQ(dialogs.Last().kind, DialogKind::PrintPreview);
-}
-
-TEST(ScriptedDialogs, PreviewUsesTheProgramPrintersPage) {
-    ScriptedDialogs dialogs;
-    const QPageLayout saved = ProgramPrinter().pageLayout();
-    ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
-    QSize seen;
-    DialogService().PrintPreview(QStringLiteral("Wide"), [&seen](QPrinter& printer) {
-        QPainter painter(&printer);
-        seen = QSize(printer.width(), printer.height());
-    });
-    ProgramPrinter().setPageLayout(saved);
-    EXPECT_GT(seen.width(), seen.height());
 }
 
 TEST(ScriptedDialogs, FileDialogsAnswerInTurnAndCancelWithoutAnAnswer) {
@@ -125,15 +103,16 @@ TEST(ScriptedDialogs, PrinterSetUpChangesTheProgramPrinterOnlyWhenAccepted) {
 }
 
 TEST(DialogService, IsSilentUntilOneIsInstalledAndAfterItIsRemoved) {
-    bool painted = false;
     {
         ScriptedDialogs dialogs;
         EXPECT_EQ(&DialogService(), &dialogs);
     }
     EXPECT_EQ(DialogService().OpenFile("Open", "/", "*"), std::nullopt);
     EXPECT_FALSE(DialogService().PrinterSetup("Print Setup"));
-    DialogService().PrintPreview("Nothing", [&painted](QPrinter&) { painted = true; });
-    EXPECT_FALSE(painted);
+    FakeDocument document(3);
+    DialogService().PrintPreview("Nothing", document);
+    EXPECT_TRUE(document.painted.empty());
+    EXPECT_TRUE(document.written.empty());
 }
 
 TEST(QtDialogs, PrinterSetUpWorksOnTheProgramPrinterAndTellsAcceptFromCancel) {
@@ -168,32 +147,21 @@ TEST(QtDialogs, FileDialogsReturnTheChosenFileOrNothing) {
         std::nullopt);
 }
 
-TEST(QtDialogs, PreviewIsMaximizedAndExportsTheDocumentAsPdf) {
-    QTemporaryDir folder;
-    const QString pdfFile = folder.filePath(QStringLiteral("report.pdf"));
+TEST(QtDialogs, PreviewIsOurMaximizedPreviewWindowAndReturnsWhenClosed) {
     QtDialogs dialogs;
-    int paints = 0;
+    FakeDocument document(500);
     bool shown = false;
-    OnModal<QPrintPreviewDialog>([&](QPrintPreviewDialog* preview) {
+    OnModal<PreviewWindow>([&](PreviewWindow* preview) {
         shown = true;
         EXPECT_EQ(preview->windowTitle(), "Monthly Report");
         EXPECT_TRUE(preview->windowState() & Qt::WindowMaximized);
-        EXPECT_EQ(preview->printer(), &ProgramPrinter());
-        auto* exportPdf = preview->findChild<QAction*>(QStringLiteral("ExportPdf"));
-        ASSERT_NE(exportPdf, nullptr);
-        OnModal<QFileDialog>([&pdfFile](QFileDialog* dialog) { Choose(dialog, pdfFile); });
-        exportPdf->trigger();
-        preview->reject();
+        preview->grab(); // paints it as the screen would
+        preview->findChild<QAction*>(QStringLiteral("ClosePreview"))->trigger();
     });
-    dialogs.PrintPreview(QStringLiteral("Monthly Report"), [&paints](QPrinter& printer) {
-        ++paints;
-        PaintTwoPages(printer);
-    });
+    dialogs.PrintPreview(QStringLiteral("Monthly Report"), document);
     EXPECT_TRUE(shown);
-    EXPECT_GE(paints, 2); // the preview's pages and the export
-    QFile pdf(pdfFile);
-    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << QDir(folder.path()).entryList().join(",").toStdString();
-    EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+    EXPECT_FALSE(document.painted.empty());
+    EXPECT_LT(document.painted.size(), 5u); // only what came into view
 }
 
 // The watchdog and OnModal fail the test instead of waiting for ever.

@@ -1,6 +1,7 @@
 #include "ScriptedDialogs.h"
 
 #include <QPaintEngine>
+#include <QPainter>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <limits>
@@ -204,24 +205,35 @@ bool ScriptedDialogs::PrinterSetup(const QString& title) {
     return answer.accept;
 }
 
-void ScriptedDialogs::PrintPreview(const QString& title, const PaintCallback& paint) {
+void ScriptedDialogs::PrintPreview(const QString& title, PagedDocument& document) {
     Record({DialogKind::PrintPreview, title, {}, {}});
-    PreviewDocument document;
-    document.title = title;
+    PreviewDocument preview;
+    preview.title = title;
+    preview.pageCount = document.PageCount();
     {
-        RecordingEngine engine(ProgramPrinter().pageLayout(), ProgramPrinter().resolution());
+        // Every page as the preview draws it, in printer pixels.
+        const QPageLayout layout(QPageSize(document.PageSize(), QPageSize::Point), QPageLayout::Portrait,
+                                 QMarginsF());
+        RecordingEngine engine(layout, ProgramPrinter().resolution());
         RecordingPrinter printer(&engine);
-        paint(printer);
-        document.pages = std::move(engine.pages);
+        QPainter painter(&printer);
+        const double scale = printer.resolution() / 72.0;
+        for (int number = 1; number <= preview.pageCount; ++number) {
+            if (number > 1) {
+                printer.newPage();
+            }
+            painter.save();
+            painter.scale(scale, scale);
+            document.PaintPage(painter, number);
+            painter.restore();
+        }
+        painter.end();
+        preview.pages = std::move(engine.pages);
     }
-    QPrinter pdf(QPrinter::HighResolution);
-    pdf.setOutputFormat(QPrinter::PdfFormat);
-    pdf.setPageLayout(ProgramPrinter().pageLayout());
-    document.pdfFile = pdfFolder_.filePath(QStringLiteral("preview-%1.pdf").arg(previews.size() + 1));
-    pdf.setOutputFileName(document.pdfFile);
-    pdf.setDocName(title);
-    paint(pdf);
-    previews.push_back(std::move(document));
+    preview.pdfFile = pdfFolder_.filePath(QStringLiteral("preview-%1.pdf").arg(previews.size() + 1));
+    NoPageProgress progress;
+    preview.pdfResult = document.ExportPdf(preview.pdfFile, progress);
+    previews.push_back(std::move(preview));
 }
 
 } // namespace brevola::test

@@ -1,6 +1,7 @@
 #pragma once
 // Dialogs for tests: records every call, answers from a script, and renders print previews into
-// pages whose texts tests can read (and a PDF file).
+// pages whose texts tests can read (every page painted as the preview paints it, and the PDF
+// export).
 #include "Dialogs.h"
 
 #include <QPointF>
@@ -38,8 +39,10 @@ struct PreviewPage {
 
 struct PreviewDocument {
     QString title;
-    std::vector<PreviewPage> pages;
-    QString pdfFile; // the same document written as PDF
+    int pageCount = 0;              // the document's own count
+    std::vector<PreviewPage> pages; // every page as the preview paints it
+    QString pdfFile;                // the same document exported as PDF
+    PageOutput pdfResult = PageOutput::Done;
     // Every drawn text of every page, in drawing order.
     QStringList Texts() const;
 };
@@ -63,7 +66,7 @@ public:
     std::optional<QString> SaveFile(const QString& title, const QString& presetPath,
                                     const QString& filter) override;
     bool PrinterSetup(const QString& title) override;
-    void PrintPreview(const QString& title, const PaintCallback& paint) override;
+    void PrintPreview(const QString& title, PagedDocument& document) override;
 
     std::vector<DialogCall> calls;
     std::vector<PreviewDocument> previews;

@@ -1,0 +1,308 @@
+// A report in the print preview: its pages, printing and PDF export page by page with progress
+// and Cancel, and what a failed or cancelled export leaves behind.
+#include "ChooseFile.h"
+#include "DatabaseTest.h"
+#include "ModalWatchdog.h"
+#include "PreviewWindow.h"
+#include "QtDialogs.h"
+#include "Report.h"
+#include "ReportDocument.h"
+#include "ReportFixture.h"
+#include "ReportOutput.h"
+#include "RunReport.h"
+#include "ScriptedDialogs.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <csignal>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <sys/resource.h>
+
+namespace brevola::test {
+namespace {
+
+// Numbered rows, as many as asked for: a report of any length without a table to fill.
+const QString NumbersQuery = QStringLiteral(
+    "WITH RECURSIVE n(Number) AS (SELECT 1 UNION ALL SELECT Number + 1 FROM n WHERE Number < ?) "
+    "SELECT Number FROM n");
+
+QByteArray NumbersTemplate(const char* orientation = "portrait") {
+    return QByteArray(R"({"title": "Numbers", "orientation": ")") + orientation +
+           R"(", "columns": [{"heading": "Number", "value": "Number"}]})";
+}
+
+// Told of each page; stops after `stopAfter` pages (0: never).
+class RecordedProgress final : public PageProgress {
+public:
+    explicit RecordedProgress(int stopAfter = 0) : stopAfter_(stopAfter) {}
+    bool PageDone(int done, int total) override {
+        dones.push_back(done);
+        totals.push_back(total);
+        return stopAfter_ == 0 || done < stopAfter_;
+    }
+    std::vector<int> dones;
+    std::vector<int> totals;
+
+private:
+    int stopAfter_;
+};
+
+class ReportOutputTest : public DatabaseTest {
+protected:
+    std::unique_ptr<Report> Numbers(int rows, const char* orientation = "portrait") {
+        return std::make_unique<Report>(db(), ReportTemplate::FromJson(NumbersTemplate(orientation)),
+                                        NumbersQuery, Params{rows});
+    }
+    QString Out(const QString& name) {
+        QDir().mkpath(FolderFile(QStringLiteral("out")));
+        return FolderFile(QStringLiteral("out/") + name);
+    }
+    QStringList OutFiles() {
+        return QDir(FolderFile(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden);
+    }
+    static QByteArray Read(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void WriteOld(const QString& path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old export");
+    }
+};
+
+TEST_F(ReportOutputTest, ExportGoesPageByPageAndACancelledOneLeavesTheOldFileAsItWas) {
+    const auto report = Numbers(600);
+    const int pages = report->PageCount();
+    ASSERT_GE(pages, 5);
+    struct Case {
+        const char* why;
+        int stopAfter;
+    };
+    const Case cases[] = {{"cancelled at once", 1}, {"cancelled midway", 3}, {"run to the end", 0}};
+    for (const Case& c : cases) {
+        const QString path = Out(QStringLiteral("numbers.pdf"));
+        WriteOld(path);
+        RecordedProgress progress(c.stopAfter);
+        const bool complete = ExportReportPdf(*report, path, &progress);
+        const int written = c.stopAfter ? c.stopAfter : pages;
+        EXPECT_EQ(complete, c.stopAfter == 0) << c.why;
+        std::vector<int> expected(static_cast<std::size_t>(written));
+        std::iota(expected.begin(), expected.end(), 1);
+        EXPECT_EQ(progress.dones, expected) << c.why;
+        EXPECT_EQ(progress.totals, std::vector<int>(expected.size(), pages)) << c.why;
+        EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("numbers.pdf")}) << c.why; // nothing half-written
+        if (complete) {
+            EXPECT_TRUE(Read(path).startsWith("%PDF")) << c.why;
+            const QString text = PdfText(path);
+            EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of %1").arg(pages))) << c.why;
+        } else {
+            EXPECT_EQ(Read(path), "old export") << c.why;
+        }
+    }
+}
+
+// Files may grow to 64 KB while it lives (writing past that fails with "File too large").
+class FileSizeLimit {
+public:
+    FileSizeLimit() {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = 64 * 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(ReportOutputTest, AnExportThatCannotBeWrittenNamesTheFileAndTheReasonAndLeavesNothing) {
+    const auto report = Numbers(20000);
+    const int pages = report->PageCount();
+    struct Case {
+        const char* why;
+        QString path;
+        bool limitSize;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing folder", FolderFile(QStringLiteral("no/such/folder/numbers.pdf")), false,
+         "No such file or directory"},
+        {"disk full midway", Out(QStringLiteral("numbers.pdf")), true, "File too large"},
+    };
+    for (const Case& c : cases) {
+        RecordedProgress progress;
+        try {
+            std::optional<FileSizeLimit> limit;
+            if (c.limitSize) {
+                limit.emplace();
+            }
+            ExportReportPdf(*report, c.path, &progress);
+            ADD_FAILURE() << c.why << ": written";
+        } catch (const ReportError& error) {
+            EXPECT_EQ(error.Number(), ReportErrors::OutputFailed) << c.why;
+            const QString expected =
+                QStringLiteral("The file %1 cannot be written: %2.").arg(c.path, QString::fromUtf8(c.reason));
+            EXPECT_EQ(error.Description().toStdString(), expected.toStdString()) << c.why;
+        }
+        EXPECT_FALSE(QFile::exists(c.path)) << c.why;
+        EXPECT_TRUE(OutFiles().isEmpty()) << c.why << ": " << OutFiles().join(", ").toStdString();
+        // It stops at the page where the writing failed.
+        EXPECT_LT(progress.dones.size(), static_cast<std::size_t>(pages)) << c.why;
+    }
+}
+
+TEST_F(ReportOutputTest, TheDocumentHasTheReportsPagesAndPaper) {
+    struct Case {
+        const char* orientation;
+        QSizeF paper; // A4 in points
+    };
+    for (const Case& c : {Case{"portrait", QSizeF(595.3, 841.9)}, Case{"landscape", QSizeF(841.9, 595.3)}}) {
+        const auto report = Numbers(300, c.orientation);
+        ReportDocument document(*report);
+        EXPECT_EQ(document.PageCount(), report->PageCount()) << c.orientation;
+        EXPECT_NEAR(document.PageSize().width(), c.paper.width(), 0.5) << c.orientation;
+        EXPECT_NEAR(document.PageSize().height(), c.paper.height(), 0.5) << c.orientation;
+    }
+}
+
+class ReportPreviewTest : public ReportOutputTest {
+protected:
+    void SetUp() override {
+        ReportOutputTest::SetUp();
+        QFile file(FolderFile(QStringLiteral("Numbers.Rpt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(NumbersTemplate());
+    }
+};
+
+TEST_F(ReportPreviewTest, ThePreviewShowsEveryPageAsTheReportLaysItOut) {
+    ScriptedDialogs dialogs;
+    ASSERT_TRUE(RunReport(QStringLiteral("Numbers"), NumbersQuery, {250}));
+    ASSERT_EQ(dialogs.previews.size(), 1u);
+    const PreviewDocument& preview = dialogs.previews.back();
+    EXPECT_EQ(preview.title, "Numbers");
+    ASSERT_GE(preview.pageCount, 3);
+    ASSERT_EQ(preview.pages.size(), static_cast<std::size_t>(preview.pageCount));
+    for (int number = 1; number <= preview.pageCount; ++number) {
+        EXPECT_TRUE(preview.pages[static_cast<std::size_t>(number - 1)].Shows(
+            QStringLiteral("Page %1 of %2").arg(number).arg(preview.pageCount)))
+            << number;
+    }
+    EXPECT_TRUE(preview.pages.back().Shows(QStringLiteral("250")));
+    EXPECT_EQ(preview.pdfResult, PageOutput::Done);
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(ReportPreviewTest, AFailedExportFromThePreviewIsShownAndThePreviewStays) {
+    ScriptedDialogs dialogs;
+    Report report(db(), ReportTemplate::Load(QStringLiteral("Numbers")), NumbersQuery, {20});
+    ReportDocument document(report);
+    NoPageProgress progress;
+    const QString path = FolderFile(QStringLiteral("missing/numbers.pdf"));
+    EXPECT_EQ(document.ExportPdf(path, progress), PageOutput::Failed);
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(
+        prompt.Last().text,
+        QStringLiteral("Error Number : 20520 - The file %1 cannot be written: No such file or directory.")
+            .arg(path));
+    EXPECT_EQ(prompt.Last().title, Title);
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Information);
+}
+
+// The program's own preview window over a real report: navigation, printing a range into a PDF
+// file, exporting, and cancelling a long export.
+class ReportPreviewWindowTest : public ReportPreviewTest {
+protected:
+    void SetUp() override {
+        ReportPreviewTest::SetUp();
+        SetDialogService(&qtDialogs);
+    }
+    void TearDown() override {
+        SetDialogService(nullptr);
+        ProgramPrinter().setOutputFileName(QString());
+        ProgramPrinter().setOutputFormat(QPrinter::NativeFormat);
+        ReportPreviewTest::TearDown();
+    }
+    QtDialogs qtDialogs;
+};
+
+TEST_F(ReportPreviewWindowTest, PagesThroughPrintsARangeAndExportsTheReport) {
+    const QString printed = Out(QStringLiteral("printed.pdf"));
+    const QString exported = Out(QStringLiteral("exported.pdf"));
+    ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+    ProgramPrinter().setOutputFileName(printed);
+    int pages = 0;
+    OnModal<PreviewWindow>([&](PreviewWindow* preview) {
+        const auto* pageOf = preview->findChild<QLabel*>(QStringLiteral("PageOf"));
+        preview->grab();
+        pages = static_cast<int>(pageOf->text().section(QLatin1Char(' '), 3).toInt());
+        EXPECT_EQ(pageOf->text(), QStringLiteral("Page 1 of %1").arg(pages));
+        EXPECT_GE(preview->PagesPainted(), 1);
+        preview->findChild<QAction*>(QStringLiteral("NextPage"))->trigger();
+        preview->grab();
+        EXPECT_EQ(pageOf->text(), QStringLiteral("Page 2 of %1").arg(pages));
+
+        OnModal<QPrintDialog>([](QPrintDialog* dialog) {
+            dialog->findChild<QRadioButton*>(QStringLiteral("printRange"))->setChecked(true);
+            dialog->findChild<QSpinBox*>(QStringLiteral("from"))->setValue(2);
+            dialog->findChild<QSpinBox*>(QStringLiteral("to"))->setValue(3);
+            dialog->accept();
+        });
+        preview->findChild<QAction*>(QStringLiteral("PrintPages"))->trigger();
+
+        OnModal<QFileDialog>([&exported](QFileDialog* dialog) { Choose(dialog, exported); });
+        preview->findChild<QAction*>(QStringLiteral("ExportPdf"))->trigger();
+        preview->findChild<QAction*>(QStringLiteral("ClosePreview"))->trigger();
+    });
+    ASSERT_TRUE(RunReport(QStringLiteral("Numbers"), NumbersQuery, {250}));
+    ASSERT_GE(pages, 4);
+    const QString printedText = PdfText(printed);
+    EXPECT_FALSE(printedText.contains(QStringLiteral("Page 1 of"))) << printedText.toStdString();
+    EXPECT_TRUE(printedText.contains(QStringLiteral("Page 2 of %1").arg(pages))) << printedText.toStdString();
+    EXPECT_TRUE(printedText.contains(QStringLiteral("Page 3 of %1").arg(pages))) << printedText.toStdString();
+    EXPECT_FALSE(printedText.contains(QStringLiteral("Page 4 of"))) << printedText.toStdString();
+    const QString exportedText = PdfText(exported);
+    for (int number = 1; number <= pages; ++number) {
+        EXPECT_TRUE(exportedText.contains(QStringLiteral("Page %1 of %2").arg(number).arg(pages))) << number;
+    }
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
+TEST_F(ReportPreviewWindowTest, ALongExportCancelledFromItsProgressBarLeavesNoFile) {
+    const QString path = Out(QStringLiteral("long.pdf"));
+    bool cancelled = false;
+    OnModal<PreviewWindow>([&](PreviewWindow* preview) {
+        OnModal<QFileDialog>([&path](QFileDialog* dialog) { Choose(dialog, path); });
+        OnModal<QProgressDialog>([&](QProgressDialog* progress) {
+            EXPECT_GT(progress->value(), 0);
+            EXPECT_LT(progress->value(), progress->maximum());
+            progress->cancel();
+            cancelled = true;
+        });
+        preview->findChild<QAction*>(QStringLiteral("ExportPdf"))->trigger();
+        preview->reject();
+    });
+    ASSERT_TRUE(RunReport(QStringLiteral("Numbers"), NumbersQuery, {200000}));
+    EXPECT_TRUE(cancelled);
+    EXPECT_TRUE(OutFiles().isEmpty()) << OutFiles().join(", ").toStdString();
+    EXPECT_TRUE(prompt.messages.empty());
+}
+
+} // namespace
+} // namespace brevola::test

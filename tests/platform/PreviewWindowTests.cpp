@@ -1,0 +1,245 @@
+// The print preview window: pages painted as they come into view, navigation, zoom, print and
+// export with a progress bar and Cancel.
+#include "ChooseFile.h"
+#include "Dialogs.h"
+#include "FakeDocument.h"
+#include "ModalWatchdog.h"
+#include "PreviewWindow.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QProgressDialog>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace brevola::test {
+namespace {
+
+class PreviewWindowTest : public ::testing::Test {
+protected:
+    static constexpr int Pages = 1000;
+
+    void SetUp() override {
+        preview.resize(1000, 700);
+        preview.show();
+        Paint();
+    }
+
+    // Paints the window as the screen would, now.
+    void Paint() { preview.grab(); }
+    void Trigger(const char* action) {
+        QAction* found = Action(action);
+        ASSERT_NE(found, nullptr) << action;
+        found->trigger();
+        Paint();
+    }
+    QAction* Action(const char* name) { return preview.findChild<QAction*>(QString::fromLatin1(name)); }
+    QString PageOf() { return preview.findChild<QLabel*>(QStringLiteral("PageOf"))->text(); }
+    QWidget* Viewport() {
+        return preview.findChild<QAbstractScrollArea*>(QStringLiteral("PreviewPages"))->viewport();
+    }
+    std::set<int> Painted() const { return {document.painted.begin(), document.painted.end()}; }
+
+    FakeDocument document{Pages};
+    PreviewWindow preview{document, QStringLiteral("Attendance Detail")};
+};
+
+TEST_F(PreviewWindowTest, OpensOnTheFirstPageAndPaintsOnlyThePagesInView) {
+    EXPECT_EQ(preview.windowTitle(), "Attendance Detail");
+    EXPECT_EQ(PageOf(), "Page 1 of 1000");
+    EXPECT_EQ(preview.CurrentPage(), 1);
+    EXPECT_EQ(preview.ZoomMode(), PreviewWindow::Zoom::FitWidth);
+    ASSERT_FALSE(document.painted.empty());
+    EXPECT_EQ(document.painted.front(), 1);
+    EXPECT_LE(*Painted().rbegin(), 2); // a page a little taller than the view: the next one peeks in
+    EXPECT_TRUE(document.written.empty());
+    EXPECT_FALSE(Action("FirstPage")->isEnabled());
+    EXPECT_FALSE(Action("PreviousPage")->isEnabled());
+    EXPECT_TRUE(Action("NextPage")->isEnabled());
+    EXPECT_TRUE(Action("LastPage")->isEnabled());
+}
+
+TEST_F(PreviewWindowTest, PageButtonsMoveThroughThePagesAndSayWhereTheViewIs) {
+    struct Step {
+        const char* action;
+        int page;
+    };
+    const Step steps[] = {{"NextPage", 2},       {"NextPage", 3},  {"LastPage", Pages},
+                          {"PreviousPage", 999}, {"FirstPage", 1}, {"PreviousPage", 1}};
+    for (const Step& step : steps) {
+        Trigger(step.action);
+        EXPECT_EQ(preview.CurrentPage(), step.page) << step.action;
+        EXPECT_EQ(PageOf(), QStringLiteral("Page %1 of 1000").arg(step.page)) << step.action;
+        EXPECT_EQ(document.painted.back() == step.page || Painted().count(step.page) == 1, true)
+            << step.action;
+        EXPECT_EQ(Action("PreviousPage")->isEnabled(), step.page > 1) << step.action;
+        EXPECT_EQ(Action("NextPage")->isEnabled(), step.page < Pages) << step.action;
+        EXPECT_EQ(Action("LastPage")->isEnabled(), step.page < Pages) << step.action;
+    }
+    // Pages skipped over were never painted.
+    EXPECT_EQ(Painted().count(500), 0u);
+}
+
+TEST_F(PreviewWindowTest, ScrollingSaysWhichPageIsInView) {
+    auto* area = preview.findChild<QAbstractScrollArea*>(QStringLiteral("PreviewPages"));
+    preview.ShowPage(10);
+    // Half a page on: the page in view is still the tenth; a whole page on, the eleventh.
+    const int slot = area->verticalScrollBar()->value() / 9;
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + slot / 4);
+    EXPECT_EQ(PageOf(), "Page 10 of 1000");
+    area->verticalScrollBar()->setValue(10 * slot);
+    EXPECT_EQ(PageOf(), "Page 11 of 1000");
+}
+
+TEST_F(PreviewWindowTest, KeepsOnlyAFewPaintedPagesAfterPagingThroughMany) {
+    for (int i = 0; i < 200; ++i) {
+        Trigger("NextPage");
+    }
+    EXPECT_EQ(preview.CurrentPage(), 201);
+    EXPECT_LE(preview.PagesKept(), PreviewWindow::KeptPages);
+    // Each page was painted when it came into view, and once only.
+    EXPECT_EQ(Painted().size(), document.painted.size());
+    EXPECT_GE(Painted().size(), 201u);
+    EXPECT_LE(Painted().size(), 203u);
+    // A page just left is still kept: going back paints nothing again.
+    const std::size_t paints = document.painted.size();
+    Trigger("PreviousPage");
+    EXPECT_EQ(document.painted.size(), paints);
+    // One left long ago is painted anew.
+    Trigger("FirstPage");
+    EXPECT_EQ(document.painted.back() == 1 || document.painted.back() == 2, true);
+    EXPECT_GT(document.painted.size(), paints);
+}
+
+TEST_F(PreviewWindowTest, ZoomsToFitAndByStepsKeepingThePageInView) {
+    preview.ShowPage(37);
+    const QSizeF paper = document.PageSize();
+    const int room = Viewport()->width() - 24;
+    EXPECT_NEAR(preview.Scale() * paper.width(), room, 1.0);
+
+    Trigger("FitPage");
+    EXPECT_EQ(preview.ZoomMode(), PreviewWindow::Zoom::FitPage);
+    EXPECT_LE(preview.Scale() * paper.height(), Viewport()->height() - 24 + 1.0);
+    EXPECT_LE(preview.Scale() * paper.width(), Viewport()->width());
+    const double fitPage = preview.Scale();
+    EXPECT_EQ(preview.CurrentPage(), 37);
+
+    Trigger("ZoomIn");
+    EXPECT_EQ(preview.ZoomMode(), PreviewWindow::Zoom::Custom);
+    EXPECT_NEAR(preview.Scale(), fitPage * 1.25, 1e-9);
+    EXPECT_EQ(preview.CurrentPage(), 37);
+    Trigger("ZoomOut");
+    Trigger("ZoomOut");
+    EXPECT_NEAR(preview.Scale(), fitPage / 1.25, 1e-9);
+    EXPECT_EQ(preview.CurrentPage(), 37);
+    // The pages painted at the old size are dropped, not kept beside the new ones.
+    EXPECT_LE(preview.PagesKept(), PreviewWindow::KeptPages);
+
+    // A chosen zoom stays when the window changes size; a fitting one follows it.
+    const double custom = preview.Scale();
+    preview.resize(1200, 700);
+    Paint();
+    EXPECT_NEAR(preview.Scale(), custom, 1e-9);
+    Trigger("FitWidth");
+    EXPECT_NEAR(preview.Scale() * paper.width(), Viewport()->width() - 24, 1.0);
+    const double wide = preview.Scale();
+    preview.resize(800, 700);
+    Paint();
+    EXPECT_LT(preview.Scale(), wide);
+    EXPECT_NEAR(preview.Scale() * paper.width(), Viewport()->width() - 24, 1.0);
+    EXPECT_EQ(preview.CurrentPage(), 37);
+}
+
+TEST_F(PreviewWindowTest, PrintsTheChosenPagesOnTheProgramPrinter) {
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
+    QPrinter& printer = ProgramPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    OnModal<QPrintDialog>([](QPrintDialog* dialog) {
+        EXPECT_EQ(dialog->printer(), &ProgramPrinter());
+        EXPECT_EQ(dialog->minPage(), 1);
+        EXPECT_EQ(dialog->maxPage(), Pages);
+        auto* range = dialog->findChild<QRadioButton*>(QStringLiteral("printRange"));
+        auto* from = dialog->findChild<QSpinBox*>(QStringLiteral("from"));
+        auto* to = dialog->findChild<QSpinBox*>(QStringLiteral("to"));
+        ASSERT_TRUE(range && from && to);
+        range->setChecked(true);
+        from->setValue(3);
+        to->setValue(5);
+        dialog->accept();
+    });
+    Trigger("PrintPages");
+    printer.setOutputFileName(QString());
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    EXPECT_EQ(document.written, (std::vector<int>{3, 4, 5}));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("/Count 3"));
+}
+
+TEST_F(PreviewWindowTest, PrintCancelledInTheDialogPrintsNothing) {
+    OnModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->reject(); });
+    Trigger("PrintPages");
+    EXPECT_TRUE(document.written.empty());
+}
+
+TEST_F(PreviewWindowTest, ExportsEveryPageToTheChosenFile) {
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("detail.pdf"));
+    OnModal<QFileDialog>([&pdf](QFileDialog* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), "Attendance Detail");
+        Choose(dialog, pdf);
+    });
+    Trigger("ExportPdf");
+    EXPECT_EQ(document.exportedTo, pdf);
+    ASSERT_EQ(document.written.size(), static_cast<std::size_t>(Pages));
+    EXPECT_EQ(document.written.back(), Pages);
+    EXPECT_EQ(document.progressTotals.back(), Pages);
+    EXPECT_TRUE(QFile::exists(pdf));
+
+    // Cancelled in the file dialog: nothing is written.
+    document.written.clear();
+    OnModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    Trigger("ExportPdf");
+    EXPECT_TRUE(document.written.empty());
+}
+
+TEST(PreviewWindow, ALongExportShowsItsProgressAndStopsAtCancel) {
+    FakeDocument document(400);
+    document.pageTime = std::chrono::milliseconds(5);
+    PreviewWindow preview(document, QStringLiteral("Attendance Detail"));
+    preview.resize(1000, 700);
+    preview.show();
+    QTemporaryDir folder;
+    OnModal<QFileDialog>(
+        [&folder](QFileDialog* dialog) { Choose(dialog, folder.filePath(QStringLiteral("long.pdf"))); });
+    bool progressShown = false;
+    OnModal<QProgressDialog>([&](QProgressDialog* progress) {
+        progressShown = true;
+        EXPECT_EQ(progress->maximum(), 400);
+        EXPECT_GT(progress->value(), 0);
+        EXPECT_FALSE(preview.findChild<QToolBar*>()->isEnabled());
+        preview.reject(); // the window waits for the export to stop
+        EXPECT_TRUE(preview.isVisible());
+        progress->cancel();
+    });
+    preview.findChild<QAction*>(QStringLiteral("ExportPdf"))->trigger();
+    EXPECT_TRUE(progressShown);
+    EXPECT_GT(document.written.size(), 0u);
+    EXPECT_LT(document.written.size(), 400u);
+    EXPECT_TRUE(preview.findChild<QToolBar*>()->isEnabled());
+    EXPECT_TRUE(preview.isVisible());
+}
+
+} // namespace
+} // namespace brevola::test
