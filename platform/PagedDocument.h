@@ -28,7 +28,7 @@ public:
 enum class PageOutput {
     Done,
     Cancelled,
-    Failed, // the document has shown the user why
+    Failed, // OutputFailure() says why
 };
 
 class PagedDocument {
@@ -45,6 +45,8 @@ public:
     virtual PageOutput Print(QPrinter& printer, PageProgress& progress) = 0;
     // Writes every page into a PDF file; a cancelled or failed export leaves no file behind.
     virtual PageOutput ExportPdf(const QString& path, PageProgress& progress) = 0;
+    // Why the last print or export failed, as the user is to read it.
+    virtual QString OutputFailure() const = 0;
 };
 
 } // namespace brevola

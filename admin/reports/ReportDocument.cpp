@@ -9,20 +9,6 @@
 #include <QPainter>
 
 namespace brevola {
-namespace {
-
-template <class Write> PageOutput Guarded(const Write& write) {
-    try {
-        return write() ? PageOutput::Done : PageOutput::Cancelled;
-    } catch (const ReportError& error) {
-        ShowReportFailure(error.Number(), error.Description());
-    } catch (const DatabaseError& error) {
-        ShowReportFailure(error.Number(), error.Text());
-    }
-    return PageOutput::Failed;
-}
-
-} // namespace
 
 ReportDocument::ReportDocument(Report& report)
     : report_(report), screen_(std::make_unique<ReportPagePainter>()) {}
@@ -59,6 +45,18 @@ PageOutput ReportDocument::Print(QPrinter& printer, PageProgress& progress) {
 
 PageOutput ReportDocument::ExportPdf(const QString& path, PageProgress& progress) {
     return Guarded([&] { return ExportReportPdf(report_, path, &progress); });
+}
+
+PageOutput ReportDocument::Guarded(const std::function<bool()>& write) {
+    outputFailure_.clear();
+    try {
+        return write() ? PageOutput::Done : PageOutput::Cancelled;
+    } catch (const ReportError& error) {
+        outputFailure_ = ReportFailureText(error.Number(), error.Description());
+    } catch (const DatabaseError& error) {
+        outputFailure_ = ReportFailureText(error.Number(), error.Text());
+    }
+    return PageOutput::Failed;
 }
 
 } // namespace brevola

@@ -1,5 +1,6 @@
 #include "PreviewWindow.h"
 #include "Dialogs.h"
+#include "Prompt.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -58,7 +59,7 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         viewport()->setAutoFillBackground(true);
         QPalette grey = viewport()->palette();
-        grey.setColor(QPalette::Window, QColor(128, 128, 128));
+        grey.setColor(viewport()->backgroundRole(), QColor(128, 128, 128));
         viewport()->setPalette(grey);
     }
 
@@ -79,7 +80,7 @@ protected:
         const int last = std::min(count, (top + viewport()->height()) / slot + 1);
         for (int number = first; number <= last; ++number) {
             const QRect place(QPoint(left, Gap + (number - 1) * slot - top), page);
-            painter.fillRect(place.translated(3, 3), QColor(64, 64, 64));
+            painter.fillRect(place.translated(2, 2), QColor(90, 90, 90));
             painter.drawImage(place.topLeft(), window_.PageImage(number));
         }
     }
@@ -120,6 +121,10 @@ PreviewWindow::PreviewWindow(PagedDocument& document, const QString& title, QWid
     pageLabel_ = new QLabel(this);
     pageLabel_->setObjectName(QStringLiteral("PageOf"));
     pageLabel_->setContentsMargins(8, 0, 8, 0);
+    // As wide as its widest text, so the buttons after it stay where they are.
+    pageLabel_->setMinimumWidth(pageLabel_->fontMetrics().horizontalAdvance(
+                                    QStringLiteral("Page %1 of %1").arg(document_.PageCount())) +
+                                16);
     toolBar_->addWidget(pageLabel_);
     add(
         "NextPage", QStringLiteral("Forward"), [this] { ShowPage(CurrentPage() + 1); },
@@ -253,8 +258,10 @@ const QImage& PreviewWindow::PageImage(int number) {
         kept_.splice(kept_.begin(), kept_, found);
         return kept_.front().image;
     }
+    // Grey levels: a report is black on white, and a page a quarter the size of a colour one is
+    // quicker to make and to keep.
     const double ratio = view_->viewport()->devicePixelRatioF();
-    QImage image(PagePixels() * ratio, QImage::Format_RGB32);
+    QImage image(PagePixels() * ratio, QImage::Format_Grayscale8);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     {
@@ -276,13 +283,17 @@ void PreviewWindow::Output(const QString& label, const std::function<PageOutput(
     busy_ = true;
     toolBar_->setEnabled(false);
     view_->setEnabled(false);
+    PageOutput result = PageOutput::Done;
     {
         ProgressBar progress(this, label, document_.PageCount());
-        write(progress);
+        result = write(progress);
     }
     view_->setEnabled(true);
     toolBar_->setEnabled(true);
     busy_ = false;
+    if (result == PageOutput::Failed) {
+        ShowMessage(document_.OutputFailure(), PromptIcon::Information, MessageTitle);
+    }
 }
 
 void PreviewWindow::Print() {

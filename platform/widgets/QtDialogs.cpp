@@ -2,9 +2,11 @@
 #include "QtPrompt.h"
 
 #include "PreviewWindow.h"
+#include "ScreenFit.h"
 
 #include <QFileDialog>
 #include <QPrintDialog>
+#include <QScreen>
 
 namespace brevola {
 namespace {
@@ -36,6 +38,11 @@ bool QtDialogs::PrinterSetup(const QString& title) {
 
 void QtDialogs::PrintPreview(const QString& title, PagedDocument& document) {
     PreviewWindow preview(document, title, DialogParent());
+    // The window manager maximizes it; where none does, it is as large as the screen allows.
+    preview.resize(ScreenRoom(&preview));
+    if (const QScreen* screen = preview.screen()) {
+        preview.move(screen->availableGeometry().topLeft());
+    }
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
 }

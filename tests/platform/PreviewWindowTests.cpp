@@ -5,6 +5,7 @@
 #include "FakeDocument.h"
 #include "ModalWatchdog.h"
 #include "PreviewWindow.h"
+#include "ScriptedPrompt.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -239,6 +240,25 @@ TEST(PreviewWindow, ALongExportShowsItsProgressAndStopsAtCancel) {
     EXPECT_LT(document.written.size(), 400u);
     EXPECT_TRUE(preview.findChild<QToolBar*>()->isEnabled());
     EXPECT_TRUE(preview.isVisible());
+}
+
+TEST_F(PreviewWindowTest, AFailedExportIsShownOnceItsProgressBarHasClosed) {
+    ScriptedPrompt prompt;
+    document.failure =
+        QStringLiteral("Error Number : 20520 - The file /x.pdf cannot be written: No space left on device.");
+    bool progressOpen = true;
+    prompt.onMessage = [&](const ShownMessage&) {
+        progressOpen = preview.findChild<QProgressDialog*>() != nullptr;
+    };
+    OnModal<QFileDialog>([](QFileDialog* dialog) { Choose(dialog, QStringLiteral("/x.pdf")); });
+    Trigger("ExportPdf");
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.Last().text, document.failure);
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Information);
+    EXPECT_EQ(prompt.Last().title, MessageTitle);
+    EXPECT_FALSE(progressOpen);
+    EXPECT_TRUE(preview.isVisible());
+    EXPECT_TRUE(preview.findChild<QToolBar*>()->isEnabled());
 }
 
 } // namespace

@@ -35,17 +35,23 @@ public:
     }
     PageOutput ExportPdf(const QString& path, PageProgress& progress) override {
         exportedTo = path;
+        if (!failure.isEmpty()) {
+            return PageOutput::Failed;
+        }
         QPdfWriter writer(path);
         writer.setPageSize(QPageSize(size_, QPageSize::Point));
         writer.setPageMargins(QMarginsF());
         return Write(writer, 1, pages_, progress);
     }
 
+    QString OutputFailure() const override { return failure; }
+
     std::vector<int> painted; // for the screen, in order
     std::vector<int> written; // printed or exported, in order
     std::vector<int> progressTotals;
     QString exportedTo;
     std::chrono::milliseconds pageTime{0};
+    QString failure; // an export fails with it
 
 private:
     static void Draw(QPainter& painter, int number) {

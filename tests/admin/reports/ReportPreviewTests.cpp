@@ -209,20 +209,21 @@ TEST_F(ReportPreviewTest, ThePreviewShowsEveryPageAsTheReportLaysItOut) {
     EXPECT_TRUE(prompt.messages.empty());
 }
 
-TEST_F(ReportPreviewTest, AFailedExportFromThePreviewIsShownAndThePreviewStays) {
-    ScriptedDialogs dialogs;
+TEST_F(ReportPreviewTest, AFailedExportSaysWhyAsTheReportWindowsSayIt) {
     Report report(db(), ReportTemplate::Load(QStringLiteral("Numbers")), NumbersQuery, {20});
     ReportDocument document(report);
     NoPageProgress progress;
     const QString path = FolderFile(QStringLiteral("missing/numbers.pdf"));
     EXPECT_EQ(document.ExportPdf(path, progress), PageOutput::Failed);
-    ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(
-        prompt.Last().text,
+        document.OutputFailure().toStdString(),
         QStringLiteral("Error Number : 20520 - The file %1 cannot be written: No such file or directory.")
-            .arg(path));
-    EXPECT_EQ(prompt.Last().title, Title);
-    EXPECT_EQ(prompt.Last().icon, PromptIcon::Information);
+            .arg(path)
+            .toStdString());
+    EXPECT_TRUE(prompt.messages.empty()); // the preview shows it
+    // A later export that works forgets the failure.
+    EXPECT_EQ(document.ExportPdf(FolderFile(QStringLiteral("numbers.pdf")), progress), PageOutput::Done);
+    EXPECT_TRUE(document.OutputFailure().isEmpty());
 }
 
 // The program's own preview window over a real report: navigation, printing a range into a PDF
