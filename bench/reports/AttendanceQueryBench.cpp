@@ -13,11 +13,16 @@
 #include "ReportTemplate.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -216,6 +221,17 @@ int main(int argc, char** argv) {
     // has the benchmark, so the first report timed does not pay the font database's loading.
     benchmark::DoNotOptimize(
         QFontMetricsF(QFont(QStringLiteral("DejaVu Sans"))).horizontalAdvance(QStringLiteral("0")));
+    // Its windows (tool bars, labels, scroll areas) have been shown too, so the style is loaded.
+    {
+        QDialog window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new QToolBar(&window));
+        layout->addWidget(new QLabel(QStringLiteral("Page 1 of 1"), &window));
+        layout->addWidget(new QScrollArea(&window));
+        window.show();
+        QCoreApplication::processEvents();
+        window.grab();
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     companies.clear();
