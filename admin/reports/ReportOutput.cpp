@@ -1,5 +1,7 @@
 #include "ReportOutput.h"
 
+#include "WriteFailure.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QHash>
@@ -225,9 +227,11 @@ public:
     bool Flush() {
         // A short write says nothing of why; the write of the rest then fails with the reason.
         for (qsizetype at = 0; failure_.isEmpty() && at < pending_.size();) {
+            errno = 0; // so that a failure's errno is its own
             const qint64 written = file_.write(pending_.constData() + at, pending_.size() - at);
             if (written <= 0) {
-                failure_ = file_.errorString();
+                const int error = errno;
+                failure_ = WriteFailureReason(error, file_.errorString());
             }
             at += written;
         }
@@ -257,8 +261,7 @@ private:
 };
 
 ReportError CannotWrite(const QString& path, const QString& reason) {
-    return ReportError(ReportErrors::OutputFailed,
-                       QStringLiteral("The file %1 cannot be written: %2.").arg(path, reason));
+    return ReportError(ReportErrors::OutputFailed, CannotWriteText(path, 0, reason));
 }
 
 } // namespace
@@ -267,8 +270,10 @@ bool ExportReportPdf(Report& report, const QString& path, PageProgress* progress
     // Written beside the file and put in its place when complete: a cancelled or failed export
     // leaves neither a partial file nor a changed old one.
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        throw CannotWrite(path, file.errorString());
+        const int error = errno;
+        throw CannotWrite(path, WriteFailureReason(error, file.errorString()));
     }
     PdfFileStream stream(file);
     bool complete = false;
@@ -290,8 +295,10 @@ bool ExportReportPdf(Report& report, const QString& path, PageProgress* progress
         file.cancelWriting();
         return false;
     }
+    errno = 0;
     if (!file.commit()) {
-        throw CannotWrite(path, file.errorString());
+        const int error = errno;
+        throw CannotWrite(path, WriteFailureReason(error, file.errorString()));
     }
     return true;
 }
