@@ -36,7 +36,7 @@ struct Snapshot {
 
 struct TextMeasure {
     double width = 0;
-    double widestWord = 0;
+    double widestWord = -1; // not measured yet
 };
 
 // How a column's cells are laid out: never wrapped (their widths are known to fit); a column of
@@ -228,7 +228,9 @@ private:
     void PlanMeasuring() {
         detailMetrics_.emplace(ReportFont(DetailPointSize, false));
         headingMetrics_.emplace(ReportFont(GroupHeadingPointSize, true));
-        asciiBounds_.emplace(*detailMetrics_);
+        // Every report draws its cells in the same font: its bounds are measured once.
+        static const AsciiBounds detailBounds(*detailMetrics_);
+        asciiBounds_ = &detailBounds;
         widestText_.assign(tmpl_.columns.size(), 0);
         widestWord_.assign(tmpl_.columns.size(), 0);
         for (std::size_t i = 0; i < tmpl_.columns.size(); ++i) {
@@ -430,26 +432,31 @@ private:
     }
 
     // A text's width and the width of its widest unbreakable piece.
-    const TextMeasure& Measure(const QString& text) {
-        auto known = measured_.constFind(text);
-        if (known == measured_.cend()) {
+    TextMeasure& Measure(const QString& text) {
+        auto known = measured_.find(text);
+        if (known == measured_.end()) {
             if (measured_.size() >= MeasuredTextsKept) {
                 measured_.clear();
             }
-            known = measured_.insert(
-                text, {detailMetrics_->horizontalAdvance(text), WidestUnbreakable(text, *detailMetrics_)});
+            known = measured_.insert(text, {detailMetrics_->horizontalAdvance(text)});
         }
         return *known;
     }
 
-    // The widest text and word of each column, over the rows measured.
+    // The widest text and word of each column, over the rows measured. A text no wider than the
+    // column's widest word so far has no wider word: its words are not measured.
     void MeasureCells(const ReportRow& row) {
         for (const std::size_t i : measuredCells_) {
             const QString text = Value(tmpl_.columns[i].value, row);
             if (!text.isEmpty()) {
-                const TextMeasure& measure = Measure(text);
+                TextMeasure& measure = Measure(text);
                 widestText_[i] = std::max(widestText_[i], measure.width);
-                widestWord_[i] = std::max(widestWord_[i], measure.widestWord);
+                if (measure.width > widestWord_[i]) {
+                    if (measure.widestWord < 0) {
+                        measure.widestWord = WidestUnbreakable(text, *detailMetrics_, measure.width);
+                    }
+                    widestWord_[i] = std::max(widestWord_[i], measure.widestWord);
+                }
             }
         }
     }
@@ -1109,7 +1116,7 @@ private:
     std::vector<double> widestText_;
     std::vector<double> widestWord_;
     std::vector<std::size_t> measuredCells_;
-    std::optional<AsciiBounds> asciiBounds_;
+    const AsciiBounds* asciiBounds_ = nullptr;
     // How each column's cells are laid out, in the report's columns.
     std::vector<CellKind> cellKind_;
     std::vector<std::vector<int>> cellColumns_; // the query columns a cell reads

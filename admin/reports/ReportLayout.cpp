@@ -161,7 +161,14 @@ QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double w
     return lines;
 }
 
-double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics) {
+double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, double wholeWidth) {
+    // A text with no place to break is one piece, as wide as the whole.
+    if (wholeWidth >= 0 && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('/') ||
+                   c == QLatin1Char('@');
+        })) {
+        return wholeWidth;
+    }
     double widest = 0;
     for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         for (const QString& piece : PiecesOf(word)) {

@@ -63,8 +63,9 @@ ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::
 // line of its own also after "-", "/" and "@" within it. Only a piece that alone is wider than
 // the line is cut, at its end, with an ellipsis.
 QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double width);
-// The widest piece of a text that WrapText never breaks.
-double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics);
+// The widest piece of a text that WrapText never breaks; `wholeWidth`, when given, is the text's
+// own width, which a text with no place to break is.
+double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, double wholeWidth = -1);
 // Upper bounds of the widths of ASCII texts, from each character's advance with room for kerning
 // (which widens a pair such as "-J" by under a sixteenth of the widest advance): a text whose bound
 // is within its column is known to fit without being measured.
