@@ -22,15 +22,20 @@ inline QString PdfText(const QString& path) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// Copies the delivered report templates, as the build placed them beside the program, into a
+// test's program folder.
+inline void CopyDeliveredTemplates(const QDir& programFolder) {
+    const QDir bin(QStringLiteral(BREVOLA_TEST_BIN_DIR));
+    for (const QString& name : bin.entryList({QStringLiteral("*.Rpt")}, QDir::Files)) {
+        QFile::copy(bin.filePath(name), programFolder.filePath(name));
+    }
+}
+
 class ReportFixture : public DatabaseTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
-        // The delivered templates, as the build placed them beside the program.
-        const QDir bin(QStringLiteral(BREVOLA_TEST_BIN_DIR));
-        for (const QString& name : bin.entryList({QStringLiteral("*.Rpt")}, QDir::Files)) {
-            QFile::copy(bin.filePath(name), FolderFile(name));
-        }
+        CopyDeliveredTemplates(QDir(folder.path()));
         Run("INSERT INTO Shift VALUES ('S1', 'Morning', 7, 5, 17, 0), ('S2', 'Night', 22, 0, 6, 30)");
         Run("INSERT INTO Department VALUES ('D1', 'S1', 'Finance', 'Money matters', 0), "
             "('D2', 'S2', 'Plant', 'Machines', 0), ('D3', 'GONE', 'Lost', 'Shift deleted elsewhere', 0)");

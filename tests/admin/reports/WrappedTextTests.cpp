@@ -165,10 +165,7 @@ class LongTextCompany : public DatabaseTest {
 protected:
     void SetUp() override {
         DatabaseTest::SetUp();
-        const QDir bin(QStringLiteral(BREVOLA_TEST_BIN_DIR));
-        for (const QString& name : bin.entryList({QStringLiteral("*.Rpt")}, QDir::Files)) {
-            QFile::copy(bin.filePath(name), FolderFile(name));
-        }
+        CopyDeliveredTemplates(QDir(folder.path()));
         Run("INSERT INTO Shift VALUES ('S1', 'Early Morning Production Line Shift', 6, 0, 14, 0), "
             "('S2', 'Late Evening Warehouse Logistics Rota', 14, 0, 22, 0)");
         Run("INSERT INTO Department VALUES "
