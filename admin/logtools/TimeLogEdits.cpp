@@ -99,11 +99,12 @@ std::optional<TimeLogRefusal> CheckTimeLogEdit(TimeLogEditMode mode, const TimeL
     const QString notADate =
         QStringLiteral("The date %1-%2-%3 does not exist")
             .arg(input.dayText.trimmed(), PadTwo(input.monthNumber), input.yearText.trimmed());
+    const bool timeComplete = !input.hourText.isEmpty() && !input.minuteText.isEmpty();
     switch (mode) {
     case TimeLogEditMode::Add: {
         const QString title = QStringLiteral("Edit Time Log - Add Function");
         if (input.functionKeyText.isEmpty() || input.employeeCode.isEmpty() || input.dayText.isEmpty() ||
-            input.monthText.isEmpty() || input.yearText.isEmpty() || !key) {
+            input.monthText.isEmpty() || input.yearText.isEmpty() || !key || !timeComplete) {
             return TimeLogRefusal{QStringLiteral("Data input is not complete"), title};
         }
         if (IsDaySummaryKey(*key)) {
@@ -136,7 +137,7 @@ std::optional<TimeLogRefusal> CheckTimeLogEdit(TimeLogEditMode mode, const TimeL
             return TimeLogRefusal{QStringLiteral("Date can not be changed for Update Function"), title, true,
                                   false};
         }
-        if (!key) {
+        if (!key || !timeComplete) {
             return TimeLogRefusal{QStringLiteral("Data input is not complete"), title};
         }
         if (*key != chosen->key && IsDaySummaryKey(chosen->key)) {

@@ -65,10 +65,14 @@ struct TimeLogEditInput {
     QString monthText;
     QString yearText;
     int monthNumber = 0; // of the month box's name
+    QString hourText;
+    QString minuteText;
 };
 
 // The rules of the editor's check, in their order; nothing when the edit may go on. The day,
-// month and year must also name a real date (31 April is refused).
+// month and year must also name a real date (31 April is refused). Add and Update need an hour
+// and a minute: the boxes are empty only after a row whose stored time is no "HH:MM" was chosen,
+// and writing "00:00" would put a time nobody entered over it.
 std::optional<TimeLogRefusal> CheckTimeLogEdit(TimeLogEditMode mode, const TimeLogEditInput& input,
                                                const std::optional<ChosenTimeLogRow>& chosen);
 

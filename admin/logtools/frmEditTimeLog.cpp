@@ -393,7 +393,8 @@ void frmEditTimeLog::ChooseRow(int row) {
 
 TimeLogEditInput frmEditTimeLog::CheckInput() const {
     return {cboFunctionKey_->currentText(), txtEmployeeCode_->text(), cboDay_->currentText(),
-            cboMonth_->currentText(),       cboYear_->currentText(),  GetBulanNumeric(chosenMonth_)};
+            cboMonth_->currentText(),       cboYear_->currentText(),  GetBulanNumeric(chosenMonth_),
+            cboHour_->currentText(),        cboMinute_->currentText()};
 }
 
 void frmEditTimeLog::FunctionKey_Check(const QString& mode) {
@@ -416,7 +417,7 @@ void frmEditTimeLog::FunctionKey_Check(const QString& mode) {
 }
 
 TimeLogEdit frmEditTimeLog::EditValues() const {
-    // An empty box counts 00.
+    // The check has refused an empty hour or minute box.
     return {viewEmployeeCode_,
             QDate(chosenYear_.toInt(), GetBulanNumeric(chosenMonth_), chosenDay_.toInt()),
             ShiftTimeText(chosenHour_.toInt(), chosenMinute_.toInt()),

@@ -159,6 +159,75 @@ TEST_F(EditTimeLogWindow, ARowsTimeFillsTheBoxesOnlyWhenItIsAnHourAndMinute) {
               QStringLiteral("08:05"));
 }
 
+// A row whose stored time is no "HH:MM" leaves the hour and minute boxes empty; Add and Update
+// with an empty box are refused as incomplete, and neither the punches nor the day's times are
+// overwritten with 00:00.
+TEST_F(EditTimeLogWindow, AnEmptyHourOrMinuteIsRefusedAndNothingIsWritten) {
+    db().Execute(
+        QStringLiteral("UPDATE PersonalCalendar SET TimeCome = '0805' WHERE EmployeeCode = 'E01' AND "
+                       "PersonalCalendarDate = '2004-03-12'"));
+    Punch(QStringLiteral("E01"), QStringLiteral("2004-03-12"), QStringLiteral("0805"), 0);
+    Punch(QStringLiteral("E01"), QStringLiteral("2004-03-13"), QStringLiteral("0805"), 5);
+    const auto stored = [this] {
+        QStringList rows;
+        Recordset rs = db().Query(QStringLiteral(
+            "SELECT DateLog || ' ' || TimeLog || ' ' || FunctionKey || ' ' || IFNULL(Edited, '-') || ' ' || "
+            "IFNULL(UserName, '-') FROM PersonalLog ORDER BY rowid"));
+        while (rs.Next()) {
+            rows << rs.Text(0);
+        }
+        rs =
+            db().Query(QStringLiteral("SELECT PersonalCalendarDate || ' ' || IFNULL(TimeCome, '-') || ' ' || "
+                                      "IFNULL(TimeHome, '-') FROM PersonalCalendar ORDER BY 1"));
+        while (rs.Next()) {
+            rows << rs.Text(0);
+        }
+        return rows;
+    };
+    const QStringList before = stored();
+    form->IndexEmployee = 1;
+    form->DoFill();
+    const struct {
+        const char* name;
+        int day;
+        int key;
+    } rows[] = {{"the arrival", 12, 0}, {"a key-5 punch", 13, 5}};
+    const struct {
+        const char* name;
+        int button;
+        const char* title;
+    } edits[] = {{"Add", 0, "Edit Time Log - Add Function"},
+                 {"Update", 2, "Form Edit Log - Update Function"}};
+    const struct {
+        const char* name;
+        int hour; // index chosen, -1: left empty
+        int minute;
+    } boxes[] = {{"hour empty", -1, 5}, {"minute empty", 8, -1}, {"both empty", -1, -1}};
+    for (const auto& row : rows) {
+        for (const auto& edit : edits) {
+            for (const auto& box : boxes) {
+                SCOPED_TRACE(std::string(row.name) + ", " + edit.name + ", " + box.name);
+                form->ChooseRow(RowOf(row.day, row.key));
+                ASSERT_EQ(form->CboHour()->currentText(), QString());
+                ASSERT_EQ(form->CboMinute()->currentText(), QString());
+                if (edit.button == 0) {
+                    form->CboFunctionKey()->setCurrentIndex(3);
+                }
+                form->CboHour()->setCurrentIndex(box.hour);
+                form->CboMinute()->setCurrentIndex(box.minute);
+                prompt.Clear();
+                form->CmdEditTimeClick(edit.button);
+                ASSERT_EQ(prompt.messages.size(), 1u);
+                EXPECT_EQ(prompt.Last().text, QStringLiteral("Data input is not complete"));
+                EXPECT_EQ(prompt.Last().title, QLatin1String(edit.title));
+                EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
+                EXPECT_EQ(prompt.Last().buttons, PromptButtons::Ok);
+                EXPECT_EQ(stored(), before);
+            }
+        }
+    }
+}
+
 // The grid driven as a user drives it: a click on a row, arrow and page keys.
 class EditTimeLogGrid : public EditTimeLogWindow {
 protected:

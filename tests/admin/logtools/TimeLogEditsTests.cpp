@@ -110,7 +110,8 @@ TEST_F(TimeLogEditor, TheCheckRefusesInItsOrder) {
         bool restoreKey;
     };
     const TimeLogEditInput add{QStringLiteral("3 - "),  QStringLiteral("E01"),  QStringLiteral("02"),
-                               QStringLiteral("March"), QStringLiteral("2004"), 3};
+                               QStringLiteral("March"), QStringLiteral("2004"), 3,
+                               QStringLiteral("07"),    QStringLiteral("45")};
     auto with = [](TimeLogEditInput input, auto change) {
         change(input);
         return input;
@@ -189,6 +190,45 @@ TEST_F(TimeLogEditor, TheCheckRefusesInItsOrder) {
         EXPECT_EQ(refusal->title, QLatin1String(c.title));
         EXPECT_EQ(refusal->restoreDay, c.restoreDay);
         EXPECT_EQ(refusal->restoreKey, c.restoreKey);
+    }
+}
+
+// An empty hour or minute box (left so by a row whose stored time is no "HH:MM") is incomplete
+// input for Add and Update, never a time of 00; Delete does not use the time.
+TEST_F(TimeLogEditor, AnEmptyHourOrMinuteIsIncompleteForAddAndUpdate) {
+    const TimeLogEditInput full{QStringLiteral("5 - "),  QStringLiteral("E01"),  QStringLiteral("02"),
+                                QStringLiteral("March"), QStringLiteral("2004"), 3,
+                                QStringLiteral("08"),    QStringLiteral("05")};
+    const ChosenTimeLogRow errand{0, QDate(2004, 3, 2), QStringLiteral("0805"), 5};
+    const struct {
+        TimeLogEditMode mode;
+        const char* title; // nullptr: passes
+    } modes[] = {{TimeLogEditMode::Add, "Edit Time Log - Add Function"},
+                 {TimeLogEditMode::Update, "Form Edit Log - Update Function"},
+                 {TimeLogEditMode::Delete, nullptr}};
+    const struct {
+        const char* name;
+        const char* hour;
+        const char* minute;
+    } boxes[] = {{"hour empty", "", "05"}, {"minute empty", "08", ""}, {"both empty", "", ""}};
+    for (const auto& m : modes) {
+        for (const auto& b : boxes) {
+            SCOPED_TRACE(std::string(m.title ? m.title : "delete") + ", " + b.name);
+            TimeLogEditInput input = full;
+            input.hourText = QString::fromLatin1(b.hour);
+            input.minuteText = QString::fromLatin1(b.minute);
+            const std::optional<TimeLogRefusal> refusal = CheckTimeLogEdit(m.mode, input, errand);
+            if (!m.title) {
+                EXPECT_FALSE(refusal);
+                continue;
+            }
+            ASSERT_TRUE(refusal);
+            EXPECT_EQ(refusal->text, QStringLiteral("Data input is not complete"));
+            EXPECT_EQ(refusal->title, QLatin1String(m.title));
+            EXPECT_FALSE(refusal->restoreDay || refusal->restoreKey);
+        }
+        SCOPED_TRACE("both boxes given");
+        EXPECT_FALSE(CheckTimeLogEdit(m.mode, full, errand));
     }
 }
 
