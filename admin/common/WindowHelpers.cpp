@@ -10,7 +10,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -259,46 +258,20 @@ QMdiSubWindow* ChildWindowNamed(const QString& objectName) {
     return nullptr;
 }
 
-// Owned by the sub-window; watches the window inside it.
-class ChildWindowCloser : public QObject {
-public:
-    explicit ChildWindowCloser(QMdiSubWindow* sub) : QObject(sub), sub_(sub) {
-        QWidget* form = sub->widget();
-        form->installEventFilter(this);
-        if (auto* dialog = qobject_cast<QDialog*>(form)) {
-            // A dialog ends by hiding itself, which would leave its frame in the main window.
-            connect(dialog, &QDialog::finished, this, [this] { Close(); });
-        }
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // A key press reaches the window only when none of its controls took it (an open list or
-        // a cell being edited keeps its own Escape).
-        if (watched == sub_->widget() && event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel)) {
-            event->accept();
-            Close();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    void Close() {
-        if (sub_->isVisible()) {
-            sub_->close();
-        }
-    }
-
-    QMdiSubWindow* sub_;
-};
-
 } // namespace
 
 void CloseWithChildWindow(QMdiSubWindow* sub) {
-    if (sub && sub->widget()) {
-        new ChildWindowCloser(sub);
+    auto* dialog = sub ? qobject_cast<QDialog*>(sub->widget()) : nullptr;
+    if (!dialog) {
+        return;
     }
+    // A dialog ends by hiding itself (its own Escape, a Cancel), which would leave its frame in the
+    // main window. Other windows keep Escape to themselves: it must not throw away what was typed.
+    QObject::connect(dialog, &QDialog::finished, sub, [sub] {
+        if (sub->isVisible()) {
+            sub->close();
+        }
+    });
 }
 
 bool CloseChildWindow(const QString& objectName) {

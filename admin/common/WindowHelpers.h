@@ -63,8 +63,8 @@ int DesignedWidth(const QWidget* window);
 int FrameHeight(const QWidget* window);
 
 // Ties a window shown inside the main window to its sub-window, so that no empty frame stays
-// behind: Escape that no control of the window takes closes the sub-window as its close box does,
-// and a dialog that ends by itself (its own Escape, a Cancel) closes the sub-window too.
+// behind: a dialog that ends by itself (its own Escape, a Cancel) closes the sub-window as its
+// close box does. Escape closes no other window.
 void CloseWithChildWindow(QMdiSubWindow* sub);
 
 // The sub-window of the main window that holds a window of that name: closed (the window

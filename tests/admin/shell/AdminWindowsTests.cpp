@@ -17,11 +17,13 @@
 #include <QDialog>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -291,10 +293,37 @@ QWidget* KeyTarget(QWidget& window) {
     return &window;
 }
 
-// Every window inside the main window closes whole, as the user sees it: Escape, its close box
-// and, for a dialog, its own Cancel each take its sub-window out of the main window's area (no
-// empty frame stays), and its menu item opens it again.
-TEST_F(LoggedInWindowsTest, EscapeAndTheCloseBoxCloseEveryChildWindowWhole) {
+// Types the text into the control one key press a character, as the keyboard does.
+void Type(QWidget* control, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, QString(c));
+        QApplication::sendEvent(control, &press);
+    }
+}
+
+void PressEscape(QWidget* control) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(control, &press);
+}
+
+// The first text box of a window, in its tab order, that the user can type into; none when no box
+// is open yet.
+QLineEdit* FirstOpenTextBox(QWidget& window) {
+    for (QWidget* w = window.nextInFocusChain(); w && w != &window; w = w->nextInFocusChain()) {
+        auto* box = qobject_cast<QLineEdit*>(w);
+        if (box && window.isAncestorOf(box) && box->isVisibleTo(&window) && box->isEnabled() &&
+            !box->isReadOnly()) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+// Escape closes no window of the main window: each stays open with what was typed in it. Only a
+// dialog that ends by itself (the closing report's Escape or Cancel) takes its sub-window with it,
+// so no empty frame stays; the close box closes every window whole, and its menu item opens it
+// again.
+TEST_F(LoggedInWindowsTest, EscapeKeepsEveryEditorOpenAndAClosedWindowLeavesNoFrame) {
     test::FakeFingerprint reader; // the registration window stays open with a reader
     const auto item = [this](const char* name) {
         return [this, name] {
@@ -325,6 +354,8 @@ TEST_F(LoggedInWindowsTest, EscapeAndTheCloseBoxCloseEveryChildWindowWhole) {
         // Its menu item is never available; the window is shown the way the others are.
         {"frmAttendanceMethod", [this] { main->ShowChildWindow(new frmAttendanceMethod); }},
     };
+    int dialogs = 0;
+    int typedIn = 0;
     enum class Way { Escape, CloseBox, DialogCancel };
     for (const Kind& kind : kinds) {
         for (const Way way : {Way::Escape, Way::CloseBox, Way::DialogCancel}) {
@@ -336,36 +367,95 @@ TEST_F(LoggedInWindowsTest, EscapeAndTheCloseBoxCloseEveryChildWindowWhole) {
             ASSERT_EQ(Children(kind.window), 1) << "the window opens from its item";
             ASSERT_EQ(main->MdiArea()->subWindowList().size(), 1);
             QMdiSubWindow* sub = main->MdiArea()->subWindowList().first();
-            QWidget* window = sub->widget();
-            auto* dialog = qobject_cast<QDialog*>(window);
+            QPointer<QWidget> window = sub->widget();
+            auto* dialog = qobject_cast<QDialog*>(window.data());
+            if (way == Way::DialogCancel && !dialog) {
+                main->MdiArea()->closeAllSubWindows(); // only a dialog has a Cancel of its own
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                continue;
+            }
+            QPointer<QLineEdit> box;
+            QString typed;
+            bool staysOpen = false;
             switch (way) {
             case Way::Escape: {
+                staysOpen = !dialog;
+                box = FirstOpenTextBox(*window);
+                if (box) {
+                    box->setFocus();
+                    Type(box, QStringLiteral("7"));
+                    typed = box->text();
+                    typedIn += typed.contains(QLatin1Char('7')) ? 1 : 0;
+                }
                 QWidget* target = KeyTarget(*window);
                 SCOPED_TRACE("Escape pressed in " + target->objectName().toStdString() + " (" +
                              target->metaObject()->className() + ")");
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                QApplication::sendEvent(target, &press);
+                PressEscape(target);
                 break;
             }
             case Way::CloseBox:
                 sub->close();
                 break;
             case Way::DialogCancel:
-                if (dialog) {
-                    dialog->reject();
-                } else {
-                    sub->close(); // only a dialog has a Cancel of its own
-                }
+                ++dialogs;
+                dialog->reject();
                 break;
             }
             QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            EXPECT_TRUE(main->MdiArea()->subWindowList().isEmpty()) << "a frame stays in the main window";
-            EXPECT_EQ(Children(kind.window), 0);
+            if (staysOpen) {
+                EXPECT_EQ(Children(kind.window), 1) << "Escape closed the window";
+                if (window) {
+                    EXPECT_TRUE(window->isVisible() && window->parentWidget()->isVisible());
+                }
+                if (box) {
+                    EXPECT_EQ(box->text(), typed) << "what was typed is kept";
+                }
+            } else {
+                EXPECT_TRUE(main->MdiArea()->subWindowList().isEmpty()) << "a frame stays in the main window";
+                EXPECT_EQ(Children(kind.window), 0);
+            }
             // Whatever was left is closed, so the next case starts with an empty area.
             main->MdiArea()->closeAllSubWindows();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+    }
+    EXPECT_EQ(dialogs, 1) << "the closing report is the one dialog among them";
+    EXPECT_GT(typedIn, 0) << "text was typed into some window";
+}
+
+// A new employee's first name and a new holiday year, typed and then Escape: the window stays
+// open with the text, ready to be saved.
+TEST_F(LoggedInWindowsTest, EscapeKeepsANewRecordBeingTyped) {
+    const struct {
+        const char* item;
+        const char* window;
+        const char* box;
+        const char* text;
+    } cases[] = {{"MNEmployeeInformation", "FormEmployee", "TxtEmployeeFirstName", "Bea"},
+                 {"MNHolidayInformation", "FormHoliday", "TxtYear", "2031"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        main->MenuItem(c.item)->trigger();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Children(c.window), 1);
+        QPointer<QWidget> window = main->MdiArea()->subWindowList().first()->widget();
+        window->findChild<QPushButton*>(QStringLiteral("CmdAdd"))->click();
+        QPointer<QLineEdit> box = window->findChild<QLineEdit*>(QString::fromLatin1(c.box));
+        ASSERT_TRUE(box && box->isEnabled());
+        box->setFocus();
+        Type(box, QString::fromLatin1(c.text));
+        ASSERT_EQ(box->text(), QLatin1String(c.text));
+        PressEscape(box);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(Children(c.window), 1) << "Escape closed the window";
+        if (box) {
+            EXPECT_EQ(box->text(), QLatin1String(c.text));
+            EXPECT_TRUE(window->isVisible());
+        }
+        main->MdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
