@@ -52,7 +52,7 @@ AdministratorLogin::ScanStart AdministratorLogin::StartScan(const QString& userN
         return input;
     }
     const QString user = userName.trimmed();
-    std::array<QString, 3> texts;
+    QStringList texts;
     {
         Recordset rs = MainConnection().Query(
             QStringLiteral(
@@ -77,22 +77,21 @@ AdministratorLogin::ScanStart AdministratorLogin::StartScan(const QString& userN
         InformAboutLoginScan(QStringLiteral("Login Id not registered finger print yet"));
         return ScanStart::NotRegistered;
     }
-    // Every stored template is read before the scan starts; one that the library would not read
-    // stops it, so that a damaged account is told at once, not scanned in vain until the last tick.
+    // The scan compares the stored templates that can be read; a damaged one is left out, so that
+    // another stored finger still logs in. Only an account none of whose templates can be read is
+    // told at once, not scanned in vain until the last tick.
     ClearTemplates();
-    for (std::size_t k = 0; k < texts.size(); ++k) {
-        if (texts[k].isEmpty()) {
-            continue;
+    const FingerScanCycle::StoredTemplates read = FingerScanCycle::ReadStoredTemplates(texts);
+    if (read.NoneReadable()) {
+        ShowMessage(QStringLiteral("The stored finger print of this login id can not be read"),
+                    PromptIcon::Exclamation, MessageTitle);
+        return ScanStart::Unreadable;
+    }
+    for (std::size_t k = 0; k < stored_.size(); ++k) {
+        if (read.read[k]) {
+            stored_[k] = *read.read[k];
+            present_[k] = true;
         }
-        const std::optional<FingerTemplateBuffer> stored = FingerScanCycle::ReadStoredTemplate(texts[k]);
-        if (!stored) {
-            ClearTemplates();
-            ShowMessage(QStringLiteral("The stored finger print of this login id can not be read"),
-                        PromptIcon::Exclamation, MessageTitle);
-            return ScanStart::Unreadable;
-        }
-        stored_[k] = *stored;
-        present_[k] = true;
     }
     tickCount_ = 0;
     scanUser_ = user;

@@ -26,7 +26,7 @@ public:
         NoAccount,     // "Login Id not exist in Database"
         PasswordWrong, // "Password wrong" (with the password); not a failed password
         NotRegistered, // "Login Id not registered finger print yet"
-        Unreadable,    // a stored template that the library would not read: no finger could match it
+        Unreadable,    // none of the stored templates can be read: no finger could match them
     };
     enum class TickOutcome { NoReader, Matched, Going, Failed };
 
@@ -43,7 +43,8 @@ public:
     // what is missing (information box, title "Zelko Time Attendace").
     static ScanStart CheckScanInput(const QString& userName, const QString& password, bool withPassword);
     // Checks the boxes and the account and, when they allow it, loads the account's stored
-    // templates for a new scan (buffers of absent templates hold zeros) with the tick count 0.
+    // templates that can be read for a new scan (buffers of absent or unreadable templates hold
+    // zeros and are not compared) with the tick count 0.
     // Says why a scan cannot start. A failing read throws DatabaseError.
     ScanStart StartScan(const QString& userName, const QString& password, bool withPassword);
 

@@ -6,6 +6,7 @@
 #include "Template.h"
 
 #include <QTimer>
+#include <algorithm>
 
 namespace brevola {
 
@@ -154,6 +155,21 @@ std::optional<FingerTemplateBuffer> FingerScanCycle::ReadStoredTemplate(const QS
         return std::nullopt;
     }
     return buffer;
+}
+
+FingerScanCycle::StoredTemplates FingerScanCycle::ReadStoredTemplates(const QStringList& texts) {
+    StoredTemplates stored;
+    stored.read.reserve(static_cast<std::size_t>(texts.size()));
+    for (const QString& text : texts) {
+        stored.anyStored = stored.anyStored || !text.isEmpty();
+        stored.read.push_back(text.isEmpty() ? std::nullopt : ReadStoredTemplate(text));
+    }
+    return stored;
+}
+
+bool FingerScanCycle::StoredTemplates::NoneReadable() const {
+    return anyStored &&
+           std::none_of(read.cbegin(), read.cend(), [](const auto& buffer) { return buffer.has_value(); });
 }
 
 bool FingerScanCycle::Matches(const FingerTemplateBuffer& live, const FingerTemplateBuffer& stored,

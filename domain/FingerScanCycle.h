@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -90,6 +91,16 @@ public:
     // decode to 257 bytes, or when the library's own check of a template refuses those bytes (a
     // wrong checksum or minutia count), since such a template scores 0 against every finger.
     static std::optional<FingerTemplateBuffer> ReadStoredTemplate(const QString& text);
+    // One person's stored template texts read for a scan: each one that can be read, in its place.
+    // An empty text, or one that cannot be read, leaves its place empty, so that one damaged
+    // finger does not keep another stored finger from matching.
+    struct StoredTemplates {
+        std::vector<std::optional<FingerTemplateBuffer>> read;
+        bool anyStored = false; // some text was not empty
+        // Templates are stored and not one of them can be read: no finger could match.
+        bool NoneReadable() const;
+    };
+    static StoredTemplates ReadStoredTemplates(const QStringList& texts);
     // Whether `live` matches `stored` at `level` (a result above 0).
     static bool Matches(const FingerTemplateBuffer& live, const FingerTemplateBuffer& stored, int level);
     // The 0-based index of the first stored template that is present and matches; -1 for none.

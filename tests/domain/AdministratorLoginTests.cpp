@@ -21,8 +21,9 @@ QString StoredTemplate(std::uint8_t seed) {
 }
 
 // Well formed, but its flags claim a checksum that its bytes do not have: the library refuses it.
-QString DamagedTemplate() {
-    QByteArray bytes = FakeFingerprint::Template(5);
+// The scripted matcher would take it for finger `seed`.
+QString DamagedTemplate(std::uint8_t seed = 5) {
+    QByteArray bytes = FakeFingerprint::Template(seed);
     bytes[9] = 0x20;
     return BytesToMinutiaeText(bytes);
 }
@@ -75,7 +76,8 @@ TEST_F(AdministratorLoginTest, PasswordMatchesIgnoringLetterCaseAndSurroundingBl
 }
 
 // The two programs differ only in which stored template makes an account registered; everything
-// else of a scan's start is one rule.
+// else of a scan's start is one rule. A stored template that cannot be read is left out; only an
+// account none of whose stored templates can be read is told so.
 TEST_F(AdministratorLoginTest, AScanStartsOnlyForAnAccountWithAReadableRegisteredFinger) {
     AddAdmin(QStringLiteral("First"), QStringLiteral("pw"), {StoredTemplate(5)});
     AddAdmin(QStringLiteral("Second"), QStringLiteral("pw"), {QString(), StoredTemplate(6)});
@@ -86,6 +88,7 @@ TEST_F(AdministratorLoginTest, AScanStartsOnlyForAnAccountWithAReadableRegistere
              {QString(), QString(), QStringLiteral("1;2;3;")});
     AddAdmin(QStringLiteral("Damaged"), QStringLiteral("pw"), {StoredTemplate(5), DamagedTemplate()});
     AddAdmin(QStringLiteral("DamagedFirst"), QStringLiteral("pw"), {DamagedTemplate(), StoredTemplate(6)});
+    AddAdmin(QStringLiteral("OnlyDamaged"), QStringLiteral("pw"), {DamagedTemplate()});
     const QString notRegistered = QStringLiteral("Login Id not registered finger print yet");
     const QString unreadable = QStringLiteral("The stored finger print of this login id can not be read");
     struct Case {
@@ -121,18 +124,44 @@ TEST_F(AdministratorLoginTest, AScanStartsOnlyForAnAccountWithAReadableRegistere
          notRegistered},
         {"no template", "None", "", false, Start::NotRegistered, Start::NotRegistered, notRegistered,
          notRegistered},
-        {"an unreadable template beside a good one", "Broken", "", false, Start::Unreadable,
-         Start::Unreadable, unreadable, unreadable},
+        {"an unreadable template beside a good one",
+         "Broken",
+         "",
+         false,
+         Start::Started,
+         Start::Started,
+         {},
+         {}},
         {"an unreadable first template", "BrokenFirst", "", false, Start::Unreadable, Start::Unreadable,
          unreadable, unreadable},
         {"an unreadable third template only", "BrokenLater", "", false, Start::Unreadable,
          Start::NotRegistered, unreadable, notRegistered},
-        {"a damaged template beside a good one", "Damaged", "", false, Start::Unreadable, Start::Unreadable,
+        {"a damaged template beside a good one",
+         "Damaged",
+         "",
+         false,
+         Start::Started,
+         Start::Started,
+         {},
+         {}},
+        {"a damaged first template beside a good one",
+         "DamagedFirst",
+         "",
+         false,
+         Start::Started,
+         Start::Started,
+         {},
+         {}},
+        {"both, a damaged template and the password right",
+         "Damaged",
+         "pw",
+         true,
+         Start::Started,
+         Start::Started,
+         {},
+         {}},
+        {"only a damaged template", "OnlyDamaged", "", false, Start::Unreadable, Start::Unreadable,
          unreadable, unreadable},
-        {"a damaged first template", "DamagedFirst", "", false, Start::Unreadable, Start::Unreadable,
-         unreadable, unreadable},
-        {"both, a damaged template and the password right", "Damaged", "pw", true, Start::Unreadable,
-         Start::Unreadable, unreadable, unreadable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,6 +189,66 @@ TEST_F(AdministratorLoginTest, AScanStartsOnlyForAnAccountWithAReadableRegistere
                     EXPECT_EQ(buffer, FingerTemplateBuffer{});
                 }
             }
+        }
+    }
+}
+
+// A damaged stored finger is left out of the scan, and the account's good finger logs in under
+// both programs' rules; "can not be read" only when none of its stored templates can be read.
+// Whether an account is registered stays each program's own rule.
+TEST_F(AdministratorLoginTest, ADamagedStoredFingerIsLeftOutAndAGoodOneStillLogsIn) {
+    AddAdmin(QStringLiteral("GoodDamaged"), QStringLiteral("pw"), {StoredTemplate(5), DamagedTemplate(9)});
+    AddAdmin(QStringLiteral("DamagedGood"), QStringLiteral("pw"),
+             {DamagedTemplate(9), QString(), StoredTemplate(7)});
+    AddAdmin(QStringLiteral("OnlyDamaged"), QStringLiteral("pw"),
+             {DamagedTemplate(9), QStringLiteral("1;2;3;"), DamagedTemplate(9)});
+    AddAdmin(QStringLiteral("OnlyGood"), QStringLiteral("pw"), {StoredTemplate(5)});
+    AddAdmin(QStringLiteral("LaterOnly"), QStringLiteral("pw"),
+             {QString(), DamagedTemplate(9), StoredTemplate(7)});
+    struct Case {
+        const char* user;
+        Start anyTemplate;   // the administration program's login
+        Start firstTemplate; // the terminal's exit login
+        std::uint8_t good;   // the finger that logs in
+        std::size_t readable;
+    };
+    const Case cases[] = {
+        {"GoodDamaged", Start::Started, Start::Started, 5, 1},
+        {"DamagedGood", Start::Started, Start::Started, 7, 1},
+        {"OnlyDamaged", Start::Unreadable, Start::Unreadable, 0, 0},
+        {"OnlyGood", Start::Started, Start::Started, 5, 1},
+        {"LaterOnly", Start::Started, Start::NotRegistered, 7, 1},
+    };
+    for (const Case& c : cases) {
+        for (const auto registered : {Login::RegisteredBy::AnyTemplate, Login::RegisteredBy::FirstTemplate}) {
+            const bool any = registered == Login::RegisteredBy::AnyTemplate;
+            SCOPED_TRACE(std::string(c.user) + (any ? " any" : " first"));
+            prompt.Clear();
+            Login login(registered);
+            const Start start = login.StartScan(QString::fromLatin1(c.user), {}, false);
+            ASSERT_EQ(start, any ? c.anyTemplate : c.firstTemplate);
+            if (start == Start::Unreadable) {
+                ASSERT_EQ(prompt.messages.size(), 1u);
+                EXPECT_EQ(prompt.Last().text,
+                          QStringLiteral("The stored finger print of this login id can not be read"));
+                EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
+                EXPECT_EQ(prompt.Last().title, QStringLiteral("Zelko Time Attendace"));
+            }
+            if (start != Start::Started) {
+                continue;
+            }
+            EXPECT_TRUE(prompt.messages.empty());
+            FingerScanCycle cycle(&owner, QStringLiteral("MyTimer"), 500,
+                                  FingerScanCycle::CaptureFailure::Ignore);
+            ASSERT_EQ(cycle.OpenReader(false), ReaderCheck::Ready);
+            // Finger 9 would pass the scripted matcher against the damaged bytes: only the readable
+            // templates are compared.
+            fake.captures = {FakeFingerprint::Template(9), FakeFingerprint::Template(c.good)};
+            fake.matchLevels.clear();
+            EXPECT_EQ(login.ScanTick(cycle), Tick::Going);
+            EXPECT_EQ(fake.matchLevels.size(), c.readable);
+            EXPECT_EQ(login.ScanTick(cycle), Tick::Matched);
+            cycle.CloseAnyReader();
         }
     }
 }

@@ -303,6 +303,46 @@ TEST_F(FingerScanCycleTest, AStoredTemplateIsReadOnlyWhenItsTextDecodesAndTheLib
     }
 }
 
+// One person's stored templates: each readable one keeps its place, an unreadable or empty one
+// leaves its place empty, and only stored texts none of which can be read count as unreadable.
+TEST_F(FingerScanCycleTest, StoredTemplatesAreReadInTheirPlacesAndTheUnreadableLeftOut) {
+    const auto text = [](const FingerTemplateBuffer& buffer) {
+        return BytesToMinutiaeText(
+            QByteArray(reinterpret_cast<const char*>(buffer.data()), static_cast<qsizetype>(buffer.size())));
+    };
+    const QString good = text(EncodedTemplate(30));
+    FingerTemplateBuffer damagedBuffer = EncodedTemplate(20);
+    damagedBuffer[40] ^= 0x11;
+    const QString damaged = text(damagedBuffer);
+    const QString cut = QStringLiteral("1;2;3;");
+    struct Case {
+        const char* name;
+        QStringList texts;
+        std::vector<bool> read;
+        bool noneReadable;
+    };
+    const std::vector<Case> cases{
+        {"nothing stored", {QString(), QString(), QString()}, {false, false, false}, false},
+        {"no texts", {}, {}, false},
+        {"good beside damaged and cut", {damaged, good, cut}, {false, true, false}, false},
+        {"good after an empty place", {QString(), QString(), good}, {false, false, true}, false},
+        {"damaged and cut only", {damaged, QString(), cut}, {false, false, false}, true},
+        {"damaged only", {damaged}, {false}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FingerScanCycle::StoredTemplates stored = FingerScanCycle::ReadStoredTemplates(c.texts);
+        ASSERT_EQ(stored.read.size(), c.read.size());
+        for (std::size_t k = 0; k < c.read.size(); ++k) {
+            ASSERT_EQ(stored.read[k].has_value(), c.read[k]) << k;
+            if (stored.read[k]) {
+                EXPECT_EQ(text(*stored.read[k]), c.texts[static_cast<qsizetype>(k)]);
+            }
+        }
+        EXPECT_EQ(stored.NoneReadable(), c.noneReadable);
+    }
+}
+
 TEST_F(FingerScanCycleTest, TicksRunOnTheNamedTimerAndATickIsNeverEnteredTwice) {
     FingerScanCycle cycle(&owner, QStringLiteral("MyTimer"), 1);
     EXPECT_EQ(owner.findChild<QTimer*>(QStringLiteral("MyTimer")), cycle.Timer());

@@ -215,9 +215,9 @@ TEST_F(ExitLoginTest, ScanRefusals) {
     EXPECT_EQ(FormLoginAbsence::FailedPasswordCount(), 0);
 }
 
-// A stored template that the library would not read is told at once: no scan that no finger could
-// pass, and the terminal's closing stays open to the password.
-TEST_F(ExitLoginTest, UnreadableAdministratorTemplateStartsNoScan) {
+// An account none of whose stored templates the library would read is told at once: no scan that
+// no finger could pass, and the terminal's closing stays open to the password.
+TEST_F(ExitLoginTest, UnreadableAdministratorTemplatesStartNoScan) {
     QByteArray damaged = FakeFingerprint::Template(22);
     damaged[9] = 0x20; // claims a checksum that its bytes do not have
     struct Case {
@@ -232,7 +232,9 @@ TEST_F(ExitLoginTest, UnreadableAdministratorTemplateStartsNoScan) {
     Method()->setCurrentIndex(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        db().Execute(QStringLiteral("UPDATE Admin SET MinutiaeFP2 = ? WHERE UserName = 'Boss'"), {c.stored});
+        db().Execute(
+            QStringLiteral("UPDATE Admin SET MinutiaeFP1 = ?, MinutiaeFP2 = ? WHERE UserName = 'Boss'"),
+            {c.stored, c.stored});
         prompt.Clear();
         Edit("TextUser")->setText(QStringLiteral("Boss"));
         login->BtnScanClick();
@@ -247,6 +249,28 @@ TEST_F(ExitLoginTest, UnreadableAdministratorTemplateStartsNoScan) {
     EXPECT_EQ(fingerprint.captureCalls, 0);
     EXPECT_EQ(owner->intCancel, 0);
     EXPECT_EQ(FormLoginAbsence::FailedPasswordCount(), 0);
+}
+
+// A damaged first template is left out of the scan: the account still counts as registered, and
+// its other stored finger closes the terminal.
+TEST_F(ExitLoginTest, DamagedFirstTemplateLeavesTheOtherFingerToCloseTheTerminal) {
+    QByteArray damaged = FakeFingerprint::Template(21);
+    damaged[9] = 0x20; // claims a checksum that its bytes do not have
+    db().Execute(QStringLiteral("UPDATE Admin SET MinutiaeFP1 = ? WHERE UserName = 'Boss'"),
+                 {BytesToMinutiaeText(damaged)});
+    Method()->setCurrentIndex(1);
+    Edit("TextUser")->setText(QStringLiteral("Boss"));
+    login->BtnScanClick();
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_EQ(Button("btnScan")->text(), QStringLiteral("Stop Scan"));
+    // Finger 21 would pass the scripted matcher against the damaged bytes: it is never compared.
+    fingerprint.captures = {FakeFingerprint::Template(21), FakeFingerprint::Template(22)};
+    login->MyTimerTick();
+    EXPECT_EQ(login->ScanTickCount(), 1);
+    EXPECT_THROW(login->MyTimerTick(), ProgramExited);
+    ReopenDatabase();
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT UserName FROM AttendanceLog")).toString(),
+              QStringLiteral("Boss"));
 }
 
 TEST_F(ExitLoginTest, ReaderThatCannotBeOpenedOrHasAnotherVersionFallsBackToPassword) {

@@ -298,14 +298,14 @@ TEST_F(FormLoginTest, ScanRefusalsShowTheirMessagesAndStartNothing) {
     // Well formed, but its flags claim a checksum that its bytes do not have.
     QByteArray damaged = FakeFingerprint::Template(5);
     damaged[9] = 0x20;
-    AddAdmin("DAMAGED", "pw", {TemplateText(5), BytesToMinutiaeText(damaged)});
+    AddAdmin("DAMAGED", "pw", {QString(), BytesToMinutiaeText(damaged)});
     const ScanRefusal cases[] = {
         {"no name", 1, "  ", "", "Please fill the login id first"},
         {"both without password", 2, "ADMIN", " ", "Please fill the password first"},
         {"unknown", 1, "GHOST", "", "Login Id not exist in Database"},
         {"apostrophe", 1, "O'Brien", "", "Login Id not exist in Database"},
         {"no templates", 1, "NOFINGER", "", "Login Id not registered finger print yet"},
-        // A damaged template is told, not left out unsaid.
+        // An account none of whose stored templates can be read is told, not scanned in vain.
         {"unreadable template", 1, "BROKEN", "", "The stored finger print of this login id can not be read"},
         // Told at once, not after a scan that no finger could pass.
         {"damaged template", 1, "DAMAGED", "", "The stored finger print of this login id can not be read"},
