@@ -3,6 +3,7 @@
 #include "AdminAttendance.h"
 #include "Clock.h"
 #include "Database.h"
+#include "FingerScanCycle.h"
 #include "FingerprintLibrary.h"
 #include "GoingHome.h"
 #include "Helpers.h"
@@ -202,24 +203,29 @@ std::optional<QString> AttendanceRecorder::TypedFingerprintId(const QString& typ
     return std::nullopt;
 }
 
-// Decodes the candidate's stored templates into the stored buffers; tells which columns held one.
+// Reads the stored templates of the candidate's fingers in use (the first `used` columns) into the
+// stored buffers, through the library's own check; tells which of them can be compared. A damaged
+// one is left out, so that another stored template still identifies the employee; only when none
+// of them can be read is the punch abandoned, since no finger could match.
 std::array<bool, 6> AttendanceRecorder::LoadCandidateTemplates(const Recordset& candidate,
-                                                               const QString& code) {
+                                                               const QString& code, int used) {
     // A template of the previous candidate must never be matched for this one.
     ClearStoredTemplates();
+    QStringList texts;
+    for (int k = 0; k < used; ++k) {
+        texts << candidate.Text(QString::fromLatin1(TemplateColumns[k]));
+    }
+    const FingerScanCycle::StoredTemplates read = FingerScanCycle::ReadStoredTemplates(texts);
+    if (read.NoneReadable()) {
+        throw Abandon{QStringLiteral("the stored fingerprint of employee %1 can not be read").arg(code)};
+    }
     std::array<bool, 6> present{};
-    for (int k = 0; k < 6; ++k) {
-        const QString text = candidate.Text(QString::fromLatin1(TemplateColumns[k]));
-        if (text.isEmpty()) {
-            continue;
+    for (int k = 0; k < used; ++k) {
+        if (const auto& buffer = read.read[static_cast<std::size_t>(k)]) {
+            stored_[k] = QByteArray(reinterpret_cast<const char*>(buffer->data()),
+                                    static_cast<qsizetype>(buffer->size()));
+            present[k] = true;
         }
-        const std::optional<QByteArray> bytes = MinutiaeTextToBytes(text);
-        if (!bytes) {
-            ClearStoredTemplates();
-            throw Abandon{QStringLiteral("the stored fingerprint of employee %1 can not be read").arg(code)};
-        }
-        stored_[k] = *bytes;
-        present[k] = true;
     }
     return present;
 }
@@ -273,7 +279,8 @@ AttendanceRecorder::Identification AttendanceRecorder::IdentifyEmployee(const QB
             continue;
         }
         const QString code = candidates.Text(QStringLiteral("EmployeeCode"));
-        const std::array<bool, 6> present = LoadCandidateTemplates(candidates, code);
+        const int used = candidates.Int(QStringLiteral("EmployeeSecondFinger")) == 1 ? 6 : 3;
+        const std::array<bool, 6> present = LoadCandidateTemplates(candidates, code, used);
         if (!level) {
             try {
                 level = ReadSecurityLevel();
@@ -282,7 +289,6 @@ AttendanceRecorder::Identification AttendanceRecorder::IdentifyEmployee(const QB
                 throw;
             }
         }
-        const int used = candidates.Int(QStringLiteral("EmployeeSecondFinger")) == 1 ? 6 : 3;
         if (MatchesStored(live, present, used, *level)) {
             found.Outcome = Identified::Employee;
             found.Code = code;

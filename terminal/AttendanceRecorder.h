@@ -70,7 +70,7 @@ private:
     // The steps of a finger punch, in their order.
     static std::optional<QString> TypedFingerprintId(const QString& typed);
     Identification IdentifyEmployee(const QByteArray& liveTemplate, const QString& id);
-    std::array<bool, 6> LoadCandidateTemplates(const Recordset& candidate, const QString& code);
+    std::array<bool, 6> LoadCandidateTemplates(const Recordset& candidate, const QString& code, int used);
     static int ReadSecurityLevel();
     bool MatchesStored(const QByteArray& live, const std::array<bool, 6>& present, int used, int level) const;
     std::optional<DayRow> ReadDayRow(const QString& code, const QDate& today);

@@ -1,6 +1,7 @@
 // The terminal as it runs: the real fingerprint library over the reader simulator, a synthetic
 // finger enrolled through the same library, and punches made through the clock-in window's own
 // timer on a real database file.
+#include "AttendanceRecorder.h"
 #include "EndToEndFixture.h"
 
 namespace brevola::test {
@@ -63,6 +64,46 @@ TEST_F(TerminalEndToEnd, EnrolledFingerPunchesInAndAnotherFingerIsRefused) {
     EXPECT_EQ(Label("LblMessage"), QStringLiteral("Attendance For Going Home at 17:05"));
     EXPECT_EQ(MainConnection().Scalar(QStringLiteral("SELECT TimeHome FROM PersonalCalendar")).toString(),
               QStringLiteral("17:05"));
+}
+
+// The real library's check of a stored template: one damaged inside (a minutia byte changed under
+// its checksum) is left out and the employee's other stored template records the punch; when it is
+// the only one, the employee reads that the stored fingerprint can not be read, at every try,
+// instead of hearing of a wrong finger.
+TEST_F(TerminalEndToEnd, DamagedStoredTemplateIsLeftOutOrToldAsUnreadable) {
+    const synthfp::Finger own = MakeFinger(5606, synthfp::Pattern::RightLoop);
+    const QString good = Enroll(Impression(own, 1, 0, 0));
+    QByteArray bytes = *MinutiaeTextToBytes(good);
+    bytes[40] = static_cast<char>(bytes[40] ^ 0x11);
+    const QString damaged = BytesToMinutiaeText(bytes);
+    PrepareEmployee(damaged);
+    window = TerminalMain(MonthFirst);
+    ASSERT_TRUE(window && window->ReaderMode());
+
+    const QString unreadable = AttendanceRecorder::NotRecordedText(
+        QStringLiteral("the stored fingerprint of employee E1 can not be read"));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        TypeId(QStringLiteral("1"));
+        tone.Clear();
+        Lay(Impression(own, 2 + attempt, 5, -3));
+        ASSERT_TRUE(RunUntil([&] { return !tone.beeps.empty(); }));
+        sim.RemoveFrame();
+        EXPECT_EQ(Label("LblMessage"), unreadable);
+        EXPECT_EQ(tone.beeps, (std::vector<std::pair<int, int>>{{500, 100}, {400, 100}, {700, 150}}));
+        EXPECT_EQ(LogRows(), 0);
+        EmptyTick();
+    }
+
+    // The same damaged template beside the good one: the good one identifies the employee.
+    Prepare(QStringLiteral("UPDATE Employee SET minutiaeF1T2 = ?"), {good});
+    clock.Set(QDateTime(clock.Today(), QTime(7, 59)));
+    TypeId(QStringLiteral("1"));
+    Lay(Impression(own, 4, -4, 2));
+    ASSERT_TRUE(RunUntil([&] { return LogRows() > 0; }));
+    sim.RemoveFrame();
+    EXPECT_EQ(Label("LblMessage"), QStringLiteral("Attendance For Coming Time at 07:59"));
+    EXPECT_EQ(Label("LblEmpName"), QStringLiteral("Demo, Ada"));
 }
 
 TEST_F(TerminalEndToEnd, WithoutAReaderTheEmployeePunchesByCodeAndPassword) {

@@ -310,14 +310,14 @@ TEST_F(RecorderTest, KeyNineIsRefusedByTodaysGates) {
 
 TEST_F(RecorderTest, SecondFingerIsMatchedOnlyWhenFlagged) {
     AddDay(QDate(2004, 3, 15));
-    PunchResult r = Finger(44);
+    PunchResult r = Finger(14);
     EXPECT_EQ(r.Message, QStringLiteral("Finger print does not match - Verification Fail"));
     EXPECT_EQ(r.EmpName, QStringLiteral("Employee Name not detected"));
     EXPECT_EQ(r.Sound, PunchSound::Failure);
     EXPECT_EQ(fingerprint.matchLevels.size(), 1u); // one stored template of the first finger
 
     db().Execute(QStringLiteral("UPDATE Employee SET EmployeeSecondFinger = 1"));
-    r = Finger(44);
+    r = Finger(14);
     EXPECT_TRUE(r.Recorded);
     EXPECT_EQ(r.Message, QStringLiteral("Attendance For Coming Time at 08:00"));
 }
@@ -395,10 +395,10 @@ TEST_F(RecorderTest, OnlyAFingerThatWroteRowsOrAskedForTheIdIsHeld) {
                                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
          },
          11, 0, QStringLiteral("7"), false, 0},
-        {"abandoned: an unreadable template",
+        {"abandoned: no stored template can be read",
          [&] {
              AddDay(monday);
-             db().Execute(QStringLiteral("UPDATE Employee SET minutiaeF1T2 = '1;2;300;'"));
+             db().Execute(QStringLiteral("UPDATE Employee SET minutiaeF1T1 = '1;2;300;'"));
          },
          11, 0, QStringLiteral("7"), false, 0},
     };
@@ -408,7 +408,7 @@ TEST_F(RecorderTest, OnlyAFingerThatWroteRowsOrAskedForTheIdIsHeld) {
         for (const char* table : {"PersonalLog", "BreakTime", "PersonalCalendar", "CalendarHoliday"}) {
             db().Execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
         }
-        db().Execute(QStringLiteral("UPDATE Employee SET minutiaeF1T2 = NULL"));
+        db().Execute(QStringLiteral("UPDATE Employee SET minutiaeF1T1 = ?"), {TemplateText(11)});
         SetNow(monday, QTime(8, 0));
         prompt.Clear();
         c.arrange();
@@ -489,37 +489,108 @@ TEST_F(RecorderTest, PhotoComesFromTheCacheOfStartUp) {
 
 // ---- failures abandon the punch and leave no trace
 
-TEST_F(RecorderTest, UnreadableTemplateAbandonsThePunch) {
+// The stored templates of the fingers in use are read through the library's own check: one that
+// cannot be read (cut short, or damaged inside) is left out and the others identify the employee;
+// only when none of them can be read is the punch abandoned and the employee told so. An empty
+// column is no damaged template, and a finger not in use is not read at all.
+TEST_F(RecorderTest, AnUnreadableStoredTemplateIsLeftOutAndOnlyNoneReadableAbandons) {
     AddDay(QDate(2004, 3, 15));
-    // Every stored template is read, also one of the second finger while that finger is not in use.
-    for (const char* column : {"minutiaeF1T1", "minutiaeF2T1", "minutiaeF3T2"}) {
-        const QString name = QString::fromLatin1(column);
-        const QVariant kept = db().Scalar(QStringLiteral("SELECT %1 FROM Employee").arg(name));
-        db().Execute(QStringLiteral("UPDATE Employee SET %1 = '1;2;300;'").arg(name));
-        const PunchResult r = Finger();
-        EXPECT_EQ(r.Message, AttendanceRecorder::NotRecordedText(
-                                 QStringLiteral("the stored fingerprint of employee E001 can not be read")))
-            << column;
-        EXPECT_EQ(r.Sound, PunchSound::Failure);
-        EXPECT_FALSE(r.Recorded);
-        EXPECT_TRUE(r.ResumePolling);
-        EXPECT_TRUE(fingerprint.matchLevels.empty());
-        EXPECT_EQ(LogRows(), 0);
-        db().Execute(QStringLiteral("UPDATE Employee SET %1 = ?").arg(name), {kept});
+    // Well formed, but its flags claim a checksum that its bytes do not have. The scripted matcher
+    // would take it for finger 15: only leaving it out keeps finger 15 from matching it.
+    QByteArray damagedBytes = FakeFingerprint::Template(15);
+    damagedBytes[9] = 0x20;
+    const QString damaged = BytesToMinutiaeText(damagedBytes);
+    const QString cut = QStringLiteral("1;2;300;");
+    const QString good = TemplateText(11);
+    const QString second = TemplateText(14);
+    enum class Outcome { Recorded, NoMatch, Unreadable };
+    struct Case {
+        const char* name;
+        std::vector<QString> columns; // minutiaeF1T1 to minutiaeF3T2
+        int secondFinger;
+        std::uint8_t finger;
+        Outcome outcome;
+        std::size_t compared; // stored templates given to the matcher
+    };
+    const std::vector<Case> cases{
+        {"only good", {good}, 0, 11, Outcome::Recorded, 1},
+        {"good first, damaged second", {good, damaged}, 0, 11, Outcome::Recorded, 1},
+        {"damaged first, good third", {damaged, {}, good}, 0, 11, Outcome::Recorded, 1},
+        {"cut first, good second", {cut, good}, 0, 11, Outcome::Recorded, 1},
+        {"the damaged one is never compared", {damaged, good}, 0, 15, Outcome::NoMatch, 1},
+        {"first finger damaged, second finger in use",
+         {damaged, {}, {}, second},
+         1,
+         14,
+         Outcome::Recorded,
+         1},
+        {"second finger damaged, not in use", {good, {}, {}, cut, damaged}, 0, 11, Outcome::Recorded, 1},
+        {"second finger damaged, in use", {good, {}, {}, cut, damaged}, 1, 11, Outcome::Recorded, 1},
+        {"only damaged inside", {damaged}, 0, 11, Outcome::Unreadable, 0},
+        {"only damaged", {damaged, cut, damaged}, 0, 11, Outcome::Unreadable, 0},
+        {"only damaged in use, good second finger not in use",
+         {damaged, {}, {}, second},
+         0,
+         14,
+         Outcome::Unreadable,
+         0},
+        {"only damaged, the second finger in use but empty", {damaged}, 1, 11, Outcome::Unreadable, 0},
+        {"nothing stored in use", {{}, {}, {}, second}, 0, 14, Outcome::NoMatch, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().Execute(QStringLiteral("UPDATE PersonalCalendar SET TimeCome = NULL"));
+        db().Execute(QStringLiteral("DELETE FROM PersonalLog"));
+        db().Execute(QStringLiteral("UPDATE Employee SET EmployeeSecondFinger = ?"), {c.secondFinger});
+        const char* const columns[6] = {"minutiaeF1T1", "minutiaeF1T2", "minutiaeF2T1",
+                                        "minutiaeF2T2", "minutiaeF3T1", "minutiaeF3T2"};
+        for (std::size_t k = 0; k < 6; ++k) {
+            const QString text = k < c.columns.size() ? c.columns[k] : QString();
+            db().Execute(QStringLiteral("UPDATE Employee SET %1 = ?").arg(QString::fromLatin1(columns[k])),
+                         {text.isEmpty() ? Null() : QVariant(text)});
+        }
+        fingerprint.matchLevels.clear();
+        const PunchResult r = Finger(c.finger);
+        EXPECT_EQ(fingerprint.matchLevels.size(), c.compared);
+        switch (c.outcome) {
+        case Outcome::Recorded:
+            EXPECT_EQ(r.Message, QStringLiteral("Attendance For Coming Time at 08:00"));
+            EXPECT_TRUE(r.Recorded);
+            EXPECT_EQ(LogRows(), 1);
+            break;
+        case Outcome::NoMatch:
+            EXPECT_EQ(r.Message, QStringLiteral("Finger print does not match - Verification Fail"));
+            EXPECT_EQ(r.EmpName, QStringLiteral("Employee Name not detected"));
+            EXPECT_EQ(r.Sound, PunchSound::Failure);
+            EXPECT_EQ(LogRows(), 0);
+            break;
+        case Outcome::Unreadable:
+            EXPECT_EQ(r.Message, AttendanceRecorder::NotRecordedText(QStringLiteral(
+                                     "the stored fingerprint of employee E001 can not be read")));
+            EXPECT_EQ(r.Sound, PunchSound::Failure);
+            EXPECT_FALSE(r.Recorded);
+            EXPECT_TRUE(r.ResumePolling);
+            EXPECT_FALSE(r.HoldFinger);
+            EXPECT_EQ(LogRows(), 0);
+            for (const QByteArray& buffer : recorder.StoredTemplates()) {
+                EXPECT_EQ(buffer, QByteArray(257, '\0'));
+            }
+            break;
+        }
+        EXPECT_TRUE(prompt.messages.empty());
     }
-    EXPECT_TRUE(Finger().Recorded);
 }
 
 TEST_F(RecorderTest, EveryStoredTemplateOfTheFirstFingerIsCompared) {
     AddDay(QDate(2004, 3, 15));
     db().Execute(QStringLiteral("UPDATE Employee SET minutiaeF1T1 = ?, minutiaeF1T2 = ?, minutiaeF2T1 = ?"),
-                 {TemplateText(31), TemplateText(32), TemplateText(33)});
-    EXPECT_TRUE(Finger(33).Recorded);
+                 {TemplateText(21), TemplateText(22), TemplateText(23)});
+    EXPECT_TRUE(Finger(23).Recorded);
     EXPECT_EQ(fingerprint.matchLevels.size(), 3u);
     fingerprint.matchLevels.clear();
     db().Execute(QStringLiteral("UPDATE Employee SET EmployeeSecondFinger = 1"));
     SetNow(QDate(2004, 3, 15), QTime(17, 0));
-    EXPECT_EQ(Finger(44).Message, QStringLiteral("Attendance For Going Home at 17:00"));
+    EXPECT_EQ(Finger(14).Message, QStringLiteral("Attendance For Going Home at 17:00"));
     EXPECT_EQ(fingerprint.matchLevels.size(), 4u); // three of the first finger, one stored of the second
 }
 

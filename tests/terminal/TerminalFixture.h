@@ -18,6 +18,8 @@ inline const QString& TestPasswordHash() {
     return hash;
 }
 
+// A template the library's own check reads: seeds 0 to 31 and 64 to 79 (the others claim a checksum
+// or a minutia count their bytes do not have).
 inline QString TemplateText(std::uint8_t seed) {
     return BytesToMinutiaeText(FakeFingerprint::Template(seed));
 }
@@ -37,7 +39,7 @@ protected:
                            "ShiftEndHour, ShiftEndMinute) VALUES ('S1', 'Day', 8, 0, 17, 0)"));
         db().Execute(QStringLiteral("INSERT INTO StatusWork (StatusId, StatusName) VALUES (2, 'Sick')"));
         AddEmployee(QStringLiteral("E001"), 7, TestPasswordHash(),
-                    {TemplateText(11), {}, {}, TemplateText(44)}, 0);
+                    {TemplateText(11), {}, {}, TemplateText(14)}, 0);
         SetNow(QDate(2004, 3, 15), QTime(8, 0)); // a Monday
     }
     void TearDown() override {
