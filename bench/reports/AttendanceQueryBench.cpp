@@ -2,7 +2,8 @@
 // 2,000 (732,000 days). Goals: the detail query of everyone's year within 1 s at 200; its first
 // preview page within 3 s, and the preview window showing it within 1.5 times the first page's
 // time; one employee's month, query and first page, within 1 s; at 2,000 everything grows no
-// faster than the days, and the preview and the PDF export of everyone's year peak under 200 MB.
+// faster than the days, and the preview (at any zoom) and the PDF export of everyone's year peak
+// under 200 MB.
 #include "AttendanceBenchCompany.h"
 #include "AttendanceQuery.h"
 #include "PeakMemory.h"
@@ -12,6 +13,7 @@
 #include "ReportOutput.h"
 #include "ReportTemplate.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -24,6 +26,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -111,40 +114,84 @@ BENCHMARK(BM_DetailFirstPageYearOfEveryone)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// What a user waits for: from the statement's run (the report's start, once "OK" is pressed) until
-// the preview window has painted its first page. Its peak memory stays that of the report alone.
-void BM_PreviewFirstPageYearOfEveryone(benchmark::State& state) {
+// Everyone's year in the preview window at the size of a 1366 x 768 screen, opened as the report
+// windows open it: from the statement's run (the report's start, once "OK" is pressed) on.
+struct PreviewOfEveryonesYear {
+    PreviewOfEveryonesYear(Connection& connection, int conditions)
+        : statement(PrepareAttendanceQuery(connection, YearOfEveryone(conditions))),
+          report(connection, ReportTemplate::Load(statement.templateName), statement.sql, statement.params,
+                 Period),
+          document(report), preview(document, report.Template().title) {
+        preview.resize(1366, 720);
+        preview.show();
+    }
+    // Runs `act` (a tool bar button by its name, or nothing) and waits until the preview has painted
+    // a page for it; false when none came within a minute.
+    bool Paints(const char* button = nullptr) {
+        const int before = preview.PagesPainted();
+        if (button) {
+            preview.findChild<QAction*>(QString::fromLatin1(button))->trigger();
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (preview.PagesPainted() == before && waited.elapsed() < 60000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return preview.PagesPainted() > before;
+    }
+
+    AttendanceStatement statement;
+    Report report;
+    ReportDocument document;
+    PreviewWindow preview;
+};
+
+// Opens everyone's year in the preview in each iteration and runs `browse` on it, which tells
+// whether each of its steps painted; counts the pages and the peak memory.
+void PreviewBenchmark(benchmark::State& state, const std::function<bool(PreviewOfEveryonesYear&)>& browse) {
     Connection& connection = Company(static_cast<int>(state.range(1))).connection();
     int pages = 0;
     double peak = 0;
     for (auto _ : state) {
         bench::ResetPeak();
-        const AttendanceStatement statement =
-            PrepareAttendanceQuery(connection, YearOfEveryone(static_cast<int>(state.range(0))));
-        Report report(connection, ReportTemplate::Load(statement.templateName), statement.sql,
-                      statement.params, Period);
-        ReportDocument document(report);
-        PreviewWindow preview(document, report.Template().title);
-        preview.resize(1366, 720);
-        preview.show();
-        QElapsedTimer waited;
-        waited.start();
-        while (preview.PagesPainted() == 0 && waited.elapsed() < 60000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        PreviewOfEveryonesYear shown(connection, static_cast<int>(state.range(0)));
+        if (!browse(shown)) {
+            state.SkipWithError("a step painted no page");
         }
-        if (preview.PagesPainted() == 0) {
-            state.SkipWithError("the preview painted no page");
-        }
-        pages = report.PageCount();
+        pages = shown.report.PageCount();
         peak = bench::PeakMegabytes();
     }
     state.counters["pages"] = pages;
     state.counters["peak_MB"] = peak;
 }
+
+// What a user waits for: from the statement's run until the preview window has painted its first
+// page. Its peak memory stays that of the report alone.
+void BM_PreviewFirstPageYearOfEveryone(benchmark::State& state) {
+    PreviewBenchmark(state, [](PreviewOfEveryonesYear& shown) { return shown.Paints(); });
+}
 BENCHMARK(BM_PreviewFirstPageYearOfEveryone)
     ->Apply(ConditionsAndCompanies)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+// Paging through everyone's year at the largest zoom, where one page takes 32 MB: zoomed in step by
+// step from the first page, 20 pages forward one at a time, then the last page, each step waiting
+// until the page it brings into view is painted. Its peak memory stays within the same 200 MB.
+void BM_PreviewBrowseAtLargestZoom(benchmark::State& state) {
+    PreviewBenchmark(state, [](PreviewOfEveryonesYear& shown) {
+        bool painted = shown.Paints();
+        for (double scale = 0; painted && scale != shown.preview.Scale();) {
+            scale = shown.preview.Scale();
+            painted = shown.Paints("ZoomIn");
+        }
+        for (int page = 0; painted && page < 20; ++page) {
+            painted = shown.Paints("NextPage");
+        }
+        return painted && shown.Paints("LastPage");
+    });
+}
+BENCHMARK(BM_PreviewBrowseAtLargestZoom)->Args({0, 2000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The whole report written into a PDF file, page by page.
 void BM_PdfExportYearOfEveryone(benchmark::State& state) {

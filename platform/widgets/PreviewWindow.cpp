@@ -82,8 +82,9 @@ protected:
         for (int number = first; number <= last; ++number) {
             const QRect place(QPoint(left, Gap + (number - 1) * slot - top), page);
             painter.fillRect(place.translated(2, 2), QColor(90, 90, 90));
-            painter.drawImage(place.topLeft(), window_.PageImage(number));
+            painter.drawImage(place.topLeft(), window_.PageImage(number, {first, last}));
         }
+        window_.DropPagesOutOfView({first, last}, 0);
     }
     void resizeEvent(QResizeEvent* event) override {
         QAbstractScrollArea::resizeEvent(event);
@@ -193,7 +194,7 @@ void PreviewWindow::ZoomBy(double factor) {
     zoom_ = Zoom::Custom;
     const int page = CurrentPage();
     scale_ = std::clamp(scale_ * factor, MinScale, MaxScale);
-    kept_.clear();
+    DropKeptPages();
     UpdateScrollRange();
     ShowPage(page);
     view_->viewport()->update();
@@ -215,7 +216,7 @@ void PreviewWindow::Fit() {
     scale = std::clamp(scale, MinScale, MaxScale);
     if (scale != scale_) {
         scale_ = scale;
-        kept_.clear();
+        DropKeptPages();
     }
     UpdateScrollRange();
     ShowPage(page);
@@ -252,7 +253,22 @@ void PreviewWindow::UpdatePageLabel() {
     }
 }
 
-const QImage& PreviewWindow::PageImage(int number) {
+void PreviewWindow::DropKeptPages() {
+    kept_.clear();
+    keptBytes_ = 0;
+}
+
+void PreviewWindow::DropPagesOutOfView(std::pair<int, int> inView, qint64 room) {
+    for (auto page = kept_.end(); page != kept_.begin() && keptBytes_ + room > KeptBytes;) {
+        --page;
+        if (page->number < inView.first || page->number > inView.second) {
+            keptBytes_ -= page->image.sizeInBytes();
+            page = kept_.erase(page);
+        }
+    }
+}
+
+const QImage& PreviewWindow::PageImage(int number, std::pair<int, int> inView) {
     const auto found = std::find_if(kept_.begin(), kept_.end(),
                                     [number](const KeptPage& page) { return page.number == number; });
     if (found != kept_.end()) {
@@ -262,7 +278,10 @@ const QImage& PreviewWindow::PageImage(int number) {
     // Grey levels: a report is black on white, and a page a quarter the size of a colour one is
     // quicker to make and to keep.
     const double ratio = view_->viewport()->devicePixelRatioF();
-    QImage image(PagePixels() * ratio, QImage::Format_Grayscale8);
+    const QSize pixels = PagePixels() * ratio;
+    // Room is made before the new page is made, so the pages dropped never stand beside it.
+    DropPagesOutOfView(inView, static_cast<qint64>((pixels.width() + 3) / 4 * 4) * pixels.height());
+    QImage image(pixels, QImage::Format_Grayscale8);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     {
@@ -273,10 +292,8 @@ const QImage& PreviewWindow::PageImage(int number) {
         document_.PaintPage(painter, number);
     }
     ++painted_;
+    keptBytes_ += image.sizeInBytes();
     kept_.push_front({number, std::move(image)});
-    while (kept_.size() > static_cast<std::size_t>(KeptPages)) {
-        kept_.pop_back();
-    }
     return kept_.front().image;
 }
 

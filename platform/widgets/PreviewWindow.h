@@ -1,8 +1,8 @@
 #pragma once
 // The print preview: a document's pages one below the other, with page navigation ("Page N of
 // M"), zoom (fit width, fit page, in, out), Print and Export PDF. A page is painted only when it
-// comes into view, and only the last few painted pages are kept, so a document of thousands of
-// pages opens at once and holds no more than a small one.
+// comes into view, and painted pages are kept within a memory budget (those in view always), so a
+// document of thousands of pages opens at once and holds no more than a small one, at any zoom.
 //
 //   PreviewWindow preview(document, QStringLiteral("Attendance Detail"), parent);
 //   preview.setWindowState(Qt::WindowMaximized);
@@ -13,6 +13,7 @@
 #include <QImage>
 #include <functional>
 #include <list>
+#include <utility>
 
 class QAbstractScrollArea;
 class QLabel;
@@ -25,8 +26,9 @@ class PreviewWindow final : public QDialog {
 
 public:
     enum class Zoom { FitWidth, FitPage, Custom };
-    // Pages kept painted: those on screen and the ones just left.
-    static constexpr int KeptPages = 6;
+    // Bytes of painted pages kept: those in view always, and the ones just left while they fit. A
+    // page at the largest zoom takes 32 MB, at fit width about 2.
+    static constexpr qint64 KeptBytes = 48 * 1024 * 1024;
 
     PreviewWindow(PagedDocument& document, const QString& title, QWidget* parent = nullptr);
     ~PreviewWindow() override;
@@ -42,8 +44,9 @@ public:
 
     // Pages painted so far (a page painted again after it was dropped counts again).
     int PagesPainted() const { return painted_; }
-    // Pages held painted now.
+    // Pages held painted now, and their bytes.
     int PagesKept() const { return static_cast<int>(kept_.size()); }
+    qint64 BytesKept() const { return keptBytes_; }
 
     void Print();
     void ExportPdf();
@@ -62,7 +65,11 @@ private:
     void UpdatePageLabel();
     int PageSlot() const; // pixels from one page's top to the next one's
     QSize PagePixels() const;
-    const QImage& PageImage(int number);
+    // Page `number` painted, one of the pages `inView` (first, last) that the view shows now.
+    const QImage& PageImage(int number, std::pair<int, int> inView);
+    void DropKeptPages();
+    // Drops the pages longest unused, except those in view, until `room` more bytes fit the budget.
+    void DropPagesOutOfView(std::pair<int, int> inView, qint64 room);
     // Runs a print or an export with a progress bar and Cancel; the window takes no input meanwhile.
     void Output(const QString& label, const std::function<PageOutput(PageProgress&)>& write);
 
@@ -75,6 +82,7 @@ private:
     int painted_ = 0;
     bool busy_ = false;
     std::list<KeptPage> kept_; // most recently used first
+    qint64 keptBytes_ = 0;
 };
 
 } // namespace brevola

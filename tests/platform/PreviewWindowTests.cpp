@@ -48,6 +48,16 @@ protected:
     QWidget* Viewport() {
         return preview.findChild<QAbstractScrollArea*>(QStringLiteral("PreviewPages"))->viewport();
     }
+    QScrollBar* VerticalBar() {
+        return preview.findChild<QAbstractScrollArea*>(QStringLiteral("PreviewPages"))->verticalScrollBar();
+    }
+    // Zooms by steps as far as the zoom goes.
+    void ZoomAllTheWay(const char* action) {
+        for (double scale = 0; scale != preview.Scale();) {
+            scale = preview.Scale();
+            Trigger(action);
+        }
+    }
     std::set<int> Painted() const { return {document.painted.begin(), document.painted.end()}; }
 
     FakeDocument document{Pages};
@@ -106,7 +116,8 @@ TEST_F(PreviewWindowTest, KeepsOnlyAFewPaintedPagesAfterPagingThroughMany) {
         Trigger("NextPage");
     }
     EXPECT_EQ(preview.CurrentPage(), 201);
-    EXPECT_LE(preview.PagesKept(), PreviewWindow::KeptPages);
+    EXPECT_LE(preview.BytesKept(), PreviewWindow::KeptBytes);
+    EXPECT_LT(preview.PagesKept(), 200);
     // Each page was painted when it came into view, and once only.
     EXPECT_EQ(Painted().size(), document.painted.size());
     EXPECT_GE(Painted().size(), 201u);
@@ -139,11 +150,12 @@ TEST_F(PreviewWindowTest, ZoomsToFitAndByStepsKeepingThePageInView) {
     EXPECT_NEAR(preview.Scale(), fitPage * 1.25, 1e-9);
     EXPECT_EQ(preview.CurrentPage(), 37);
     Trigger("ZoomOut");
+    const std::size_t paintedBefore = document.painted.size();
     Trigger("ZoomOut");
     EXPECT_NEAR(preview.Scale(), fitPage / 1.25, 1e-9);
     EXPECT_EQ(preview.CurrentPage(), 37);
     // The pages painted at the old size are dropped, not kept beside the new ones.
-    EXPECT_LE(preview.PagesKept(), PreviewWindow::KeptPages);
+    EXPECT_EQ(preview.PagesKept(), static_cast<int>(document.painted.size() - paintedBefore));
 
     // A chosen zoom stays when the window changes size; a fitting one follows it.
     const double custom = preview.Scale();
@@ -158,6 +170,55 @@ TEST_F(PreviewWindowTest, ZoomsToFitAndByStepsKeepingThePageInView) {
     EXPECT_LT(preview.Scale(), wide);
     EXPECT_NEAR(preview.Scale() * paper.width(), Viewport()->width() - 24, 1.0);
     EXPECT_EQ(preview.CurrentPage(), 37);
+}
+
+TEST_F(PreviewWindowTest, AtTheSmallestZoomEveryPageInViewStaysPaintedWhileTheViewScrollsOverThem) {
+    preview.resize(1000, 1000);
+    ZoomAllTheWay("ZoomOut");
+    document.painted.clear();
+    preview.ShowPage(100);
+    Paint();
+    const std::set<int> inView = Painted();
+    ASSERT_GE(inView.size(), 10u) << "the smallest pages fill the view by the dozen";
+    EXPECT_GE(preview.PagesKept(), static_cast<int>(inView.size()));
+
+    // Half a page down and back, a page down and back: only the pages that come into view are
+    // painted, once each; none of those in view before is painted again.
+    document.painted.clear();
+    const int top = VerticalBar()->value();
+    const int slot = top / 99;
+    for (const int offset : {0, slot / 2, 0, slot, slot / 3, 0}) {
+        VerticalBar()->setValue(top + offset);
+        Paint();
+    }
+    EXPECT_LE(document.painted.size(), 1u);
+    for (const int page : document.painted) {
+        EXPECT_EQ(inView.count(page), 0u) << "page " << page << " was painted again";
+    }
+}
+
+TEST_F(PreviewWindowTest, AtTheLargestZoomThePagesKeptStayWithinTheBudgetAndThoseInViewAreAlwaysKept) {
+    ZoomAllTheWay("ZoomIn");
+    for (int step = 1; step <= 6; ++step) {
+        Trigger("NextPage");
+        ASSERT_EQ(preview.CurrentPage(), 1 + step);
+        EXPECT_LE(preview.BytesKept(), PreviewWindow::KeptBytes) << "page " << 1 + step;
+        // The page in view is kept: painting the window again paints no page.
+        const std::size_t paints = document.painted.size();
+        Paint();
+        EXPECT_EQ(document.painted.size(), paints) << "page " << 1 + step;
+    }
+    // Two pages share the view, together over the budget: both are kept, and nothing else is.
+    VerticalBar()->setValue(VerticalBar()->value() - Viewport()->height() / 2);
+    Paint();
+    const std::size_t paints = document.painted.size();
+    Paint();
+    EXPECT_EQ(document.painted.size(), paints);
+    EXPECT_EQ(preview.PagesKept(), 2);
+    EXPECT_GT(preview.BytesKept(), PreviewWindow::KeptBytes);
+    // Back to a page alone in view: the kept pages are within the budget again.
+    Trigger("NextPage");
+    EXPECT_LE(preview.BytesKept(), PreviewWindow::KeptBytes);
 }
 
 TEST_F(PreviewWindowTest, PrintsTheChosenPagesOnTheProgramPrinter) {
