@@ -1,6 +1,7 @@
 #include "PreviewWindow.h"
 #include "Dialogs.h"
 #include "Prompt.h"
+#include "ScreenFit.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -32,6 +33,8 @@ public:
         : dialog_(label, QStringLiteral("Cancel"), 0, std::max(1, total), parent) {
         dialog_.setObjectName(QStringLiteral("OutputProgress"));
         dialog_.setWindowTitle(parent->windowTitle());
+        // Its label and button alone leave the title bar too narrow for a report's title.
+        dialog_.setMinimumWidth(TitleWidth(&dialog_));
         dialog_.setWindowModality(Qt::WindowModal);
         dialog_.setMinimumDuration(400);
         dialog_.setAutoReset(false);
@@ -112,6 +115,10 @@ PreviewWindow::PreviewWindow(PagedDocument& document, const QString& title, QWid
         QAction* action = toolBar_->addAction(text);
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(key);
+        if (!key.isEmpty()) {
+            action->setToolTip(
+                QStringLiteral("%1 (%2)").arg(action->toolTip(), key.toString(QKeySequence::NativeText)));
+        }
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
@@ -135,8 +142,11 @@ PreviewWindow::PreviewWindow(PagedDocument& document, const QString& title, QWid
         "LastPage", QStringLiteral("Last"), [this] { ShowPage(document_.PageCount()); },
         Qt::CTRL | Qt::Key_End);
     toolBar_->addSeparator();
-    add("FitWidth", QStringLiteral("Fit Width"), [this] { SetZoom(Zoom::FitWidth); });
-    add("FitPage", QStringLiteral("Fit Page"), [this] { SetZoom(Zoom::FitPage); });
+    // The keys of the usual document viewers: Ctrl+2 fits the width, Ctrl+0 the whole page.
+    add(
+        "FitWidth", QStringLiteral("Fit Width"), [this] { SetZoom(Zoom::FitWidth); }, Qt::CTRL | Qt::Key_2);
+    add(
+        "FitPage", QStringLiteral("Fit Page"), [this] { SetZoom(Zoom::FitPage); }, Qt::CTRL | Qt::Key_0);
     add(
         "ZoomIn", QStringLiteral("Zoom In"), [this] { ZoomBy(ZoomStep); }, QKeySequence::ZoomIn);
     add(
@@ -144,7 +154,9 @@ PreviewWindow::PreviewWindow(PagedDocument& document, const QString& title, QWid
     toolBar_->addSeparator();
     add(
         "PrintPages", QStringLiteral("Print..."), [this] { Print(); }, QKeySequence::Print);
-    add("ExportPdf", QStringLiteral("Export PDF..."), [this] { ExportPdf(); });
+    // Saving the report as a file: the save key.
+    add(
+        "ExportPdf", QStringLiteral("Export PDF..."), [this] { ExportPdf(); }, QKeySequence::Save);
     toolBar_->addSeparator();
     add("ClosePreview", QStringLiteral("Close"), [this] { reject(); });
 

@@ -6,10 +6,13 @@
 #include "ModalWatchdog.h"
 #include "PreviewWindow.h"
 #include "ScriptedPrompt.h"
+#include "WindowFit.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QApplication>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -19,6 +22,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -221,6 +225,60 @@ TEST_F(PreviewWindowTest, AtTheLargestZoomThePagesKeptStayWithinTheBudgetAndThos
     EXPECT_LE(preview.BytesKept(), PreviewWindow::KeptBytes);
 }
 
+TEST_F(PreviewWindowTest, FitPrintAndExportAreReachedByKeysThatTheirToolTipsName) {
+    bool opened = false;
+    const auto answer = [&opened](QDialog* dialog) {
+        opened = true;
+        dialog->reject();
+    };
+    struct Case {
+        const char* action;
+        QKeyCombination key;
+        const char* toolTip;
+        std::function<void()> before;
+        std::function<bool()> acted;
+    };
+    const Case cases[] = {
+        {"FitWidth", Qt::CTRL | Qt::Key_2, "Fit Width (Ctrl+2)", [this] { Trigger("ZoomIn"); },
+         [this] { return preview.ZoomMode() == PreviewWindow::Zoom::FitWidth; }},
+        {"FitPage", Qt::CTRL | Qt::Key_0, "Fit Page (Ctrl+0)", [] {},
+         [this] { return preview.ZoomMode() == PreviewWindow::Zoom::FitPage; }},
+        {"PrintPages", Qt::CTRL | Qt::Key_P, "Print (Ctrl+P)", [&answer] { OnModal<QPrintDialog>(answer); },
+         [&opened] { return opened; }},
+        {"ExportPdf", Qt::CTRL | Qt::Key_S, "Export PDF (Ctrl+S)",
+         [&answer] { OnModal<QFileDialog>(answer); }, [&opened] { return opened; }},
+    };
+    for (const Case& test : cases) {
+        QAction* action = Action(test.action);
+        ASSERT_NE(action, nullptr) << test.action;
+        EXPECT_EQ(action->shortcut(), QKeySequence(test.key)) << test.action;
+        EXPECT_EQ(action->toolTip(), test.toolTip);
+        opened = false;
+        test.before();
+        preview.activateWindow(); // back from the dialog of the case before
+        QApplication::processEvents();
+        QKeyEvent press(QEvent::KeyPress, test.key.key(), test.key.keyboardModifiers());
+        QApplication::sendEvent(Viewport(), &press);
+        Paint();
+        const bool acted = test.acted();
+        EXPECT_TRUE(acted) << test.action;
+        if (!acted) {
+            action->trigger(); // its dialog is answered here, not in a later test
+        }
+    }
+    EXPECT_TRUE(document.written.empty());
+    // No key of the window does two things.
+    std::set<QKeySequence> keys;
+    int shortcuts = 0;
+    for (const QAction* action : preview.findChildren<QAction*>()) {
+        if (!action->shortcut().isEmpty()) {
+            keys.insert(action->shortcut());
+            ++shortcuts;
+        }
+    }
+    EXPECT_EQ(static_cast<int>(keys.size()), shortcuts);
+}
+
 TEST_F(PreviewWindowTest, PrintsTheChosenPagesOnTheProgramPrinter) {
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("printed.pdf"));
@@ -276,17 +334,32 @@ TEST_F(PreviewWindowTest, ExportsEveryPageToTheChosenFile) {
     EXPECT_TRUE(document.written.empty());
 }
 
-TEST(PreviewWindow, ALongExportShowsItsProgressAndStopsAtCancel) {
-    FakeDocument document(400);
-    document.pageTime = std::chrono::milliseconds(5);
-    PreviewWindow preview(document, QStringLiteral("Attendance Detail"));
-    preview.resize(1000, 700);
-    preview.show();
+// A preview whose export takes long enough for its progress window to show.
+struct LongExport {
+    explicit LongExport(const QString& title) : preview(document, title) {
+        document.pageTime = std::chrono::milliseconds(5);
+        preview.resize(1000, 700);
+        preview.show();
+    }
+    // Exports into a new file; `onProgress` is called with the progress window once it shows.
+    void Run(std::function<void(QProgressDialog*)> onProgress) {
+        OnModal<QFileDialog>(
+            [this](QFileDialog* dialog) { Choose(dialog, folder.filePath(QStringLiteral("long.pdf"))); });
+        OnModal<QProgressDialog>(std::move(onProgress));
+        preview.findChild<QAction*>(QStringLiteral("ExportPdf"))->trigger();
+    }
+
+    FakeDocument document{400};
+    PreviewWindow preview;
     QTemporaryDir folder;
-    OnModal<QFileDialog>(
-        [&folder](QFileDialog* dialog) { Choose(dialog, folder.filePath(QStringLiteral("long.pdf"))); });
+};
+
+TEST(PreviewWindow, ALongExportShowsItsProgressAndStopsAtCancel) {
+    LongExport output(QStringLiteral("Attendance Detail"));
+    PreviewWindow& preview = output.preview;
+    const FakeDocument& document = output.document;
     bool progressShown = false;
-    OnModal<QProgressDialog>([&](QProgressDialog* progress) {
+    output.Run([&](QProgressDialog* progress) {
         progressShown = true;
         EXPECT_EQ(progress->maximum(), 400);
         EXPECT_GT(progress->value(), 0);
@@ -295,7 +368,6 @@ TEST(PreviewWindow, ALongExportShowsItsProgressAndStopsAtCancel) {
         EXPECT_TRUE(preview.isVisible());
         progress->cancel();
     });
-    preview.findChild<QAction*>(QStringLiteral("ExportPdf"))->trigger();
     EXPECT_TRUE(progressShown);
     EXPECT_GT(document.written.size(), 0u);
     EXPECT_LT(document.written.size(), 400u);
@@ -320,6 +392,30 @@ TEST_F(PreviewWindowTest, AFailedExportIsShownOnceItsProgressBarHasClosed) {
     EXPECT_FALSE(progressOpen);
     EXPECT_TRUE(preview.isVisible());
     EXPECT_TRUE(preview.findChild<QToolBar*>()->isEnabled());
+}
+
+// The progress window is as wide as its whole title needs, the longest report title at the
+// desktop's font and at a larger one.
+TEST(PreviewWindow, TheProgressWindowShowsItsWholeTitle) {
+    const QFont desktop = QApplication::font();
+    struct RestoreFont {
+        QFont font;
+        ~RestoreFont() { QApplication::setFont(font); }
+    } restore{desktop};
+    for (const double larger : {1.0, 1.5}) {
+        QFont font = desktop;
+        font.setPointSizeF(desktop.pointSizeF() * larger);
+        QApplication::setFont(font);
+        LongExport output(QStringLiteral("Attendance Form Closed Activities Report"));
+        QStringList faults = {QStringLiteral("no progress window")};
+        output.Run([&faults](QProgressDialog* progress) {
+            EXPECT_EQ(progress->windowTitle(), "Attendance Form Closed Activities Report");
+            faults = WindowFaults(progress);
+            progress->cancel();
+        });
+        EXPECT_TRUE(faults.isEmpty())
+            << "font " << larger << ": " << faults.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 } // namespace
