@@ -309,7 +309,8 @@ const QImage& PreviewWindow::PageImage(int number, std::pair<int, int> inView) {
     return kept_.front().image;
 }
 
-void PreviewWindow::Output(const QString& label, const std::function<PageOutput(PageProgress&)>& write) {
+void PreviewWindow::Output(const QString& label, PromptIcon failureIcon,
+                           const std::function<PageOutput(PageProgress&)>& write) {
     busy_ = true;
     toolBar_->setEnabled(false);
     view_->setEnabled(false);
@@ -322,7 +323,7 @@ void PreviewWindow::Output(const QString& label, const std::function<PageOutput(
     toolBar_->setEnabled(true);
     busy_ = false;
     if (result == PageOutput::Failed) {
-        ShowMessage(document_.OutputFailure(), PromptIcon::Information, MessageTitle);
+        ShowMessage(document_.OutputFailure(), failureIcon, MessageTitle);
     }
 }
 
@@ -337,7 +338,7 @@ void PreviewWindow::Print() {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    Output(QStringLiteral("Printing..."),
+    Output(QStringLiteral("Printing..."), PromptIcon::Information,
            [this, &printer](PageProgress& progress) { return document_.Print(printer, progress); });
 }
 
@@ -347,7 +348,8 @@ void PreviewWindow::ExportPdf() {
     if (path.isEmpty()) {
         return;
     }
-    Output(QStringLiteral("Exporting to PDF..."),
+    // A file that could not be written is a warning, as the backup and the copy on exit show theirs.
+    Output(QStringLiteral("Exporting to PDF..."), PromptIcon::Exclamation,
            [this, &path](PageProgress& progress) { return document_.ExportPdf(path, progress); });
 }
 

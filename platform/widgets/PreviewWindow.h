@@ -8,6 +8,7 @@
 //   preview.setWindowState(Qt::WindowMaximized);
 //   preview.exec();
 #include "PagedDocument.h"
+#include "Prompt.h"
 
 #include <QDialog>
 #include <QImage>
@@ -71,7 +72,8 @@ private:
     // Drops the pages longest unused, except those in view, until `room` more bytes fit the budget.
     void DropPagesOutOfView(std::pair<int, int> inView, qint64 room);
     // Runs a print or an export with a progress bar and Cancel; the window takes no input meanwhile.
-    void Output(const QString& label, const std::function<PageOutput(PageProgress&)>& write);
+    void Output(const QString& label, PromptIcon failureIcon,
+                const std::function<PageOutput(PageProgress&)>& write);
 
     PagedDocument& document_;
     QToolBar* toolBar_;

@@ -375,23 +375,39 @@ TEST(PreviewWindow, ALongExportShowsItsProgressAndStopsAtCancel) {
     EXPECT_TRUE(preview.isVisible());
 }
 
-TEST_F(PreviewWindowTest, AFailedExportIsShownOnceItsProgressBarHasClosed) {
-    ScriptedPrompt prompt;
-    document.failure =
-        QStringLiteral("Error Number : 20520 - The file /x.pdf cannot be written: No space left on device.");
-    bool progressOpen = true;
-    prompt.onMessage = [&](const ShownMessage&) {
-        progressOpen = preview.findChild<QProgressDialog*>() != nullptr;
+// A file that cannot be written is a warning, as the backup and the copy on exit show theirs; a print
+// that fails is told as before.
+TEST_F(PreviewWindowTest, AFailedOutputIsShownOnceItsProgressBarHasClosed) {
+    struct Case {
+        const char* action;
+        std::function<void()> answerDialog;
+        PromptIcon icon;
     };
-    OnModal<QFileDialog>([](QFileDialog* dialog) { Choose(dialog, QStringLiteral("/x.pdf")); });
-    Trigger("ExportPdf");
-    ASSERT_EQ(prompt.messages.size(), 1u);
-    EXPECT_EQ(prompt.Last().text, document.failure);
-    EXPECT_EQ(prompt.Last().icon, PromptIcon::Information);
-    EXPECT_EQ(prompt.Last().title, MessageTitle);
-    EXPECT_FALSE(progressOpen);
-    EXPECT_TRUE(preview.isVisible());
-    EXPECT_TRUE(preview.findChild<QToolBar*>()->isEnabled());
+    const Case cases[] = {
+        {"ExportPdf",
+         [] { OnModal<QFileDialog>([](QFileDialog* dialog) { Choose(dialog, QStringLiteral("/x.pdf")); }); },
+         PromptIcon::Exclamation},
+        {"PrintPages", [] { OnModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); }); },
+         PromptIcon::Information},
+    };
+    for (const Case& test : cases) {
+        ScriptedPrompt prompt;
+        document.failure =
+            QStringLiteral("Error Number : 20520 - The file /x.pdf cannot be written: the disk is full.");
+        bool progressOpen = true;
+        prompt.onMessage = [&](const ShownMessage&) {
+            progressOpen = preview.findChild<QProgressDialog*>() != nullptr;
+        };
+        test.answerDialog();
+        Trigger(test.action);
+        ASSERT_EQ(prompt.messages.size(), 1u) << test.action;
+        EXPECT_EQ(prompt.Last().text, document.failure);
+        EXPECT_EQ(prompt.Last().icon, test.icon) << test.action;
+        EXPECT_EQ(prompt.Last().title, MessageTitle);
+        EXPECT_FALSE(progressOpen);
+        EXPECT_TRUE(preview.isVisible());
+        EXPECT_TRUE(preview.findChild<QToolBar*>()->isEnabled());
+    }
 }
 
 // The progress window is as wide as its whole title needs, the longest report title at the

@@ -25,6 +25,9 @@ public:
         Draw(painter, number);
     }
     PageOutput Print(QPrinter& printer, PageProgress& progress) override {
+        if (!failure.isEmpty()) {
+            return PageOutput::Failed;
+        }
         int from = 1;
         int to = pages_;
         if (printer.printRange() == QPrinter::PageRange) {
@@ -51,7 +54,7 @@ public:
     std::vector<int> progressTotals;
     QString exportedTo;
     std::chrono::milliseconds pageTime{0};
-    QString failure; // an export fails with it
+    QString failure; // a print or an export fails with it
 
 private:
     static void Draw(QPainter& painter, int number) {
