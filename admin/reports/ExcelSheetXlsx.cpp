@@ -1,13 +1,21 @@
 #include "ExcelSheetXlsx.h"
 
+#include "ExcelSheetReadBack.h"
 #include "Helpers.h"
 #include "WriteFailure.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace brevola {
@@ -43,11 +51,74 @@ bool IsFileError(lxw_error error) {
     }
 }
 
+// The process's open file descriptors, in order.
+std::vector<int> OpenDescriptors() {
+    std::vector<int> open;
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (!folder) {
+        return open;
+    }
+    const int own = ::dirfd(folder);
+    while (const dirent* entry = ::readdir(folder)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end != entry->d_name && *end == '\0' && fd != own) {
+            open.push_back(static_cast<int>(fd));
+        }
+    }
+    ::closedir(folder);
+    std::sort(open.begin(), open.end());
+    return open;
+}
+
+// Closes the descriptors opened since `before` on files deleted from `folder`: the temporary files
+// that the library leaves open when it fails (the row file among them), which keep their disk
+// space until they are closed. The library never uses them again.
+void CloseLeftTemporaryFiles(const QByteArray& folder, const std::vector<int>& before) {
+    const QByteArray prefix = folder + '/';
+    const QByteArray deleted = QByteArrayLiteral(" (deleted)");
+    for (const int fd : OpenDescriptors()) {
+        if (std::binary_search(before.begin(), before.end(), fd)) {
+            continue;
+        }
+        char target[PATH_MAX + 16];
+        const QByteArray link = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
+        const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+        const QByteArray file(target, std::max<ssize_t>(length, 0));
+        if (file.startsWith(prefix) && file.endsWith(deleted)) {
+            ::close(fd);
+        }
+    }
+}
+
+// Why writes were lost that the library did not report: a file as large as the room it needed
+// while it put the file together (the row file and the sheet made from it), made in the same
+// folder, says it (a full disk, a limit on file sizes). 0 when there is room for it now.
+int CauseOfLostWrites(const QString& path, qint64 rowBytes) {
+    const QByteArray probe = QFile::encodeName(path + QStringLiteral(".room"));
+    ::unlink(probe.constData());
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return errno;
+    }
+    const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(2 * rowBytes + (1 << 20)));
+    ::close(fd);
+    ::unlink(probe.constData());
+    return error;
+}
+
+// The folder of `path` as the system names its files (links resolved).
+QByteArray FolderOf(const QString& path) {
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    const QString canonical = folder.canonicalFilePath();
+    return QFile::encodeName(canonical.isEmpty() ? folder.absoluteFilePath() : canonical);
+}
+
 } // namespace
 
 XlsxSheet::XlsxSheet(const QString& path, const QString& shownPath)
-    : path_(path), shownPath_(shownPath.isEmpty() ? path : shownPath),
-      tmpdir_(QFile::encodeName(QFileInfo(path).absolutePath())) {
+    : path_(path), shownPath_(shownPath.isEmpty() ? path : shownPath), tmpdir_(FolderOf(path)),
+      openBefore_(OpenDescriptors()) {
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = tmpdir_.data();
@@ -70,9 +141,19 @@ XlsxSheet::XlsxSheet(const QString& path, const QString& shownPath)
 
 XlsxSheet::~XlsxSheet() {
     if (!closed_ && workbook_) {
+        // Freeing the workbook leaves its row file open.
+        if (worksheet_ && worksheet_->optimize_tmpfile) {
+            std::fclose(worksheet_->optimize_tmpfile);
+            worksheet_->optimize_tmpfile = nullptr;
+        }
         lxw_workbook_free(workbook_);
         QFile::remove(path_);
     }
+}
+
+void XlsxSheet::DiscardFailedFile() const {
+    CloseLeftTemporaryFiles(tmpdir_, openBefore_);
+    QFile::remove(path_);
 }
 
 void XlsxSheet::Check(int error) const {
@@ -185,6 +266,7 @@ void XlsxSheet::FlushBefore(int row) {
                                             static_cast<lxw_col_t>(it->firstColumn - 1), r,
                                             static_cast<lxw_col_t>(it->lastColumn - 1), it->text.constData(),
                                             it->format));
+                ++mergesHanded_;
                 it = merges_.erase(it);
             } else {
                 ++it;
@@ -245,22 +327,35 @@ void XlsxSheet::Close() {
         return;
     }
     FlushBefore(INT_MAX);
+    // The last row goes to the row file too, whose length is then the length of the sheet's rows.
+    lxw_worksheet_write_single_row(worksheet_);
     // The library keeps the finished rows in a temporary file and does not look whether writing
     // them succeeded; the workbook would lack them without a word.
+    qint64 rowBytes = 0;
     if (FILE* rows = worksheet_->optimize_tmpfile) {
         errno = 0;
-        if (std::fflush(rows) != 0 || std::ferror(rows)) {
+        struct stat status {};
+        if (std::fflush(rows) != 0 || std::ferror(rows) || ::fstat(::fileno(rows), &status) != 0) {
             WriteFailed(errno, QStringLiteral("rows of the sheet were lost in its temporary file"));
         }
+        rowBytes = status.st_size;
     }
     closed_ = true;
     errno = 0;
     const lxw_error error = workbook_close(workbook_);
     const int systemError = IsFileError(error) ? errno : 0;
     workbook_ = nullptr;
+    worksheet_ = nullptr;
     if (error != LXW_NO_ERROR) {
-        QFile::remove(path_);
+        DiscardFailedFile();
         WriteFailed(systemError, QString::fromUtf8(lxw_strerror(error)));
+    }
+    // Writes the library lost while it put the file together (its own temporary files) show only
+    // in the file.
+    const QString damage = WorkbookDamage(path_, {rowBytes, mergesHanded_});
+    if (!damage.isEmpty()) {
+        QFile::remove(path_);
+        WriteFailed(CauseOfLostWrites(path_, rowBytes), damage);
     }
 }
 

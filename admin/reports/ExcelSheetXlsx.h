@@ -2,9 +2,11 @@
 // A sheet written to an .xlsx workbook file through libxlsxwriter, streamed row by row so that
 // memory stays small however many rows the sheet holds. Finished rows go to the library as soon
 // as a later row is written; a merged range is handed over once its last row is finished.
-// The file is complete only after Close(); a sheet destroyed before that leaves no file.
+// The file is complete only after Close(), which reads the finished file back: the library does
+// not look at every write it makes while it puts the file together. A sheet destroyed before
+// that, or a Close that fails, leaves no file and no temporary file open.
 // The library's temporary files go to the file's own folder: a disk too full for them fails the
-// workbook there, instead of leaving rows out of it unseen.
+// workbook there.
 #include "ExcelSheet.h"
 
 #include <QByteArray>
@@ -58,6 +60,8 @@ private:
     void Check(int error) const;
     // A failure to write the file (or the library's temporary files): names the file and the cause.
     [[noreturn]] void WriteFailed(int systemError, const QString& description) const;
+    // After the library failed: the file goes, and so do the temporary files it left open.
+    void DiscardFailedFile() const;
 
     QString path_;
     QString shownPath_;
@@ -67,6 +71,8 @@ private:
     std::map<CellFormat, lxw_format*> formats_;
     std::map<int, std::map<int, Cell>> rows_; // rows not handed over yet
     std::vector<Range> merges_;               // ranges whose last row is not handed over yet
+    qint64 mergesHanded_ = 0;
+    std::vector<int> openBefore_; // the process's file descriptors before the workbook was begun
     int frontier_ = 0;
     bool closed_ = false;
 };

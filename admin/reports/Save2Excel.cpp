@@ -2,14 +2,18 @@
 
 #include "ExcelSheetXlsx.h"
 #include "Helpers.h"
+#include "WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
-
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace brevola {
 
@@ -280,36 +284,49 @@ void WriteAttendanceSheet(AttendanceRows& rows, ExcelSheet& sheet, const std::fu
 
 namespace {
 
-[[noreturn]] void FileFailed(const QString& text, const QString& path) {
-    throw ReportError(ExcelSheetErrors::FileFailed, text.arg(QDir::toNativeSeparators(path)));
+constexpr int NamesPerStem = 999;
+
+[[noreturn]] void FileFailed(const QString& path, int systemError, const QString& description = {}) {
+    throw ReportError(ExcelSheetErrors::FileFailed, CannotWriteText(path, systemError, description));
+}
+
+QString WorkbookName(const QDir& folder, const QString& stem, int n) {
+    return folder.filePath(n == 1 ? stem + QStringLiteral(".xlsx")
+                                  : stem + QStringLiteral(" (%1).xlsx").arg(n));
 }
 
 // Creates an empty file under the first free name; its path.
 QString ReserveName(const QDir& folder, const QString& stem) {
-    for (int n = 1; n < 1000; ++n) {
-        const QString name =
-            n == 1 ? stem + QStringLiteral(".xlsx") : stem + QStringLiteral(" (%1).xlsx").arg(n);
-        QFile file(folder.filePath(name));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            return file.fileName();
+    for (int n = 1; n <= NamesPerStem; ++n) {
+        const QString name = WorkbookName(folder, stem, n);
+        const int fd =
+            ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return name;
         }
-        if (!file.exists()) {
-            FileFailed(QStringLiteral("The file %1 can not be made"), file.fileName());
+        if (errno != EEXIST) {
+            FileFailed(name, errno);
         }
     }
-    FileFailed(QStringLiteral("Every workbook name in %1 is taken"), folder.path());
+    FileFailed(WorkbookName(folder, stem, 1), 0,
+               QStringLiteral("that name and its numbered forms up to (%1) are all taken").arg(NamesPerStem));
 }
 
 } // namespace
 
 QString WriteAttendanceWorkbook(const QString& folder, const QDateTime& now,
                                 const std::function<void(ExcelSheet&)>& write) {
-    if (!QDir().mkpath(folder)) {
-        FileFailed(QStringLiteral("The folder %1 can not be made"), folder);
-    }
     const QDir dir(folder);
-    const QString path = ReserveName(dir, QStringLiteral("Employee Attendance ") +
-                                              now.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss")));
+    const QString stem =
+        QStringLiteral("Employee Attendance ") + now.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    if (!QDir().mkpath(folder)) {
+        // The cause, from the system: what stands in the way of the folder.
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
+            FileFailed(WorkbookName(dir, stem, 1), errno == EEXIST ? ENOTDIR : errno);
+        }
+    }
+    const QString path = ReserveName(dir, stem);
     const QString partial =
         dir.filePath(QStringLiteral(".") + QFileInfo(path).fileName() + QStringLiteral(".part"));
     try {
@@ -320,7 +337,7 @@ QString WriteAttendanceWorkbook(const QString& folder, const QDateTime& now,
         }
         // Replaces the reserved empty file in one step.
         if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
-            FileFailed(QStringLiteral("The workbook can not be saved as %1"), path);
+            FileFailed(path, errno);
         }
     } catch (...) {
         QFile::remove(partial);

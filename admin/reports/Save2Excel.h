@@ -89,8 +89,9 @@ void WriteAttendanceSheet(AttendanceRows& rows, ExcelSheet& sheet,
 // Writes a new workbook into folder (made when missing) under a name of its own that no other
 // file has: "Employee Attendance" with the date and time of now and ".xlsx", numbered " (2)",
 // " (3)" ... when taken. The sheet goes to a hidden file first that takes the name only once it
-// is complete, so a failure leaves no file behind. Returns the workbook's path; throws
-// ReportError (FileFailed for the folder and the file) or what write throws.
+// is complete and read back whole, so a failure leaves no file behind. Returns the workbook's
+// path; throws ReportError (FileFailed: the workbook's name with the cause, CannotWriteText) or
+// what write throws.
 QString WriteAttendanceWorkbook(const QString& folder, const QDateTime& now,
                                 const std::function<void(ExcelSheet&)>& write);
 

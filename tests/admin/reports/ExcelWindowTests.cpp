@@ -2,6 +2,7 @@
 // window tells, and its failures.
 #include "AttendanceCompany.h"
 #include "EmployeeSelectionPanel.h"
+#include "FileSizeLimit.h"
 #include "FormReportEmployeeToExcel.h"
 #include "ListGrid.h"
 #include "ModalDriver.h"
@@ -19,6 +20,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace brevola::test {
@@ -221,7 +224,12 @@ TEST_F(ExcelWindow, AFolderThatCannotBeMadeIsShownAndTheWindowStaysUsable) {
     window.CmdPrint(0)->click();
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.Last().icon, PromptIcon::Critical);
-    EXPECT_TRUE(prompt.Last().text.startsWith(QStringLiteral("Error :-3004\n\nThe folder ")))
+    // The workbook is named, with what stands in its way.
+    EXPECT_TRUE(
+        prompt.Last().text.startsWith(QStringLiteral("Error :-3004\n\nThe file %1")
+                                          .arg(QDir::toNativeSeparators(destination->Folder() + u'/'))))
+        << prompt.Last().text.toStdString();
+    EXPECT_TRUE(prompt.Last().text.endsWith(QString::fromLocal8Bit(std::strerror(ENOTDIR)) + u'.'))
         << prompt.Last().text.toStdString();
     EXPECT_TRUE(destination->opened.isEmpty());
     EXPECT_TRUE(window.Information()->text().isEmpty());
@@ -254,6 +262,43 @@ TEST_F(ExcelWindow, AFullDiskIsShownWithTheWorkbooksName) {
     EXPECT_TRUE(Workbooks().isEmpty()) << Workbooks().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(destination->opened.isEmpty());
     EXPECT_TRUE(window.CmdPrint(0)->isEnabled());
+}
+
+// The file fills up while the library puts it together (a limit on file sizes that the rows stay
+// under), which the library does not report: the window does not say the workbook was written,
+// names it with the cause, and leaves no file.
+TEST_F(ExcelWindow, AWorkbookThatFillsUpAsItIsPutTogetherIsNotSaidToBeWritten) {
+    FormReportEmployeeToExcel window;
+    window.Period()->SetPeriod(QStringLiteral("01-03-2004"), QStringLiteral("31-03-2004"));
+    window.CmdPrint(0)->click();
+    ASSERT_EQ(destination->opened.size(), 1);
+    const QByteArray whole =
+        ZipMember(destination->opened.first(), QStringLiteral("xl/worksheets/sheet1.xml"))
+            .value_or(QByteArray());
+    const qsizetype rowsEnd = whole.indexOf("</sheetData>");
+    ASSERT_GT(rowsEnd, 0);
+    QFile::remove(destination->opened.first());
+    destination->opened.clear();
+    prompt.Clear();
+
+    const QString name = QStringLiteral("Employee Attendance 2004-03-15 08.00.00.xlsx");
+    // The database's own writes (its log starting anew) stay under the limit.
+    db().Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    {
+        const FileSizeLimit limit(static_cast<rlim_t>(rowsEnd + 20));
+        ASSERT_TRUE(limit.Applied());
+        window.CmdPrint(0)->click();
+    }
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.Last().text.toStdString(),
+              QStringLiteral("Error :-3004\n\nThe file %1 cannot be written: %2.")
+                  .arg(QDir::toNativeSeparators(QDir(destination->Folder()).filePath(name)),
+                       QString::fromLocal8Bit(std::strerror(EFBIG)))
+                  .toStdString());
+    EXPECT_FALSE(window.Information()->text().contains(QStringLiteral("written")));
+    EXPECT_TRUE(Workbooks().isEmpty()) << Workbooks().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(destination->opened.isEmpty());
+    EXPECT_EQ(DeletedFilesHeldOpen(destination->Folder()), QStringList());
 }
 
 TEST_F(ExcelWindow, WithoutAProgramForTheFileTheWindowSaysWhereItIs) {

@@ -1,6 +1,7 @@
 // The attendance sheet written to a real .xlsx file and read back from its XML.
 #include "AttendanceDays.h"
 #include "ExcelSheetXlsx.h"
+#include "FileSizeLimit.h"
 #include "Helpers.h"
 #include "Save2Excel.h"
 #include "ZipReader.h"
@@ -11,10 +12,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 namespace brevola::test {
 namespace {
@@ -26,6 +26,28 @@ AttendanceRow Day(const QString& code, const QDate& date, const char* come, cons
     return row;
 }
 
+const QString FileTooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+
+QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+QString CannotWrite(const QString& path, const QString& cause) {
+    return QStringLiteral("The file %1 cannot be written: %2.").arg(QDir::toNativeSeparators(path), cause);
+}
+
+// Three employees' hundred days: rows, merged ranges and formulas.
+void HundredDays(ExcelSheet& sheet) {
+    AttendanceSheetWriter writer(sheet);
+    for (const char* code : {"E1", "E2", "E3"}) {
+        for (int day = 0; day < 100; ++day) {
+            writer.Add(Day(QString::fromLatin1(code), QDate(2004, 1, 1).addDays(day), "09:45", "17:00"));
+        }
+    }
+    writer.Finish();
+}
+
 class XlsxWorkbook : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -35,6 +57,29 @@ protected:
         return bytes ? QString::fromUtf8(*bytes)
                      : QStringLiteral("<missing %1>").arg(QString::fromLatin1(member));
     }
+    QStringList FilesLeft() const {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    }
+    // The sheet of HundredDays as it is whole: the rows' XML starts after `head` bytes and ends
+    // where its tail starts.
+    struct SheetParts {
+        qsizetype head = 0;
+        qsizetype tail = 0;
+        qsizetype size = 0;
+    };
+    SheetParts WholeSheet() const {
+        const QString whole = Path("whole.xlsx");
+        {
+            XlsxSheet sheet(whole);
+            HundredDays(sheet);
+            sheet.Close();
+        }
+        const QByteArray xml =
+            ZipMember(whole, QStringLiteral("xl/worksheets/sheet1.xml")).value_or(QByteArray());
+        QFile::remove(whole);
+        return {xml.indexOf("<sheetData>") + 11, xml.indexOf("</sheetData>"), xml.size()};
+    }
+    QStringList HeldOpen() const { return DeletedFilesHeldOpen(dir.path()); }
 };
 
 TEST_F(XlsxWorkbook, NumbersDatesFormulasAndMergesReachTheFile) {
@@ -108,84 +153,99 @@ TEST_F(XlsxWorkbook, ARowBeyondTheSheetIsAClearError) {
     }
 }
 
-// A file that cannot be written is named in the failure with its cause, and nothing is left.
+// Rows that the library could not keep in its temporary file (here a process limit on file
+// sizes, as a full disk would) fail the workbook instead of leaving the sheet without them, and
+// the temporary file is let go.
+TEST_F(XlsxWorkbook, RowsLostInTheTemporaryFileFailTheWorkbook) {
+    const QString path = Path("limited.xlsx");
+    QString description;
+    {
+        const FileSizeLimit limit(256 * 1024);
+        ASSERT_TRUE(limit.Applied());
+        try {
+            XlsxSheet sheet(path);
+            // About 2 MB of sheet data, which packs into far less than the limit.
+            for (int row = 1; row <= 4000; ++row) {
+                for (int column = 1; column <= 20; ++column) {
+                    sheet.WriteNumber(row, column, column, {});
+                }
+            }
+            sheet.Close();
+        } catch (const ReportError& error) {
+            description = error.Description();
+        }
+        EXPECT_EQ(HeldOpen(), QStringList());
+    }
+    EXPECT_EQ(description.toStdString(), CannotWrite(path, FileTooLarge).toStdString());
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(FilesLeft(), QStringList());
+}
+
+// A file that cannot be written is named in the failure with its cause: a folder that is missing,
+// a file that cannot be made, a full disk, and writes lost while the library puts the file
+// together from its temporary files without looking whether each succeeded (a limit on file sizes
+// at several points of the assembled sheet). The workbook fails, no file is left under the name
+// and no temporary file is left open.
 TEST_F(XlsxWorkbook, AFileThatCannotBeWrittenIsNamedWithItsCause) {
+    const SheetParts whole = WholeSheet();
+    ASSERT_GT(whole.head, 11);
+    ASSERT_GT(whole.tail, whole.head + 100000);
+
+    const QString folderInTheWay = Path("folder.xlsx");
+    ASSERT_TRUE(QDir().mkpath(folderInTheWay));
     struct Case {
         const char* name;
         QString path;
-        QString shown;
+        rlim_t limit;
         QString cause;
     };
-    const QString missing = Path("missing/sheet.xlsx");
     // A full disk: every write to /dev/full fails with ENOSPC. Reached through a link, which is
     // what the failure removes.
     const QString full = Path("full.xlsx");
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), full));
+    const QString path = Path("sheet.xlsx");
+    const auto at = [](qsizetype bytes) { return static_cast<rlim_t>(bytes); };
     const Case cases[] = {
-        {"a missing folder", missing, missing, QString::fromLocal8Bit(std::strerror(ENOENT))},
-        {"a full disk", full, Path("Employee Attendance.xlsx"), QStringLiteral("the disk is full")},
+        {"a full disk", full, RLIM_INFINITY, QStringLiteral("the disk is full")},
+        {"a missing folder", Path("missing/sheet.xlsx"), RLIM_INFINITY,
+         QString::fromLocal8Bit(std::strerror(ENOENT))},
+        {"the file cannot be made", folderInTheWay, RLIM_INFINITY,
+         QString::fromLocal8Bit(std::strerror(EISDIR))},
+        // The row file itself stays under each limit.
+        {"the last rows", path, at(whole.tail - (whole.head - 11) / 2), FileTooLarge},
+        {"the merged ranges", path, at(whole.tail + (whole.size - whole.tail) / 3), FileTooLarge},
+        {"the sheet's last bytes", path, at(whole.size - 4), FileTooLarge},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        QString description;
         try {
-            XlsxSheet sheet(c.path, c.shown);
-            for (int row = 1; row <= 200; ++row) {
-                sheet.WriteNumber(row, 1, row, {});
-            }
+            XlsxSheet sheet(c.path, QStringLiteral("Employee Attendance.xlsx"));
+            HundredDays(sheet);
+            const FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.Applied());
             sheet.Close();
-            FAIL() << "no error";
         } catch (const ReportError& error) {
             EXPECT_EQ(error.Number(), ExcelSheetErrors::FileFailed);
-            EXPECT_EQ(error.Description().toStdString(), QStringLiteral("The file %1 cannot be written: %2.")
-                                                             .arg(QDir::toNativeSeparators(c.shown), c.cause)
-                                                             .toStdString());
+            description = error.Description();
         }
-        EXPECT_FALSE(QFileInfo(c.path).isSymLink());
-        EXPECT_FALSE(QFile::exists(c.path));
+        EXPECT_EQ(description.toStdString(),
+                  CannotWrite(QStringLiteral("Employee Attendance.xlsx"), c.cause).toStdString());
+        EXPECT_EQ(FilesLeft(), QStringList());
+        EXPECT_EQ(HeldOpen(), QStringList());
     }
     EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists());
 }
 
-// Rows that the library could not keep in its temporary file (here a process limit on file
-// sizes, as a full disk would) fail the workbook instead of leaving the sheet without them.
-TEST_F(XlsxWorkbook, RowsLostInTheTemporaryFileFailTheWorkbook) {
-    const QString path = Path("limited.xlsx");
-    struct rlimit before {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit limited = before;
-    limited.rlim_cur = 256 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    QString description;
-    try {
-        XlsxSheet sheet(path);
-        // About 2 MB of sheet data, which packs into far less than the limit.
-        for (int row = 1; row <= 4000; ++row) {
-            for (int column = 1; column <= 20; ++column) {
-                sheet.WriteNumber(row, column, column, {});
-            }
-        }
-        sheet.Close();
-    } catch (const ReportError& error) {
-        description = error.Description();
-    }
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(description.toStdString(),
-              QStringLiteral("The file %1 cannot be written: %2.")
-                  .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(EFBIG)))
-                  .toStdString());
-    EXPECT_FALSE(QFile::exists(path));
-    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
-}
-
-TEST_F(XlsxWorkbook, ASheetLeftUnfinishedLeavesNoFile) {
+TEST_F(XlsxWorkbook, ASheetLeftUnfinishedLeavesNoFileAndNothingOpen) {
     const QString path = Path("unfinished.xlsx");
     {
         XlsxSheet sheet(path);
         sheet.WriteText(1, 1, QStringLiteral("x"), {});
+        sheet.WriteText(2, 1, QStringLiteral("y"), {});
     }
     EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(HeldOpen(), QStringList());
 }
 
 // --- The workbook file in its folder ---------------------------------------------------------
@@ -217,23 +277,83 @@ TEST_F(XlsxWorkbook, AFailedWorkbookLeavesNoFileBehind) {
     EXPECT_THROW(WriteAttendanceWorkbook(folder, QDateTime(QDate(2004, 3, 15), QTime(8, 0)),
                                          [](ExcelSheet& sheet) {
                                              sheet.WriteText(1, 1, QStringLiteral("begun"), {});
+                                             sheet.WriteText(2, 1, QStringLiteral("on"), {});
                                              throw ReportError(1, QStringLiteral("stopped"));
                                          }),
                  ReportError);
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(DeletedFilesHeldOpen(folder), QStringList());
 }
 
-TEST_F(XlsxWorkbook, AFolderThatCannotBeMadeIsAClearError) {
-    QFile blocker(Path("Documents"));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+// A workbook whose file fills up as it is put together (a limit on file sizes that the rows stay
+// under): the failure names the workbook with its cause, and the folder holds what it held.
+TEST_F(XlsxWorkbook, AWorkbookThatFillsUpLeavesTheFolderAsItWas) {
+    const QString folder = Path("Documents");
+    const QDateTime now(QDate(2004, 3, 15), QTime(8, 0));
+    const QString earlier = WriteAttendanceWorkbook(folder, now, OneDay);
+    const QByteArray earlierBytes = Bytes(earlier);
+    const SheetParts whole = WholeSheet();
     try {
-        WriteAttendanceWorkbook(Path("Documents"), QDateTime(QDate(2004, 3, 15), QTime(8, 0)), OneDay);
+        WriteAttendanceWorkbook(folder, now, [&](ExcelSheet& sheet) {
+            HundredDays(sheet);
+            const FileSizeLimit limit(static_cast<rlim_t>(whole.tail + 20));
+            sheet.Close();
+        });
         FAIL() << "no error";
     } catch (const ReportError& error) {
-        EXPECT_EQ(error.Number(), ExcelSheetErrors::FileFailed);
-        EXPECT_TRUE(error.Description().contains(QDir::toNativeSeparators(Path("Documents"))));
+        EXPECT_EQ(error.Description().toStdString(),
+                  CannotWrite(QDir(folder).filePath(
+                                  QStringLiteral("Employee Attendance 2004-03-15 08.00.00 (2).xlsx")),
+                              FileTooLarge)
+                      .toStdString());
     }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(earlier).fileName()});
+    EXPECT_EQ(Bytes(earlier), earlierBytes);
+    EXPECT_EQ(DeletedFilesHeldOpen(folder), QStringList());
+}
+
+// Where the workbook cannot go, the failure names it, with the cause.
+TEST_F(XlsxWorkbook, AWorkbookThatCannotBeMadeIsNamedWithItsCause) {
+    const QDateTime now(QDate(2004, 3, 15), QTime(8, 0));
+    const QString name = QStringLiteral("Employee Attendance 2004-03-15 08.00.00.xlsx");
+    struct Case {
+        const char* name;
+        QString folder;
+        std::function<void()> prepare;
+        QString text;
+    };
+    const QString blocked = Path("Blocked");
+    const QString full = Path("Full");
+    const Case cases[] = {
+        {"a file in place of the folder", blocked + QStringLiteral("/sub"),
+         [&] { ASSERT_TRUE(QFile(blocked).open(QIODevice::WriteOnly)); },
+         CannotWrite(QDir(blocked + QStringLiteral("/sub")).filePath(name),
+                     QString::fromLocal8Bit(std::strerror(ENOTDIR)))},
+        {"every name taken", full,
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(full));
+             for (int n = 1; n <= 999; ++n) {
+                 const QString taken =
+                     n == 1 ? QStringLiteral("Employee Attendance 2004-03-15 08.00.00.xlsx")
+                            : QStringLiteral("Employee Attendance 2004-03-15 08.00.00 (%1).xlsx").arg(n);
+                 ASSERT_TRUE(QFile(QDir(full).filePath(taken)).open(QIODevice::WriteOnly));
+             }
+         },
+         CannotWrite(QDir(full).filePath(name),
+                     QStringLiteral("that name and its numbered forms up to (999) are all taken"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        try {
+            WriteAttendanceWorkbook(c.folder, now, OneDay);
+            FAIL() << "no error";
+        } catch (const ReportError& error) {
+            EXPECT_EQ(error.Number(), ExcelSheetErrors::FileFailed);
+            EXPECT_EQ(error.Description().toStdString(), c.text.toStdString());
+        }
+    }
+    EXPECT_EQ(QDir(full).entryList(QDir::Files | QDir::Hidden).size(), 999);
 }
 
 } // namespace
