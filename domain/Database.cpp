@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "SchemaText.h"
+#include "WriteFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -564,19 +565,45 @@ bool CopyPrivateFile(const QString& source, const QString& target) {
     return ok;
 }
 
-void Connection::CompactTo(const QString& targetPath) {
+std::optional<int> WriteFailureErrno(sqlite3* handle, int code) {
+    // SQLite's own codes are positive; the low byte is the primary code.
+    const int primary = code > 0 ? code & 0xff : 0;
+    if (primary == SQLITE_FULL) {
+        return ENOSPC;
+    }
+    if (primary != SQLITE_IOERR || code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ) {
+        return std::nullopt;
+    }
+    return handle ? sqlite3_system_errno(handle) : 0;
+}
+
+void Connection::CompactTo(const QString& targetPath, const QString& shownPath) {
+    const QString shown = shownPath.isEmpty() ? targetPath : shownPath;
     // VACUUM INTO writes into an empty file that exists.
     if (!CreatePrivateFile(targetPath)) {
-        throw DatabaseError(DbErrors::FileMissing, QStringLiteral("Cannot write %1.").arg(targetPath));
+        throw DatabaseError(DbErrors::FileMissing, CannotWriteText(shown, errno));
     }
-    Execute(QStringLiteral("VACUUM INTO ?"), {targetPath});
+    try {
+        Execute(QStringLiteral("VACUUM INTO ?"), {targetPath});
+    } catch (const DatabaseError& error) {
+        const std::optional<int> systemError = WriteFailureErrno(Handle(), error.Number());
+        if (!systemError) {
+            throw;
+        }
+        throw DatabaseError(error.Number(), CannotWriteText(shown, *systemError, error.Text()));
+    }
 }
 
 void Connection::BackupTo(const QString& targetPath) {
     sqlite3* source = Handle();
     const QString tempPath = targetPath + QStringLiteral(".part");
+    // The copy is told by its own name, never by the one it is written under.
+    const auto fail = [&](int number, int systemError, const QString& description) {
+        QFile::remove(tempPath);
+        throw DatabaseError(number, CannotWriteText(targetPath, systemError, description));
+    };
     if (!CreatePrivateFile(tempPath)) {
-        throw DatabaseError(DbErrors::FileMissing, QStringLiteral("Cannot write %1.").arg(tempPath));
+        fail(DbErrors::FileMissing, errno, {});
     }
     sqlite3* target = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(tempPath).constData(), &target, SQLITE_OPEN_READWRITE, nullptr);
@@ -596,15 +623,14 @@ void Connection::BackupTo(const QString& targetPath) {
         }
     }
     const QString message = target ? QString::fromUtf8(sqlite3_errmsg(target)) : QStringLiteral("out of memory");
+    const int systemError = WriteFailureErrno(target, rc).value_or(0);
     sqlite3_close(target);
     if (rc != SQLITE_OK) {
-        QFile::remove(tempPath);
-        throw DatabaseError(rc, message);
+        fail(rc, systemError, message);
     }
     // The finished copy replaces the old one in one step.
-    if (::rename(tempPath.toLocal8Bit().constData(), targetPath.toLocal8Bit().constData()) != 0) {
-        QFile::remove(tempPath);
-        throw DatabaseError(DbErrors::FileMissing, QStringLiteral("Cannot write %1.").arg(targetPath));
+    if (::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(targetPath).constData()) != 0) {
+        fail(DbErrors::FileMissing, errno, {});
     }
 }
 

@@ -12,6 +12,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -74,6 +75,7 @@ using DatabaseSchema = std::vector<SchemaTable>;
 const DatabaseSchema& MainDatabaseSchema();    // ZelkoTA.mdb
 const DatabaseSchema& HistoryDatabaseSchema(); // ZelkoTAHistory.mdb
 const DatabaseSchema& ArchiveDatabaseSchema(); // ZelkoTA_History.mdb and the yearly archives
+
 
 // The rows of one statement. Reads follow one rule: a null number is 0, a null text, date or
 // byte value is empty; texts come back without surrounding blanks. Column positions are looked
@@ -155,11 +157,14 @@ public:
     // Closes every result set still open on this connection (see Recordset).
     void FinishReads();
 
-    // Copies the whole database into a new file through SQLite's backup API (safe while open).
+    // Copies the whole database into a new file through SQLite's backup API (safe while open),
+    // written under a temporary name and renamed once complete.
     void BackupTo(const QString& targetPath);
-    // Writes a compacted copy of the database into a new file (VACUUM INTO).
-    // Both copies are owner-only from their first byte (CreatePrivateFile).
-    void CompactTo(const QString& targetPath);
+    // Writes a compacted copy of the database into a new file (VACUUM INTO); a copy that its
+    // caller renames afterwards is named in failures by shownPath.
+    // Both copies are owner-only from their first byte (CreatePrivateFile), and a failure to
+    // write either is told as every file's (CannotWriteText: the copy's name and the cause).
+    void CompactTo(const QString& targetPath, const QString& shownPath = {});
 
     QSqlDatabase& Db() { return db_; }
     // The SQLite handle under the connection (for prepared bulk statements and backups).
@@ -187,6 +192,11 @@ private:
     };
     std::vector<Pending> pending_;
 };
+
+// The errno of a failed write that SQLite reported with `code` (a result code, extended or not)
+// on `handle`: ENOSPC for a full disk, the system's own for another failed write (0 when it kept
+// none); nothing for a code that is no failed write.
+std::optional<int> WriteFailureErrno(sqlite3* handle, int code);
 
 // The escaped address ("file:" URI) of a database file, safe for folders holding "#", "?",
 // "%" or blanks; mode is "ro" or "rw" (never "rwc": files are not created).

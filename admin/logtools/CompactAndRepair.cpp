@@ -5,9 +5,12 @@
 #include "Program.h"
 #include "Prompt.h"
 #include "WaitCursor.h"
+#include "WriteFailure.h"
 
 #include <QFile>
+#include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 namespace brevola {
 namespace {
@@ -25,11 +28,12 @@ bool IsInUse(const DatabaseError& error) {
     return code == 5 /* busy */ || code == 6 /* locked */;
 }
 
-void RemoveFile(const QString& path) {
+// Removes a leftover copy; one that cannot be removed keeps the copy `shown` from being written.
+void RemoveFile(const QString& path, const QString& shown) {
     for (const QString& file : {path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal"),
                                 path + QStringLiteral("-shm")}) {
-        if (QFile::exists(file) && !QFile::remove(file)) {
-            throw DatabaseError(DbErrors::FileMissing, QStringLiteral("Cannot delete %1.").arg(file));
+        if (::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT) {
+            throw DatabaseError(DbErrors::FileMissing, CannotWriteText(shown, errno));
         }
     }
 }
@@ -52,9 +56,10 @@ bool CompactAndRepair(const QString& caller) {
             }
             tx.Commit();
         });
-        RemoveFile(compactPath);
-        // The copy as it was before; it becomes the backup only once the compaction has passed.
-        NamingWriteFailures(db, compactPath, [&] { db.CompactTo(compactPath); });
+        RemoveFile(compactPath, backupPath);
+        // The copy as it was before; it becomes the backup only once the compaction has passed,
+        // and is told by that name.
+        db.CompactTo(compactPath, backupPath);
         NamingWriteFailures(db, db.Path(), [&] {
             db.Execute(QStringLiteral("VACUUM"));
             // Moves the compacted pages into the file itself, so the file shrinks now.
@@ -64,7 +69,7 @@ bool CompactAndRepair(const QString& caller) {
         timeoutChanged = false;
         if (std::rename(QFile::encodeName(compactPath).constData(),
                         QFile::encodeName(backupPath).constData()) != 0) {
-            throw DatabaseError(DbErrors::FileMissing, QStringLiteral("Cannot write %1.").arg(backupPath));
+            throw DatabaseError(DbErrors::FileMissing, CannotWriteText(backupPath, errno));
         }
     } catch (const DatabaseError& error) {
         if (timeoutChanged) {

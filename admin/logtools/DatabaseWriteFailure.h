@@ -1,7 +1,6 @@
 #pragma once
 // A database file that cannot be written is told as every other file (CannotWriteText): its name
-// and the cause. SQLite reports a full disk as SQLITE_FULL and keeps the system's errno of any
-// other failed write on the connection.
+// and the cause (WriteFailureErrno).
 #include "Database.h"
 
 #include <functional>

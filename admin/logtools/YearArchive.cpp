@@ -185,14 +185,15 @@ void RemoveFiles(const QString& path) {
     }
 }
 
-// Replaces `to` at once: at no moment is neither file under that name.
+// Replaces `to` at once: at no moment is neither file under that name. A failure names `to`.
 void Rename(const QString& from, const QString& to) {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        throw DatabaseError(DbErrors::FileMissing, QStringLiteral("Cannot rename %1 to %2.").arg(from, to));
+        throw DatabaseError(DbErrors::FileMissing, CannotWriteText(to, errno));
     }
 }
 
 // A second name for the earlier archive while it still has its own (a copy where links fail).
+// A failure names the archive, which the user knows.
 void KeepEarlier(const QString& archivePath, const QString& keptPath) {
     RemoveFiles(keptPath);
     if (::link(QFile::encodeName(archivePath).constData(), QFile::encodeName(keptPath).constData()) != 0) {
@@ -200,7 +201,7 @@ void KeepEarlier(const QString& archivePath, const QString& keptPath) {
         if (!CopyPrivateFile(archivePath, keptPath)) {
             const int systemError = errno;
             RemoveFiles(keptPath);
-            throw DatabaseError(DbErrors::FileMissing, CannotWriteText(keptPath, systemError));
+            throw DatabaseError(DbErrors::FileMissing, CannotWriteText(archivePath, systemError));
         }
     }
 }

@@ -397,11 +397,11 @@ bool ZelkoMain::ExitQuestion() {
         MainConnection().BackupTo(copy);
     } catch (const DatabaseError& error) {
         // Every change is already in the database itself, so the program still ends; the user
-        // learns that the copy is missing and the status says so.
-        ShowMessage(QStringLiteral("The backup copy %1 could not be made:\r\n%2\r\n\r\nNothing is lost: "
-                                   "every change is saved in the database %3, and the backup copy of the "
-                                   "previous run, if there is one, is kept as it was.")
-                        .arg(copy, error.Text(), MainConnection().Path()),
+        // learns that the copy is missing and why (the copy's name with the cause), and the
+        // status says so.
+        ShowMessage(QStringLiteral("%1\r\n\r\nNothing is lost: every change is saved in the database %2, and "
+                                   "the backup copy of the previous run, if there is one, is kept as it was.")
+                        .arg(error.Text(), MainConnection().Path()),
                     PromptIcon::Exclamation, MessageTitle);
         CloseApplication(1);
     }

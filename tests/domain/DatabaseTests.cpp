@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "DatabaseTest.h"
 #include "EmployeeRow.h"
+#include "FileSizeLimit.h"
 #include "Helpers.h"
 #include "LockHolder.h"
 
@@ -12,6 +13,8 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <sqlite3.h>
 
@@ -175,6 +178,61 @@ TEST_F(DatabaseTest, BackupCopiesTheOpenDatabase) {
     Connection other(QStringLiteral("copy"));
     other.Open(copy);
     EXPECT_EQ(other.Scalar(QStringLiteral("SELECT ShiftCode FROM Shift")).toString(), QStringLiteral("S1"));
+}
+
+// A copy that cannot be written (a missing folder, a limit on file sizes standing in for a full
+// disk) is told by the name the user knows it by, never its temporary one, with the cause; nothing
+// is left and an older copy stays as it was.
+TEST_F(DatabaseTest, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& target)> copy;
+        QString target;
+        rlim_t limit;
+        int cause;
+    };
+    const QString missing = FolderFile(QStringLiteral("missing/ZelkoTA_Backup.mdb"));
+    const QString full = FolderFile(QStringLiteral("ZelkoTA_Backup.mdb"));
+    const QString shown = FolderFile(QStringLiteral("ZelkoTABackup.mdb"));
+    const auto exitCopy = [this](const QString& target) { db().BackupTo(target); };
+    const auto compacted = [this, &shown](const QString& target) { db().CompactTo(target, shown); };
+    // The empty database alone is larger than the limit.
+    const Case cases[] = {
+        {"the exit copy in a missing folder", exitCopy, missing, RLIM_INFINITY, ENOENT},
+        {"the exit copy on a full disk", exitCopy, full, 32 * 1024, EFBIG},
+        {"the compacted copy in a missing folder", compacted, missing, RLIM_INFINITY, ENOENT},
+        {"the compacted copy on a full disk", compacted, FolderFile(QStringLiteral("ZelkoTACompact.mdb")),
+         32 * 1024, EFBIG},
+    };
+    db().Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    {
+        QFile earlier(full);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the copy of an earlier run");
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool compaction = QString::fromLatin1(c.name).contains(QStringLiteral("compacted"));
+        try {
+            const brevola::test::FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.Applied());
+            c.copy(c.target);
+            FAIL() << "no error";
+        } catch (const DatabaseError& error) {
+            EXPECT_EQ(error.Text().toStdString(),
+                      QStringLiteral("The file %1 cannot be written: %2.")
+                          .arg(QDir::toNativeSeparators(compaction ? shown : c.target),
+                               QString::fromLocal8Bit(std::strerror(c.cause)))
+                          .toStdString());
+        }
+        EXPECT_FALSE(QFile::exists(c.target + QStringLiteral(".part")));
+        EXPECT_FALSE(QFile::exists(missing));
+    }
+    QFile earlier(full);
+    ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlier.readAll(), QByteArray("the copy of an earlier run"));
+    // The connection works on.
+    db().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode) VALUES ('S1')"));
 }
 
 // ---- files refused before they are opened

@@ -4,12 +4,15 @@
 #include "Database.h"
 #include "DatabaseTest.h"
 #include "EmployeeRow.h"
+#include "FileSizeLimit.h"
 #include "Password.h"
 #include "ProgramProcess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -36,6 +39,7 @@ struct ExitCase {
     int code;
     QStringList says; // the messages shown, in order: a part of each (ErrorSaying: a database error)
     QString locale = QStringLiteral("en_US.UTF-8");
+    rlim_t fileSizeLimit = RLIM_INFINITY; // for the program's files: a full disk stood in for
 };
 
 void PrintTo(const ExitCase& c, std::ostream* os) {
@@ -57,7 +61,10 @@ TEST_P(AdminExit, EndsWithItsOwnStatus) {
     };
     const QStringList filesBefore = files();
 
-    const ProgramRun run = RunProgram(QStringLiteral("BrevolaAdmin"), {folder.path(), c.steps, c.locale, {}});
+    const ProgramRun run = [&] {
+        const FileSizeLimit limit(c.fileSizeLimit);
+        return RunProgram(QStringLiteral("BrevolaAdmin"), {folder.path(), c.steps, c.locale, {}});
+    }();
     ASSERT_TRUE(run.driverLoaded) << run.Report();
     ASSERT_FALSE(run.crashed) << run.Report();
     EXPECT_EQ(run.exitCode, c.code) << run.Report();
@@ -110,13 +117,31 @@ INSTANTIATE_TEST_SUITE_P(
                  {QStringLiteral("Are you sure to exit...?"), QStringLiteral("Are you sure to exit...?")}},
         ExitCase{"ExitCopyFails",
                  [](const QString& database) {
-                     // The copy is made under this name first: a folder there makes it fail.
+                     // The copy is made under this name first: a folder there makes it fail. The
+                     // message names the copy as the user knows it.
                      ASSERT_TRUE(
                          QDir().mkpath(QFileInfo(database).dir().filePath("ZelkoTA_Backup.mdb.part/x")));
                  },
                  {FirstLogin, LeaveWithYes[0], LeaveWithYes[1]},
                  1,
-                 {QStringLiteral("Are you sure to exit...?"), QStringLiteral("could not be made:\\n")}},
+                 {QStringLiteral("Are you sure to exit...?"),
+                  QStringLiteral("ZelkoTA_Backup.mdb cannot be written: %1.\\n\\nNothing is lost")
+                      .arg(QString::fromLocal8Bit(std::strerror(EISDIR)))}},
+        ExitCase{"ExitCopyOnAFullDisk",
+                 [](const QString& database) {
+                     // A database larger than the limit whose changes land below it: the pages of a
+                     // dropped table at its start take them.
+                     RunSql(database, "CREATE TABLE Filler (x); INSERT INTO Filler VALUES (zeroblob(600000)); "
+                                      "CREATE TABLE Kept (x); INSERT INTO Kept VALUES (zeroblob(600000)); "
+                                      "DROP TABLE Filler;");
+                 },
+                 {FirstLogin, LeaveWithYes[0], LeaveWithYes[1]},
+                 1,
+                 {QStringLiteral("Are you sure to exit...?"),
+                  QStringLiteral("ZelkoTA_Backup.mdb cannot be written: %1.\\n\\nNothing is lost")
+                      .arg(QString::fromLocal8Bit(std::strerror(EFBIG)))},
+                 QStringLiteral("en_US.UTF-8"),
+                 900 * 1024},
         ExitCase{"ThreeFailedLogins",
                  [](const QString& database) {
                      AddAdministrator(database, QStringLiteral("Chief"), QStringLiteral("Pass1"));

@@ -1,14 +1,13 @@
 // Compaction of the database with its "before" copy.
 #include "CompactAndRepair.h"
+#include "FileSizeLimit.h"
 #include "LogToolsFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace brevola;
 using brevola::test::LogToolsTest;
@@ -102,40 +101,50 @@ TEST_F(Compaction, ADatabaseInUseIsReportedOnlyToTheMenu) {
     }
 }
 
-TEST_F(Compaction, OtherFailuresShowNumberAndText) {
-    // A folder where the copy must go.
-    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("ZelkoTACompact.mdb")));
-    EXPECT_FALSE(CompactAndRepair(QStringLiteral("BackupDatabase")));
-    ASSERT_EQ(prompt.messages.size(), 1u);
-    EXPECT_TRUE(prompt.Last().text.contains(QStringLiteral(" - "))) << prompt.Last().text.toStdString();
-    EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
-    EXPECT_EQ(Count(QStringLiteral("FunctionKey")), 10);
-}
-
-// The compacted copy cannot grow (a limit on file sizes stands in for a full disk): the message
-// names the copy and the cause, and no copy is left.
+// The "before" copy cannot be written (a folder where it or its temporary name must go, a limit
+// on file sizes standing in for a full disk): the message names the copy as the user knows it,
+// with the cause, and no temporary copy is left.
 TEST_F(Compaction, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
-    FillWorkTables();
-    // An empty log, so that the emptying of the work tables fits under the limit.
-    db().Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 32 * 1024; // the empty database alone is larger
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool done = CompactAndRepair(QString());
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, handler);
-    EXPECT_FALSE(done);
-    ASSERT_EQ(prompt.messages.size(), 1u);
-    EXPECT_TRUE(prompt.Last().text.endsWith(
-        QStringLiteral(" - The file %1 cannot be written: %2.")
-            .arg(QDir::toNativeSeparators(Leftover()), QString::fromLocal8Bit(std::strerror(EFBIG)))))
-        << prompt.Last().text.toStdString();
-    EXPECT_FALSE(QFile::exists(Leftover()));
-    EXPECT_FALSE(QFile::exists(Before()));
-    EXPECT_EQ(Count(QStringLiteral("FunctionKey")), 10);
+    struct Case {
+        const char* name;
+        QString folder; // made in place of a file
+        rlim_t limit;
+        int cause;
+    };
+    const Case cases[] = {
+        {"a folder in place of the compacted copy", Leftover(), RLIM_INFINITY, EISDIR},
+        {"a folder in place of the copy", Before() + QStringLiteral("/x"), RLIM_INFINITY, EISDIR},
+        // The empty database alone is larger than the limit.
+        {"a full disk", {}, 32 * 1024, EFBIG},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Clear();
+        FillWorkTables();
+        // An empty log, so that the emptying of the work tables fits under the limit.
+        db().Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        if (!c.folder.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(c.folder));
+        }
+        bool done = true;
+        {
+            const brevola::test::FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.Applied());
+            done = CompactAndRepair(QString());
+        }
+        EXPECT_FALSE(done);
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
+        EXPECT_TRUE(prompt.Last().text.endsWith(
+            QStringLiteral(" - The file %1 cannot be written: %2.")
+                .arg(QDir::toNativeSeparators(Before()), QString::fromLocal8Bit(std::strerror(c.cause)))))
+            << prompt.Last().text.toStdString();
+        EXPECT_FALSE(QFileInfo(Before()).isFile());
+        EXPECT_EQ(Count(QStringLiteral("FunctionKey")), 10);
+        QDir(Leftover()).removeRecursively();
+        QDir(Before()).removeRecursively();
+        EXPECT_FALSE(QFile::exists(Leftover()));
+    }
 }
 
 } // namespace

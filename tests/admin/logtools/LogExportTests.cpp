@@ -1,13 +1,12 @@
 // The fixed-width export of the clock records.
+#include "FileSizeLimit.h"
 #include "LogExport.h"
 #include "LogToolsFixture.h"
 
 #include <QDir>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace brevola;
 using brevola::test::LogToolsTest;
@@ -158,16 +157,13 @@ TEST_F(LogExport, AnInterruptedWriteLeavesTheOldFile) {
     const QByteArray old = "the export of last week\r\n";
     WriteFile(Target(), old);
     // A file size limit makes the write fail part way, as a full disk would.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limited = saved;
-    limited.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const LogExportOutcome outcome = ExportPersonalLog(Target(), QStringLiteral("01-03-2004"),
-                                                       QStringLiteral("31-03-2004"), true, QString());
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, SIG_DFL);
+    LogExportOutcome outcome{};
+    {
+        const brevola::test::FileSizeLimit limit(64 * 1024);
+        ASSERT_TRUE(limit.Applied());
+        outcome = ExportPersonalLog(Target(), QStringLiteral("01-03-2004"), QStringLiteral("31-03-2004"),
+                                    true, QString());
+    }
     EXPECT_EQ(outcome.result, LogExportResult::WriteFailed);
     EXPECT_EQ(outcome.information.toStdString(),
               QStringLiteral("The file %1 cannot be written: %2.")

@@ -1,4 +1,5 @@
 // The yearly archive: backup of a past year into its archive file and its restore.
+#include "FileSizeLimit.h"
 #include "GoingHome.h"
 #include "LogToolsFixture.h"
 #include "RefreshAttendanceTimes.h"
@@ -11,12 +12,10 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -634,16 +633,13 @@ TEST_F(YearArchive, AFileThatCannotBeWrittenIsNamedWithItsCause) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompt.Clear();
-        rlimit saved{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved;
-        limited.rlim_cur = c.limit;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-        const bool done =
-            c.backup ? BackupDatabase(2003, Archive(), nullptr) : RestoreDatabase(2003, Archive(), nullptr);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, handler);
+        bool done = true;
+        {
+            const brevola::test::FileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.Applied());
+            done = c.backup ? BackupDatabase(2003, Archive(), nullptr)
+                            : RestoreDatabase(2003, Archive(), nullptr);
+        }
         EXPECT_FALSE(done);
         ASSERT_EQ(prompt.messages.size(), 1u);
         const QString text = prompt.Last().text;
@@ -834,6 +830,38 @@ TEST_F(YearArchive, AFailedRestoreChangesNothing) {
             QStringLiteral(" - Restore ZelkoTA_History2003 Database was Failed")));
         EXPECT_EQ(MainState(), state);
     }
+}
+
+// Makes a folder of the archive's name just before the new archive takes that name.
+class FolderTakesTheName final : public ArchiveProgress {
+public:
+    explicit FolderTakesTheName(QString archive) : archive_(std::move(archive)) {}
+    void Phase(const QString&) override {}
+    void SetMaximum(double maximum) override { renaming_ = maximum == 3; }
+    void SetValue(double value) override {
+        if (renaming_ && value == 0) {
+            QDir().mkpath(archive_);
+        }
+    }
+
+private:
+    QString archive_;
+    bool renaming_ = false;
+};
+
+// The finished archive cannot take its name: the archive is named with the cause, and the year
+// stays in the database.
+TEST_F(YearArchive, AnArchiveThatCannotTakeItsNameIsNamedWithTheCause) {
+    const QStringList state = MainState();
+    FolderTakesTheName progress(Archive());
+    EXPECT_FALSE(BackupDatabase(2003, Archive(), &progress));
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_TRUE(prompt.Last().text.endsWith(
+        QStringLiteral("\n\nThe file %1 cannot be written: %2.")
+            .arg(QDir::toNativeSeparators(Archive()), QString::fromLocal8Bit(std::strerror(EISDIR)))))
+        << prompt.Last().text.toStdString();
+    EXPECT_EQ(MainState(), state);
+    EXPECT_FALSE(QFile::exists(Archive() + QStringLiteral(".part")));
 }
 
 // The restore counts the rows it adds to the database through the date indexes, never over the

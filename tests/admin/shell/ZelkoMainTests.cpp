@@ -22,6 +22,8 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QUrl>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace brevola::test {
@@ -247,10 +249,11 @@ TEST_F(ZelkoMainTest, ExitWhoseCopyFailsSaysSoKeepsTheOldCopyAndEnds) {
     }
     ASSERT_EQ(prompt.messages.size(), 2u);
     const ShownMessage& report = prompt.Last();
-    EXPECT_TRUE(
-        report.text.startsWith("The backup copy " + FolderFile("ZelkoTA_Backup.mdb") + " could not be made"))
+    // The copy is named as the user knows it, with the cause.
+    EXPECT_TRUE(report.text.startsWith(
+        "The file " + FolderFile("ZelkoTA_Backup.mdb") +
+        " cannot be written: " + QString::fromLocal8Bit(std::strerror(EISDIR)) + ".\r\n\r\nNothing is lost"))
         << report.text.toStdString();
-    EXPECT_TRUE(report.text.contains("Nothing is lost")) << report.text.toStdString();
     EXPECT_EQ(report.icon, PromptIcon::Exclamation);
     EXPECT_EQ(report.title, "Zelko Time Attendace");
     EXPECT_FALSE(db().IsOpen());
