@@ -326,26 +326,33 @@ void CheckDatabaseFile(const QString& path) {
     }
 }
 
-void Connection::CheckSchema(const QString& path, const DatabaseSchema& required) {
-    QStringList missingTables;
-    QStringList missingColumns;
-    try {
-        for (const SchemaTable& table : required) {
-            QStringList present;
-            Recordset rs = Query(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table.name});
-            while (rs.Next()) {
-                present << rs.Text(0);
-            }
-            if (present.isEmpty()) {
-                missingTables << table.name;
-                continue;
-            }
-            for (const QString& column : table.columns) {
-                if (!present.contains(column, Qt::CaseInsensitive)) {
-                    missingColumns << QStringLiteral("the table %1 has no column %2").arg(table.name, column);
-                }
+SchemaShortfall MissingFromSchema(Connection& connection, const DatabaseSchema& required,
+                                  const QString& schema) {
+    SchemaShortfall missing;
+    for (const SchemaTable& table : required) {
+        QStringList present;
+        Recordset rs = connection.Query(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"),
+                                        {table.name, schema});
+        while (rs.Next()) {
+            present << rs.Text(0);
+        }
+        if (present.isEmpty()) {
+            missing.tables << table.name;
+            continue;
+        }
+        for (const QString& column : table.columns) {
+            if (!present.contains(column, Qt::CaseInsensitive)) {
+                missing.columns << QStringLiteral("the table %1 has no column %2").arg(table.name, column);
             }
         }
+    }
+    return missing;
+}
+
+void Connection::CheckSchema(const QString& path, const DatabaseSchema& required) {
+    SchemaShortfall missing;
+    try {
+        missing = MissingFromSchema(*this, required);
     } catch (const DatabaseError& error) {
         if (IsLockedError(error)) {
             throw DatabaseError(DbErrors::InUse,
@@ -356,17 +363,18 @@ void Connection::CheckSchema(const QString& path, const DatabaseSchema& required
         }
         throw;
     }
-    if (!missingTables.isEmpty()) {
+    if (!missing.tables.isEmpty()) {
         throw DatabaseError(DbErrors::NotThisSystem,
                             QStringLiteral("The file %1 is not a database of this system: the table(s) %2 "
                                            "are missing.")
-                                .arg(path, missingTables.join(QStringLiteral(", "))));
+                                .arg(path, missing.tables.join(QStringLiteral(", "))));
     }
-    if (!missingColumns.isEmpty()) {
-        throw DatabaseError(DbErrors::NotThisSystem,
-                            QStringLiteral("The file %1 is not a database of this system: %2. It was left as it "
-                                           "is.")
-                                .arg(path, missingColumns.join(QStringLiteral(", "))));
+    if (!missing.columns.isEmpty()) {
+        throw DatabaseError(
+            DbErrors::NotThisSystem,
+            QStringLiteral("The file %1 is not a database of this system: %2. It was left as it "
+                           "is.")
+                .arg(path, missing.columns.join(QStringLiteral(", "))));
     }
 }
 

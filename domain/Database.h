@@ -76,6 +76,17 @@ const DatabaseSchema& MainDatabaseSchema();    // ZelkoTA.mdb
 const DatabaseSchema& HistoryDatabaseSchema(); // ZelkoTAHistory.mdb
 const DatabaseSchema& ArchiveDatabaseSchema(); // ZelkoTA_History.mdb and the yearly archives
 
+// What a database lacks of a schema: "Shift" for a missing table, "the table Shift has no column
+// ShiftName" for a missing column.
+struct SchemaShortfall {
+    QStringList tables;
+    QStringList columns;
+    bool IsEmpty() const { return tables.isEmpty() && columns.isEmpty(); }
+};
+// Reads what `required` lacks in the database `schema` of the connection ("main", or the name an
+// attached file was given); throws DatabaseError when it cannot be read.
+SchemaShortfall MissingFromSchema(Connection& connection, const DatabaseSchema& required,
+                                  const QString& schema = QStringLiteral("main"));
 
 // The rows of one statement. Reads follow one rule: a null number is 0, a null text, date or
 // byte value is empty; texts come back without surrounding blanks. Column positions are looked

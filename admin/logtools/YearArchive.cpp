@@ -14,12 +14,14 @@
 #include "WaitCursor.h"
 #include "WriteFailure.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 #include <cerrno>
 #include <cstdio>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace brevola {
@@ -449,25 +451,39 @@ void DeletePunchesTheArchiveReplaces(Connection& db, int year) {
                {GoingHomeKey, first, next});
 }
 
-void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress) {
-    RecoverInterruptedArchive(archivePath);
-    if (!QFileInfo(archivePath).isFile()) {
-        throw DatabaseError(DbErrors::FileMissing,
-                            QStringLiteral("The archive %1 does not exist.").arg(archivePath));
-    }
-    Connection& db = MainConnection();
-    db.Execute(QStringLiteral("ATTACH DATABASE ? AS Archive"), {ReadOnlyUri(archivePath)});
-    struct Detach {
-        Connection& db;
-        ~Detach() {
-            try {
-                db.Execute(QStringLiteral("DETACH DATABASE Archive"));
-            } catch (const DatabaseError&) {
-                // Gone with the connection at the latest.
-            }
-        }
-    } detach{db};
+// A file that is no archive of this system, told by its name and why, never in SQLite's words.
+[[noreturn]] void NotAnArchive(const QString& archivePath, const QString& why) {
+    throw DatabaseError(
+        DbErrors::NotThisSystem,
+        QStringLiteral("The file %1 is not an archive of this system: %2. Nothing was restored.")
+            .arg(QDir::toNativeSeparators(archivePath), why));
+}
 
+// Refuses, before anything changes, an attached file that lacks a table or a column the restore
+// reads.
+void CheckIsArchive(Connection& db, const QString& archivePath) {
+    const SchemaShortfall missing = MissingFromSchema(db, ArchiveDatabaseSchema(), QStringLiteral("Archive"));
+    if (!missing.tables.isEmpty()) {
+        NotAnArchive(
+            archivePath,
+            QStringLiteral("the table(s) %1 are missing").arg(missing.tables.join(QStringLiteral(", "))));
+    }
+    if (!missing.columns.isEmpty()) {
+        NotAnArchive(archivePath, missing.columns.join(QStringLiteral(", ")));
+    }
+}
+
+// Whether the attached archive fails SQLite's check of its pages (a file cut short, overwritten).
+bool ArchiveIsDamaged(Connection& db) {
+    try {
+        return db.Scalar(QStringLiteral("PRAGMA Archive.quick_check(1)")).toString() != QStringLiteral("ok");
+    } catch (const DatabaseError&) {
+        return true;
+    }
+}
+
+// The year from the attached archive into the database, in one transaction.
+void CopyArchivedYear(Connection& db, int year, const QString& archivePath, ArchiveProgress& progress) {
     const PunchFiling filing =
         db.Scalar(QStringLiteral("PRAGMA Archive.user_version")).toInt() >= ArchiveFiledByDay
             ? PunchFiling::ByDay
@@ -538,6 +554,53 @@ void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress)
         }
         tx.Commit();
     });
+}
+
+void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress) {
+    RecoverInterruptedArchive(archivePath);
+    const QFileInfo file(archivePath);
+    if (!file.isFile()) {
+        throw DatabaseError(DbErrors::FileMissing,
+                            QStringLiteral("The archive %1 does not exist.").arg(archivePath));
+    }
+    if (file.size() == 0) {
+        NotAnArchive(archivePath, QStringLiteral("it is empty"));
+    }
+    Connection& db = MainConnection();
+    struct Detach {
+        Connection& db;
+        bool attached = false;
+        ~Detach() {
+            try {
+                if (attached) {
+                    db.Execute(QStringLiteral("DETACH DATABASE Archive"));
+                }
+            } catch (const DatabaseError&) {
+                // Gone with the connection at the latest.
+            }
+        }
+    } detach{db};
+    try {
+        db.Execute(QStringLiteral("ATTACH DATABASE ? AS Archive"), {ReadOnlyUri(archivePath)});
+        detach.attached = true;
+        CheckIsArchive(db, archivePath);
+        CopyArchivedYear(db, year, archivePath, progress);
+    } catch (const DatabaseError& error) {
+        // The archive is read from its first byte (at the attach) to the year's last row: a file
+        // of another kind or one that is damaged shows there. The database's own failures pass as
+        // they are.
+        const int code = error.Number() > 0 ? error.Number() & 0xff : 0;
+        if (code == SQLITE_NOTADB) {
+            NotAnArchive(archivePath, QStringLiteral("it is not a database file"));
+        }
+        if (code == SQLITE_CORRUPT && (!detach.attached || ArchiveIsDamaged(db))) {
+            throw DatabaseError(
+                error.Number(),
+                QStringLiteral("The archive %1 is damaged: it cannot be read. Nothing was restored.")
+                    .arg(QDir::toNativeSeparators(archivePath)));
+        }
+        throw;
+    }
 }
 
 } // namespace

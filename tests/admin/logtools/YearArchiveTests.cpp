@@ -2,6 +2,7 @@
 #include "FileSizeLimit.h"
 #include "GoingHome.h"
 #include "LogToolsFixture.h"
+#include "ProgramProcess.h"
 #include "RefreshAttendanceTimes.h"
 #include "TimeLogEdits.h"
 #include "YearArchive.h"
@@ -830,6 +831,58 @@ TEST_F(YearArchive, AFailedRestoreChangesNothing) {
             QStringLiteral(" - Restore ZelkoTA_History2003 Database was Failed")));
         EXPECT_EQ(MainState(), state);
     }
+}
+
+// A file that is damaged or of another kind is told so by its name, never in the database's words;
+// nothing changes and the file stays as it is.
+TEST_F(YearArchive, ADamagedArchiveOrAFileOfAnotherKindIsToldAsSuch) {
+    ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
+    const QByteArray archived = ReadFile(Archive());
+    ASSERT_GT(archived.size(), 64 * 1024);
+    const QStringList state = MainState();
+    const QString shown = QDir::toNativeSeparators(Archive());
+    const QString notAnArchive =
+        QStringLiteral("The file %1 is not an archive of this system: %2. Nothing was restored.");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        QString text;
+    };
+    const Case cases[] = {
+        {"zero bytes", [&] { WriteFile(Archive(), {}); },
+         notAnArchive.arg(shown, QStringLiteral("it is empty"))},
+        {"cut in half", [&] { WriteFile(Archive(), archived.left(archived.size() / 2)); },
+         QStringLiteral("The archive %1 is damaged: it cannot be read. Nothing was restored.").arg(shown)},
+        {"a text file", [&] { WriteFile(Archive(), "Year 2003\r\nE01 07:50 17:00\r\n"); },
+         notAnArchive.arg(shown, QStringLiteral("it is not a database file"))},
+        {"a database of another kind",
+         [&] {
+             QFile::remove(Archive());
+             brevola::test::RunSql(Archive(), "CREATE TABLE Other (x); INSERT INTO Other VALUES (1)");
+         },
+         notAnArchive.arg(shown, QStringLiteral("the table(s) CalendarHoliday, Shift, Department, "
+                                                "PersonalCalendar, PersonalLog are missing"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const QByteArray file = ReadFile(Archive());
+        prompt.Clear();
+        EXPECT_FALSE(RestoreDatabase(2003, Archive(), nullptr));
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
+        EXPECT_TRUE(prompt.Last().text.contains(
+            QStringLiteral(" - Restore ZelkoTA_History2003 Database was Failed")));
+        EXPECT_TRUE(prompt.Last().text.endsWith(QStringLiteral("\n\n") + c.text))
+            << prompt.Last().text.toStdString();
+        EXPECT_EQ(MainState(), state);
+        EXPECT_EQ(ReadFile(Archive()), file);
+        EXPECT_EQ(db().TransactionDepth(), 0);
+    }
+    // The archive whole again restores.
+    WriteFile(Archive(), archived);
+    EXPECT_TRUE(RestoreDatabase(2003, Archive(), nullptr))
+        << prompt.Texts().join(QLatin1Char('\n')).toStdString();
 }
 
 // Makes a folder of the archive's name just before the new archive takes that name.
