@@ -36,7 +36,8 @@ qint64 CountInWellFormed(const QByteArray& document, QStringView counted = {}) {
 // The sheet's XML in three parts: what comes before its rows, the rows, and what follows them.
 // Only the rows' length is kept: a write that failed loses bytes, and the end of the rows
 // ("</sheetData>", which no cell text can hold) then stands elsewhere than where the rows the
-// writer handed over end.
+// writer handed over end. The parts around the rows are read as XML as they come, so that
+// nothing grows with the sheet.
 class SheetParts {
 public:
     explicit SheetParts(qint64 rowBytes) : rowBytes_(rowBytes) {}
@@ -54,17 +55,17 @@ public:
                 if (start < 0 || head_.size() < next + 2) {
                     break;
                 }
-                if (head_.at(next) == '>') {
-                    // The rest is rows, then what follows them.
-                    const QByteArray rest = head_.mid(next + 1);
+                // "<sheetData/>" is a sheet without rows: all is head and tail.
+                const bool rows = head_.at(next) == '>';
+                const QByteArray rest = rows ? head_.mid(next + 1) : QByteArray();
+                if (rows) {
                     head_.truncate(next + 1);
-                    at_ = rowBytes_ > 0 ? At::Rows : At::Tail;
-                    Add(rest.constData(), rest.size());
-                } else {
-                    // "<sheetData/>": a sheet without rows; head and tail stay one.
-                    noRows_ = true;
-                    at_ = At::Tail;
                 }
+                noRows_ = !rows;
+                Parse(head_);
+                head_.clear();
+                at_ = rows && rowBytes_ > 0 ? At::Rows : At::Tail;
+                Add(rest.constData(), rest.size());
                 break;
             }
             case At::Rows: {
@@ -77,38 +78,55 @@ public:
                 }
                 break;
             }
-            case At::Tail:
-                (noRows_ ? head_ : tail_).append(data, size);
+            case At::Tail: {
+                const qsizetype opening = std::min<qsizetype>(size, RowsClose.size() - tailStart_.size());
+                tailStart_.append(data, std::max<qsizetype>(opening, 0));
+                Parse(QByteArray::fromRawData(data, size));
                 size = 0;
                 break;
+            }
             }
         }
     }
 
     // What is wrong with the sheet, or nothing.
     QString Damage(qint64 merges) const {
-        const bool rowsWhole = noRows_ ? rowBytes_ == 0 : at_ == At::Tail && tail_.startsWith(RowsClose);
+        const bool rowsWhole = noRows_ ? rowBytes_ == 0 : at_ == At::Tail && tailStart_ == RowsClose;
         if (!rowsWhole) {
             return QStringLiteral("the sheet does not hold all its rows");
         }
-        const qint64 mergesFound = CountInWellFormed(head_ + tail_, u"mergeCell");
-        if (mergesFound < 0) {
+        if (xml_.hasError() || xml_.tokenType() != QXmlStreamReader::EndDocument) {
             return QStringLiteral("the sheet is incomplete");
         }
-        if (mergesFound != merges) {
+        if (merges_ != merges) {
             return QStringLiteral("the sheet does not hold all its merged cells");
         }
         return {};
     }
 
 private:
+    void Parse(const QByteArray& bytes) {
+        // The reader keeps what it has not read yet, so a block may end anywhere.
+        xml_.addData(QByteArray(bytes.constData(), bytes.size()));
+        while (!xml_.atEnd()) {
+            if (xml_.readNext() == QXmlStreamReader::StartElement && xml_.name() == u"mergeCell") {
+                ++merges_;
+            }
+            if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+                break;
+            }
+        }
+    }
+
     enum class At { Head, Rows, Tail };
     qint64 rowBytes_;
     qint64 inRows_ = 0;
     At at_ = At::Head;
     bool noRows_ = false;
     QByteArray head_;
-    QByteArray tail_;
+    QByteArray tailStart_;
+    QXmlStreamReader xml_;
+    qint64 merges_ = 0;
 };
 
 class Zip {
