@@ -3,6 +3,8 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Helpers.h"
+#include "ReportCells.h"
+#include "ReportFields.h"
 #include "ReportLayout.h"
 #include "ReportRows.h"
 
@@ -33,15 +35,6 @@ struct Snapshot {
     qint64 total = 0;
     std::vector<QStringList> continued; // the headings of the groups the page continues, by level
 };
-
-struct TextMeasure {
-    double width = 0;
-    double widestWord = -1; // not measured yet
-};
-
-// How a column's cells are laid out: never wrapped (their widths are known to fit); a column of
-// the query, or columns joined, whose stored length tells of most texts that they fit; any other.
-enum class CellKind { OneLine, Column, Joined, Measured };
 
 // A row as the walk lays it out: its values, how many lines its tallest cell takes and, for a row
 // that is drawn, each cell's lines.
@@ -94,19 +87,14 @@ class Report::Impl {
 public:
     Impl(Connection& connection, ReportTemplate reportTemplate, const QString& sql, Params params,
          QHash<QString, QString> captions)
-        : tmpl_(std::move(reportTemplate)), captions_(std::move(captions)) {
-        const QDateTime now = CurrentClock().Now();
-        printDate_ = now.date();
-        printTime_ = now.time();
-        captions_.insert(QStringLiteral("Title"), tmpl_.title);
-        captions_.insert(QStringLiteral("PrintDate"), ToDateText(printDate_));
-        captions_.insert(QStringLiteral("PrintTime"), ToTimeText(printTime_));
-        if (!captions_.contains(QStringLiteral("CompanyName"))) {
-            captions_.insert(QStringLiteral("CompanyName"), CompanyName(connection));
-        }
+        : tmpl_(std::move(reportTemplate)), printed_(CurrentClock().Now()),
+          values_(tmpl_, Captions(connection, tmpl_, printed_, std::move(captions)), printed_.date()) {
         statement_ = SortedStatement(sql);
         cursor_ = std::make_unique<ReportRowCursor>(connection, statement_, params);
+        values_.SetColumns(cursor_->Columns());
         ResolveNames();
+        headingMetrics_.emplace(ReportFont(GroupHeadingPointSize, true));
+        cells_.emplace(tmpl_, values_);
         Geometry();
         Paginate();
     }
@@ -138,6 +126,18 @@ public:
     }
 
 private:
+    // The captions every report has beside those it is given.
+    static QHash<QString, QString> Captions(Connection& connection, const ReportTemplate& tmpl,
+                                            const QDateTime& printed, QHash<QString, QString> captions) {
+        captions.insert(QStringLiteral("Title"), tmpl.title);
+        captions.insert(QStringLiteral("PrintDate"), ToDateText(printed.date()));
+        captions.insert(QStringLiteral("PrintTime"), ToTimeText(printed.time()));
+        if (!captions.contains(QStringLiteral("CompanyName"))) {
+            captions.insert(QStringLiteral("CompanyName"), CompanyName(connection));
+        }
+        return captions;
+    }
+
     static QString CompanyName(Connection& connection) {
         try {
             return connection.Scalar(QStringLiteral("SELECT CompanyName FROM GeneralInfo LIMIT 1"))
@@ -177,104 +177,44 @@ private:
 
     // Every name the template reads must be a caption, a field or a column of the query.
     void ResolveNames() {
-        const QStringList& columns = cursor_->Columns();
-        for (int i = 0; i < columns.size(); ++i) {
-            // The first of equal names wins, as a template cannot tell them apart.
-            if (!columnIndex_.contains(columns[i])) {
-                columnIndex_.insert(columns[i], i);
-            }
-        }
         QSet<int> used;
         for (const QString& name : tmpl_.RowNamesUsed()) {
-            if (IsBuiltIn(name)) {
+            if (values_.IsBuiltIn(name)) {
                 continue;
             }
-            const auto column = columnIndex_.constFind(name);
-            if (column == columnIndex_.cend()) {
+            const int column = values_.ColumnIndex(name);
+            if (column < 0) {
                 throw ReportError(
                     ReportErrors::TemplateInvalid,
                     QStringLiteral("The report template %1.Rpt shows \"%2\", which its query does not "
                                    "return.")
                         .arg(tmpl_.name, name));
             }
-            used.insert(*column);
+            used.insert(column);
         }
         usedColumns_.assign(used.cbegin(), used.cend());
         std::sort(usedColumns_.begin(), usedColumns_.end());
         QSet<int> keyColumns;
         for (const ReportGroup& group : tmpl_.groups) {
-            for (const QString& name : ColumnsOf(group.key)) {
-                keyColumns.insert(columnIndex_.value(name));
+            for (const QString& name : values_.ColumnsOf(group.key)) {
+                keyColumns.insert(values_.ColumnIndex(name, 0));
             }
         }
         keyColumns_.assign(keyColumns.cbegin(), keyColumns.cend());
         for (const ReportGroup& group : tmpl_.groups) {
-            keyColumnOf_.push_back(tmpl_.fields.contains(group.key) ? -1 : columnIndex_.value(group.key, -1));
+            keyColumnOf_.push_back(tmpl_.fields.contains(group.key) ? -1 : values_.ColumnIndex(group.key));
         }
         QSet<int> headingColumns;
         for (const ReportGroup& group : tmpl_.groups) {
             const QStringList names =
                 group.header.isEmpty() ? QStringList{group.key} : ReportTemplate::Placeholders(group.header);
             for (const QString& name : names) {
-                for (const QString& column : ColumnsOf(name)) {
-                    headingColumns.insert(columnIndex_.value(column));
+                for (const QString& column : values_.ColumnsOf(name)) {
+                    headingColumns.insert(values_.ColumnIndex(column, 0));
                 }
             }
         }
         headingColumns_.assign(headingColumns.cbegin(), headingColumns.cend());
-        PlanMeasuring();
-    }
-
-    void PlanMeasuring() {
-        detailMetrics_.emplace(ReportFont(DetailPointSize, false));
-        headingMetrics_.emplace(ReportFont(GroupHeadingPointSize, true));
-        // Every report draws its cells in the same font: its bounds are measured once.
-        static const AsciiBounds detailBounds(*detailMetrics_);
-        asciiBounds_ = &detailBounds;
-        widestText_.assign(tmpl_.columns.size(), 0);
-        widestWord_.assign(tmpl_.columns.size(), 0);
-        for (std::size_t i = 0; i < tmpl_.columns.size(); ++i) {
-            const std::optional<double> known = KnownWidest(tmpl_, tmpl_.columns[i].value, *detailMetrics_);
-            if (known) {
-                widestText_[i] = widestWord_[i] = *known; // never broken
-                continue;
-            }
-            measuredCells_.push_back(i);
-        }
-    }
-
-    bool IsBuiltIn(const QString& name) const {
-        static const QStringList pageNames{QStringLiteral("Page"), QStringLiteral("Pages"),
-                                           QStringLiteral("Count")};
-        return captions_.contains(name) || pageNames.contains(name);
-    }
-
-    QStringList ColumnsOf(const QString& name) const {
-        const auto field = tmpl_.fields.constFind(name);
-        if (field == tmpl_.fields.cend()) {
-            return IsBuiltIn(name) ? QStringList{} : QStringList{name};
-        }
-        QStringList result;
-        for (const QString& part : field->columns) {
-            result << ColumnsOf(part);
-        }
-        return result;
-    }
-
-    QString Value(const QString& name, const ReportRow& row) const {
-        const auto field = tmpl_.fields.constFind(name);
-        if (field != tmpl_.fields.cend()) {
-            QStringList values;
-            for (const QString& part : field->columns) {
-                values << Value(part, row);
-            }
-            return FormatField(*field, values, printDate_);
-        }
-        const auto column = columnIndex_.constFind(name);
-        if (column != columnIndex_.cend()) {
-            return row.values.at(static_cast<std::size_t>(*column));
-        }
-        return captions_.value(name);
     }
 
     QString Expand(const QString& text, const ReportRow* row, int page, qint64 count) const {
@@ -296,9 +236,9 @@ private:
             } else if (name == QLatin1String("Count")) {
                 result += QString::number(count);
             } else if (row) {
-                result += Value(name, *row);
+                result += values_.Value(name, *row);
             } else {
-                result += captions_.value(name);
+                result += values_.Captions().value(name);
             }
             from = close + 1;
         }
@@ -389,7 +329,7 @@ private:
         for (std::size_t level = 0; level < tmpl_.groups.size(); ++level) {
             const int column = keyColumnOf_[level];
             row.keys[level] = column >= 0 ? row.values[static_cast<std::size_t>(column)]
-                                          : Value(tmpl_.groups[level].key, row);
+                                          : values_.Value(tmpl_.groups[level].key, row);
         }
     }
 
@@ -400,8 +340,7 @@ private:
         if (rowCount_ == 0) {
             throw ReportError(ReportErrors::DataNotFound, QStringLiteral("Data was not found"));
         }
-        columnX_ = FitColumns(tmpl_, size_.width(), widestText_, widestWord_);
-        PlanCells();
+        columnX_ = cells_->Fit(size_.width());
         Snapshot start;
         start.counts.assign(tmpl_.groups.size(), 0);
         pageStarts_.clear();
@@ -426,164 +365,9 @@ private:
             ReportRow row;
             cursor_->Read(row, usedColumns_);
             ComputeKeys(row);
-            MeasureCells(row);
+            cells_->Measure(row);
             firstRows_.push_back(std::move(row));
         }
-    }
-
-    // A text's width and the width of its widest unbreakable piece.
-    TextMeasure& Measure(const QString& text) {
-        auto known = measured_.find(text);
-        if (known == measured_.end()) {
-            if (measured_.size() >= MeasuredTextsKept) {
-                measured_.clear();
-            }
-            known = measured_.insert(text, {detailMetrics_->horizontalAdvance(text)});
-        }
-        return *known;
-    }
-
-    // The widest text and word of each column, over the rows measured. A text no wider than the
-    // column's widest word so far has no wider word: its words are not measured.
-    void MeasureCells(const ReportRow& row) {
-        for (const std::size_t i : measuredCells_) {
-            const QString text = Value(tmpl_.columns[i].value, row);
-            if (!text.isEmpty()) {
-                TextMeasure& measure = Measure(text);
-                widestText_[i] = std::max(widestText_[i], measure.width);
-                if (measure.width > widestWord_[i]) {
-                    if (measure.widestWord < 0) {
-                        measure.widestWord = WidestUnbreakable(text, *detailMetrics_, measure.width);
-                    }
-                    widestWord_[i] = std::max(widestWord_[i], measure.widestWord);
-                }
-            }
-        }
-    }
-
-    // How each column's cells are laid out in the fitted columns: a column whose texts all have a
-    // known width that fits never wraps; the texts of a column of the query, or of columns joined,
-    // are first judged by their stored length, so most are known to fit without being read.
-    void PlanCells() {
-        const std::size_t n = tmpl_.columns.size();
-        cellKind_.assign(n, CellKind::Measured);
-        cellColumns_.assign(n, {});
-        cellGlue_.assign(n, 0);
-        inner_.assign(n, 0);
-        wrapped_.assign(n, {});
-        storedLines_.assign(n, {});
-        lastStored_.assign(n, {});
-        lastLines_.assign(n, 1);
-        for (std::size_t i = 0; i < n; ++i) {
-            const QString& name = tmpl_.columns[i].value;
-            inner_[i] = columnX_[i].second - 2 * CellPadding;
-            for (const QString& column : ColumnsOf(name)) {
-                cellColumns_[i].push_back(columnIndex_.value(column));
-            }
-            const auto field = tmpl_.fields.constFind(name);
-            const std::optional<double> known = KnownWidest(tmpl_, name, *detailMetrics_);
-            if (known && *known <= inner_[i]) {
-                cellKind_[i] = CellKind::OneLine;
-            } else if (field == tmpl_.fields.cend() && !IsBuiltIn(name)) {
-                cellKind_[i] = CellKind::Column;
-            } else if (field != tmpl_.fields.cend() && field->format == ReportField::Format::Join &&
-                       std::all_of(field->columns.cbegin(), field->columns.cend(),
-                                   [&](const QString& part) { return !tmpl_.fields.contains(part); })) {
-                cellKind_[i] = CellKind::Joined;
-                cellGlue_[i] = field->pattern.size();
-            }
-        }
-    }
-
-    // A cell's text in the lines its column holds it in.
-    QStringList CellLines(std::size_t i, const QString& text) {
-        if (cellKind_[i] == CellKind::OneLine || SurelyFits(text, inner_[i])) {
-            return {text};
-        }
-        QHash<QString, QStringList>& known = wrapped_[i];
-        auto found = known.constFind(text);
-        if (found == known.cend()) {
-            if (known.size() >= WrappedTextsKept) {
-                known.clear();
-            }
-            found = known.insert(text, WrapText(text, *detailMetrics_, inner_[i]));
-        }
-        return *found;
-    }
-
-    // True when a text is known to fit `width` without being measured.
-    bool SurelyFits(QStringView text, double width) const {
-        const double bound = asciiBounds_->Of(text);
-        return bound >= 0 && bound <= width;
-    }
-
-    // The bound of the text a column of the row the cursor stands on shows: first from its length
-    // alone (no glyph of the report's font is wider than two of the widest ASCII advance, and a
-    // character outside ASCII takes at least two bytes), then from its characters (see
-    // AsciiBounds); -1 when there is none. `stored` is its stored text when that was looked at.
-    double StoredBound(int column, double width, QByteArrayView& stored) const {
-        stored = {};
-        const qsizetype length = cursor_->LengthAtMost(column);
-        if (length >= 0 && static_cast<double>(length) * asciiBounds_->Widest() <= width) {
-            return static_cast<double>(length) * asciiBounds_->Widest();
-        }
-        stored = cursor_->Trimmed(column);
-        return asciiBounds_->Of(stored);
-    }
-
-    // The lines of a cell of the row the cursor stands on, of which only some columns were read:
-    // the bound of its stored text first, so that a text known to fit is neither read nor measured;
-    // then the lines of the column's value before, or of the same value met earlier. The same count
-    // as CellLines gives for the cell's text.
-    int StoredCellLines(ReportRow& row, std::size_t i) {
-        const CellKind kind = cellKind_[i];
-        if (kind == CellKind::OneLine) {
-            return 1;
-        }
-        QByteArrayView stored;
-        if (kind == CellKind::Column) {
-            const double bound = StoredBound(cellColumns_[i].front(), inner_[i], stored);
-            if (bound >= 0 && bound <= inner_[i]) {
-                return 1;
-            }
-            if (stored.isNull()) {
-                stored = cursor_->Trimmed(cellColumns_[i].front());
-            }
-            if (stored == QByteArrayView(lastStored_[i])) {
-                return lastLines_[i];
-            }
-            const auto found =
-                storedLines_[i].constFind(QByteArray::fromRawData(stored.data(), stored.size()));
-            if (found != storedLines_[i].cend()) {
-                lastStored_[i] = found.key();
-                return lastLines_[i] = *found;
-            }
-        } else if (kind == CellKind::Joined) {
-            double bound = 0;
-            qsizetype parts = 0;
-            for (const int column : cellColumns_[i]) {
-                QByteArrayView part;
-                const double partBound = StoredBound(column, inner_[i], part);
-                bound = bound < 0 || partBound < 0 ? -1 : bound + partBound;
-                parts += partBound > 0 ? 1 : 0;
-            }
-            if (bound >= 0 && bound + static_cast<double>(cellGlue_[i] * std::max<qsizetype>(parts - 1, 0)) *
-                                          asciiBounds_->Widest() <=
-                                  inner_[i]) {
-                return 1;
-            }
-        }
-        cursor_->Read(row, cellColumns_[i]);
-        const int lines = static_cast<int>(CellLines(i, Value(tmpl_.columns[i].value, row)).size());
-        if (kind == CellKind::Column) {
-            if (storedLines_[i].size() >= WrappedTextsKept) {
-                storedLines_[i].clear();
-            }
-            lastStored_[i] = stored.toByteArray();
-            lastLines_[i] = lines;
-            storedLines_[i].insert(lastStored_[i], lines);
-        }
-        return lines;
     }
 
     // Lays out a row's cells: how many lines its tallest cell takes and, for a row that is drawn,
@@ -596,14 +380,10 @@ private:
         for (std::size_t i = 0; i < n; ++i) {
             int lines = 1;
             if (drawn) {
-                row.cells[i] = CellLines(i, Value(tmpl_.columns[i].value, row.data));
+                row.cells[i] = cells_->Lines(i, row.data);
                 lines = static_cast<int>(row.cells[i].size());
-            } else if (cellKind_[i] == CellKind::OneLine) {
-                continue;
-            } else if (complete) {
-                lines = static_cast<int>(CellLines(i, Value(tmpl_.columns[i].value, row.data)).size());
             } else {
-                lines = StoredCellLines(row.data, i);
+                lines = cells_->LineCount(i, row.data, complete ? nullptr : cursor_.get());
             }
             row.lines = std::max(row.lines, lines);
         }
@@ -1088,45 +868,29 @@ private:
         const double footerTop = size_.height() - Margin - FooterHeight;
         AddLine(page, footerTop - 2);
         AddText(page, QRectF(Margin, footerTop, width / 2, FooterHeight),
-                QStringLiteral("Printed ") + captions_.value(QStringLiteral("PrintDate")) + QLatin1Char(' ') +
-                    captions_.value(QStringLiteral("PrintTime")),
+                QStringLiteral("Printed ") + values_.Captions().value(QStringLiteral("PrintDate")) +
+                    QLatin1Char(' ') + values_.Captions().value(QStringLiteral("PrintTime")),
                 8, false);
         AddText(page, QRectF(Margin + width / 2, footerTop, width / 2, FooterHeight),
                 Expand(tmpl_.pageFooter, nullptr, page.number, rowCount_), 8, false, ReportAlign::Right);
     }
 
     ReportTemplate tmpl_;
-    QHash<QString, QString> captions_;
-    QDate printDate_;
-    QTime printTime_;
+    QDateTime printed_;
+    ReportValues values_;
     QString statement_;
     std::unique_ptr<ReportRowCursor> cursor_;
-    QHash<QString, int> columnIndex_;
     std::vector<int> usedColumns_;
     std::vector<int> keyColumns_;
     std::vector<int> keyColumnOf_; // by level: the column that is the group's key, -1 for a field
     ColumnSpans columnX_;          // the columns of the report, fitted to its first rows
-    std::optional<QFontMetricsF> detailMetrics_;
+    std::optional<ReportCells> cells_;
     std::optional<QFontMetricsF> headingMetrics_;
     std::vector<int> headingColumns_;
     std::vector<QString> fetchedKeys_;   // of the row read last
     std::vector<QByteArray> storedKeys_; // the same as stored, when every key is a column
     bool haveFetchedKeys_ = false;
-    QHash<QString, TextMeasure> measured_;
-    std::vector<double> widestText_;
-    std::vector<double> widestWord_;
-    std::vector<std::size_t> measuredCells_;
-    const AsciiBounds* asciiBounds_ = nullptr;
-    // How each column's cells are laid out, in the report's columns.
-    std::vector<CellKind> cellKind_;
-    std::vector<std::vector<int>> cellColumns_; // the query columns a cell reads
-    std::vector<qsizetype> cellGlue_;           // a joined cell: the length of its separator
-    std::vector<double> inner_;                 // the room for a cell's text
-    std::vector<QHash<QString, QStringList>> wrapped_;
-    std::vector<QHash<QByteArray, int>> storedLines_; // a column's cell lines by its stored value
-    std::vector<QByteArray> lastStored_;              // the value a column's cell showed last
-    std::vector<int> lastLines_;                      // and its lines
-    std::vector<ReportRow> firstRows_;                // kept for the first pass only
+    std::vector<ReportRow> firstRows_; // kept for the first pass only
     QStringList reportHeaderLines_;
     QSizeF size_;
     double headerTop_ = 0;

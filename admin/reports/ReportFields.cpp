@@ -1,4 +1,6 @@
 // What a report shows of a value (the template's formats), its font, and reading a laid-out page.
+#include "ReportFields.h"
+
 #include "Report.h"
 
 #include "DayClassification.h"
@@ -18,6 +20,49 @@ QFont ReportFont(double pointSize, bool bold) {
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pointSize))));
     font.setBold(bold);
     return font;
+}
+
+void ReportValues::SetColumns(const QStringList& columns) {
+    columnIndex_.clear();
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!columnIndex_.contains(columns[i])) {
+            columnIndex_.insert(columns[i], i);
+        }
+    }
+}
+
+bool ReportValues::IsBuiltIn(const QString& name) const {
+    static const QStringList pageNames{QStringLiteral("Page"), QStringLiteral("Pages"),
+                                       QStringLiteral("Count")};
+    return captions_.contains(name) || pageNames.contains(name);
+}
+
+QStringList ReportValues::ColumnsOf(const QString& name) const {
+    const auto field = tmpl_.fields.constFind(name);
+    if (field == tmpl_.fields.cend()) {
+        return IsBuiltIn(name) ? QStringList{} : QStringList{name};
+    }
+    QStringList result;
+    for (const QString& part : field->columns) {
+        result << ColumnsOf(part);
+    }
+    return result;
+}
+
+QString ReportValues::Value(const QString& name, const ReportRow& row) const {
+    const auto field = tmpl_.fields.constFind(name);
+    if (field != tmpl_.fields.cend()) {
+        QStringList values;
+        for (const QString& part : field->columns) {
+            values << Value(part, row);
+        }
+        return Report::FormatField(*field, values, printDate_);
+    }
+    const auto column = columnIndex_.constFind(name);
+    if (column != columnIndex_.cend()) {
+        return row.values.at(static_cast<std::size_t>(*column));
+    }
+    return captions_.value(name);
 }
 
 QString Report::FormatField(const ReportField& field, const QStringList& values, const QDate& printDate) {

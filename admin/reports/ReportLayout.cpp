@@ -1,8 +1,5 @@
 #include "ReportLayout.h"
 
-#include <QDateTime>
-#include <QLocale>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace brevola::reportlayout {
@@ -101,83 +98,6 @@ ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::
     return columns;
 }
 
-namespace {
-
-// A word's pieces: it may break after each "-", "/" or "@" within it.
-QStringList PiecesOf(const QString& word) {
-    QStringList pieces;
-    qsizetype from = 0;
-    for (qsizetype i = 0; i + 1 < word.size(); ++i) {
-        const QChar c = word[i];
-        if (c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('@')) {
-            pieces << word.mid(from, i + 1 - from);
-            from = i + 1;
-        }
-    }
-    pieces << word.mid(from);
-    return pieces;
-}
-
-} // namespace
-
-QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double width) {
-    const auto fits = [&](const QString& piece) { return metrics.horizontalAdvance(piece) <= width; };
-    if (fits(text)) {
-        return {text};
-    }
-    QStringList lines;
-    QString line;
-    // A piece goes on the line after `glue` when it fits there, else it begins the next line; a
-    // piece wider than a whole line is cut and fills its line alone.
-    const auto place = [&](const QString& piece, QLatin1String glue) {
-        if (!line.isEmpty()) {
-            QString joined = line + glue + piece;
-            if (fits(joined)) {
-                line = std::move(joined);
-                return;
-            }
-            lines << line;
-        }
-        if (fits(piece)) {
-            line = piece;
-            return;
-        }
-        lines << metrics.elidedText(piece, Qt::ElideRight, width);
-        line.clear();
-    };
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (fits(word)) {
-            place(word, QLatin1String(" "));
-            continue;
-        }
-        const QStringList pieces = PiecesOf(word);
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            place(pieces[i], i == 0 ? QLatin1String(" ") : QLatin1String(""));
-        }
-    }
-    if (!line.isEmpty() || lines.isEmpty()) {
-        lines << line;
-    }
-    return lines;
-}
-
-double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, double wholeWidth) {
-    // A text with no place to break is one piece, as wide as the whole.
-    if (wholeWidth >= 0 && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
-            return c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('/') ||
-                   c == QLatin1Char('@');
-        })) {
-        return wholeWidth;
-    }
-    double widest = 0;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        for (const QString& piece : PiecesOf(word)) {
-            widest = std::max(widest, metrics.horizontalAdvance(piece));
-        }
-    }
-    return widest;
-}
-
 AsciiBounds::AsciiBounds(const QFontMetricsF& metrics) {
     double widest = 0;
     for (char16_t c = 0x20; c < 0x7f; ++c) {
@@ -213,52 +133,6 @@ double AsciiBounds::Of(QByteArrayView text) const {
         sum += bound_[byte];
     }
     return sum;
-}
-
-std::optional<double> KnownWidest(const ReportTemplate& tmpl, const QString& name,
-                                  const QFontMetricsF& metrics) {
-    const auto field = tmpl.fields.constFind(name);
-    if (field == tmpl.fields.cend()) {
-        return std::nullopt;
-    }
-    const auto widest = [&](const QStringList& texts) {
-        double width = 0;
-        for (const QString& text : texts) {
-            width = std::max(width, metrics.horizontalAdvance(text));
-        }
-        return width;
-    };
-    switch (field->format) {
-    case ReportField::Format::Date: {
-        static const QRegularExpression names(QStringLiteral("MMM|ddd|[aApP]"));
-        if (field->pattern.contains(names)) {
-            return std::nullopt;
-        }
-        // Every digit is as wide as the others.
-        return widest({QLocale::c().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59), Qt::UTC),
-                                             field->pattern)});
-    }
-    case ReportField::Format::Time:
-    case ReportField::Format::HourMinute:
-    case ReportField::Format::LateIn: // a deviation is less than a day
-    case ReportField::Format::EarlyDeparture:
-    case ReportField::Format::OverTime:
-        return widest({QStringLiteral("23:59")});
-    case ReportField::Format::Weekday: {
-        QStringList days;
-        for (int day = 1; day <= 7; ++day) {
-            days << QLocale::c().dayName(day);
-        }
-        return widest(days);
-    }
-    case ReportField::Format::Map:
-        if (!field->hasFallback) {
-            return std::nullopt;
-        }
-        return widest(QStringList(field->values.values()) << field->fallback);
-    default:
-        return std::nullopt;
-    }
 }
 
 QStringList FitHeadingLinesPlain(const QStringList& parts, const QStringList& gaps,

@@ -1,6 +1,7 @@
 #pragma once
 // Laying out report pages: the page's geometry, the columns' widths and the lines of a group
-// heading. Sizes are page points (1/72 inch); a point is a pixel of the report's fonts.
+// heading (a cell's lines: ReportCells.h). Sizes are page points (1/72 inch); a point is a pixel
+// of the report's fonts.
 #include "ReportTemplate.h"
 
 #include <QByteArrayView>
@@ -59,13 +60,6 @@ ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth);
 ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
                        const std::vector<double>& widestWord = {});
 
-// A cell's text in lines no wider than `width`: it breaks at spaces, and a word too long for a
-// line of its own also after "-", "/" and "@" within it. Only a piece that alone is wider than
-// the line is cut, at its end, with an ellipsis.
-QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double width);
-// The widest piece of a text that WrapText never breaks; `wholeWidth`, when given, is the text's
-// own width, which a text with no place to break is.
-double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, double wholeWidth = -1);
 // Upper bounds of the widths of ASCII texts, from each character's advance with room for kerning
 // (which widens a pair such as "-J" by under a sixteenth of the widest advance): a text whose bound
 // is within its column is known to fit without being measured.
@@ -82,11 +76,6 @@ private:
     std::array<double, 128> bound_{};
     double widest_ = 0;
 };
-
-// The widest text of a template column whose texts all have the same few widths (numeric dates
-// and times, weekdays, mapped values with a fallback), known without reading the rows.
-std::optional<double> KnownWidest(const ReportTemplate& tmpl, const QString& name,
-                                  const QFontMetricsF& metrics);
 
 // A heading's parts (its fields) in lines no wider than `width`: the parts follow one another with
 // their gaps while they fit and go on to the next line when they do not, so no part is left out;

@@ -4,6 +4,7 @@
 #include "DatabaseTest.h"
 #include "EmployeeRow.h"
 #include "Report.h"
+#include "ReportCells.h"
 #include "ReportFixture.h"
 #include "ReportLayout.h"
 #include "ReportOutput.h"
@@ -423,6 +424,44 @@ TEST_F(LongTextCompany, EveryTemplatePrintsLongValuesWholeInTheirRows) {
             }
         }
         ExportReportPdf(report, FolderFile(name + QStringLiteral(".pdf")));
+    }
+}
+
+// A page's items, each as one text: what it is, where it lies and what it says.
+QStringList ItemsOf(const ReportPage& page) {
+    QStringList items;
+    for (const PageItem& item : page.items) {
+        items << QStringLiteral("%1 %2,%3 %4x%5 %6 %7")
+                     .arg(item.kind == PageItem::Kind::Line ? QStringLiteral("line") : QStringLiteral("text"))
+                     .arg(item.rect.left())
+                     .arg(item.rect.top())
+                     .arg(item.rect.width())
+                     .arg(item.rect.height())
+                     .arg(item.column)
+                     .arg(item.text);
+    }
+    return items;
+}
+
+// A page drawn on its own, as the preview draws a page it jumps to, is the page drawn in order:
+// the walk that counts the pages and the walks that draw them take a cell's lines from the same
+// measure, also past the first rows that the columns are fitted to.
+TEST_F(LongTextCompany, EachPageDrawnAloneIsThePageDrawnInOrder) {
+    for (const char* name : {"EmployeeDetail", "EmployeeDetail_Condition", "EmployeeDetail_Log"}) {
+        SCOPED_TRACE(name);
+        const ReportTemplate tmpl = ReportTemplate::Load(QString::fromLatin1(name));
+        Report report(db(), tmpl, StatementFor(tmpl, 30), {}, Captions(tmpl));
+        ASSERT_GT(report.RowCount(), reportlayout::MeasuredRows);
+        std::vector<QStringList> inOrder;
+        report.ForEachPage([&](const ReportPage& page) {
+            inOrder.push_back(ItemsOf(page));
+            return true;
+        });
+        ASSERT_EQ(static_cast<int>(inOrder.size()), report.PageCount());
+        for (int number = report.PageCount(); number >= 1; --number) {
+            EXPECT_EQ(ItemsOf(report.Page(number)), inOrder[static_cast<std::size_t>(number - 1)])
+                << "page " << number;
+        }
     }
 }
 

@@ -1,0 +1,350 @@
+#include "ReportCells.h"
+
+#include "Report.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace brevola {
+
+namespace reportlayout {
+namespace {
+
+// A word's pieces: it may break after each "-", "/" or "@" within it.
+QStringList PiecesOf(const QString& word) {
+    QStringList pieces;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i + 1 < word.size(); ++i) {
+        const QChar c = word[i];
+        if (c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('@')) {
+            pieces << word.mid(from, i + 1 - from);
+            from = i + 1;
+        }
+    }
+    pieces << word.mid(from);
+    return pieces;
+}
+
+} // namespace
+
+QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double width) {
+    const auto fits = [&](const QString& piece) { return metrics.horizontalAdvance(piece) <= width; };
+    if (fits(text)) {
+        return {text};
+    }
+    QStringList lines;
+    QString line;
+    // A piece goes on the line after `glue` when it fits there, else it begins the next line; a
+    // piece wider than a whole line is cut and fills its line alone.
+    const auto place = [&](const QString& piece, QLatin1String glue) {
+        if (!line.isEmpty()) {
+            QString joined = line + glue + piece;
+            if (fits(joined)) {
+                line = std::move(joined);
+                return;
+            }
+            lines << line;
+        }
+        if (fits(piece)) {
+            line = piece;
+            return;
+        }
+        lines << metrics.elidedText(piece, Qt::ElideRight, width);
+        line.clear();
+    };
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (fits(word)) {
+            place(word, QLatin1String(" "));
+            continue;
+        }
+        const QStringList pieces = PiecesOf(word);
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            place(pieces[i], i == 0 ? QLatin1String(" ") : QLatin1String(""));
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty()) {
+        lines << line;
+    }
+    return lines;
+}
+
+double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, double wholeWidth) {
+    // A text with no place to break is one piece, as wide as the whole.
+    if (wholeWidth >= 0 && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('/') ||
+                   c == QLatin1Char('@');
+        })) {
+        return wholeWidth;
+    }
+    double widest = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        for (const QString& piece : PiecesOf(word)) {
+            widest = std::max(widest, metrics.horizontalAdvance(piece));
+        }
+    }
+    return widest;
+}
+
+std::optional<double> KnownWidest(const ReportTemplate& tmpl, const QString& name,
+                                  const QFontMetricsF& metrics) {
+    const auto field = tmpl.fields.constFind(name);
+    if (field == tmpl.fields.cend()) {
+        return std::nullopt;
+    }
+    const auto widest = [&](const QStringList& texts) {
+        double width = 0;
+        for (const QString& text : texts) {
+            width = std::max(width, metrics.horizontalAdvance(text));
+        }
+        return width;
+    };
+    switch (field->format) {
+    case ReportField::Format::Date: {
+        static const QRegularExpression names(QStringLiteral("MMM|ddd|[aApP]"));
+        if (field->pattern.contains(names)) {
+            return std::nullopt;
+        }
+        // Every digit is as wide as the others.
+        return widest({QLocale::c().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59), Qt::UTC),
+                                             field->pattern)});
+    }
+    case ReportField::Format::Time:
+    case ReportField::Format::HourMinute:
+    case ReportField::Format::LateIn: // a deviation is less than a day
+    case ReportField::Format::EarlyDeparture:
+    case ReportField::Format::OverTime:
+        return widest({QStringLiteral("23:59")});
+    case ReportField::Format::Weekday: {
+        QStringList days;
+        for (int day = 1; day <= 7; ++day) {
+            days << QLocale::c().dayName(day);
+        }
+        return widest(days);
+    }
+    case ReportField::Format::Map:
+        if (!field->hasFallback) {
+            return std::nullopt;
+        }
+        return widest(QStringList(field->values.values()) << field->fallback);
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace reportlayout
+
+using namespace reportlayout;
+
+namespace {
+
+// Every report draws its cells in the same font: its bounds are measured once.
+const AsciiBounds& DetailBounds(const QFontMetricsF& metrics) {
+    static const AsciiBounds bounds(metrics);
+    return bounds;
+}
+
+} // namespace
+
+ReportCells::ReportCells(const ReportTemplate& tmpl, const ReportValues& values)
+    : tmpl_(tmpl), values_(values), metrics_(ReportFont(DetailPointSize, false)),
+      bounds_(&DetailBounds(metrics_)) {
+    for (const ReportColumn& templateColumn : tmpl_.columns) {
+        Column column;
+        column.name = templateColumn.value;
+        for (const QString& name : values_.ColumnsOf(column.name)) {
+            column.columns.push_back(values_.ColumnIndex(name, 0));
+        }
+        const auto field = tmpl_.fields.constFind(column.name);
+        column.known = KnownWidest(tmpl_, column.name, metrics_);
+        if (column.known) {
+            column.kind = Kind::Known;
+            column.widestText = column.widestWord = *column.known; // never broken
+        } else if (field == tmpl_.fields.cend() && !values_.IsBuiltIn(column.name)) {
+            column.kind = Kind::Column;
+            column.storedIsShown = true;
+        } else if (field != tmpl_.fields.cend() && field->format == ReportField::Format::Join &&
+                   std::all_of(field->columns.cbegin(), field->columns.cend(),
+                               [&](const QString& part) { return !tmpl_.fields.contains(part); })) {
+            column.kind = Kind::Joined;
+            column.glue = field->pattern.size();
+        }
+        columns_.push_back(std::move(column));
+    }
+}
+
+// The widest text and word of each column, over the rows measured. A text no wider than the
+// column's widest word so far has no wider word: its words are not measured.
+void ReportCells::Measure(const ReportRow& row) {
+    for (Column& column : columns_) {
+        if (column.kind == Kind::Known) {
+            continue;
+        }
+        const QString text = values_.Value(column.name, row);
+        if (text.isEmpty()) {
+            continue;
+        }
+        TextWidth& measure = MeasureText(text);
+        column.widestText = std::max(column.widestText, measure.width);
+        if (measure.width > column.widestWord) {
+            if (measure.widestWord < 0) {
+                measure.widestWord = WidestUnbreakable(text, metrics_, measure.width);
+            }
+            column.widestWord = std::max(column.widestWord, measure.widestWord);
+        }
+    }
+}
+
+ColumnSpans ReportCells::Fit(double pageWidth) {
+    std::vector<double> widestText;
+    std::vector<double> widestWord;
+    for (const Column& column : columns_) {
+        widestText.push_back(column.widestText);
+        widestWord.push_back(column.widestWord);
+    }
+    const ColumnSpans spans = FitColumns(tmpl_, pageWidth, widestText, widestWord);
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        Column& column = columns_[i];
+        column.inner = spans[i].second - 2 * CellPadding;
+        column.knownFits = column.known && *column.known <= column.inner;
+    }
+    return spans;
+}
+
+QStringList ReportCells::Lines(std::size_t i, ReportRow& row) {
+    std::optional<QString> text;
+    if (Count(i, row, nullptr, &text) == 1) {
+        return {*text};
+    }
+    return Wrapped(columns_[i], *text);
+}
+
+int ReportCells::Count(std::size_t i, ReportRow& row, const ReportRowCursor* cursor,
+                       std::optional<QString>* text) {
+    Column& column = columns_[i];
+    if (column.kind == Kind::Known && column.knownFits) {
+        if (text) {
+            *text = values_.Value(column.name, row);
+        }
+        return 1;
+    }
+    QByteArrayView stored;
+    if (cursor) {
+        if (const int lines = StoredLines(column, *cursor, stored); lines > 0) {
+            return lines;
+        }
+        cursor->Read(row, column.columns);
+    }
+    QString value = values_.Value(column.name, row);
+    const int lines = CountOf(column, value);
+    if (cursor && column.storedIsShown) {
+        if (column.storedLines.size() >= WrappedTextsKept) {
+            column.storedLines.clear();
+        }
+        column.lastStored = stored.toByteArray();
+        column.lastLines = lines;
+        column.storedLines.insert(column.lastStored, lines);
+    }
+    if (text) {
+        *text = std::move(value);
+    }
+    return lines;
+}
+
+// First the bound of the stored text, so that a text known to fit is neither read nor measured;
+// then the lines of the column's stored text before, or of the same stored text met earlier.
+int ReportCells::StoredLines(Column& column, const ReportRowCursor& cursor, QByteArrayView& stored) {
+    switch (column.kind) {
+    case Kind::Column: {
+        const double bound = StoredBound(cursor, column.columns.front(), column.inner, stored);
+        if (bound >= 0 && bound <= column.inner) {
+            return 1;
+        }
+        break;
+    }
+    case Kind::Joined: {
+        double bound = 0;
+        qsizetype parts = 0;
+        for (const int queryColumn : column.columns) {
+            QByteArrayView part;
+            const double partBound = StoredBound(cursor, queryColumn, column.inner, part);
+            bound = bound < 0 || partBound < 0 ? -1 : bound + partBound;
+            parts += partBound > 0 ? 1 : 0;
+        }
+        const double glue =
+            static_cast<double>(column.glue * std::max<qsizetype>(parts - 1, 0)) * bounds_->Widest();
+        return bound >= 0 && bound + glue <= column.inner ? 1 : 0;
+    }
+    default:
+        break;
+    }
+    if (!column.storedIsShown) {
+        return 0;
+    }
+    if (stored.isNull()) {
+        stored = cursor.Trimmed(column.columns.front());
+    }
+    if (stored == QByteArrayView(column.lastStored)) {
+        return column.lastLines;
+    }
+    const auto found = column.storedLines.constFind(QByteArray::fromRawData(stored.data(), stored.size()));
+    if (found == column.storedLines.cend()) {
+        return 0;
+    }
+    column.lastStored = found.key();
+    return column.lastLines = *found;
+}
+
+// The lines of a cell's text: one for a text known to fit, else as it wraps.
+int ReportCells::CountOf(Column& column, const QString& text) {
+    if (SurelyFits(text, column.inner)) {
+        return 1;
+    }
+    return static_cast<int>(Wrapped(column, text).size());
+}
+
+const QStringList& ReportCells::Wrapped(Column& column, const QString& text) {
+    auto found = column.wrapped.constFind(text);
+    if (found == column.wrapped.cend()) {
+        if (column.wrapped.size() >= WrappedTextsKept) {
+            column.wrapped.clear();
+        }
+        found = column.wrapped.insert(text, WrapText(text, metrics_, column.inner));
+    }
+    return *found;
+}
+
+ReportCells::TextWidth& ReportCells::MeasureText(const QString& text) {
+    auto known = measured_.find(text);
+    if (known == measured_.end()) {
+        if (measured_.size() >= MeasuredTextsKept) {
+            measured_.clear();
+        }
+        known = measured_.insert(text, {metrics_.horizontalAdvance(text)});
+    }
+    return *known;
+}
+
+// The bound of the text a column of the row the cursor stands on shows: first from its length
+// alone (no glyph of the report's font is wider than two of the widest ASCII advance, and a
+// character outside ASCII takes at least two bytes), then from its characters (see AsciiBounds);
+// -1 when there is none. `stored` is its stored text when that was looked at.
+double ReportCells::StoredBound(const ReportRowCursor& cursor, int queryColumn, double width,
+                                QByteArrayView& stored) const {
+    stored = {};
+    const qsizetype length = cursor.LengthAtMost(queryColumn);
+    if (length >= 0 && static_cast<double>(length) * bounds_->Widest() <= width) {
+        return static_cast<double>(length) * bounds_->Widest();
+    }
+    stored = cursor.Trimmed(queryColumn);
+    return bounds_->Of(stored);
+}
+
+// True when a text is known to fit `width` without being measured.
+bool ReportCells::SurelyFits(QStringView text, double width) const {
+    const double bound = bounds_->Of(text);
+    return bound >= 0 && bound <= width;
+}
+
+} // namespace brevola

@@ -1,0 +1,109 @@
+#pragma once
+// The cells of a report's columns: their texts measured over the report's first rows for the
+// column fit, and each cell's lines in its fitted column. A text wider than its column goes on in
+// further lines (WrapText). How many lines a cell takes comes from one function, LineCount, both
+// for the walk that counts the pages and for the walks that draw them, so a page drawn on its own
+// begins at the row its number says.
+#include "ReportFields.h"
+#include "ReportLayout.h"
+#include "ReportRows.h"
+
+#include <QByteArray>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace brevola {
+
+namespace reportlayout {
+
+// A cell's text in lines no wider than `width`: it breaks at spaces, and a word too long for a
+// line of its own also after "-", "/" and "@" within it. Only a piece that alone is wider than
+// the line is cut, at its end, with an ellipsis.
+QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double width);
+// The widest piece of a text that WrapText never breaks; `wholeWidth`, when given, is the text's
+// own width, which a text with no place to break is.
+double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, double wholeWidth = -1);
+
+// The widest text of a template column whose texts all have the same few widths (numeric dates
+// and times, weekdays, mapped values with a fallback), known without reading the rows.
+std::optional<double> KnownWidest(const ReportTemplate& tmpl, const QString& name,
+                                  const QFontMetricsF& metrics);
+
+} // namespace reportlayout
+
+class ReportCells {
+public:
+    ReportCells(const ReportTemplate& tmpl, const ReportValues& values);
+    ReportCells(const ReportCells&) = delete;
+    ReportCells& operator=(const ReportCells&) = delete;
+
+    // Takes a row of the first rows into the widths the columns are fitted to.
+    void Measure(const ReportRow& row);
+    // The columns fitted to the texts measured, on a page `pageWidth` wide.
+    reportlayout::ColumnSpans Fit(double pageWidth);
+
+    // How many lines the cell of column `i` takes in its row: the one measure of a cell's lines,
+    // for every walk. `cursor`, when given, stands on the row, of which only some columns were
+    // read: a cell whose stored text tells its lines is neither read nor measured, and one that
+    // is not is read into the row.
+    int LineCount(std::size_t i, ReportRow& row, const ReportRowCursor* cursor = nullptr) {
+        return Count(i, row, cursor, nullptr);
+    }
+    // The lines the cell of column `i` of a row read whole is drawn in, as many as LineCount says.
+    QStringList Lines(std::size_t i, ReportRow& row);
+
+private:
+    enum class Kind {
+        Known,   // every text has a known width (a date, a time, a weekday, a mapped value)
+        Column,  // a column of the query, shown as stored
+        Joined,  // columns of the query joined
+        Measured // any other
+    };
+    // A column of the report: what its cells read, and what was learnt of their texts.
+    struct Column {
+        QString name; // the template's value
+        Kind kind = Kind::Measured;
+        std::vector<int> columns;            // the query's columns its text reads
+        bool storedIsShown = false;          // its only column's stored text is its text
+        qsizetype glue = 0;                  // joined: the separator's length
+        std::optional<double> known;         // the widest of its known texts
+        double widestText = 0;               // over the first rows
+        double widestWord = 0;               // of the texts measured, kept only while a text is wider
+        double inner = 0;                    // the room for its text in the fitted column
+        bool knownFits = false;              // its known texts fit on one line
+        QHash<QString, QStringList> wrapped; // lines of texts that do not surely fit
+        QHash<QByteArray, int> storedLines;  // lines by stored text
+        QByteArray lastStored;               // the stored text met last
+        int lastLines = 1;                   // and its lines
+    };
+    // A text measured among the first rows: its width, and its widest word once measured.
+    struct TextWidth {
+        double width = 0;
+        double widestWord = -1;
+    };
+
+    // LineCount; `text`, when given, receives the cell's text where it was made.
+    int Count(std::size_t i, ReportRow& row, const ReportRowCursor* cursor, std::optional<QString>* text);
+    // The lines of a cell that the stored texts of the row the cursor stands on tell; 0 when they
+    // do not. `stored` receives the column's stored text when it was looked at.
+    int StoredLines(Column& column, const ReportRowCursor& cursor, QByteArrayView& stored);
+    int CountOf(Column& column, const QString& text);
+    const QStringList& Wrapped(Column& column, const QString& text);
+    TextWidth& MeasureText(const QString& text);
+    double StoredBound(const ReportRowCursor& cursor, int queryColumn, double width,
+                       QByteArrayView& stored) const;
+    bool SurelyFits(QStringView text, double width) const;
+
+    const ReportTemplate& tmpl_;
+    const ReportValues& values_;
+    QFontMetricsF metrics_;
+    const reportlayout::AsciiBounds* bounds_;
+    QHash<QString, TextWidth> measured_;
+    std::vector<Column> columns_;
+};
+
+} // namespace brevola
