@@ -87,18 +87,22 @@ double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, doub
     return widest;
 }
 
-std::optional<double> KnownWidest(const ReportTemplate& tmpl, const QString& name,
-                                  const QFontMetricsF& metrics) {
+std::optional<KnownTexts> KnownWidest(const ReportTemplate& tmpl, const QString& name,
+                                      const QFontMetricsF& metrics) {
     const auto field = tmpl.fields.constFind(name);
     if (field == tmpl.fields.cend()) {
         return std::nullopt;
     }
     const auto widest = [&](const QStringList& texts) {
-        double width = 0;
+        KnownTexts known;
         for (const QString& text : texts) {
-            width = std::max(width, metrics.horizontalAdvance(text));
+            known.widest = std::max(known.widest, metrics.horizontalAdvance(text));
         }
-        return width;
+        return known;
+    };
+    // A stored text that is no date or time shows as it stands.
+    const auto shaped = [&](const QString& widestText) {
+        return KnownTexts{metrics.horizontalAdvance(widestText), widestText};
     };
     switch (field->format) {
     case ReportField::Format::Date: {
@@ -106,11 +110,11 @@ std::optional<double> KnownWidest(const ReportTemplate& tmpl, const QString& nam
         if (field->pattern.contains(names)) {
             return std::nullopt;
         }
-        // Every digit is as wide as the others.
-        return widest({QLocale::c().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59), Qt::UTC),
-                                             field->pattern)});
+        return shaped(QLocale::c().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 59, 59), Qt::UTC),
+                                            field->pattern));
     }
     case ReportField::Format::Time:
+        return shaped(QStringLiteral("23:59"));
     case ReportField::Format::HourMinute:
     case ReportField::Format::LateIn: // a deviation is less than a day
     case ReportField::Format::EarlyDeparture:
@@ -159,8 +163,11 @@ ReportCells::ReportCells(const ReportTemplate& tmpl, const ReportValues& values)
         const auto field = tmpl_.fields.constFind(column.name);
         column.known = KnownWidest(tmpl_, column.name, metrics_);
         if (column.known) {
-            column.kind = Kind::Known;
-            column.widestText = column.widestWord = *column.known; // never broken
+            column.widestText = column.widestWord = column.known->widest; // never broken
+            column.kind = column.known->shape.isEmpty() ? Kind::Known : Kind::Shaped;
+            const QString& stored = field->columns.value(0);
+            column.storedIsShown = column.kind == Kind::Shaped && field->columns.size() == 1 &&
+                                   !tmpl_.fields.contains(stored) && !values_.IsBuiltIn(stored);
         } else if (field == tmpl_.fields.cend() && !values_.IsBuiltIn(column.name)) {
             column.kind = Kind::Column;
             column.storedIsShown = true;
@@ -182,7 +189,7 @@ void ReportCells::Measure(const ReportRow& row) {
             continue;
         }
         const QString text = values_.Value(column.name, row);
-        if (text.isEmpty()) {
+        if (text.isEmpty() || OfKnownShape(column, text)) {
             continue;
         }
         TextWidth& measure = MeasureText(text);
@@ -207,7 +214,7 @@ ColumnSpans ReportCells::Fit(double pageWidth) {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         Column& column = columns_[i];
         column.inner = spans[i].second - 2 * CellPadding;
-        column.knownFits = column.known && *column.known <= column.inner;
+        column.knownFits = column.known && column.known->widest <= column.inner;
     }
     return spans;
 }
@@ -298,10 +305,29 @@ int ReportCells::StoredLines(Column& column, const ReportRowCursor& cursor, QByt
 
 // The lines of a cell's text: one for a text known to fit, else as it wraps.
 int ReportCells::CountOf(Column& column, const QString& text) {
-    if (SurelyFits(text, column.inner)) {
+    if ((column.knownFits && OfKnownShape(column, text)) || SurelyFits(text, column.inner)) {
         return 1;
     }
     return static_cast<int>(Wrapped(column, text).size());
+}
+
+bool ReportCells::OfKnownShape(const Column& column, const QString& text) {
+    if (column.kind != Kind::Shaped || text.isEmpty()) {
+        return column.kind == Kind::Shaped;
+    }
+    const QString& shape = column.known->shape;
+    if (text.size() != shape.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const char16_t s = shape[i].unicode();
+        const bool digit = s >= u'0' && s <= u'9';
+        if (digit ? c < u'0' || c > u'9' : c != s) {
+            return false;
+        }
+    }
+    return true;
 }
 
 const QStringList& ReportCells::Wrapped(Column& column, const QString& text) {

@@ -28,10 +28,17 @@ QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double w
 // own width, which a text with no place to break is.
 double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, double wholeWidth = -1);
 
-// The widest text of a template column whose texts all have the same few widths (numeric dates
-// and times, weekdays, mapped values with a fallback), known without reading the rows.
-std::optional<double> KnownWidest(const ReportTemplate& tmpl, const QString& name,
-                                  const QFontMetricsF& metrics);
+// What is known of the texts of a template column whose texts all have one of a few widths
+// (numeric dates and times, weekdays, mapped values with a fallback), without reading the rows.
+struct KnownTexts {
+    double widest = 0;
+    // A date's or time's texts: the shape of the widest, in which any digit stands for any other
+    // (a report's font draws every digit as wide). A stored text that is no date or time shows as
+    // it stands, in another shape. Empty when every text of the column is known.
+    QString shape;
+};
+std::optional<KnownTexts> KnownWidest(const ReportTemplate& tmpl, const QString& name,
+                                      const QFontMetricsF& metrics);
 
 } // namespace reportlayout
 
@@ -58,7 +65,8 @@ public:
 
 private:
     enum class Kind {
-        Known,   // every text has a known width (a date, a time, a weekday, a mapped value)
+        Known,   // every text has a known width (a weekday, a mapped value, an hour and minute)
+        Shaped,  // a date or a time: known widths, but a text that is no date or time shows as stored
         Column,  // a column of the query, shown as stored
         Joined,  // columns of the query joined
         Measured // any other
@@ -67,10 +75,10 @@ private:
     struct Column {
         QString name; // the template's value
         Kind kind = Kind::Measured;
-        std::vector<int> columns;            // the query's columns its text reads
-        bool storedIsShown = false;          // its only column's stored text is its text
-        qsizetype glue = 0;                  // joined: the separator's length
-        std::optional<double> known;         // the widest of its known texts
+        std::vector<int> columns;   // the query's columns its text reads
+        bool storedIsShown = false; // its text follows from its only column's stored text
+        qsizetype glue = 0;         // joined: the separator's length
+        std::optional<reportlayout::KnownTexts> known;
         double widestText = 0;               // over the first rows
         double widestWord = 0;               // of the texts measured, kept only while a text is wider
         double inner = 0;                    // the room for its text in the fitted column
@@ -92,6 +100,8 @@ private:
     // do not. `stored` receives the column's stored text when it was looked at.
     int StoredLines(Column& column, const ReportRowCursor& cursor, QByteArrayView& stored);
     int CountOf(Column& column, const QString& text);
+    // True for a text of a date's or time's known shape, or empty: no wider than the known widest.
+    static bool OfKnownShape(const Column& column, const QString& text);
     const QStringList& Wrapped(Column& column, const QString& text);
     TextWidth& MeasureText(const QString& text);
     double StoredBound(const ReportRowCursor& cursor, int queryColumn, double width,

@@ -27,6 +27,11 @@ ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth) {
 
 ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
                        const std::vector<double>& widestWord) {
+    return FitColumns(tmpl, pageWidth, widestText, [&widestWord] { return widestWord; });
+}
+
+ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
+                       const std::function<std::vector<double>()>& widestWords) {
     const double width = pageWidth - 2 * Margin;
     const std::size_t n = tmpl.columns.size();
     double shares = 0;
@@ -41,31 +46,77 @@ ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::
     std::vector<double> share(n);
     std::vector<double> heading(n);
     std::vector<double> whole(n);
-    std::vector<double> word(n);
     double headingSum = 0;
     double wholeSum = 0;
-    double wordSum = 0;
     for (std::size_t i = 0; i < n; ++i) {
         share[i] = width * tmpl.columns[i].width / shares;
         heading[i] = headingMetrics.horizontalAdvance(tmpl.columns[i].heading) + room;
         const double text = i < widestText.size() ? widestText[i] : 0;
         whole[i] = std::max(heading[i], text + room);
-        word[i] =
-            i < widestWord.size() ? std::max(heading[i], std::min(whole[i], widestWord[i] + room)) : whole[i];
         headingSum += heading[i];
         wholeSum += whole[i];
-        wordSum += word[i];
     }
     if (headingSum > width) {
         return ShareColumns(tmpl, pageWidth); // the template's shares as they are
     }
     const bool allWhole = wholeSum <= width;
     // The narrowest a column gets: its widest word where the page has room for every word, else
-    // its heading.
-    const std::vector<double>& least = wordSum <= width ? word : heading;
+    // its heading. The words are asked for only here.
+    std::vector<double> least = heading;
+    std::vector<bool> isShort(n, false);
+    if (!allWhole) {
+        const std::vector<double> widestWord = widestWords();
+        std::vector<double> word(n);
+        double wordSum = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            word[i] = i < widestWord.size() ? std::max(heading[i], std::min(whole[i], widestWord[i] + room))
+                                            : whole[i];
+            wordSum += word[i];
+        }
+        if (wordSum <= width) {
+            least = word;
+        }
+        // A column whose texts are short takes them whole before the long ones share the rest:
+        // short is no wider than sixteen digits (a phone number, a date, a code), or than the
+        // width `even` at which the columns, each at least its narrowest and at most whole, would
+        // fill the page alike. The narrowest short columns first, while the others keep their
+        // narrowest.
+        double even = 0;
+        double above = width;
+        for (int step = 0; step < 60; ++step) {
+            const double middle = (even + above) / 2;
+            double sum = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                sum += std::min(whole[i], std::max(least[i], middle));
+            }
+            (sum > width ? above : even) = middle;
+        }
+        const double shortText = QFontMetricsF(ReportFont(DetailPointSize, false))
+                                     .horizontalAdvance(QStringLiteral("0").repeated(16)) +
+                                 room;
+        std::vector<std::size_t> order(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return whole[a] < whole[b]; });
+        double used = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            used += least[i];
+        }
+        for (const std::size_t i : order) {
+            if (whole[i] > std::max(even, shortText) || used - least[i] + whole[i] > width) {
+                break;
+            }
+            isShort[i] = true;
+            used += whole[i] - least[i];
+        }
+    }
     const auto widthAt = [&](std::size_t i, double level) {
-        return allWhole ? std::max(whole[i], level * share[i])
-                        : std::clamp(level * share[i], least[i], whole[i]);
+        if (allWhole) {
+            return std::max(whole[i], level * share[i]);
+        }
+        return isShort[i] ? whole[i] : std::clamp(level * share[i], least[i], whole[i]);
     };
     // The scale of the shares that fills the page.
     double low = 0;
@@ -182,6 +233,23 @@ QStringList FitHeadingLines(const QStringList& parts, const QStringList& gaps, c
     return FitHeadingLinesPlain(parts, gaps, metrics, width);
 }
 
+QStringList FitContinuedHeadingLinesPlain(const QStringList& parts, const QStringList& gaps,
+                                          const QString& gap, const QString& last,
+                                          const QFontMetricsF& metrics, double width) {
+    // The last part that is not empty, with the gaps and empty parts after it, goes with `last`.
+    qsizetype tail = parts.size() - 1;
+    while (tail >= 0 && parts[tail].isEmpty()) {
+        --tail;
+    }
+    if (tail >= 0) {
+        const QString together = OnOneLine(parts.mid(tail), gaps.mid(tail)) + gap + last;
+        if (metrics.horizontalAdvance(together) <= width) {
+            return FitHeadingLinesPlain(parts.first(tail) << together, gaps.first(tail), metrics, width);
+        }
+    }
+    return FitHeadingLinesPlain(QStringList(parts) << last, QStringList(gaps) << gap, metrics, width);
+}
+
 HeadingLinePair FitHeadingLinesAndMore(const QStringList& parts, const QStringList& gaps, const QString& gap,
                                        const QString& last, const QFontMetricsF& metrics, double width) {
     const QString whole = OnOneLine(parts, gaps);
@@ -190,7 +258,7 @@ HeadingLinePair FitHeadingLinesAndMore(const QStringList& parts, const QStringLi
         return {{whole}, {longer}};
     }
     return {FitHeadingLines(parts, gaps, metrics, width),
-            FitHeadingLines(QStringList(parts) << last, QStringList(gaps) << gap, metrics, width)};
+            FitContinuedHeadingLinesPlain(parts, gaps, gap, last, metrics, width)};
 }
 
 } // namespace brevola::reportlayout

@@ -9,6 +9,7 @@
 #include <QSizeF>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -54,11 +55,15 @@ ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth);
 // see WrapText) are as wide as `widestWord` (a column missing there is taken as one piece). Every
 // heading is whole. Where the page has room for every text whole, each column gets its widest
 // text and the room beyond that in the template's proportions. Else a column whose texts are all
-// short or empty takes only what they need, and the room left goes to the others in proportion to
-// their shares, each no wider than its widest text and no narrower than its widest word: their
-// longer texts wrap within their rows, and no word is cut while the page has room for every word.
+// short (a phone, a date, a code) or empty takes them whole, and the room left goes to the others
+// in proportion to their shares, each no wider than its widest text and no narrower than its
+// widest word: their longer texts wrap within their rows, and no word is cut while the page has
+// room for every word.
 ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
                        const std::vector<double>& widestWord = {});
+// The same, with the widest words asked for only where the page has no room for every text whole.
+ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
+                       const std::function<std::vector<double>()>& widestWords);
 
 // Upper bounds of the widths of ASCII texts, from each character's advance with room for kerning
 // (which widens a pair such as "-J" by under a sixteenth of the widest advance): a text whose bound
@@ -87,9 +92,16 @@ QStringList FitHeadingLinesPlain(const QStringList& parts, const QStringList& ga
 QStringList FitHeadingLines(const QStringList& parts, const QStringList& gaps, const QFontMetricsF& metrics,
                             double width);
 
-// A heading's lines, and those of the same heading with one more part at its end (the
-// "(continued)" of a page that continues the group), that part standing after `gap`. Both are the
-// part-by-part lines; when the longer one fits on one line, one measure gives both.
+// The lines of a heading on a page that continues its group: its parts and, after `gap`, `last`
+// (the "(continued)"). `last` goes to the next line together with the heading's last part, so a
+// heading that needs another line breaks between its fields and `last` is never alone on a line,
+// unless the last part and `last` are too wide for a line together.
+QStringList FitContinuedHeadingLinesPlain(const QStringList& parts, const QStringList& gaps,
+                                          const QString& gap, const QString& last,
+                                          const QFontMetricsF& metrics, double width);
+
+// A heading's lines, and those of the same heading on a page that continues its group (see
+// FitContinuedHeadingLinesPlain); when the longer one fits on one line, one measure gives both.
 struct HeadingLinePair {
     QStringList lines;
     QStringList withLast;

@@ -133,7 +133,9 @@ private:
         Run run;
         run.text = text;
         const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-        const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+        // Kerned, as the layout measured the text (QFontMetricsF): unkerned glyphs come out wider
+        // than the room the text was given, and would be cut.
+        const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
         QList<QPointF> positions;
         positions.reserve(advances.size());
         QPointF at(0, 0);

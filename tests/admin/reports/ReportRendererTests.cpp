@@ -311,9 +311,8 @@ TEST(HeadingLines, TheWholeLineShortcutGivesThePlainLines) {
             EXPECT_EQ(both.lines,
                       reportlayout::FitHeadingLinesPlain(heading.parts, heading.gaps, metrics, width))
                 << whole.toStdString() << " at " << width;
-            EXPECT_EQ(both.withLast,
-                      reportlayout::FitHeadingLinesPlain(QStringList(heading.parts) << more,
-                                                         QStringList(heading.gaps) << gap, metrics, width))
+            EXPECT_EQ(both.withLast, reportlayout::FitContinuedHeadingLinesPlain(heading.parts, heading.gaps,
+                                                                                 gap, more, metrics, width))
                 << whole.toStdString() << " and more at " << width;
         }
     }

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
@@ -425,6 +427,146 @@ TEST_F(LongTextCompany, EveryTemplatePrintsLongValuesWholeInTheirRows) {
         }
         ExportReportPdf(report, FolderFile(name + QStringLiteral(".pdf")));
     }
+}
+
+// The words of a PDF file with the right edge of each, in points.
+std::vector<std::pair<QString, double>> PdfWordRights(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"[^\"]*\" yMin=\"[^\"]*\" "
+                                                        "xMax=\"([^\"]*)\" yMax=\"[^\"]*\">([^<]*)</word>"));
+    std::vector<std::pair<QString, double>> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        words.push_back({match.captured(2), match.captured(1).toDouble()});
+    }
+    return words;
+}
+
+// Every delivered template over the long values, on paper: no text ends past the right margin or
+// is cut where it is drawn, a continued group's heading never has "(continued)" alone on a line,
+// and a short value (a phone, a date, a code) stays on one line, as the page has room for it.
+TEST_F(LongTextCompany, EveryTemplateKeepsWithinTheMarginsAndShortValuesOnOneLine) {
+    QStringList names = QDir(QStringLiteral(BREVOLA_TEST_BIN_DIR)).entryList({QStringLiteral("*.Rpt")});
+    ASSERT_GE(names.size(), 19);
+    QStringList phones;
+    QStringList codes;
+    {
+        QSqlQuery query(db().Db());
+        query.exec(QStringLiteral("SELECT EmployeeHandPhone, EmployeeCode FROM Employee"));
+        while (query.next()) {
+            phones << query.value(0).toString();
+            codes << query.value(1).toString();
+        }
+    }
+    static const QRegularExpression date(QStringLiteral("^\\d\\d-\\d\\d-\\d{4}$"));
+    for (QString name : names) {
+        name.chop(4);
+        SCOPED_TRACE(name.toStdString());
+        const ReportTemplate tmpl = ReportTemplate::Load(name);
+        const bool daily = tmpl.RowNamesUsed().contains(QStringLiteral("PersonalCalendarDate")) ||
+                           tmpl.RowNamesUsed().contains(QStringLiteral("DateLog"));
+        Report report(db(), tmpl, StatementFor(tmpl, daily ? 30 : 1), {}, Captions(tmpl));
+        std::map<int, QSet<QString>> lines; // every line of the cells, by column
+        report.ForEachPage([&](const ReportPage& page) {
+            for (const PageItem& item : page.items) {
+                EXPECT_NE(item.text, QStringLiteral("(continued)")) << "alone on page " << page.number;
+                if (item.column >= 0 && !item.bold) {
+                    lines[item.column].insert(item.text);
+                }
+            }
+            return true;
+        });
+        for (std::size_t i = 0; i < tmpl.columns.size(); ++i) {
+            const QString& value = tmpl.columns[i].value;
+            const QSet<QString>& shown = lines[static_cast<int>(i)];
+            const QStringList whole = value == QStringLiteral("EmployeeHandPhone") ? phones
+                                      : value == QStringLiteral("EmployeeCode")    ? codes
+                                                                                   : QStringList();
+            for (const QString& text : whole) {
+                EXPECT_TRUE(shown.contains(text)) << text.toStdString() << " is not on one line";
+            }
+            const auto field = tmpl.fields.constFind(value);
+            if (field != tmpl.fields.cend() && field->format == ReportField::Format::Date &&
+                field->pattern == QStringLiteral("dd-MM-yyyy")) {
+                for (const QString& text : shown) {
+                    EXPECT_TRUE(text.isEmpty() || text.contains(date))
+                        << text.toStdString() << " is part of a date";
+                }
+            }
+        }
+        const QString pdf = FolderFile(name + QStringLiteral(".pdf"));
+        ExportReportPdf(report, pdf);
+        const double right = reportlayout::PageSize(tmpl.landscape).width() - reportlayout::Margin;
+        for (const auto& [word, wordRight] : PdfWordRights(pdf)) {
+            EXPECT_LE(wordRight, right + 0.1) << "\"" << word.toStdString() << "\" ends past the margin";
+            EXPECT_FALSE(word.contains(Ellipsis))
+                << "\"" << word.toStdString() << "\" is cut where it is drawn";
+        }
+    }
+}
+
+// A date's or a time's column is sized for its dates and times; a stored text of another shape
+// (the closing's "20:24: PM", a time written by another tool, a date that is no date) shows as it
+// stands and goes on in further lines of its row like any other text, instead of being cut.
+TEST_F(LongTextCompany, ATextOfAnotherShapeInADateOrTimeColumnWrapsWhole) {
+    const ReportTemplate tmpl = ReportTemplate::FromJson(R"({
+        "fields": {"Day": {"format": "date", "column": "DateLog"}, "At": {"format": "time", "column": "TimeLog"}},
+        "columns": [{"heading": "Date", "value": "Day", "width": 5},
+                    {"heading": "Time", "value": "At", "width": 5},
+                    {"heading": "Administrator", "value": "UserName", "width": 90}]})");
+    const struct {
+        const char* day;
+        const char* time;
+        const char* dayShown;
+        const char* timeShown;
+    } cases[] = {
+        {"2026-12-13", "20:24", "13-12-2026", "20:24"},
+        {"2026-12-13", "20:24: PM", "13-12-2026", "20:24: PM"},
+        {"2026-12-14", "0805", "14-12-2026", "0805"},
+        {"13 December 2026", "9:05", "13 December 2026", "09:05"},
+    };
+    QStringList rows;
+    for (const auto& c : cases) {
+        rows << QStringLiteral("SELECT '%1' AS DateLog, '%2' AS TimeLog, '%3' AS UserName")
+                    .arg(QString::fromLatin1(c.day), QString::fromLatin1(c.time),
+                         QStringLiteral("administrator ").repeated(12));
+    }
+    Report report(db(), tmpl, rows.join(QStringLiteral(" UNION ALL ")), {});
+    ASSERT_EQ(report.PageCount(), 1);
+    const ReportPage page = report.Page(1);
+    std::map<int, QStringList> cells = CellTexts(page);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].time);
+        EXPECT_EQ(cells[0].value(static_cast<qsizetype>(i)), QString::fromLatin1(cases[i].dayShown));
+        EXPECT_EQ(cells[1].value(static_cast<qsizetype>(i)), QString::fromLatin1(cases[i].timeShown));
+    }
+    for (const PageItem& item : page.items) {
+        if (item.column >= 0 && !item.text.isEmpty()) {
+            EXPECT_LE(QFontMetricsF(ReportFont(item.pointSize, item.bold)).horizontalAdvance(item.text),
+                      item.rect.width() + 0.01)
+                << item.text.toStdString() << " is cut";
+        }
+    }
+}
+
+// The closing report prints the closing's time whole, on one line, beside long administrators'
+// names.
+TEST_F(LongTextCompany, TheClosingReportPrintsTheClosingsTimeWhole) {
+    Run("INSERT INTO AttendanceLog (UserName, DateLog, TimeLog) VALUES "
+        "('Administrator of the night shift and of the weekend rota at the warehouse', '2026-12-13', '20:24: "
+        "PM'), "
+        "('Assistant administrator of the early morning production line and its suppliers', '2026-12-13', "
+        "'09:05: AM')");
+    const ReportTemplate tmpl = ReportTemplate::Load(QStringLiteral("AttendanceLog"));
+    Report report(db(), tmpl, QStringLiteral("SELECT * FROM AttendanceLog"), {},
+                  {{QStringLiteral("Period"), QStringLiteral("13-12-2026 to 13-12-2026")}});
+    const QStringList times = CellTexts(report.Page(1))[1];
+    EXPECT_EQ(times, (QStringList{QStringLiteral("20:24: PM"), QStringLiteral("09:05: AM")}));
+    const QStringList texts = report.Page(1).Texts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("20:24: PM"))) << texts.join(u'|').toStdString();
 }
 
 // A page's items, each as one text: what it is, where it lies and what it says.
