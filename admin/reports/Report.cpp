@@ -94,6 +94,9 @@ public:
         values_.SetColumns(cursor_->Columns());
         ResolveNames();
         headingMetrics_.emplace(ReportFont(GroupHeadingPointSize, true));
+        // Every report draws its group headings in the same font: its bounds are measured once.
+        static const AsciiBounds headingBounds(*headingMetrics_);
+        headingBounds_ = &headingBounds;
         cells_.emplace(tmpl_, values_);
         Geometry();
         Paginate();
@@ -724,7 +727,8 @@ private:
         const auto [parts, gaps] = PartsOf(text, &row, pageNumber);
         return FitHeadingLinesAndMore(parts, gaps, gaps.isEmpty() ? QStringLiteral("  ") : gaps.first(),
                                       QStringLiteral("(continued)"), *headingMetrics_,
-                                      size_.width() - 2 * Margin - HeadingIndent(level) - TextSlack);
+                                      size_.width() - 2 * Margin - HeadingIndent(level) - TextSlack,
+                                      headingBounds_);
     }
 
     // A heading's parts, the texts between its wider gaps, expanded; and the gaps.
@@ -886,6 +890,7 @@ private:
     ColumnSpans columnX_;          // the columns of the report, fitted to its first rows
     std::optional<ReportCells> cells_;
     std::optional<QFontMetricsF> headingMetrics_;
+    const AsciiBounds* headingBounds_ = nullptr;
     std::vector<int> headingColumns_;
     std::vector<QString> fetchedKeys_;   // of the row read last
     std::vector<QByteArray> storedKeys_; // the same as stored, when every key is a column

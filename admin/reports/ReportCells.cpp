@@ -87,6 +87,122 @@ double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, doub
     return widest;
 }
 
+namespace {
+
+bool BreaksWithin(QChar c) {
+    return c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('@');
+}
+
+} // namespace
+
+WordWidths::WordWidths(const QFontMetricsF& metrics)
+    : metrics_(metrics), space_(metrics.horizontalAdvance(QLatin1Char(' '))),
+      // A kerning pair moves its characters by far less than a quarter of the font's size.
+      slack_(metrics.height() / 4) {}
+
+double WordWidths::Of(const QString& word) {
+    auto found = widths_.constFind(word);
+    if (found == widths_.cend()) {
+        if (widths_.size() >= MeasuredTextsKept) {
+            widths_.clear();
+        }
+        found = widths_.insert(word, metrics_.horizontalAdvance(word));
+    }
+    return *found;
+}
+
+QStringList WrapTextByWords(const QString& text, WordWidths& words, double width, double textWidth) {
+    const QFontMetricsF& metrics = words.Metrics();
+    const double slack = words.Slack();
+    const QStringList split = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // Whether the whole text fits, as WrapText asks first.
+    if (textWidth < 0) {
+        double sum = 0;
+        for (const QString& word : split) {
+            sum += words.Of(word);
+        }
+        const auto spaces = static_cast<double>(text.count(QLatin1Char(' ')));
+        sum += spaces * words.Space();
+        const double doubt = 2 * spaces * slack;
+        if (sum + doubt <= width) {
+            return {text};
+        }
+        if (sum - doubt <= width) {
+            textWidth = metrics.horizontalAdvance(text);
+        }
+    }
+    if (textWidth >= 0 && textWidth <= width) {
+        return {text};
+    }
+    QStringList lines;
+    QString line;
+    double low = 0; // the line's width lies between these
+    double high = 0;
+    const auto place = [&](const QString& piece, double pieceWidth, bool spaced) {
+        if (!line.isEmpty()) {
+            const double added = pieceWidth + (spaced ? words.Space() : 0);
+            const double doubt = slack * (spaced ? 2 : 1);
+            const QLatin1String glue = spaced ? QLatin1String(" ") : QLatin1String("");
+            if (high + added + doubt <= width) {
+                line += glue + piece;
+                low += added - doubt;
+                high += added + doubt;
+                return;
+            }
+            if (low + added - doubt <= width) {
+                QString joined = line + glue + piece;
+                const double exact = metrics.horizontalAdvance(joined);
+                if (exact <= width) {
+                    line = std::move(joined);
+                    low = high = exact;
+                    return;
+                }
+            }
+            lines << line;
+        }
+        if (pieceWidth <= width) {
+            line = piece;
+            low = high = pieceWidth;
+            return;
+        }
+        lines << metrics.elidedText(piece, Qt::ElideRight, width);
+        line.clear();
+    };
+    for (const QString& word : split) {
+        const double wordWidth = words.Of(word);
+        if (wordWidth <= width) {
+            place(word, wordWidth, true);
+            continue;
+        }
+        const QStringList pieces = PiecesOf(word);
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            place(pieces[i], words.Of(pieces[i]), i == 0);
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty()) {
+        lines << line;
+    }
+    return lines;
+}
+
+double WidestUnbreakableByWords(const QString& text, WordWidths& words, double wholeWidth) {
+    if (wholeWidth >= 0 && std::none_of(text.cbegin(), text.cend(),
+                                        [](QChar c) { return c == QLatin1Char(' ') || BreaksWithin(c); })) {
+        return wholeWidth;
+    }
+    double widest = 0;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (std::none_of(word.cbegin(), word.cend(), BreaksWithin)) {
+            widest = std::max(widest, words.Of(word));
+            continue;
+        }
+        for (const QString& piece : PiecesOf(word)) {
+            widest = std::max(widest, words.Of(piece));
+        }
+    }
+    return widest;
+}
+
 std::optional<KnownTexts> KnownWidest(const ReportTemplate& tmpl, const QString& name,
                                       const QFontMetricsF& metrics) {
     const auto field = tmpl.fields.constFind(name);
@@ -153,7 +269,7 @@ const AsciiBounds& DetailBounds(const QFontMetricsF& metrics) {
 
 ReportCells::ReportCells(const ReportTemplate& tmpl, const ReportValues& values)
     : tmpl_(tmpl), values_(values), metrics_(ReportFont(DetailPointSize, false)),
-      bounds_(&DetailBounds(metrics_)) {
+      bounds_(&DetailBounds(metrics_)), words_(metrics_) {
     for (const ReportColumn& templateColumn : tmpl_.columns) {
         Column column;
         column.name = templateColumn.value;
@@ -181,40 +297,51 @@ ReportCells::ReportCells(const ReportTemplate& tmpl, const ReportValues& values)
     }
 }
 
-// The widest text and word of each column, over the rows measured. A text no wider than the
-// column's widest word so far has no wider word: its words are not measured.
+// The widest text of each column, over the rows measured; the texts are kept for their words,
+// which the column fit may ask for.
 void ReportCells::Measure(const ReportRow& row) {
     for (Column& column : columns_) {
         if (column.kind == Kind::Known) {
             continue;
         }
-        const QString text = values_.Value(column.name, row);
+        QString text = values_.Value(column.name, row);
         if (text.isEmpty() || OfKnownShape(column, text)) {
             continue;
         }
-        TextWidth& measure = MeasureText(text);
-        column.widestText = std::max(column.widestText, measure.width);
-        if (measure.width > column.widestWord) {
-            if (measure.widestWord < 0) {
-                measure.widestWord = WidestUnbreakable(text, metrics_, measure.width);
-            }
-            column.widestWord = std::max(column.widestWord, measure.widestWord);
-        }
+        column.widestText = std::max(column.widestText, MeasureText(text).width);
+        column.firstTexts.push_back(std::move(text));
     }
 }
 
 ColumnSpans ReportCells::Fit(double pageWidth) {
     std::vector<double> widestText;
-    std::vector<double> widestWord;
     for (const Column& column : columns_) {
         widestText.push_back(column.widestText);
-        widestWord.push_back(column.widestWord);
     }
-    const ColumnSpans spans = FitColumns(tmpl_, pageWidth, widestText, widestWord);
+    // The widest word of each column. A text no wider than the column's widest word so far has no
+    // wider word: its words are not measured.
+    const auto widestWords = [this] {
+        std::vector<double> widestWord;
+        for (Column& column : columns_) {
+            for (const QString& text : column.firstTexts) {
+                TextWidth& measure = MeasureText(text);
+                if (measure.width > column.widestWord) {
+                    if (measure.widestWord < 0) {
+                        measure.widestWord = WidestUnbreakableByWords(text, words_, measure.width);
+                    }
+                    column.widestWord = std::max(column.widestWord, measure.widestWord);
+                }
+            }
+            widestWord.push_back(column.widestWord);
+        }
+        return widestWord;
+    };
+    const ColumnSpans spans = FitColumns(tmpl_, pageWidth, widestText, widestWords);
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         Column& column = columns_[i];
         column.inner = spans[i].second - 2 * CellPadding;
         column.knownFits = column.known && column.known->widest <= column.inner;
+        column.firstTexts = std::vector<QString>();
     }
     return spans;
 }
@@ -336,7 +463,10 @@ const QStringList& ReportCells::Wrapped(Column& column, const QString& text) {
         if (column.wrapped.size() >= WrappedTextsKept) {
             column.wrapped.clear();
         }
-        found = column.wrapped.insert(text, WrapText(text, metrics_, column.inner));
+        const auto measured = measured_.constFind(text);
+        found =
+            column.wrapped.insert(text, WrapTextByWords(text, words_, column.inner,
+                                                        measured == measured_.cend() ? -1 : measured->width));
     }
     return *found;
 }

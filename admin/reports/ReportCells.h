@@ -28,6 +28,31 @@ QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double w
 // own width, which a text with no place to break is.
 double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, double wholeWidth = -1);
 
+// The widths of the words (and of the pieces of long words) of a report's texts, each measured
+// once. A line's width is near the sum of its words' and spaces' widths: it differs by the
+// kerning where two of them meet, which is less than Slack() at each meeting.
+class WordWidths {
+public:
+    explicit WordWidths(const QFontMetricsF& metrics);
+    double Of(const QString& word);
+    double Space() const { return space_; }
+    double Slack() const { return slack_; }
+    const QFontMetricsF& Metrics() const { return metrics_; }
+
+private:
+    QFontMetricsF metrics_;
+    QHash<QString, double> widths_;
+    double space_ = 0;
+    double slack_ = 0;
+};
+
+// WrapText's lines, found from the widths of the words: a line is measured only where the sum of
+// its words' widths leaves in doubt whether it fits. `textWidth` is the whole text's width when
+// known.
+QStringList WrapTextByWords(const QString& text, WordWidths& words, double width, double textWidth = -1);
+// WidestUnbreakable from the widths of the words.
+double WidestUnbreakableByWords(const QString& text, WordWidths& words, double wholeWidth = -1);
+
 // What is known of the texts of a template column whose texts all have one of a few widths
 // (numeric dates and times, weekdays, mapped values with a fallback), without reading the rows.
 struct KnownTexts {
@@ -75,9 +100,11 @@ private:
     struct Column {
         QString name; // the template's value
         Kind kind = Kind::Measured;
-        std::vector<int> columns;   // the query's columns its text reads
-        bool storedIsShown = false; // its text follows from its only column's stored text
-        qsizetype glue = 0;         // joined: the separator's length
+        std::vector<int> columns;
+        std::vector<QString> firstTexts; // measured among the first rows, until the columns are fitted   //
+                                         // the query's columns its text reads
+        bool storedIsShown = false;      // its text follows from its only column's stored text
+        qsizetype glue = 0;              // joined: the separator's length
         std::optional<reportlayout::KnownTexts> known;
         double widestText = 0;               // over the first rows
         double widestWord = 0;               // of the texts measured, kept only while a text is wider
@@ -112,6 +139,7 @@ private:
     const ReportValues& values_;
     QFontMetricsF metrics_;
     const reportlayout::AsciiBounds* bounds_;
+    reportlayout::WordWidths words_;
     QHash<QString, TextWidth> measured_;
     std::vector<Column> columns_;
 };

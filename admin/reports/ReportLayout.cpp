@@ -251,10 +251,12 @@ QStringList FitContinuedHeadingLinesPlain(const QStringList& parts, const QStrin
 }
 
 HeadingLinePair FitHeadingLinesAndMore(const QStringList& parts, const QStringList& gaps, const QString& gap,
-                                       const QString& last, const QFontMetricsF& metrics, double width) {
+                                       const QString& last, const QFontMetricsF& metrics, double width,
+                                       const AsciiBounds* bounds) {
     const QString whole = OnOneLine(parts, gaps);
     const QString longer = whole + gap + last;
-    if (metrics.horizontalAdvance(longer) <= width) {
+    const double bound = bounds ? bounds->Of(longer) : -1;
+    if ((bound >= 0 && bound <= width) || metrics.horizontalAdvance(longer) <= width) {
         return {{whole}, {longer}};
     }
     return {FitHeadingLines(parts, gaps, metrics, width),

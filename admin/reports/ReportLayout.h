@@ -106,7 +106,9 @@ struct HeadingLinePair {
     QStringList lines;
     QStringList withLast;
 };
+// `bounds`, when given, are those of the heading's font: a heading they show to fit is not measured.
 HeadingLinePair FitHeadingLinesAndMore(const QStringList& parts, const QStringList& gaps, const QString& gap,
-                                       const QString& last, const QFontMetricsF& metrics, double width);
+                                       const QString& last, const QFontMetricsF& metrics, double width,
+                                       const AsciiBounds* bounds = nullptr);
 
 } // namespace brevola::reportlayout

@@ -2,6 +2,7 @@
 // Goals: the query and the first page within 1 s; the whole report as PDF within 15 s, with a
 // peak memory that does not grow with the number of pages (compare the 50- and 200-employee runs).
 #include "Database.h"
+#include "EmployeeReportStatements.h"
 #include "PeakMemory.h"
 #include "Program.h"
 #include "Report.h"
@@ -146,6 +147,113 @@ void BM_LogReportAllPagesLaidOut(benchmark::State& state) {
     state.counters["pages"] = pages;
 }
 BENCHMARK(BM_LogReportAllPagesLaidOut)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The employee listing of a company whose employees have long names, titles, addresses, phones
+// and e-mail addresses: the first page with its page count, as the preview shows it. Every cell
+// of the first rows is measured for the column fit, and the long texts wrap in their rows.
+struct LongTextCompany {
+    QTemporaryDir dir;
+    Connection connection;
+
+    explicit LongTextCompany(int employees) : connection(QStringLiteral("listingbench%1").arg(employees)) {
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("ZelkoTA.mdb"));
+        QFile::copy(QStringLiteral(BREVOLA_PRISTINE_DATA_DIR "/ZelkoTA.mdb"), path);
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        const QDir bin(QStringLiteral(BREVOLA_BIN_DIR));
+        for (const QString& name : bin.entryList({QStringLiteral("*.Rpt")}, QDir::Files)) {
+            QFile::copy(bin.filePath(name), QDir(dir.path()).filePath(name));
+        }
+        SetProgramFolder(dir.path());
+        connection.Open(path);
+        const QStringList first{"Alexandrina", "Bartholomew", "Christabel", "Demetrius", "Evangeline",
+                                "Fitzgerald",  "Georgiana",   "Hieronymus", "Isadora",   "Jeremiah"};
+        const QStringList middle{"Josephine", "Maximilian", "Rosalind", "Sebastian",
+                                 "Theodora",  "Augustus",   "Ophelia"};
+        const QStringList last{"Montgomery-Fairweather",
+                               "Wolstenholme-Pritchard",
+                               "Featherstonehaugh",
+                               "Cholmondeley-Warner",
+                               "Vanderbilt-Ashworth",
+                               "Oyelaran-Whitfield",
+                               "Delacroix-Beaumont",
+                               "Castellanos-Rivera",
+                               "Abernathy",
+                               "Fitzwilliam-Darcy",
+                               "Hargreaves",
+                               "Kowalczyk-Nowak"};
+        const QStringList titles{
+            "Senior Warehouse Operations Supervisor",      "Assistant Human Resources Coordinator",
+            "Principal Quality Assurance Engineer",        "Night Security and Facilities Officer",
+            "Regional Logistics and Distribution Planner", "Clerk"};
+        const QStringList streets{"Kensington Park Gardens Road", "Upper Richmond Road West",
+                                  "Great Western Avenue", "Old Kent Road",
+                                  "Northumberland Park Industrial Estate"};
+        const QStringList cities{"Newcastle upon Tyne", "Royal Leamington Spa", "Bury St Edmunds",
+                                 "Stoke-on-Trent", "Leeds"};
+        Transaction tx(connection);
+        connection.Execute(
+            QStringLiteral("INSERT INTO Shift VALUES ('S1', 'Early Morning Production Line Shift', "
+                           "6, 0, 14, 0), ('S2', 'Late Evening Warehouse Logistics Rota', 14, 0, 22, 0)"));
+        for (int d = 0; d < 5; ++d) {
+            connection.Execute(
+                QStringLiteral("INSERT INTO Department VALUES (?, ?, ?, 'Goods in, storage and "
+                               "dispatch to customers', 0)"),
+                {QStringLiteral("D%1").arg(d), d % 2 ? QStringLiteral("S2") : QStringLiteral("S1"),
+                 QStringLiteral("Research, Development and Quality Assurance %1").arg(d)});
+        }
+        Statement employee(
+            connection,
+            QStringLiteral("INSERT INTO Employee (EmployeeCode, EmployeeID, DepartmentCode, ShiftCode, "
+                           "EmployeeFirstName, EmployeeMiddleName, EmployeeLastName, EmployeeTitle, "
+                           "EmployeeAddress, EmployeeCity, EmployeeHandPhone, EmployeeEmail, "
+                           "EmployeeBirthDate, EmployeeHireDate) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (int e = 0; e < employees; ++e) {
+            const QString firstName = first[e % first.size()];
+            const QString lastName = last[(e / 7) % last.size()];
+            employee.Bind(1, QStringLiteral("EMP-%1").arg(e, 4, 10, QLatin1Char('0')))
+                .Bind(2, e + 1)
+                .Bind(3, QStringLiteral("D%1").arg(e % 5))
+                .Bind(4, e % 2 ? QStringLiteral("S2") : QStringLiteral("S1"))
+                .Bind(5, firstName)
+                .Bind(6, middle[(e / 3) % middle.size()])
+                .Bind(7, lastName)
+                .Bind(8, titles[(e / 2) % titles.size()])
+                .Bind(9, QStringLiteral("Flat %1, %2 %3")
+                             .arg(e % 90 + 1)
+                             .arg(e % 300 + 1)
+                             .arg(streets[e % streets.size()]))
+                .Bind(10, cities[(e / 5) % cities.size()])
+                .Bind(11, QStringLiteral("+44 7700 900 %1").arg(e % 1000, 3, 10, QLatin1Char('0')))
+                .Bind(12, QStringLiteral("%1.%2@example-company.co.uk")
+                              .arg(firstName.toLower(), lastName.toLower()))
+                .Bind(13, QDate(1950 + e % 50, 1 + e % 12, 1 + e % 28))
+                .Bind(14, QDate(1990 + e % 30, 1 + (e * 5) % 12, 1 + (e * 7) % 28))
+                .Run();
+        }
+        tx.Commit();
+    }
+};
+
+void BM_EmployeeListingFirstPage(benchmark::State& state) {
+    static std::map<int, std::unique_ptr<LongTextCompany>> listings;
+    const int employees = static_cast<int>(state.range(0));
+    auto& company = listings[employees];
+    if (!company) {
+        company = std::make_unique<LongTextCompany>(employees);
+    }
+    SetProgramFolder(company->dir.path());
+    const ReportStatement statement = AllEmployeeStatement(QString(), 0);
+    int pages = 0;
+    for (auto _ : state) {
+        Report report(company->connection, ReportTemplate::Load(statement.templateName), statement.sql,
+                      statement.params);
+        benchmark::DoNotOptimize(report.Page(1));
+        pages = report.PageCount();
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_EmployeeListingFirstPage)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -276,6 +276,7 @@ TEST(TimeFormats, HourAndMinuteAgreeWithTheTimeFormatAndItsReading) {
 // are those of the part by part fitting at every width, around the heading's own widths too.
 TEST(HeadingLines, TheWholeLineShortcutGivesThePlainLines) {
     const QFontMetricsF metrics(ReportFont(reportlayout::GroupHeadingPointSize, true));
+    const reportlayout::AsciiBounds bounds(metrics);
     const struct {
         QStringList parts;
         QStringList gaps;
@@ -308,6 +309,10 @@ TEST(HeadingLines, TheWholeLineShortcutGivesThePlainLines) {
                 << whole.toStdString() << " at " << width;
             const reportlayout::HeadingLinePair both =
                 reportlayout::FitHeadingLinesAndMore(heading.parts, heading.gaps, gap, more, metrics, width);
+            const reportlayout::HeadingLinePair bounded = reportlayout::FitHeadingLinesAndMore(
+                heading.parts, heading.gaps, gap, more, metrics, width, &bounds);
+            EXPECT_EQ(bounded.lines, both.lines);
+            EXPECT_EQ(bounded.withLast, both.withLast);
             EXPECT_EQ(both.lines,
                       reportlayout::FitHeadingLinesPlain(heading.parts, heading.gaps, metrics, width))
                 << whole.toStdString() << " at " << width;

@@ -87,6 +87,53 @@ TEST(WrapText, OnlyAWordWiderThanTheColumnIsCut) {
     }
 }
 
+// The wrapping from the widths of the words gives the lines of the plain wrapping, at every width,
+// with kerning pairs ("AV", "To") at the places a line may break, and at the widths where a line
+// just fits.
+TEST(WrapText, TheWrappingByWordsGivesThePlainLines) {
+    const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
+    reportlayout::WordWidths words(metrics);
+    const QStringList texts{
+        "Remembrance Day and Company Founders Anniversary Holiday",
+        "Alexandrina Josephine Montgomery-Fairweather",
+        "alexandrina.montgomery-fairweather@example-company.co.uk",
+        "Senior Warehouse Operations Supervisor",
+        "Flat 12, 145 Kensington Park Gardens Road",
+        "+44 7700 900 101",
+        "AVAWAY To Ty LT AV-AV/To@Ty Wolfeschlegelsteinhausenbergerdorff",
+        "Ann   Lee  ",
+        "Ann-Lee-",
+        "Sales/Marketing/Support",
+        "",
+        "20:24: PM",
+        "Œuvre élégante à Zürich — façade",
+    };
+    for (const QString& text : texts) {
+        std::vector<double> widths{metrics.horizontalAdvance(text)};
+        for (const QString& part : text.split(QLatin1Char(' '))) {
+            widths.push_back(metrics.horizontalAdvance(part));
+        }
+        for (qsizetype end = 1; end <= text.size(); ++end) {
+            widths.push_back(metrics.horizontalAdvance(text.left(end)));
+        }
+        for (double width = 4; width < 400; width += 3.7) {
+            widths.push_back(width);
+        }
+        for (const double width : widths) {
+            EXPECT_EQ(reportlayout::WrapTextByWords(text, words, width),
+                      reportlayout::WrapText(text, metrics, width))
+                << text.toStdString() << " at " << width;
+            EXPECT_EQ(reportlayout::WrapTextByWords(text, words, width, metrics.horizontalAdvance(text)),
+                      reportlayout::WrapText(text, metrics, width))
+                << text.toStdString() << " at " << width;
+        }
+        EXPECT_EQ(reportlayout::WidestUnbreakableByWords(text, words),
+                  reportlayout::WidestUnbreakable(text, metrics));
+        EXPECT_EQ(reportlayout::WidestUnbreakableByWords(text, words, metrics.horizontalAdvance(text)),
+                  reportlayout::WidestUnbreakable(text, metrics, metrics.horizontalAdvance(text)));
+    }
+}
+
 // The columns' widths: a column whose texts are empty or short takes what they need, and the room
 // left goes to the long ones in proportion to their shares, none narrower than its widest word.
 TEST(FitColumns, ShortColumnsGiveTheirRoomToTheLongOnes) {
@@ -277,6 +324,13 @@ protected:
             .arg(select.join(QStringLiteral(", ")));
     }
 
+    // How many days of rows each employee gets: 30 where the template lists days, else one row.
+    static int DaysOf(const ReportTemplate& tmpl) {
+        const bool daily = tmpl.RowNamesUsed().contains(QStringLiteral("PersonalCalendarDate")) ||
+                           tmpl.RowNamesUsed().contains(QStringLiteral("DateLog"));
+        return daily ? 30 : 1;
+    }
+
     static QHash<QString, QString> Captions(const ReportTemplate& tmpl) {
         QHash<QString, QString> captions{
             {QStringLiteral("Period"), QStringLiteral("01-01-2004 to 31-12-2004")},
@@ -367,9 +421,7 @@ TEST_F(LongTextCompany, EveryTemplatePrintsLongValuesWholeInTheirRows) {
         name.chop(4);
         SCOPED_TRACE(name.toStdString());
         const ReportTemplate tmpl = ReportTemplate::Load(name);
-        const bool daily = tmpl.RowNamesUsed().contains(QStringLiteral("PersonalCalendarDate")) ||
-                           tmpl.RowNamesUsed().contains(QStringLiteral("DateLog"));
-        Report report(db(), tmpl, StatementFor(tmpl, daily ? 30 : 1), {}, Captions(tmpl));
+        Report report(db(), tmpl, StatementFor(tmpl, DaysOf(tmpl)), {}, Captions(tmpl));
         QSet<QString> shown;
         int rows = 0;
         report.ForEachPage([&](const ReportPage& page) {
@@ -466,9 +518,7 @@ TEST_F(LongTextCompany, EveryTemplateKeepsWithinTheMarginsAndShortValuesOnOneLin
         name.chop(4);
         SCOPED_TRACE(name.toStdString());
         const ReportTemplate tmpl = ReportTemplate::Load(name);
-        const bool daily = tmpl.RowNamesUsed().contains(QStringLiteral("PersonalCalendarDate")) ||
-                           tmpl.RowNamesUsed().contains(QStringLiteral("DateLog"));
-        Report report(db(), tmpl, StatementFor(tmpl, daily ? 30 : 1), {}, Captions(tmpl));
+        Report report(db(), tmpl, StatementFor(tmpl, DaysOf(tmpl)), {}, Captions(tmpl));
         std::map<int, QSet<QString>> lines; // every line of the cells, by column
         report.ForEachPage([&](const ReportPage& page) {
             for (const PageItem& item : page.items) {
