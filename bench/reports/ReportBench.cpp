@@ -24,21 +24,26 @@ using brevola::bench::ResetPeak;
 
 namespace {
 
+// The delivered database and templates in a program folder of their own, opened.
+void OpenDeliveredDatabase(const QTemporaryDir& dir, Connection& connection) {
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("ZelkoTA.mdb"));
+    QFile::copy(QStringLiteral(BREVOLA_PRISTINE_DATA_DIR "/ZelkoTA.mdb"), path);
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QDir bin(QStringLiteral(BREVOLA_BIN_DIR));
+    for (const QString& name : bin.entryList({QStringLiteral("*.Rpt")}, QDir::Files)) {
+        QFile::copy(bin.filePath(name), QDir(dir.path()).filePath(name));
+    }
+    SetProgramFolder(dir.path());
+    connection.Open(path);
+}
+
 // One database per employee count, made once.
 struct Company {
     QTemporaryDir dir;
     Connection connection;
 
     explicit Company(int employees) : connection(QStringLiteral("reportbench%1").arg(employees)) {
-        const QString path = QDir(dir.path()).filePath(QStringLiteral("ZelkoTA.mdb"));
-        QFile::copy(QStringLiteral(BREVOLA_PRISTINE_DATA_DIR "/ZelkoTA.mdb"), path);
-        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        const QDir bin(QStringLiteral(BREVOLA_BIN_DIR));
-        for (const QString& name : bin.entryList({QStringLiteral("*.Rpt")}, QDir::Files)) {
-            QFile::copy(bin.filePath(name), QDir(dir.path()).filePath(name));
-        }
-        SetProgramFolder(dir.path());
-        connection.Open(path);
+        OpenDeliveredDatabase(dir, connection);
         Transaction tx(connection);
         connection.Execute(QStringLiteral("INSERT INTO Shift VALUES ('S1', 'Day', 8, 0, 17, 0)"));
         for (int d = 0; d < 5; ++d) {
@@ -156,15 +161,7 @@ struct LongTextCompany {
     Connection connection;
 
     explicit LongTextCompany(int employees) : connection(QStringLiteral("listingbench%1").arg(employees)) {
-        const QString path = QDir(dir.path()).filePath(QStringLiteral("ZelkoTA.mdb"));
-        QFile::copy(QStringLiteral(BREVOLA_PRISTINE_DATA_DIR "/ZelkoTA.mdb"), path);
-        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        const QDir bin(QStringLiteral(BREVOLA_BIN_DIR));
-        for (const QString& name : bin.entryList({QStringLiteral("*.Rpt")}, QDir::Files)) {
-            QFile::copy(bin.filePath(name), QDir(dir.path()).filePath(name));
-        }
-        SetProgramFolder(dir.path());
-        connection.Open(path);
+        OpenDeliveredDatabase(dir, connection);
         const QStringList first{"Alexandrina", "Bartholomew", "Christabel", "Demetrius", "Evangeline",
                                 "Fitzgerald",  "Georgiana",   "Hieronymus", "Isadora",   "Jeremiah"};
         const QStringList middle{"Josephine", "Maximilian", "Rosalind", "Sebastian",
