@@ -259,6 +259,32 @@ using namespace reportlayout;
 
 namespace {
 
+char16_t CodeOf(QChar c) {
+    return c.unicode();
+}
+char16_t CodeOf(char c) {
+    return static_cast<unsigned char>(c);
+}
+
+// The shapes of the stored dates or times of a date's or time's field (a "HH:MM" time, a
+// "YYYY-MM-DD" date) whose text is no wider than the field's widest:
+// a stored date or time shows in the field's own shape (tried once here on one of each), and a
+// stored text that is none shows as it stands, itself no wider.
+QStringList StoredShapes(const ReportField& field, const KnownTexts& known, const QFontMetricsF& metrics) {
+    const QStringList samples = field.format == ReportField::Format::Time
+                                    ? QStringList{QStringLiteral("23:59"), QStringLiteral("9:59")}
+                                    : QStringList{QStringLiteral("2000-12-28")};
+    QStringList shapes;
+    for (const QString& sample : samples) {
+        const QString shown = Report::FormatField(field, {sample}, QDate(2000, 12, 31));
+        if (shown.size() == known.shape.size() && metrics.horizontalAdvance(shown) <= known.widest &&
+            metrics.horizontalAdvance(sample) <= known.widest) {
+            shapes << sample;
+        }
+    }
+    return shapes;
+}
+
 // Every report draws its cells in the same font: its bounds are measured once.
 const AsciiBounds& DetailBounds(const QFontMetricsF& metrics) {
     static const AsciiBounds bounds(metrics);
@@ -284,6 +310,9 @@ ReportCells::ReportCells(const ReportTemplate& tmpl, const ReportValues& values)
             const QString& stored = field->columns.value(0);
             column.storedIsShown = column.kind == Kind::Shaped && field->columns.size() == 1 &&
                                    !tmpl_.fields.contains(stored) && !values_.IsBuiltIn(stored);
+            if (column.storedIsShown) {
+                column.storedShapes = StoredShapes(*field, *column.known, metrics_);
+            }
         } else if (field == tmpl_.fields.cend() && !values_.IsBuiltIn(column.name)) {
             column.kind = Kind::Column;
             column.storedIsShown = true;
@@ -304,11 +333,19 @@ void ReportCells::Measure(const ReportRow& row) {
         if (column.kind == Kind::Known) {
             continue;
         }
+        if (column.storedIsShown &&
+            OfShape(row.values[static_cast<std::size_t>(column.columns.front())], column.storedShapes)) {
+            continue; // its width is the known one
+        }
         QString text = values_.Value(column.name, row);
         if (text.isEmpty() || OfKnownShape(column, text)) {
             continue;
         }
-        column.widestText = std::max(column.widestText, MeasureText(text).width);
+        // A text whose characters' bounds are no wider than the widest so far is not measured.
+        const double bound = bounds_->Of(text);
+        if (bound < 0 || bound > column.widestText) {
+            column.widestText = std::max(column.widestText, MeasureText(text).width);
+        }
         column.firstTexts.push_back(std::move(text));
     }
 }
@@ -324,12 +361,18 @@ ColumnSpans ReportCells::Fit(double pageWidth) {
         std::vector<double> widestWord;
         for (Column& column : columns_) {
             for (const QString& text : column.firstTexts) {
-                TextWidth& measure = MeasureText(text);
-                if (measure.width > column.widestWord) {
-                    if (measure.widestWord < 0) {
-                        measure.widestWord = WidestUnbreakableByWords(text, words_, measure.width);
+                const double bound = bounds_->Of(text);
+                if (bound >= 0 && bound <= column.widestWord) {
+                    continue;
+                }
+                const auto measure = measured_.find(text);
+                if (measure == measured_.end()) {
+                    column.widestWord = std::max(column.widestWord, WidestUnbreakableByWords(text, words_));
+                } else if (measure->width > column.widestWord) {
+                    if (measure->widestWord < 0) {
+                        measure->widestWord = WidestUnbreakableByWords(text, words_, measure->width);
                     }
-                    column.widestWord = std::max(column.widestWord, measure.widestWord);
+                    column.widestWord = std::max(column.widestWord, measure->widestWord);
                 }
             }
             widestWord.push_back(column.widestWord);
@@ -361,6 +404,10 @@ int ReportCells::Count(std::size_t i, ReportRow& row, const ReportRowCursor* cur
         if (text) {
             *text = values_.Value(column.name, row);
         }
+        return 1;
+    }
+    if (!cursor && column.kind == Kind::Shaped && column.storedIsShown && !text &&
+        StoredShowsKnownShape(column, row.values[static_cast<std::size_t>(column.columns.front())])) {
         return 1;
     }
     QByteArrayView stored;
@@ -419,6 +466,9 @@ int ReportCells::StoredLines(Column& column, const ReportRowCursor& cursor, QByt
     if (stored.isNull()) {
         stored = cursor.Trimmed(column.columns.front());
     }
+    if (column.kind == Kind::Shaped && StoredShowsKnownShape(column, stored)) {
+        return 1;
+    }
     if (stored == QByteArrayView(column.lastStored)) {
         return column.lastLines;
     }
@@ -442,19 +492,26 @@ bool ReportCells::OfKnownShape(const Column& column, const QString& text) {
     if (column.kind != Kind::Shaped || text.isEmpty()) {
         return column.kind == Kind::Shaped;
     }
-    const QString& shape = column.known->shape;
-    if (text.size() != shape.size()) {
-        return false;
-    }
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const char16_t s = shape[i].unicode();
-        const bool digit = s >= u'0' && s <= u'9';
-        if (digit ? c < u'0' || c > u'9' : c != s) {
-            return false;
+    return OfShape(text, QStringList{column.known->shape});
+}
+
+template <typename Text> bool ReportCells::OfShape(const Text& text, const QStringList& shapes) {
+    for (const QString& shape : shapes) {
+        if (text.size() != shape.size()) {
+            continue;
+        }
+        bool same = true;
+        for (qsizetype i = 0; same && i < shape.size(); ++i) {
+            const char16_t c = CodeOf(text[i]);
+            const char16_t wanted = shape[i].unicode();
+            const bool digit = wanted >= u'0' && wanted <= u'9';
+            same = digit ? c >= u'0' && c <= u'9' : c == wanted;
+        }
+        if (same) {
+            return true;
         }
     }
-    return true;
+    return false;
 }
 
 const QStringList& ReportCells::Wrapped(Column& column, const QString& text) {

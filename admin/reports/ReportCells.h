@@ -100,11 +100,13 @@ private:
     struct Column {
         QString name; // the template's value
         Kind kind = Kind::Measured;
-        std::vector<int> columns;
-        std::vector<QString> firstTexts; // measured among the first rows, until the columns are fitted   //
-                                         // the query's columns its text reads
-        bool storedIsShown = false;      // its text follows from its only column's stored text
-        qsizetype glue = 0;              // joined: the separator's length
+        std::vector<int> columns;        // the query's columns its text reads
+        std::vector<QString> firstTexts; // measured among the first rows, until the columns are fitted
+        // A date's or time's stored shapes whose text is no wider than its known widest: a date or
+        // time shows in its known shape, and a stored text that is none shows as it stands.
+        QStringList storedShapes;
+        bool storedIsShown = false; // its text follows from its only column's stored text
+        qsizetype glue = 0;         // joined: the separator's length
         std::optional<reportlayout::KnownTexts> known;
         double widestText = 0;               // over the first rows
         double widestWord = 0;               // of the texts measured, kept only while a text is wider
@@ -129,6 +131,12 @@ private:
     int CountOf(Column& column, const QString& text);
     // True for a text of a date's or time's known shape, or empty: no wider than the known widest.
     static bool OfKnownShape(const Column& column, const QString& text);
+    // True when a text (a stored one, or a cell's) has one of the shapes, any digit for a digit.
+    template <typename Text> static bool OfShape(const Text& text, const QStringList& shapes);
+    // True when a cell of a Shaped column is known to take one line from its stored text alone.
+    template <typename Text> bool StoredShowsKnownShape(const Column& column, const Text& stored) const {
+        return column.knownFits && OfShape(stored, column.storedShapes);
+    }
     const QStringList& Wrapped(Column& column, const QString& text);
     TextWidth& MeasureText(const QString& text);
     double StoredBound(const ReportRowCursor& cursor, int queryColumn, double width,

@@ -232,8 +232,9 @@ struct LongTextCompany {
     }
 };
 
+std::map<int, std::unique_ptr<LongTextCompany>> listings;
+
 void BM_EmployeeListingFirstPage(benchmark::State& state) {
-    static std::map<int, std::unique_ptr<LongTextCompany>> listings;
     const int employees = static_cast<int>(state.range(0));
     auto& company = listings[employees];
     if (!company) {
@@ -260,6 +261,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     companies.clear();
+    listings.clear();
     SetProgramFolder(QString());
     return 0;
 }
