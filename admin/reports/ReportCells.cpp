@@ -270,16 +270,17 @@ char16_t CodeOf(char c) {
 // "YYYY-MM-DD" date) whose text is no wider than the field's widest:
 // a stored date or time shows in the field's own shape (tried once here on one of each), and a
 // stored text that is none shows as it stands, itself no wider.
-QStringList StoredShapes(const ReportField& field, const KnownTexts& known, const QFontMetricsF& metrics) {
+std::vector<QByteArray> StoredShapes(const ReportField& field, const KnownTexts& known,
+                                     const QFontMetricsF& metrics) {
     const QStringList samples = field.format == ReportField::Format::Time
                                     ? QStringList{QStringLiteral("23:59"), QStringLiteral("9:59")}
                                     : QStringList{QStringLiteral("2000-12-28")};
-    QStringList shapes;
+    std::vector<QByteArray> shapes;
     for (const QString& sample : samples) {
         const QString shown = Report::FormatField(field, {sample}, QDate(2000, 12, 31));
         if (shown.size() == known.shape.size() && metrics.horizontalAdvance(shown) <= known.widest &&
             metrics.horizontalAdvance(sample) <= known.widest) {
-            shapes << sample;
+            shapes.push_back(sample.toLatin1());
         }
     }
     return shapes;
@@ -310,6 +311,9 @@ ReportCells::ReportCells(const ReportTemplate& tmpl, const ReportValues& values)
             const QString& stored = field->columns.value(0);
             column.storedIsShown = column.kind == Kind::Shaped && field->columns.size() == 1 &&
                                    !tmpl_.fields.contains(stored) && !values_.IsBuiltIn(stored);
+            if (column.kind == Kind::Shaped) {
+                column.shownShapes.push_back(column.known->shape.toUtf8());
+            }
             if (column.storedIsShown) {
                 column.storedShapes = StoredShapes(*field, *column.known, metrics_);
             }
@@ -463,6 +467,10 @@ int ReportCells::StoredLines(Column& column, const ReportRowCursor& cursor, QByt
     if (!column.storedIsShown) {
         return 0;
     }
+    // A stored date or time is seldom padded: its shape is first looked for untrimmed.
+    if (column.kind == Kind::Shaped && StoredShowsKnownShape(column, cursor.Bytes(column.columns.front()))) {
+        return 1;
+    }
     if (stored.isNull()) {
         stored = cursor.Trimmed(column.columns.front());
     }
@@ -492,18 +500,18 @@ bool ReportCells::OfKnownShape(const Column& column, const QString& text) {
     if (column.kind != Kind::Shaped || text.isEmpty()) {
         return column.kind == Kind::Shaped;
     }
-    return OfShape(text, QStringList{column.known->shape});
+    return OfShape(text, column.shownShapes);
 }
 
-template <typename Text> bool ReportCells::OfShape(const Text& text, const QStringList& shapes) {
-    for (const QString& shape : shapes) {
+template <typename Text> bool ReportCells::OfShape(const Text& text, const std::vector<QByteArray>& shapes) {
+    for (const QByteArray& shape : shapes) {
         if (text.size() != shape.size()) {
             continue;
         }
         bool same = true;
         for (qsizetype i = 0; same && i < shape.size(); ++i) {
             const char16_t c = CodeOf(text[i]);
-            const char16_t wanted = shape[i].unicode();
+            const char16_t wanted = CodeOf(shape[i]);
             const bool digit = wanted >= u'0' && wanted <= u'9';
             same = digit ? c >= u'0' && c <= u'9' : c == wanted;
         }

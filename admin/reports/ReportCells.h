@@ -104,9 +104,10 @@ private:
         std::vector<QString> firstTexts; // measured among the first rows, until the columns are fitted
         // A date's or time's stored shapes whose text is no wider than its known widest: a date or
         // time shows in its known shape, and a stored text that is none shows as it stands.
-        QStringList storedShapes;
-        bool storedIsShown = false; // its text follows from its only column's stored text
-        qsizetype glue = 0;         // joined: the separator's length
+        std::vector<QByteArray> storedShapes;
+        std::vector<QByteArray> shownShapes; // the known shape of its texts
+        bool storedIsShown = false;          // its text follows from its only column's stored text
+        qsizetype glue = 0;                  // joined: the separator's length
         std::optional<reportlayout::KnownTexts> known;
         double widestText = 0;               // over the first rows
         double widestWord = 0;               // of the texts measured, kept only while a text is wider
@@ -132,7 +133,7 @@ private:
     // True for a text of a date's or time's known shape, or empty: no wider than the known widest.
     static bool OfKnownShape(const Column& column, const QString& text);
     // True when a text (a stored one, or a cell's) has one of the shapes, any digit for a digit.
-    template <typename Text> static bool OfShape(const Text& text, const QStringList& shapes);
+    template <typename Text> static bool OfShape(const Text& text, const std::vector<QByteArray>& shapes);
     // True when a cell of a Shaped column is known to take one line from its stored text alone.
     template <typename Text> bool StoredShowsKnownShape(const Column& column, const Text& stored) const {
         return column.knownFits && OfShape(stored, column.storedShapes);
