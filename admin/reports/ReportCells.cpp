@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QStringBuilder>
 #include <algorithm>
+#include <limits>
 
 namespace brevola {
 
@@ -96,7 +98,7 @@ bool BreaksWithin(QChar c) {
 } // namespace
 
 WordWidths::WordWidths(const QFontMetricsF& metrics)
-    : metrics_(metrics), space_(metrics.horizontalAdvance(QLatin1Char(' '))),
+    : metrics_(metrics), bounds_(metrics), space_(metrics.horizontalAdvance(QLatin1Char(' '))),
       // A kerning pair moves its characters by far less than a quarter of the font's size.
       slack_(metrics.height() / 4) {}
 
@@ -111,72 +113,148 @@ double WordWidths::Of(const QString& word) {
     return *found;
 }
 
+std::pair<double, double> WordWidths::Between(QStringView text) {
+    double sum = 0;
+    qsizetype spaces = 0;
+    bool ascii = true;
+    for (const QStringView word : text.split(QLatin1Char(' '))) {
+        if (!word.isEmpty()) {
+            sum += Of(word.toString());
+            ascii = ascii && bounds_.Of(word) >= 0;
+        }
+        ++spaces;
+    }
+    --spaces;
+    sum += static_cast<double>(spaces) * space_;
+    // Two pairs meet at each space.
+    const double doubt = 2 * static_cast<double>(spaces) * (ascii ? bounds_.Kerning() : slack_);
+    return {sum - doubt, sum + doubt};
+}
+
 QStringList WrapTextByWords(const QString& text, WordWidths& words, double width, double textWidth) {
     const QFontMetricsF& metrics = words.Metrics();
-    const double slack = words.Slack();
-    const QStringList split = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    // Whether the whole text fits, as WrapText asks first.
+    const AsciiBounds& bounds = words.Bounds();
+    // Whether the whole text fits, as WrapText asks first: measured only where its bounds leave
+    // it in doubt.
     if (textWidth < 0) {
-        double sum = 0;
-        for (const QString& word : split) {
-            sum += words.Of(word);
-        }
-        const auto spaces = static_cast<double>(text.count(QLatin1Char(' ')));
-        sum += spaces * words.Space();
-        const double doubt = 2 * spaces * slack;
-        if (sum + doubt <= width) {
+        const double high = bounds.Of(text);
+        if (high >= 0 && high <= width) {
             return {text};
         }
-        if (sum - doubt <= width) {
-            textWidth = metrics.horizontalAdvance(text);
+        if ((high < 0 || bounds.Low(text) <= width) && text.contains(QLatin1Char(' '))) {
+            const auto [low, wordsHigh] = words.Between(text);
+            if (wordsHigh <= width) {
+                return {text};
+            }
+            if (low <= width) {
+                textWidth = metrics.horizontalAdvance(text);
+            }
+        } else if (high < 0 || bounds.Low(text) <= width) {
+            textWidth = metrics.horizontalAdvance(text); // one word: its words' widths tell no more
         }
     }
     if (textWidth >= 0 && textWidth <= width) {
         return {text};
     }
+    // A piece's width lies within its characters' bounds, which also take in the kerning where
+    // it meets the piece before. Where they leave in doubt, the piece is measured (once per
+    // report), and the kerning where it meets another is less than Kerning() at each pair (less
+    // than Slack() for a piece not all ASCII).
+    struct Span {
+        double low = 0;
+        double high = 0;
+        bool ascii = true;
+        bool measured = false;
+    };
+    const auto spanOf = [&](QStringView piece) {
+        const double high = bounds.Of(piece);
+        if (high >= 0) {
+            return Span{bounds.Low(piece), high, true, false};
+        }
+        const double exact = words.Of(piece.toString());
+        return Span{exact, exact, false, true};
+    };
+    const auto measure = [&](QStringView piece, Span& span) {
+        if (!span.measured) {
+            span.low = span.high = words.Of(piece.toString());
+            span.measured = true;
+        }
+    };
+    // True when a piece is no wider than `width`, measured only where its span leaves it in doubt.
+    const auto within = [&](QStringView piece, Span& span) {
+        if (span.high > width && span.low <= width) {
+            measure(piece, span);
+        }
+        return span.high <= width;
+    };
+    const Span space = spanOf(u" ");
     QStringList lines;
     QString line;
-    double low = 0; // the line's width lies between these
-    double high = 0;
-    const auto place = [&](const QString& piece, double pieceWidth, bool spaced) {
+    Span spanned; // the line's
+    const auto place = [&](QStringView piece, Span span, bool spaced) {
         if (!line.isEmpty()) {
-            const double added = pieceWidth + (spaced ? words.Space() : 0);
-            const double doubt = slack * (spaced ? 2 : 1);
-            const QLatin1String glue = spaced ? QLatin1String(" ") : QLatin1String("");
-            if (high + added + doubt <= width) {
-                line += glue + piece;
-                low += added - doubt;
-                high += added + doubt;
+            double low = 0;
+            double high = 0;
+            const auto join = [&] {
+                const double pairs = spaced ? 2 : 1;
+                const double doubt = !span.ascii || !spanned.ascii ? words.Slack() * pairs
+                                     : span.measured                ? bounds.Kerning() * pairs
+                                                                    : 0;
+                low = spanned.low + span.low + (spaced ? space.low : 0) - doubt;
+                high = spanned.high + span.high + (spaced ? space.high : 0) + doubt;
+            };
+            join();
+            if (high > width && low <= width && !span.measured) {
+                measure(piece, span);
+                join();
+            }
+            if (high > width && low <= width && !spanned.measured) {
+                std::tie(spanned.low, spanned.high) = words.Between(line);
+                spanned.measured = true;
+                join();
+            }
+            if (high <= width) {
+                line += spaced ? QStringLiteral(" ") % piece : piece.toString();
+                spanned = {low, high, span.ascii && spanned.ascii, false};
                 return;
             }
-            if (low + added - doubt <= width) {
-                QString joined = line + glue + piece;
+            if (low <= width) {
+                QString joined = line;
+                if (spaced) {
+                    joined += QLatin1Char(' ');
+                }
+                joined += piece;
                 const double exact = metrics.horizontalAdvance(joined);
                 if (exact <= width) {
                     line = std::move(joined);
-                    low = high = exact;
+                    spanned = {exact, exact, span.ascii && spanned.ascii, false};
                     return;
                 }
             }
             lines << line;
         }
-        if (pieceWidth <= width) {
-            line = piece;
-            low = high = pieceWidth;
+        if (within(piece, span)) {
+            line = piece.toString();
+            spanned = span;
             return;
         }
-        lines << metrics.elidedText(piece, Qt::ElideRight, width);
+        lines << metrics.elidedText(piece.toString(), Qt::ElideRight, width);
         line.clear();
     };
-    for (const QString& word : split) {
-        const double wordWidth = words.Of(word);
-        if (wordWidth <= width) {
-            place(word, wordWidth, true);
+    for (const QStringView word : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        Span span = spanOf(word);
+        if (within(word, span)) {
+            place(word, span, true);
             continue;
         }
-        const QStringList pieces = PiecesOf(word);
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            place(pieces[i], words.Of(pieces[i]), i == 0);
+        // Its pieces, each ending after a "-", "/" or "@" within the word.
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            if (i + 1 == word.size() || BreaksWithin(word[i])) {
+                const QStringView piece = word.sliced(from, i + 1 - from);
+                place(piece, spanOf(piece), from == 0);
+                from = i + 1;
+            }
         }
     }
     if (!line.isEmpty() || lines.isEmpty()) {
@@ -330,8 +408,7 @@ ReportCells::ReportCells(const ReportTemplate& tmpl, const ReportValues& values)
     }
 }
 
-// The widest text of each column, over the rows measured; the texts are kept for their words,
-// which the column fit may ask for.
+// The texts of each column over the first rows, kept for the column fit.
 void ReportCells::Measure(const ReportRow& row) {
     for (Column& column : columns_) {
         if (column.kind == Kind::Known) {
@@ -345,40 +422,88 @@ void ReportCells::Measure(const ReportRow& row) {
         if (text.isEmpty() || OfKnownShape(column, text)) {
             continue;
         }
-        // A text whose characters' bounds are no wider than the widest so far is not measured.
-        const double bound = bounds_->Of(text);
-        if (bound < 0 || bound > column.widestText) {
-            column.widestText = std::max(column.widestText, MeasureText(text).width);
-        }
         column.firstTexts.push_back(std::move(text));
     }
 }
 
+namespace {
+
+// A text that may be the widest of some: its width lies between `low` and `high`.
+struct Candidate {
+    double low = 0;
+    double high = 0;
+    QStringView text;
+};
+
+Candidate CandidateOf(QStringView text, const AsciiBounds& bounds) {
+    const double high = bounds.Of(text);
+    if (high < 0) {
+        return {0, std::numeric_limits<double>::infinity(), text};
+    }
+    return {bounds.Low(text), high, text};
+}
+
+// The widest of `widest` and the candidates' widths, measuring only the candidates that may be
+// wider than every other: widest bound first, until none left can be wider than one measured.
+template <typename Refine, typename Measure>
+double WidestOf(std::vector<Candidate>& candidates, double widest, const Refine& refine, const Measure& measure) {
+    double low = widest;
+    for (const Candidate& candidate : candidates) {
+        low = std::max(low, candidate.low);
+    }
+    std::erase_if(candidates, [low](const Candidate& candidate) { return candidate.high < low; });
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.high > b.high; });
+    for (const Candidate& candidate : candidates) {
+        if (candidate.high <= widest) {
+            break;
+        }
+        if (refine(candidate.text) > widest) {
+            widest = std::max(widest, measure(candidate.text));
+        }
+    }
+    return widest;
+}
+
+} // namespace
+
 ColumnSpans ReportCells::Fit(double pageWidth) {
+    // The widest text of each column, over the first rows.
     std::vector<double> widestText;
-    for (const Column& column : columns_) {
+    for (Column& column : columns_) {
+        std::vector<Candidate> candidates;
+        candidates.reserve(column.firstTexts.size());
+        for (const QString& text : column.firstTexts) {
+            candidates.push_back(CandidateOf(text, *bounds_));
+        }
+        column.widestText = WidestOf(
+            candidates, column.widestText,
+            [this](QStringView text) {
+                // A text of one word is as wide as its word: measured as it is.
+                return text.contains(QLatin1Char(' ')) ? words_.Between(text).second
+                                                       : std::numeric_limits<double>::infinity();
+            },
+            [this](QStringView text) { return MeasureText(text.toString()).width; });
         widestText.push_back(column.widestText);
     }
-    // The widest word of each column. A text no wider than the column's widest word so far has no
-    // wider word: its words are not measured.
+    // The widest piece that WrapText never breaks (see WidestUnbreakable) of each column.
     const auto widestWords = [this] {
         std::vector<double> widestWord;
         for (Column& column : columns_) {
+            std::vector<Candidate> candidates;
             for (const QString& text : column.firstTexts) {
-                const double bound = bounds_->Of(text);
-                if (bound >= 0 && bound <= column.widestWord) {
-                    continue;
-                }
-                const auto measure = measured_.find(text);
-                if (measure == measured_.end()) {
-                    column.widestWord = std::max(column.widestWord, WidestUnbreakableByWords(text, words_));
-                } else if (measure->width > column.widestWord) {
-                    if (measure->widestWord < 0) {
-                        measure->widestWord = WidestUnbreakableByWords(text, words_, measure->width);
+                for (const QStringView word : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                    qsizetype from = 0;
+                    for (qsizetype i = 0; i < word.size(); ++i) {
+                        if (i + 1 == word.size() || BreaksWithin(word[i])) {
+                            candidates.push_back(CandidateOf(word.sliced(from, i + 1 - from), *bounds_));
+                            from = i + 1;
+                        }
                     }
-                    column.widestWord = std::max(column.widestWord, measure->widestWord);
                 }
             }
+            const auto measure = [this](QStringView piece) { return words_.Of(piece.toString()); };
+            column.widestWord = WidestOf(candidates, column.widestWord, measure, measure);
             widestWord.push_back(column.widestWord);
         }
         return widestWord;

@@ -35,12 +35,17 @@ class WordWidths {
 public:
     explicit WordWidths(const QFontMetricsF& metrics);
     double Of(const QString& word);
+    // The least and the most a text's width can be, from its words' widths (each measured once):
+    // it differs from their sum with the spaces' by the kerning where they meet.
+    std::pair<double, double> Between(QStringView text);
     double Space() const { return space_; }
     double Slack() const { return slack_; }
     const QFontMetricsF& Metrics() const { return metrics_; }
+    const AsciiBounds& Bounds() const { return bounds_; }
 
 private:
     QFontMetricsF metrics_;
+    AsciiBounds bounds_;
     QHash<QString, double> widths_;
     double space_ = 0;
     double slack_ = 0;

@@ -155,23 +155,38 @@ AsciiBounds::AsciiBounds(const QFontMetricsF& metrics) {
         bound_[c] = metrics.horizontalAdvance(QChar(c));
         widest = std::max(widest, bound_[c]);
     }
-    const double kerning = widest / 16;
-    for (double& bound : bound_) {
-        bound = bound > 0 ? bound + kerning : widest + kerning; // a control character as the widest
+    const double kerning = kerning_ = widest / 16;
+    for (std::size_t c = 0; c < bound_.size(); ++c) {
+        low_[c] = bound_[c] - kerning;
+        // A control character as the widest.
+        bound_[c] = bound_[c] > 0 ? bound_[c] + kerning : widest + kerning;
     }
     // Also no glyph of the font is wider than two of it.
     widest_ = std::max(widest, metrics.maxWidth() / 2) + kerning;
 }
 
-double AsciiBounds::Of(QStringView text) const {
+namespace {
+
+// A text's sum over a table of its characters; -1 when it is not all ASCII.
+double SumOf(QStringView text, const std::array<double, 128>& table) {
     double sum = 0;
     for (const QChar c : text) {
         if (c.unicode() >= 0x80) {
             return -1;
         }
-        sum += bound_[c.unicode()];
+        sum += table[c.unicode()];
     }
     return sum;
+}
+
+} // namespace
+
+double AsciiBounds::Of(QStringView text) const {
+    return SumOf(text, bound_);
+}
+
+double AsciiBounds::Low(QStringView text) const {
+    return SumOf(text, low_);
 }
 
 double AsciiBounds::Of(QByteArrayView text) const {

@@ -66,20 +66,27 @@ ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::
                        const std::function<std::vector<double>()>& widestWords);
 
 // Upper bounds of the widths of ASCII texts, from each character's advance with room for kerning
-// (which widens a pair such as "-J" by under a sixteenth of the widest advance): a text whose bound
-// is within its column is known to fit without being measured.
+// (which widens or narrows a pair such as "-J" or "AV" by under a sixteenth of the widest
+// advance): a text whose bound is within its column is known to fit without being measured. The
+// lower bounds, with the kerning taken off, tell a text that surely does not fit.
 class AsciiBounds {
 public:
     explicit AsciiBounds(const QFontMetricsF& metrics);
     // The bound of a text; -1 when it is not all ASCII.
     double Of(QStringView text) const;
     double Of(QByteArrayView text) const;
+    // The lower bound of a text; -1 when it is not all ASCII.
+    double Low(QStringView text) const;
     // The bound of any one ASCII character; no glyph of the font is wider than two of it.
     double Widest() const { return widest_; }
+    // The most that kerning widens or narrows a pair of ASCII characters.
+    double Kerning() const { return kerning_; }
 
 private:
     std::array<double, 128> bound_{};
+    std::array<double, 128> low_{};
     double widest_ = 0;
+    double kerning_ = 0;
 };
 
 // A heading's parts (its fields) in lines no wider than `width`: the parts follow one another with
