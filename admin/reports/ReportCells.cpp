@@ -95,6 +95,20 @@ bool BreaksWithin(QChar c) {
     return c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('@');
 }
 
+// True when a text holds a character whose width depends on its neighbours beyond kerning (a
+// soft hyphen shows only at a line's end, a combining mark sits on the character before): such a
+// text is measured whole, not from its words.
+bool ShapedByNeighbours(QStringView text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        if (c.unicode() < 0x80) {
+            return false;
+        }
+        const QChar::Category category = c.category();
+        return category == QChar::Other_Format || category == QChar::Mark_NonSpacing ||
+               category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing;
+    });
+}
+
 } // namespace
 
 WordWidths::WordWidths(const QFontMetricsF& metrics)
@@ -120,7 +134,13 @@ std::pair<double, double> WordWidths::Between(QStringView text) {
     for (const QStringView word : text.split(QLatin1Char(' '))) {
         if (!word.isEmpty()) {
             sum += Of(word.toString());
-            ascii = ascii && bounds_.Of(word) >= 0;
+            if (ascii && bounds_.Of(word) < 0) {
+                ascii = false;
+                if (ShapedByNeighbours(text)) {
+                    const double width = metrics_.horizontalAdvance(text.toString());
+                    return {width, width};
+                }
+            }
         }
         ++spaces;
     }
@@ -136,6 +156,9 @@ QStringList WrapTextByWords(const QString& text, WordWidths& words, double width
     const AsciiBounds& bounds = words.Bounds();
     // Whether the whole text fits, as WrapText asks first: measured only where its bounds leave
     // it in doubt.
+    if (bounds.Of(text) < 0 && ShapedByNeighbours(text)) {
+        return WrapText(text, metrics, width);
+    }
     if (textWidth < 0) {
         const double high = bounds.Of(text);
         if (high >= 0 && high <= width) {
@@ -198,8 +221,8 @@ QStringList WrapTextByWords(const QString& text, WordWidths& words, double width
             const auto join = [&] {
                 const double pairs = spaced ? 2 : 1;
                 const double doubt = !span.ascii || !spanned.ascii ? words.Slack() * pairs
-                                     : span.measured                ? bounds.Kerning() * pairs
-                                                                    : 0;
+                                     : span.measured               ? bounds.Kerning() * pairs
+                                                                   : 0;
                 low = spanned.low + span.low + (spaced ? space.low : 0) - doubt;
                 high = spanned.high + span.high + (spaced ? space.high : 0) + doubt;
             };
@@ -446,7 +469,8 @@ Candidate CandidateOf(QStringView text, const AsciiBounds& bounds) {
 // The widest of `widest` and the candidates' widths, measuring only the candidates that may be
 // wider than every other: widest bound first, until none left can be wider than one measured.
 template <typename Refine, typename Measure>
-double WidestOf(std::vector<Candidate>& candidates, double widest, const Refine& refine, const Measure& measure) {
+double WidestOf(std::vector<Candidate>& candidates, double widest, const Refine& refine,
+                const Measure& measure) {
     double low = widest;
     for (const Candidate& candidate : candidates) {
         low = std::max(low, candidate.low);
@@ -520,7 +544,10 @@ ColumnSpans ReportCells::Fit(double pageWidth) {
 
 QStringList ReportCells::Lines(std::size_t i, ReportRow& row) {
     std::optional<QString> text;
-    if (Count(i, row, nullptr, &text) == 1) {
+    // A text of one line is drawn as it wraps (cut, when a word alone is wider than its column)
+    // unless it surely fits.
+    if (Count(i, row, nullptr, &text) == 1 && ((columns_[i].kind == Kind::Known && columns_[i].knownFits) ||
+                                               SurelyFits(*text, columns_[i].inner))) {
         return {*text};
     }
     return Wrapped(columns_[i], *text);

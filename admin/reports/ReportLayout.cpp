@@ -155,14 +155,17 @@ AsciiBounds::AsciiBounds(const QFontMetricsF& metrics) {
         bound_[c] = metrics.horizontalAdvance(QChar(c));
         widest = std::max(widest, bound_[c]);
     }
-    const double kerning = kerning_ = widest / 16;
+    // Kerning narrows a pair far more than it widens one ("Y." by a sixth of the widest advance,
+    // "-J" by under a sixteenth).
+    const double widening = widest / 16;
+    const double kerning = kerning_ = widest / 4;
     for (std::size_t c = 0; c < bound_.size(); ++c) {
         low_[c] = bound_[c] - kerning;
         // A control character as the widest.
-        bound_[c] = bound_[c] > 0 ? bound_[c] + kerning : widest + kerning;
+        bound_[c] = bound_[c] > 0 ? bound_[c] + widening : widest + widening;
     }
     // Also no glyph of the font is wider than two of it.
-    widest_ = std::max(widest, metrics.maxWidth() / 2) + kerning;
+    widest_ = std::max(widest, metrics.maxWidth() / 2) + widening;
 }
 
 namespace {

@@ -66,9 +66,10 @@ ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::
                        const std::function<std::vector<double>()>& widestWords);
 
 // Upper bounds of the widths of ASCII texts, from each character's advance with room for kerning
-// (which widens or narrows a pair such as "-J" or "AV" by under a sixteenth of the widest
-// advance): a text whose bound is within its column is known to fit without being measured. The
-// lower bounds, with the kerning taken off, tell a text that surely does not fit.
+// (which widens a pair such as "-J" by under a sixteenth of the widest advance): a text whose
+// bound is within its column is known to fit without being measured. The lower bounds, with the
+// most that kerning narrows a pair taken off (a quarter of the widest advance; "Y." or "P,"
+// narrow by a sixth), tell a text that surely does not fit.
 class AsciiBounds {
 public:
     explicit AsciiBounds(const QFontMetricsF& metrics);
@@ -79,7 +80,7 @@ public:
     double Low(QStringView text) const;
     // The bound of any one ASCII character; no glyph of the font is wider than two of it.
     double Widest() const { return widest_; }
-    // The most that kerning widens or narrows a pair of ASCII characters.
+    // The most that kerning widens or narrows a pair of ASCII characters (it narrows by more).
     double Kerning() const { return kerning_; }
 
 private:

@@ -8,6 +8,7 @@
 #include "ReportFixture.h"
 #include "ReportLayout.h"
 #include "ReportOutput.h"
+#include "ReportRows.h"
 #include "ReportTemplate.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 
 namespace brevola::test {
 namespace {
@@ -131,6 +133,285 @@ TEST(WrapText, TheWrappingByWordsGivesThePlainLines) {
                   reportlayout::WidestUnbreakable(text, metrics));
         EXPECT_EQ(reportlayout::WidestUnbreakableByWords(text, words, metrics.horizontalAdvance(text)),
                   reportlayout::WidestUnbreakable(text, metrics, metrics.horizontalAdvance(text)));
+    }
+}
+
+// Texts the fast paths of the line count and the column fit are held to their plain forms over:
+// words, marks a long word breaks after, long unbreakable words, codes, dates and times in their
+// stored shapes and in others, blanks, texts not all ASCII, and kerning pairs where lines break.
+const QStringList TrickyTexts{
+    "Remembrance Day and Company Founders Anniversary Holiday",
+    "Alexandrina Josephine Montgomery-Fairweather",
+    "alexandrina.montgomery-fairweather@example-company.co.uk",
+    "Sales/Marketing/Support",
+    "Wolfeschlegelsteinhausenbergerdorff",
+    "ADMINISTRATOR-ON-DUTY",
+    "EMP-0001",
+    "0001234567",
+    "+44 7700 900 101",
+    "2026-12-13",
+    "13-12-2026",
+    "13 December 2026",
+    "20:24",
+    "9:05",
+    "20:24: PM",
+    "0805",
+    "23:59:59",
+    "",
+    "   ",
+    "Ann   Lee  ",
+    "Zoë Ørsted",
+    "Œuvre élégante à Zürich — façade",
+    "AV To Wa LT r. Ty Yo AVAWAY",
+    "WAVE-TO/LT@AV r.r.r. Tyre",
+    "Wa Wa Wa Wa Wa Wa Wa Wa",
+    "Y. P, Y. P, Y. P, Y. P, T. F. Ty. PYP.",
+    "AV",
+    "Y.",
+    "To",
+    "r.",
+    "LT",
+    "Wa",
+    "W W",
+    "M M",
+    "Y.Y.Y.Y.Y.", // kerned far narrower than its bound: measured first, but narrower than
+    "%%%%",       // this one, whose bound is less
+    "soft\u00ADhyphen\u00AD soft\u00AD\u00AD \u00AD-\u00ADx a\u0301b\u0327 e\u0301-e\u0301",
+};
+
+// The widths around a text's own where the plain wrapping changes its lines: the text's, its
+// words' and its beginnings', each a pixel, half a pixel, a hundredth and exactly about.
+std::vector<double> WidthsAround(const QString& text, const QFontMetricsF& metrics) {
+    std::vector<double> at{metrics.horizontalAdvance(text)};
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        at.push_back(metrics.horizontalAdvance(word));
+    }
+    for (qsizetype end = 1; end < text.size(); ++end) {
+        if (text[end] == QLatin1Char(' ') || text[end - 1] == QLatin1Char('-')) {
+            at.push_back(metrics.horizontalAdvance(text.left(end)));
+        }
+    }
+    std::vector<double> widths;
+    for (const double width : at) {
+        for (const double delta : {-1.0, -0.5, -0.01, 0.0, 0.01, 0.5, 1.0}) {
+            if (width + delta > 1) {
+                widths.push_back(width + delta);
+            }
+        }
+    }
+    return widths;
+}
+
+// The fast paths assume that kerning keeps a pair of ASCII characters within their bounds and
+// moves two pieces where they meet by less than Kerning() (less than Slack() for any two, after a
+// space or a mark a word breaks after): a pair of the report's fonts outside them would let a line
+// be taken to fit that does not. "Y." and "P," narrow by far more than "-J" widens.
+TEST(WrapText, NoPairOfTheReportsFontsKernsMoreThanTheBoundsAllow) {
+    for (const auto& [size, bold] :
+         {std::pair{reportlayout::DetailPointSize, false}, std::pair{reportlayout::HeadingPointSize, true},
+          std::pair{reportlayout::GroupHeadingPointSize, true}}) {
+        SCOPED_TRACE(size);
+        const QFontMetricsF metrics(ReportFont(size, bold));
+        const reportlayout::AsciiBounds bounds(metrics);
+        const reportlayout::WordWidths words(metrics);
+        const auto kerning = [&](QChar a, QChar b) {
+            return metrics.horizontalAdvance(QString(a) + b) - metrics.horizontalAdvance(a) -
+                   metrics.horizontalAdvance(b);
+        };
+        for (char16_t a = 0x20; a < 0x7f; ++a) {
+            for (char16_t b = 0x20; b < 0x7f; ++b) {
+                const QString pair = QString(QChar(a)) + QChar(b);
+                const double width = metrics.horizontalAdvance(pair);
+                EXPECT_LE(bounds.Low(pair), width) << pair.toStdString();
+                EXPECT_GE(bounds.Of(pair), width) << pair.toStdString();
+                EXPECT_LT(std::abs(kerning(QChar(a), QChar(b))), bounds.Kerning()) << pair.toStdString();
+            }
+        }
+        // A soft hyphen or a combining mark is no character of its own width: a text holding one
+        // is measured whole.
+        for (char16_t c = 0x20; c < 0x250; ++c) {
+            if (!QChar(c).isPrint() || QChar(c).isMark()) {
+                continue;
+            }
+            for (const QChar mark : {QChar(u' '), QChar(u'-'), QChar(u'/'), QChar(u'@')}) {
+                EXPECT_LT(std::abs(kerning(mark, QChar(c))), words.Slack()) << int(c);
+            }
+            EXPECT_LT(std::abs(kerning(QChar(c), QChar(u' '))), words.Slack()) << int(c);
+        }
+    }
+}
+
+// The wrapping by words and the widest piece by words give the plain ones in the headings' bold
+// fonts too, and a heading fitted from its characters' bounds is the heading fitted by measuring.
+TEST(WrapText, TheFastPathsGiveThePlainAnswersInEveryFontOfAReport) {
+    for (const auto& [size, bold] :
+         {std::pair{reportlayout::DetailPointSize, false}, std::pair{reportlayout::HeadingPointSize, true},
+          std::pair{reportlayout::GroupHeadingPointSize, true}}) {
+        const QFontMetricsF metrics(ReportFont(size, bold));
+        const reportlayout::AsciiBounds bounds(metrics);
+        reportlayout::WordWidths words(metrics);
+        for (const QString& text : TrickyTexts) {
+            for (const double width : WidthsAround(text, metrics)) {
+                EXPECT_EQ(reportlayout::WrapTextByWords(text, words, width),
+                          reportlayout::WrapText(text, metrics, width))
+                    << text.toStdString() << " at " << width << " in " << size << " pt";
+            }
+            EXPECT_EQ(reportlayout::WidestUnbreakableByWords(text, words),
+                      reportlayout::WidestUnbreakable(text, metrics))
+                << text.toStdString() << " in " << size << " pt";
+            const QStringList parts{text, QStringLiteral("EMP-0001"), QStringLiteral("AV To")};
+            const QStringList gaps{QStringLiteral("  "), QStringLiteral("  ")};
+            const QString gap = QStringLiteral("  ");
+            const QString last = QStringLiteral("(continued)");
+            const QString whole = parts.join(gap) + gap + last;
+            for (const double width : WidthsAround(whole, metrics)) {
+                const reportlayout::HeadingLinePair fast =
+                    reportlayout::FitHeadingLinesAndMore(parts, gaps, gap, last, metrics, width, &bounds);
+                EXPECT_EQ(fast.lines, reportlayout::FitHeadingLinesPlain(parts, gaps, metrics, width))
+                    << whole.toStdString() << " at " << width;
+                EXPECT_EQ(fast.withLast,
+                          reportlayout::FitContinuedHeadingLinesPlain(parts, gaps, gap, last, metrics, width))
+                    << whole.toStdString() << " at " << width;
+            }
+        }
+    }
+}
+
+// The cells of a report's columns: a stored column, joined columns, a date and a time, each
+// alone in its template so that the page's width sets its room exactly.
+class ReportCellsTest : public DatabaseTest {
+protected:
+    // Each text of TrickyTexts as a row, in every column.
+    static QString Rows() {
+        QStringList rows;
+        for (const QString& text : TrickyTexts) {
+            QString quoted = text;
+            quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+            rows << QStringLiteral("SELECT '%1' AS Note, '%1' AS First, 'Lee' AS Last, '%1' AS DateLog, "
+                                   "'%1' AS TimeLog")
+                        .arg(quoted);
+        }
+        return rows.join(QStringLiteral(" UNION ALL "));
+    }
+    static std::vector<ReportTemplate> Templates() {
+        std::vector<ReportTemplate> templates;
+        for (const char* value : {"Note", "Name", "Day", "At"}) {
+            templates.push_back(ReportTemplate::FromJson(
+                QStringLiteral(R"({"fields": {"Day": {"format": "date", "column": "DateLog"},
+                                              "At": {"format": "time", "column": "TimeLog"},
+                                              "Name": {"format": "join", "columns": ["First", "Last"]}},
+                                   "columns": [{"heading": "X", "value": "%1", "width": 10}]})")
+                    .arg(QString::fromLatin1(value))
+                    .toUtf8()));
+        }
+        return templates;
+    }
+    static ReportValues ValuesOf(const ReportTemplate& tmpl, const ReportRowCursor& cursor) {
+        ReportValues values(tmpl, {}, QDate(2026, 12, 14));
+        values.SetColumns(cursor.Columns());
+        return values;
+    }
+    static std::vector<int> AllColumns(const ReportRowCursor& cursor) {
+        std::vector<int> all(static_cast<std::size_t>(cursor.Columns().size()));
+        std::iota(all.begin(), all.end(), 0);
+        return all;
+    }
+    // The page width that gives a template's one column `inner` of room for its text.
+    static double PageFor(double inner) {
+        return inner + 2 * reportlayout::CellPadding + 2 * reportlayout::Margin;
+    }
+};
+
+// A cell's line count, with the row read whole and with only the cursor standing on it, is the
+// number of lines of the plain wrapping of its text in its column, at widths about each text's.
+TEST_F(ReportCellsTest, ACellsLineCountIsThatOfThePlainWrapping) {
+    const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
+    for (const ReportTemplate& tmpl : Templates()) {
+        SCOPED_TRACE(tmpl.columns[0].value.toStdString());
+        ReportRowCursor cursor(db(), Rows(), {});
+        ReportValues values = ValuesOf(tmpl, cursor);
+        const std::vector<int> all = AllColumns(cursor);
+        std::vector<double> inners; // about the widths of the texts the column shows
+        while (cursor.Step()) {
+            ReportRow row;
+            cursor.Read(row, all);
+            const std::vector<double> around =
+                WidthsAround(values.Value(tmpl.columns[0].value, row), metrics);
+            inners.insert(inners.end(), around.begin(), around.end());
+        }
+        for (const double inner : inners) {
+            ReportCells cells(tmpl, values);
+            while (cursor.Step()) {
+                ReportRow row;
+                cursor.Read(row, all);
+                cells.Measure(row);
+            }
+            const reportlayout::ColumnSpans spans = cells.Fit(PageFor(inner));
+            const double room = spans[0].second - 2 * reportlayout::CellPadding;
+            while (cursor.Step()) {
+                ReportRow read;
+                const int fromCursor = cells.LineCount(0, read, &cursor);
+                ReportRow row;
+                cursor.Read(row, all);
+                const QString text = values.Value(tmpl.columns[0].value, row);
+                const int plain = static_cast<int>(reportlayout::WrapText(text, metrics, room).size());
+                EXPECT_EQ(fromCursor, plain) << "\"" << text.toStdString() << "\" at " << room;
+                EXPECT_EQ(cells.LineCount(0, row), plain) << "\"" << text.toStdString() << "\" at " << room;
+                EXPECT_EQ(cells.Lines(0, row), reportlayout::WrapText(text, metrics, room))
+                    << "\"" << text.toStdString() << "\" at " << room;
+            }
+        }
+    }
+}
+
+// The column fit's widest text and widest word, found from bounds and measuring only where they
+// leave in doubt, are the plain widest of the measured texts and of their pieces: the columns are
+// those fitted to the plain widths.
+TEST_F(ReportCellsTest, TheColumnFitIsThatOfThePlainWidestTextAndWord) {
+    const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
+    for (const ReportTemplate& tmpl : Templates()) {
+        SCOPED_TRACE(tmpl.columns[0].value.toStdString());
+        ReportRowCursor cursor(db(), Rows(), {});
+        ReportValues values = ValuesOf(tmpl, cursor);
+        const std::vector<int> all = AllColumns(cursor);
+        const auto known = reportlayout::KnownWidest(tmpl, tmpl.columns[0].value, metrics);
+        // A date's or time's column is sized at least for its widest date or time.
+        double widestText = known ? known->widest : 0;
+        double widestWord = widestText;
+        ReportCells cells(tmpl, values);
+        while (cursor.Step()) {
+            ReportRow row;
+            cursor.Read(row, all);
+            cells.Measure(row);
+            const QString text = values.Value(tmpl.columns[0].value, row);
+            widestText = std::max(widestText, metrics.horizontalAdvance(text));
+            widestWord = std::max(widestWord, reportlayout::WidestUnbreakable(text, metrics));
+        }
+        // Beside a column of short texts, which shares the room left with it: pages where every
+        // text is whole, where only the words are, and where not even they are.
+        const ReportTemplate beside = ReportTemplate::FromJson(
+            QStringLiteral(R"({"fields": {"Day": {"format": "date", "column": "DateLog"},
+                                          "At": {"format": "time", "column": "TimeLog"},
+                                          "Name": {"format": "join", "columns": ["First", "Last"]}},
+                               "columns": [{"heading": "X", "value": "%1", "width": 10},
+                                           {"heading": "L", "value": "Last", "width": 30}]})")
+                .arg(tmpl.columns[0].value)
+                .toUtf8());
+        const ReportValues besideValues = ValuesOf(beside, cursor);
+        const double lee = metrics.horizontalAdvance(QStringLiteral("Lee"));
+        const double room = 4 * reportlayout::CellPadding + 2 * reportlayout::TextSlack;
+        for (const double page : {PageFor(widestText + lee + room) + 40, PageFor(widestWord + lee + room) + 1,
+                                  PageFor(widestWord + lee + room) - 1}) {
+            ReportCells fitted(beside, besideValues);
+            while (cursor.Step()) {
+                ReportRow row;
+                cursor.Read(row, all);
+                fitted.Measure(row);
+            }
+            EXPECT_EQ(fitted.Fit(page),
+                      reportlayout::FitColumns(beside, page, {widestText, lee}, {widestWord, lee}))
+                << "page " << page;
+        }
     }
 }
 
