@@ -367,6 +367,17 @@ char16_t CodeOf(char c) {
     return static_cast<unsigned char>(c);
 }
 
+// A text's shape: its bytes, with each digit a "0".
+QByteArray ShapeOf(const QString& text) {
+    QByteArray shape = text.toUtf8();
+    for (char& c : shape) {
+        if (c >= '0' && c <= '9') {
+            c = '0';
+        }
+    }
+    return shape;
+}
+
 // The shapes of the stored dates or times of a date's or time's field (a "HH:MM" time, a
 // "YYYY-MM-DD" date) whose text is no wider than the field's widest:
 // a stored date or time shows in the field's own shape (tried once here on one of each), and a
@@ -381,7 +392,7 @@ std::vector<QByteArray> StoredShapes(const ReportField& field, const KnownTexts&
         const QString shown = Report::FormatField(field, {sample}, QDate(2000, 12, 31));
         if (shown.size() == known.shape.size() && metrics.horizontalAdvance(shown) <= known.widest &&
             metrics.horizontalAdvance(sample) <= known.widest) {
-            shapes.push_back(sample.toLatin1());
+            shapes.push_back(ShapeOf(sample));
         }
     }
     return shapes;
@@ -413,7 +424,7 @@ ReportCells::ReportCells(const ReportTemplate& tmpl, const ReportValues& values)
             column.storedIsShown = column.kind == Kind::Shaped && field->columns.size() == 1 &&
                                    !tmpl_.fields.contains(stored) && !values_.IsBuiltIn(stored);
             if (column.kind == Kind::Shaped) {
-                column.shownShapes.push_back(column.known->shape.toUtf8());
+                column.shownShapes.push_back(ShapeOf(column.known->shape));
             }
             if (column.storedIsShown) {
                 column.storedShapes = StoredShapes(*field, *column.known, metrics_);
@@ -619,9 +630,13 @@ int ReportCells::StoredLines(Column& column, const ReportRowCursor& cursor, QByt
     if (!column.storedIsShown) {
         return 0;
     }
-    // A stored date or time is seldom padded: its shape is first looked for untrimmed.
-    if (column.kind == Kind::Shaped && StoredShowsKnownShape(column, cursor.Bytes(column.columns.front()))) {
-        return 1;
+    // A stored date or time is seldom padded: its shape is first looked for untrimmed. One not
+    // stored (an edit's time on most rows) shows empty.
+    if (column.kind == Kind::Shaped) {
+        const QByteArrayView bytes = cursor.Bytes(column.columns.front());
+        if (bytes.isEmpty() || StoredShowsKnownShape(column, bytes)) {
+            return 1;
+        }
     }
     if (stored.isNull()) {
         stored = cursor.Trimmed(column.columns.front());
@@ -656,18 +671,19 @@ bool ReportCells::OfKnownShape(const Column& column, const QString& text) {
 }
 
 template <typename Text> bool ReportCells::OfShape(const Text& text, const std::vector<QByteArray>& shapes) {
+    const qsizetype size = text.size();
     for (const QByteArray& shape : shapes) {
-        if (text.size() != shape.size()) {
+        if (size != shape.size()) {
             continue;
         }
-        bool same = true;
-        for (qsizetype i = 0; same && i < shape.size(); ++i) {
-            const char16_t c = CodeOf(text[i]);
-            const char16_t wanted = CodeOf(shape[i]);
-            const bool digit = wanted >= u'0' && wanted <= u'9';
-            same = digit ? c >= u'0' && c <= u'9' : c == wanted;
+        // Each digit of a shape is a "0" (see ShapeOf).
+        const char* wanted = shape.constData();
+        qsizetype i = 0;
+        while (i < size && (wanted[i] == '0' ? static_cast<char16_t>(CodeOf(text[i]) - u'0') < 10
+                                             : CodeOf(text[i]) == CodeOf(wanted[i]))) {
+            ++i;
         }
-        if (same) {
+        if (i == size) {
             return true;
         }
     }
