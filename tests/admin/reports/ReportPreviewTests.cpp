@@ -15,12 +15,16 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <cmath>
 #include <csignal>
 #include <memory>
 #include <numeric>
@@ -303,6 +307,49 @@ TEST_F(ReportPreviewWindowTest, ALongExportCancelledFromItsProgressBarLeavesNoFi
     EXPECT_TRUE(cancelled);
     EXPECT_TRUE(OutFiles().isEmpty()) << OutFiles().join(", ").toStdString();
     EXPECT_TRUE(prompt.messages.empty());
+}
+
+// A text is given the room the layout measured it in, kerned. The PDF draws it as glyphs placed
+// one by one: placed at their unkerned advances, a text like "ADMINISTRATOR-ON-DUTY" that fills its
+// room runs past it into the next column. Its ink must end where the same text drawn as text ends.
+TEST(ReportPagePainterTest, GlyphsEndWithinTheRoomTheirTextWasMeasuredIn) {
+    const QStringList texts = {QStringLiteral("ADMINISTRATOR-ON-DUTY"),
+                               QStringLiteral("AVA WAVE Today, Yo. P,"),
+                               QStringLiteral("Research, Development and Quality Assurance")};
+    // The rightmost column holding ink.
+    const auto inkEnd = [](const QImage& image) {
+        for (int x = image.width() - 1; x >= 0; --x) {
+            for (int y = 0; y < image.height(); ++y) {
+                if (qGray(image.pixel(x, y)) < 160) {
+                    return x;
+                }
+            }
+        }
+        return -1;
+    };
+    for (const bool bold : {false, true}) {
+        for (const QString& text : texts) {
+            const double width = QFontMetricsF(ReportFont(8, bold)).horizontalAdvance(text);
+            const auto drawn = [&](bool glyphRuns) {
+                ReportPage page;
+                page.size = QSizeF(std::ceil(width) + 40, 20);
+                page.items.push_back(
+                    {PageItem::Kind::Text, QRectF(2, 2, width, 14), text, ReportAlign::Left, 8, bold});
+                QImage image(page.size.toSize(), QImage::Format_Grayscale8);
+                image.fill(Qt::white);
+                {
+                    QPainter painter(&image);
+                    ReportPagePainter(glyphRuns).Paint(painter, page);
+                }
+                return image;
+            };
+            const int asText = inkEnd(drawn(false));
+            const int asGlyphs = inkEnd(drawn(true));
+            ASSERT_GT(asText, 0) << "nothing drawn";
+            EXPECT_LE(asText, 2 + std::ceil(width)) << text.toStdString() << (bold ? " bold" : "");
+            EXPECT_LE(asGlyphs, asText + 1) << text.toStdString() << (bold ? " bold" : "");
+        }
+    }
 }
 
 } // namespace
