@@ -548,6 +548,7 @@ ColumnSpans ReportCells::Fit(double pageWidth) {
         Column& column = columns_[i];
         column.inner = spans[i].second - 2 * CellPadding;
         column.knownFits = column.known && column.known->widest <= column.inner;
+        column.oneLine = column.kind == Kind::Known && column.knownFits;
         column.firstTexts = std::vector<QString>();
     }
     return spans;
@@ -557,8 +558,7 @@ QStringList ReportCells::Lines(std::size_t i, ReportRow& row) {
     std::optional<QString> text;
     // A text of one line is drawn as it wraps (cut, when a word alone is wider than its column)
     // unless it surely fits.
-    if (Count(i, row, nullptr, &text) == 1 && ((columns_[i].kind == Kind::Known && columns_[i].knownFits) ||
-                                               SurelyFits(*text, columns_[i].inner))) {
+    if (Count(i, row, nullptr, &text) == 1 && (columns_[i].oneLine || SurelyFits(*text, columns_[i].inner))) {
         return {*text};
     }
     return Wrapped(columns_[i], *text);
@@ -567,7 +567,7 @@ QStringList ReportCells::Lines(std::size_t i, ReportRow& row) {
 int ReportCells::Count(std::size_t i, ReportRow& row, const ReportRowCursor* cursor,
                        std::optional<QString>* text) {
     Column& column = columns_[i];
-    if (column.kind == Kind::Known && column.knownFits) {
+    if (column.oneLine) {
         if (text) {
             *text = values_.Value(column.name, row);
         }
@@ -630,14 +630,7 @@ int ReportCells::StoredLines(Column& column, const ReportRowCursor& cursor, QByt
     if (!column.storedIsShown) {
         return 0;
     }
-    // A stored date or time is seldom padded: its shape is first looked for untrimmed. One not
-    // stored (an edit's time on most rows) shows empty.
-    if (column.kind == Kind::Shaped) {
-        const QByteArrayView bytes = cursor.Bytes(column.columns.front());
-        if (bytes.isEmpty() || StoredShowsKnownShape(column, bytes)) {
-            return 1;
-        }
-    }
+    // Its untrimmed stored text was looked at by LineCount.
     if (stored.isNull()) {
         stored = cursor.Trimmed(column.columns.front());
     }
@@ -689,6 +682,8 @@ template <typename Text> bool ReportCells::OfShape(const Text& text, const std::
     }
     return false;
 }
+
+template bool ReportCells::OfShape(const QByteArrayView&, const std::vector<QByteArray>&); // LineCount's
 
 const QStringList& ReportCells::Wrapped(Column& column, const QString& text) {
     auto found = column.wrapped.constFind(text);

@@ -88,6 +88,20 @@ public:
     // read: a cell whose stored text tells its lines is neither read nor measured, and one that
     // is not is read into the row.
     int LineCount(std::size_t i, ReportRow& row, const ReportRowCursor* cursor = nullptr) {
+        // Most cells of a row are told by what the column fit decided, or by their stored shape:
+        // told here, without a call.
+        const Column& column = columns_[i];
+        if (column.oneLine) {
+            return 1;
+        }
+        // A stored date or time is seldom padded: its shape is first looked for untrimmed. One not
+        // stored (an edit's time on most rows) shows empty.
+        if (cursor && column.kind == Kind::Shaped && column.storedIsShown) {
+            const QByteArrayView bytes = cursor->Bytes(column.columns.front());
+            if (bytes.isEmpty() || StoredShowsKnownShape(column, bytes)) {
+                return 1;
+            }
+        }
         return Count(i, row, cursor, nullptr);
     }
     // The lines the cell of column `i` of a row read whole is drawn in, as many as LineCount says.
@@ -118,6 +132,7 @@ private:
         double widestWord = 0;               // of the texts measured, kept only while a text is wider
         double inner = 0;                    // the room for its text in the fitted column
         bool knownFits = false;              // its known texts fit on one line
+        bool oneLine = false;                // every cell is one line: known texts that fit
         QHash<QString, QStringList> wrapped; // lines of texts that do not surely fit
         QHash<QByteArray, int> storedLines;  // lines by stored text
         QByteArray lastStored;               // the stored text met last
