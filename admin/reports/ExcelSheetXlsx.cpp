@@ -71,11 +71,12 @@ std::vector<int> OpenDescriptors() {
     return open;
 }
 
-// Closes the descriptors opened since `before` on files deleted from `folder`: the temporary files
-// that the library leaves open when it fails (the row file among them), which keep their disk
-// space until they are closed. The library never uses them again.
+// Closes the descriptors opened since `before` on the library's temporary files deleted from
+// `folder` ("tmp." and a random part): those it leaves open when it fails (the row file among
+// them), which keep their disk space until they are closed. The library never uses them again.
+// Other deleted files there (SQLite's own temporary files are "etilqs_…") are left alone.
 void CloseLeftTemporaryFiles(const QByteArray& folder, const std::vector<int>& before) {
-    const QByteArray prefix = folder + '/';
+    const QByteArray prefix = folder + QByteArrayLiteral("/tmp.");
     const QByteArray deleted = QByteArrayLiteral(" (deleted)");
     for (const int fd : OpenDescriptors()) {
         if (std::binary_search(before.begin(), before.end(), fd)) {
@@ -85,7 +86,7 @@ void CloseLeftTemporaryFiles(const QByteArray& folder, const std::vector<int>& b
         const QByteArray link = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
         const ssize_t length = ::readlink(link.constData(), target, sizeof target);
         const QByteArray file(target, std::max<ssize_t>(length, 0));
-        if (file.startsWith(prefix) && file.endsWith(deleted)) {
+        if (file.startsWith(prefix) && file.endsWith(deleted) && file.indexOf('/', prefix.size()) < 0) {
             ::close(fd);
         }
     }
