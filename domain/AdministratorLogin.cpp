@@ -69,10 +69,12 @@ AdministratorLogin::ScanStart AdministratorLogin::StartScan(const QString& userN
         texts = {rs.Text(QStringLiteral("MinutiaeFP1")), rs.Text(QStringLiteral("MinutiaeFP2")),
                  rs.Text(QStringLiteral("MinutiaeFP3"))};
     }
-    const bool registered =
-        registered_ == RegisteredBy::FirstTemplate
-            ? !texts[0].isEmpty()
-            : std::any_of(texts.cbegin(), texts.cend(), [](const QString& text) { return !text.isEmpty(); });
+    // A column holds a finger when a template is stored in it, readable or not: the zeros written
+    // for a scan not taken hold none.
+    const FingerScanCycle::StoredTemplates read = FingerScanCycle::ReadStoredTemplates(texts);
+    const bool registered = registered_ == RegisteredBy::FirstTemplate
+                                ? read.read[0].has_value() || read.damaged[0]
+                                : read.anyStored;
     if (!registered) {
         InformAboutLoginScan(QStringLiteral("Login Id not registered finger print yet"));
         return ScanStart::NotRegistered;
@@ -81,7 +83,6 @@ AdministratorLogin::ScanStart AdministratorLogin::StartScan(const QString& userN
     // another stored finger still logs in. Only an account none of whose templates can be read is
     // told at once, not scanned in vain until the last tick.
     ClearTemplates();
-    const FingerScanCycle::StoredTemplates read = FingerScanCycle::ReadStoredTemplates(texts);
     if (read.NoneReadable()) {
         ShowMessage(QStringLiteral("The stored finger print of this login id can not be read"),
                     PromptIcon::Exclamation, MessageTitle);

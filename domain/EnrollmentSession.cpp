@@ -21,10 +21,9 @@ QString TemplateText(const FingerTemplateBuffer& buffer) {
         QByteArray(reinterpret_cast<const char*>(buffer.data()), static_cast<qsizetype>(buffer.size())));
 }
 
-// A stored template that was taken: a readable text that is not all zeros.
+// A stored scan that a finger can be matched with: read as the logins and the terminal read it.
 bool HoldsTemplate(const QString& text) {
-    const std::optional<QByteArray> bytes = MinutiaeTextToBytes(text);
-    return bytes && bytes->count('\0') != bytes->size();
+    return FingerScanCycle::ReadStoredTemplate(text).state == FingerScanCycle::StoredTemplate::State::Readable;
 }
 
 // The scans of a finger not yet taken three times, and the second finger's tick when that finger

@@ -140,29 +140,42 @@ void FingerScanCycle::ReleaseHeldFinger() {
     }
 }
 
-std::optional<FingerTemplateBuffer> FingerScanCycle::ReadStoredTemplate(const QString& text) {
+FingerScanCycle::StoredTemplate FingerScanCycle::ReadStoredTemplate(const QString& text) {
+    StoredTemplate stored;
+    if (text.isEmpty()) {
+        return stored;
+    }
     const std::optional<QByteArray> bytes = MinutiaeTextToBytes(text);
     if (!bytes) {
-        return std::nullopt;
+        stored.state = StoredTemplate::State::Damaged;
+        return stored;
     }
-    FingerTemplateBuffer buffer{};
-    std::copy(bytes->cbegin(), bytes->cbegin() + FingerTemplateBufferBytes, buffer.begin());
+    if (bytes->count('\0') == bytes->size()) {
+        return stored;
+    }
+    std::copy(bytes->cbegin(), bytes->cbegin() + FingerTemplateBufferBytes, stored.buffer.begin());
     // The decoder works in place: it is given a copy.
-    FingerTemplateBuffer decoded = buffer;
+    FingerTemplateBuffer decoded = stored.buffer;
     ridgelop::TemplateHeader header;
     std::array<ridgelop::DecodedMinutia, ridgelop::MaxStoredMinutiae> minutiae{};
-    if (ridgelop::DecodeTemplate(decoded.data(), header, minutiae.data()) < 0) {
-        return std::nullopt;
-    }
-    return buffer;
+    stored.state = ridgelop::DecodeTemplate(decoded.data(), header, minutiae.data()) < 0
+                       ? StoredTemplate::State::Damaged
+                       : StoredTemplate::State::Readable;
+    return stored;
 }
 
 FingerScanCycle::StoredTemplates FingerScanCycle::ReadStoredTemplates(const QStringList& texts) {
     StoredTemplates stored;
     stored.read.reserve(static_cast<std::size_t>(texts.size()));
+    stored.damaged.reserve(static_cast<std::size_t>(texts.size()));
     for (const QString& text : texts) {
-        stored.anyStored = stored.anyStored || !text.isEmpty();
-        stored.read.push_back(text.isEmpty() ? std::nullopt : ReadStoredTemplate(text));
+        const StoredTemplate one = ReadStoredTemplate(text);
+        stored.anyStored = stored.anyStored || one.state != StoredTemplate::State::None;
+        stored.damaged.push_back(one.state == StoredTemplate::State::Damaged);
+        stored.read.emplace_back();
+        if (one.state == StoredTemplate::State::Readable) {
+            stored.read.back() = one.buffer;
+        }
     }
     return stored;
 }

@@ -87,16 +87,24 @@ public:
     void ReleaseHeldFinger();
     bool HoldsFinger() const { return hold_ != Hold::None; }
 
-    // A stored template text as the buffer a scan compares with: nothing when the text does not
-    // decode to 257 bytes, or when the library's own check of a template refuses those bytes (a
-    // wrong checksum or minutia count), since such a template scores 0 against every finger.
-    static std::optional<FingerTemplateBuffer> ReadStoredTemplate(const QString& text);
+    // What a stored template text holds. None: an empty text, or the 257 zeros written for a scan
+    // that was not taken; it is neither compared nor told as damaged. Damaged: a text that does
+    // not decode to 257 bytes, or bytes the library's own check of a template refuses (a wrong
+    // checksum or minutia count), since such a template scores 0 against every finger. Readable:
+    // the buffer a scan compares with.
+    struct StoredTemplate {
+        enum class State { None, Readable, Damaged };
+        State state = State::None;
+        FingerTemplateBuffer buffer{};
+    };
+    static StoredTemplate ReadStoredTemplate(const QString& text);
     // One person's stored template texts read for a scan: each one that can be read, in its place.
-    // An empty text, or one that cannot be read, leaves its place empty, so that one damaged
-    // finger does not keep another stored finger from matching.
+    // A text that holds none, or one that cannot be read, leaves its place empty, so that one
+    // damaged finger does not keep another stored finger from matching.
     struct StoredTemplates {
         std::vector<std::optional<FingerTemplateBuffer>> read;
-        bool anyStored = false; // some text was not empty
+        std::vector<bool> damaged; // in its place: a template is stored but cannot be read
+        bool anyStored = false;    // some text holds a template, readable or not
         // Templates are stored and not one of them can be read: no finger could match.
         bool NoneReadable() const;
     };

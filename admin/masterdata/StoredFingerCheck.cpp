@@ -6,7 +6,6 @@
 
 #include <QHash>
 #include <array>
-#include <optional>
 
 namespace brevola {
 namespace {
@@ -37,7 +36,6 @@ StoredFingerCheck CheckStoredFingers(const FingerTemplateBuffer& probe) {
 
     StoredFingerCheck check;
     const Employees& employees = AdminObject().Employees();
-    FingerTemplateBuffer stored{};
     for (std::size_t pass = 0; pass < ProbeColumns.size(); ++pass) {
         for (int position = 1; position <= employees.Count(); ++position) {
             const auto employee = employees.Item(position);
@@ -45,16 +43,19 @@ StoredFingerCheck CheckStoredFingers(const FingerTemplateBuffer& probe) {
                 continue;
             }
             const auto row = rows.constFind(KeyOf(employee->EmployeeCode()));
-            if (row == rows.cend() || row->text[pass].isEmpty()) {
+            if (row == rows.cend()) {
                 continue;
             }
-            const std::optional<QByteArray> bytes = MinutiaeTextToBytes(row->text[pass]);
-            if (!bytes) {
+            const FingerScanCycle::StoredTemplate stored = FingerScanCycle::ReadStoredTemplate(row->text[pass]);
+            if (stored.state == FingerScanCycle::StoredTemplate::State::None) {
+                continue;
+            }
+            if (stored.state == FingerScanCycle::StoredTemplate::State::Damaged) {
                 check.damaged.push_back({employee->EmployeeCode(), ProbeColumns[pass]});
                 continue;
             }
-            std::copy(bytes->cbegin(), bytes->cend(), stored.begin());
-            check.result = Fingerprint().QFPMatchFinger(probe.data(), stored.data(), StoredFingerMatchLevel);
+            check.result =
+                Fingerprint().QFPMatchFinger(probe.data(), stored.buffer.data(), StoredFingerMatchLevel);
             if (check.result == 1) {
                 check.matchedCode = employee->EmployeeCode();
                 return check;

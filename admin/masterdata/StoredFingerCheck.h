@@ -8,7 +8,7 @@
 
 namespace brevola {
 
-// A stored finger that could not be read: its text is not a template.
+// A stored finger that could not be read: its text is not a template, or the library refuses it.
 struct DamagedStoredFinger {
     QString employeeCode;
     QString column;
@@ -28,8 +28,9 @@ struct StoredFingerCheck {
 inline constexpr int StoredFingerMatchLevel = 1;
 
 // Compares `probe` at level 1 with minutiaeF1T1 of every employee of Employees, in their order,
-// then with minutiaeF2T2 of every employee; stops at the first match. Empty columns are skipped,
-// and so is a text that is not a template (it is listed in `damaged`). The rows are read in one
+// then with minutiaeF2T2 of every employee; stops at the first match. A column holding no template
+// (empty, or the zeros of a scan not taken) is skipped, and so is a damaged one (it is listed in
+// `damaged`). The rows are read in one
 // query. Throws DatabaseError.
 StoredFingerCheck CheckStoredFingers(const FingerTemplateBuffer& probe);
 

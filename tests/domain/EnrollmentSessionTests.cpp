@@ -321,7 +321,9 @@ TEST_F(EnrollmentSessionTest, SaveWritesTheCompletedFingersOnlyWithAPassword) {
 }
 
 // Only fingers with all three scans are saved, and the second finger is active only with three
-// scans, new or stored: the save says what it left out, in lines the user is shown after it.
+// scans, new or stored (a stored scan counts when the terminal can compare with it: not the zeros
+// of a scan not taken, nor one the library refuses): the save says what it left out, in lines the
+// user is shown after it.
 TEST_F(EnrollmentSessionTest, SaveSaysWhatItLeavesOut) {
     const auto unfinished = [](const char* finger, int scans) {
         return QStringLiteral("The %1 finger was not saved: it has %2 of its three scans, and only a finger "
@@ -331,28 +333,35 @@ TEST_F(EnrollmentSessionTest, SaveSaysWhatItLeavesOut) {
     };
     const QString secondCleared = QStringLiteral(
         "The second finger is not active, since it has no three saved scans; its check box was cleared.");
-    const QString storedSecond = BytesToMinutiaeText(FakeFingerprint::Template(8));
+    const QString good = BytesToMinutiaeText(FakeFingerprint::Template(8));
+    const QStringList storedSecond{good, good, good};
+    // Well formed, but its flags claim a checksum that its bytes do not have.
+    QByteArray refused = FakeFingerprint::Template(8);
+    refused[9] = 0x20;
+    const QStringList damagedSecond{good, good, BytesToMinutiaeText(refused)};
+    const QString zeros = BytesToMinutiaeText(QByteArray(TemplateBufferBytes, '\0'));
+    const QStringList zerosSecond{zeros, zeros, zeros};
     using O = EnrollmentSave::Outcome;
     struct Case {
         const char* what;
         int firstScans;  // steps of the first finger taken
         int secondScans; // steps of the second finger taken
         bool secondTicked;
-        bool secondStored; // the row holds a second finger already
+        QStringList secondStored; // the row's second-finger columns; empty = none
         QString confirmation;
         O outcome;
         QStringList leftOut;
     };
     const Case cases[] = {
-        {"both fingers whole", 3, 3, true, false, "pw", O::Saved, {}},
-        {"nothing taken, box clear", 0, 0, false, false, "pw", O::Saved, {}},
-        {"first finger with one scan", 1, 0, false, false, "pw", O::Saved, {unfinished("first", 1)}},
-        {"first finger with two scans", 2, 0, false, false, "pw", O::Saved, {unfinished("first", 2)}},
+        {"both fingers whole", 3, 3, true, {}, "pw", O::Saved, {}},
+        {"nothing taken, box clear", 0, 0, false, {}, "pw", O::Saved, {}},
+        {"first finger with one scan", 1, 0, false, {}, "pw", O::Saved, {unfinished("first", 1)}},
+        {"first finger with two scans", 2, 0, false, {}, "pw", O::Saved, {unfinished("first", 2)}},
         {"second finger with one scan, box ticked",
          3,
          1,
          true,
-         false,
+         {},
          "pw",
          O::Saved,
          {unfinished("second", 1), secondCleared}},
@@ -360,7 +369,7 @@ TEST_F(EnrollmentSessionTest, SaveSaysWhatItLeavesOut) {
          3,
          2,
          false,
-         false,
+         {},
          "pw",
          O::Saved,
          {unfinished("second", 2)}},
@@ -368,22 +377,31 @@ TEST_F(EnrollmentSessionTest, SaveSaysWhatItLeavesOut) {
          3,
          1,
          true,
-         true,
+         storedSecond,
          "pw",
          O::Saved,
          {unfinished("second", 1)}},
-        {"box ticked without any second finger", 0, 0, true, false, "pw", O::Saved, {secondCleared}},
-        {"box ticked, the stored second finger kept", 0, 0, true, true, "pw", O::Saved, {}},
-        {"refused save tells nothing", 2, 0, true, false, "other", O::PasswordMismatch, {}},
+        {"box ticked without any second finger", 0, 0, true, {}, "pw", O::Saved, {secondCleared}},
+        {"box ticked, the stored second finger kept", 0, 0, true, storedSecond, "pw", O::Saved, {}},
+        {"box ticked, the stored second finger all zeros", 0, 0, true, zerosSecond, "pw", O::Saved, {secondCleared}},
+        {"box ticked, a stored second-finger scan damaged",
+         0,
+         0,
+         true,
+         damagedSecond,
+         "pw",
+         O::Saved,
+         {secondCleared}},
+        {"refused save tells nothing", 2, 0, true, {}, "other", O::PasswordMismatch, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         db().Execute(
             QStringLiteral("UPDATE Employee SET minutiaeF2T2 = ?, minutiaeF3T1 = ?, minutiaeF3T2 = ? "
                            "WHERE EmployeeCode = 'E1'"),
-            {c.secondStored ? QVariant(storedSecond) : QVariant(),
-             c.secondStored ? QVariant(storedSecond) : QVariant(),
-             c.secondStored ? QVariant(storedSecond) : QVariant()});
+            {c.secondStored.isEmpty() ? QVariant() : QVariant(c.secondStored.value(0)),
+             c.secondStored.isEmpty() ? QVariant() : QVariant(c.secondStored.value(1)),
+             c.secondStored.isEmpty() ? QVariant() : QVariant(c.secondStored.value(2))});
         session.Reset();
         const std::vector<std::vector<FingerCapture>> steps{
             {Finger(5, 1), Finger(5, 2)}, {NoFinger, Finger(5, 3)}, {NoFinger, Finger(5, 4)},

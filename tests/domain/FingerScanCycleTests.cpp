@@ -247,9 +247,11 @@ FingerTemplateBuffer EncodedTemplate(int minutiae) {
 }
 
 // What the scans read from a stored template column: a text that is no template, and a well-formed
-// text whose bytes the library's own check refuses, are both unreadable; anything the library
-// reads is handed on unchanged (still scrambled, with its spare byte).
+// text whose bytes the library's own check refuses, are both damaged; an empty text and the 257
+// zeros written for a scan not taken hold none; anything else the library reads is handed on
+// unchanged (still scrambled, with its spare byte).
 TEST_F(FingerScanCycleTest, AStoredTemplateIsReadOnlyWhenItsTextDecodesAndTheLibraryAcceptsIt) {
+    using State = FingerScanCycle::StoredTemplate::State;
     const FingerTemplateBuffer made = EncodedTemplate(30);
     ASSERT_EQ(made[9] & 0x30, 0x30) << "the encoder's template claims a checksum and the count rule";
     const auto changed = [](FingerTemplateBuffer buffer, int index, std::uint8_t value) {
@@ -272,39 +274,41 @@ TEST_F(FingerScanCycleTest, AStoredTemplateIsReadOnlyWhenItsTextDecodesAndTheLib
     struct Case {
         const char* name;
         QString text;
-        bool readable;
+        State state;
     };
     const std::vector<Case> cases{
-        {"as the library made it", text(made), true},
-        {"with something in the spare byte", text(changed(made, 256, 77)), true},
-        {"the library made it from no minutiae", text(EncodedTemplate(0)), true},
-        {"all zeros", text(FingerTemplateBuffer{}), true},
+        {"as the library made it", text(made), State::Readable},
+        {"with something in the spare byte", text(changed(made, 256, 77)), State::Readable},
+        {"the library made it from no minutiae", text(EncodedTemplate(0)), State::Readable},
+        {"all zeros", text(FingerTemplateBuffer{}), State::None},
+        {"an empty text", QString(), State::None},
         {"its checksum byte changed", text(changed(made, 10, static_cast<std::uint8_t>(made[10] + 1))),
-         false},
+         State::Damaged},
         {"a minutia byte changed", text(changed(made, 40, static_cast<std::uint8_t>(made[40] ^ 0x11))),
-         false},
-        {"the last byte changed", text(changed(made, 255, static_cast<std::uint8_t>(made[255] + 3))), false},
-        {"a header byte the library does not check", text(changed(made, 0, 'X')), true},
-        {"77 minutiae under the count rule", text(plain(77, true)), true},
-        {"78 minutiae under the count rule", text(plain(78, true)), false},
-        {"80 minutiae under the older rule", text(plain(80, false)), true},
-        {"81 minutiae under the older rule", text(plain(81, false)), false},
-        {"too few values", QStringLiteral("1;2;3;"), false},
-        {"no template at all", QStringLiteral("garbage"), false},
-        {"a value above 255", text(made).replace(0, 2, QStringLiteral("300")), false},
+         State::Damaged},
+        {"the last byte changed", text(changed(made, 255, static_cast<std::uint8_t>(made[255] + 3))), State::Damaged},
+        {"a header byte the library does not check", text(changed(made, 0, 'X')), State::Readable},
+        {"77 minutiae under the count rule", text(plain(77, true)), State::Readable},
+        {"78 minutiae under the count rule", text(plain(78, true)), State::Damaged},
+        {"80 minutiae under the older rule", text(plain(80, false)), State::Readable},
+        {"81 minutiae under the older rule", text(plain(81, false)), State::Damaged},
+        {"too few values", QStringLiteral("1;2;3;"), State::Damaged},
+        {"no template at all", QStringLiteral("garbage"), State::Damaged},
+        {"a value above 255", text(made).replace(0, 2, QStringLiteral("300")), State::Damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<FingerTemplateBuffer> stored = FingerScanCycle::ReadStoredTemplate(c.text);
-        ASSERT_EQ(stored.has_value(), c.readable);
-        if (stored) {
-            EXPECT_EQ(text(*stored), c.text);
+        const FingerScanCycle::StoredTemplate stored = FingerScanCycle::ReadStoredTemplate(c.text);
+        ASSERT_EQ(stored.state, c.state);
+        if (stored.state == State::Readable) {
+            EXPECT_EQ(text(stored.buffer), c.text);
         }
     }
 }
 
 // One person's stored templates: each readable one keeps its place, an unreadable or empty one
-// leaves its place empty, and only stored texts none of which can be read count as unreadable.
+// leaves its place empty (the unreadable one marked damaged), and only stored texts none of which
+// can be read count as unreadable. The zeros of a scan not taken are nothing stored.
 TEST_F(FingerScanCycleTest, StoredTemplatesAreReadInTheirPlacesAndTheUnreadableLeftOut) {
     const auto text = [](const FingerTemplateBuffer& buffer) {
         return BytesToMinutiaeText(
@@ -315,24 +319,35 @@ TEST_F(FingerScanCycleTest, StoredTemplatesAreReadInTheirPlacesAndTheUnreadableL
     damagedBuffer[40] ^= 0x11;
     const QString damaged = text(damagedBuffer);
     const QString cut = QStringLiteral("1;2;3;");
+    const QString zeros = text(FingerTemplateBuffer{});
     struct Case {
         const char* name;
         QStringList texts;
         std::vector<bool> read;
+        std::vector<bool> damaged;
         bool noneReadable;
+        bool anyStored;
     };
     const std::vector<Case> cases{
-        {"nothing stored", {QString(), QString(), QString()}, {false, false, false}, false},
-        {"no texts", {}, {}, false},
-        {"good beside damaged and cut", {damaged, good, cut}, {false, true, false}, false},
-        {"good after an empty place", {QString(), QString(), good}, {false, false, true}, false},
-        {"damaged and cut only", {damaged, QString(), cut}, {false, false, false}, true},
-        {"damaged only", {damaged}, {false}, true},
+        {"nothing stored", {QString(), QString(), QString()}, {false, false, false}, {false, false, false}, false,
+         false},
+        {"no texts", {}, {}, {}, false, false},
+        {"good beside damaged and cut", {damaged, good, cut}, {false, true, false}, {true, false, true}, false,
+         true},
+        {"good after an empty place", {QString(), QString(), good}, {false, false, true}, {false, false, false},
+         false, true},
+        {"damaged and cut only", {damaged, QString(), cut}, {false, false, false}, {true, false, true}, true,
+         true},
+        {"damaged only", {damaged}, {false}, {true}, true, true},
+        {"zeros only", {zeros, zeros, zeros}, {false, false, false}, {false, false, false}, false, false},
+        {"damaged beside zeros", {damaged, zeros, zeros}, {false, false, false}, {true, false, false}, true, true},
+        {"good beside zeros", {zeros, good, zeros}, {false, true, false}, {false, false, false}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const FingerScanCycle::StoredTemplates stored = FingerScanCycle::ReadStoredTemplates(c.texts);
         ASSERT_EQ(stored.read.size(), c.read.size());
+        EXPECT_EQ(stored.damaged, c.damaged);
         for (std::size_t k = 0; k < c.read.size(); ++k) {
             ASSERT_EQ(stored.read[k].has_value(), c.read[k]) << k;
             if (stored.read[k]) {
@@ -340,6 +355,7 @@ TEST_F(FingerScanCycleTest, StoredTemplatesAreReadInTheirPlacesAndTheUnreadableL
             }
         }
         EXPECT_EQ(stored.NoneReadable(), c.noneReadable);
+        EXPECT_EQ(stored.anyStored, c.anyStored);
     }
 }
 

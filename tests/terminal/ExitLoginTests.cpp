@@ -251,6 +251,41 @@ TEST_F(ExitLoginTest, UnreadableAdministratorTemplatesStartNoScan) {
     EXPECT_EQ(FormLoginAbsence::FailedPasswordCount(), 0);
 }
 
+// The zeros written for a scan not taken are no finger: a first template of zeros leaves the account
+// unregistered, and zeros beside a damaged template leave nothing to compare.
+TEST_F(ExitLoginTest, ZerosOfAScanNotTakenAreNoStoredFinger) {
+    const QString zeros = BytesToMinutiaeText(QByteArray(TemplateBufferBytes, '\0'));
+    QByteArray damaged = FakeFingerprint::Template(22);
+    damaged[9] = 0x20; // claims a checksum that its bytes do not have
+    struct Case {
+        const char* name;
+        QString first;
+        QString second;
+        QString message;
+    };
+    const Case cases[] = {
+        {"zeros only", zeros, zeros, QStringLiteral("Login Id not registered finger print yet")},
+        {"a damaged first beside zeros", BytesToMinutiaeText(damaged), zeros,
+         QStringLiteral("The stored finger print of this login id can not be read")},
+    };
+    Method()->setCurrentIndex(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().Execute(QStringLiteral("UPDATE Admin SET MinutiaeFP1 = ?, MinutiaeFP2 = ?, MinutiaeFP3 = ? "
+                                    "WHERE UserName = 'Boss'"),
+                     {c.first, c.second, zeros});
+        prompt.Clear();
+        Edit("TextUser")->setText(QStringLiteral("Boss"));
+        login->BtnScanClick();
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.Last().text, c.message);
+        EXPECT_EQ(Button("btnScan")->text(), QStringLiteral("Start Scan"));
+        EXPECT_FALSE(login->findChild<QTimer*>(QStringLiteral("MyTimer"))->isActive());
+    }
+    EXPECT_EQ(fingerprint.captureCalls, 0);
+    EXPECT_EQ(owner->intCancel, 0);
+}
+
 // A damaged first template is left out of the scan: the account still counts as registered, and
 // its other stored finger closes the terminal.
 TEST_F(ExitLoginTest, DamagedFirstTemplateLeavesTheOtherFingerToCloseTheTerminal) {

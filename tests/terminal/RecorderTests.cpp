@@ -492,7 +492,8 @@ TEST_F(RecorderTest, PhotoComesFromTheCacheOfStartUp) {
 // The stored templates of the fingers in use are read through the library's own check: one that
 // cannot be read (cut short, or damaged inside) is left out and the others identify the employee;
 // only when none of them can be read is the punch abandoned and the employee told so. An empty
-// column is no damaged template, and a finger not in use is not read at all.
+// column, or the zeros written for a scan not taken, is no damaged template and never compared,
+// and a finger not in use is not read at all.
 TEST_F(RecorderTest, AnUnreadableStoredTemplateIsLeftOutAndOnlyNoneReadableAbandons) {
     AddDay(QDate(2004, 3, 15));
     // Well formed, but its flags claim a checksum that its bytes do not have. The scripted matcher
@@ -503,6 +504,7 @@ TEST_F(RecorderTest, AnUnreadableStoredTemplateIsLeftOutAndOnlyNoneReadableAband
     const QString cut = QStringLiteral("1;2;300;");
     const QString good = TemplateText(11);
     const QString second = TemplateText(14);
+    const QString zeros = BytesToMinutiaeText(QByteArray(TemplateBufferBytes, '\0'));
     enum class Outcome { Recorded, NoMatch, Unreadable };
     struct Case {
         const char* name;
@@ -536,6 +538,9 @@ TEST_F(RecorderTest, AnUnreadableStoredTemplateIsLeftOutAndOnlyNoneReadableAband
          0},
         {"only damaged, the second finger in use but empty", {damaged}, 1, 11, Outcome::Unreadable, 0},
         {"nothing stored in use", {{}, {}, {}, second}, 0, 14, Outcome::NoMatch, 0},
+        {"good beside zeros", {zeros, good, zeros}, 0, 11, Outcome::Recorded, 1},
+        {"only zeros in use", {zeros, zeros, zeros, second}, 0, 14, Outcome::NoMatch, 0},
+        {"only damaged beside zeros", {damaged, zeros, zeros}, 0, 11, Outcome::Unreadable, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -410,20 +410,31 @@ TEST_F(FormFingerPrintTest, AFingerStoredForAnyEmployeeIsRefusedWithTheTickStopp
     }
 }
 
+// A stored text that is no template, or one whose bytes the library refuses, is listed and not
+// compared; the zeros of a scan not taken and an empty column hold no finger and are skipped quietly.
 TEST_F(FormFingerPrintTest, DuplicateCheckSkipsAndReportsDamagedStoredTextsOnce) {
     AddEmployee(QStringLiteral("E3"), QStringLiteral("D1"));
+    AddEmployee(QStringLiteral("E4"), QStringLiteral("D1"));
+    // Well formed, but its flags claim a checksum that its bytes do not have.
+    QByteArray refused = FakeFingerprint::Template(9);
+    refused[9] = 0x20;
     Store(QStringLiteral("minutiaeF1T1"), QStringLiteral("1;2;3;"), QStringLiteral("E1"));
     Store(QStringLiteral("minutiaeF2T2"), QStringLiteral("x;") + TextOf(9), QStringLiteral("E2"));
     Store(QStringLiteral("minutiaeF1T1"), QString(), QStringLiteral("E2")); // empty: skipped quietly
+    Store(QStringLiteral("minutiaeF1T1"), BytesToMinutiaeText(QByteArray(TemplateBufferBytes, '\0')),
+          QStringLiteral("E3")); // a scan not taken: skipped quietly
     Store(QStringLiteral("minutiaeF2T2"), TextOf(7), QStringLiteral("E3"));
+    Store(QStringLiteral("minutiaeF1T1"), BytesToMinutiaeText(refused), QStringLiteral("E4"));
     Open(1);
 
     // The probe of finger 9, taken by the first tick, is checked against the stored fingers.
     RunStep({Finger(9, 1)});
     ASSERT_TRUE(window->StepRunning()) << "no stored finger matches";
     ASSERT_EQ(prompt.messages.size(), 1u);
-    EXPECT_TRUE(prompt.Last().text.contains(QStringLiteral("E1 (minutiaeF1T1)")));
-    EXPECT_TRUE(prompt.Last().text.contains(QStringLiteral("E2 (minutiaeF2T2)")));
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("These stored finger prints cannot be read and were not compared; "
+                                                 "register them again:\nE1 (minutiaeF1T1)\nE4 (minutiaeF1T1)\n"
+                                                 "E2 (minutiaeF2T2)"));
+    EXPECT_EQ(fake.matchLevels, std::vector<std::int32_t>{1}) << "only E3's second finger is compared";
     int result = -1;
     window->ValidateMinutiae(0, result);
     EXPECT_EQ(result, 0);

@@ -299,17 +299,25 @@ TEST_F(FormLoginTest, ScanRefusalsShowTheirMessagesAndStartNothing) {
     QByteArray damaged = FakeFingerprint::Template(5);
     damaged[9] = 0x20;
     AddAdmin("DAMAGED", "pw", {QString(), BytesToMinutiaeText(damaged)});
+    // What the administrator window writes for scans it did not take: no finger stored.
+    const QString zeros = BytesToMinutiaeText(QByteArray(TemplateBufferBytes, '\0'));
+    AddAdmin("ZEROS", "pw", {zeros, zeros, zeros});
+    AddAdmin("ZERODAMAGED", "pw", {zeros, BytesToMinutiaeText(damaged), zeros});
     const ScanRefusal cases[] = {
         {"no name", 1, "  ", "", "Please fill the login id first"},
         {"both without password", 2, "ADMIN", " ", "Please fill the password first"},
         {"unknown", 1, "GHOST", "", "Login Id not exist in Database"},
         {"apostrophe", 1, "O'Brien", "", "Login Id not exist in Database"},
         {"no templates", 1, "NOFINGER", "", "Login Id not registered finger print yet"},
+        {"the zeros of scans not taken", 1, "ZEROS", "", "Login Id not registered finger print yet"},
+        {"the zeros of scans not taken, both", 2, "ZEROS", "pw", "Login Id not registered finger print yet"},
         // An account none of whose stored templates can be read is told, not scanned in vain.
         {"unreadable template", 1, "BROKEN", "", "The stored finger print of this login id can not be read"},
         // Told at once, not after a scan that no finger could pass.
         {"damaged template", 1, "DAMAGED", "", "The stored finger print of this login id can not be read"},
         {"damaged template, both", 2, "DAMAGED", "pw",
+         "The stored finger print of this login id can not be read"},
+        {"damaged template beside zeros", 1, "ZERODAMAGED", "",
          "The stored finger print of this login id can not be read"},
     };
     Open();
