@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "DatabaseWriteFailure.h"
 #include "SchemaText.h"
 #include "WriteFailure.h"
 
@@ -549,6 +550,17 @@ bool CreatePrivateFile(const QString& path) {
     return fd >= 0 && ::close(fd) == 0;
 }
 
+int RemoveDatabaseFiles(const QString& path) {
+    int failure = 0;
+    for (const QString& file : {path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal"),
+                                path + QStringLiteral("-shm")}) {
+        if (::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT && failure == 0) {
+            failure = errno;
+        }
+    }
+    return failure;
+}
+
 bool CopyPrivateFile(const QString& source, const QString& target) {
     QFile from(source);
     if (!from.open(QIODevice::ReadOnly)) {
@@ -592,22 +604,19 @@ void Connection::CompactTo(const QString& targetPath, const QString& shownPath) 
         throw DatabaseError(DbErrors::FileMissing, CannotWriteText(shown, errno));
     }
     try {
-        Execute(QStringLiteral("VACUUM INTO ?"), {targetPath});
-    } catch (const DatabaseError& error) {
-        const std::optional<int> systemError = WriteFailureErrno(Handle(), error.Number());
-        if (!systemError) {
-            throw;
-        }
-        throw DatabaseError(error.Number(), CannotWriteText(shown, *systemError, error.Text()));
+        NamingWriteFailures(*this, shown, [&] { Execute(QStringLiteral("VACUUM INTO ?"), {targetPath}); });
+    } catch (const DatabaseError&) {
+        RemoveDatabaseFiles(targetPath);
+        throw;
     }
 }
 
 void Connection::BackupTo(const QString& targetPath) {
     sqlite3* source = Handle();
     const QString tempPath = targetPath + QStringLiteral(".part");
-    // The copy is told by its own name, never by the one it is written under.
+    // The copy is told by its own name, never by the one it is written under; nothing of it stays.
     const auto fail = [&](int number, int systemError, const QString& description) {
-        QFile::remove(tempPath);
+        RemoveDatabaseFiles(tempPath);
         throw DatabaseError(number, CannotWriteText(targetPath, systemError, description));
     };
     if (!CreatePrivateFile(tempPath)) {

@@ -169,10 +169,10 @@ public:
     void FinishReads();
 
     // Copies the whole database into a new file through SQLite's backup API (safe while open),
-    // written under a temporary name and renamed once complete.
+    // written under a temporary name and renamed once complete; a failed copy leaves nothing.
     void BackupTo(const QString& targetPath);
     // Writes a compacted copy of the database into a new file (VACUUM INTO); a copy that its
-    // caller renames afterwards is named in failures by shownPath.
+    // caller renames afterwards is named in failures by shownPath. A failed copy leaves nothing.
     // Both copies are owner-only from their first byte (CreatePrivateFile), and a failure to
     // write either is told as every file's (CannotWriteText: the copy's name and the cause).
     void CompactTo(const QString& targetPath, const QString& shownPath = {});
@@ -217,6 +217,9 @@ QString DatabaseUri(const QString& path, const QString& mode);
 // umask, in place of a file of that name. Copies of a database are written into such a file,
 // so no one else can read them while they are written. False when it cannot be made.
 bool CreatePrivateFile(const QString& path);
+// Removes a database file with the journal and WAL files SQLite keeps beside it; a file that is
+// not there is fine. 0, or the errno of the first that could not be removed (all are tried).
+int RemoveDatabaseFiles(const QString& path);
 // Copies a file into a new owner-only file made so; false on failure (no half copy is kept).
 bool CopyPrivateFile(const QString& source, const QString& target);
 

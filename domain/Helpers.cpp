@@ -280,18 +280,6 @@ QString GetPictureFileName(int kind) {
     return *chosen;
 }
 
-void CopyAppFile(const QString& source, const QString& target) {
-    const QString from = ProgramFile(source);
-    const QString to = ProgramFile(target);
-    if (!QFile::exists(from)) {
-        throw DatabaseError(DbErrors::FileMissing, QStringLiteral("File not found: %1").arg(from));
-    }
-    QFile::remove(to);
-    if (!QFile::copy(from, to)) {
-        throw DatabaseError(DbErrors::FileMissing, QStringLiteral("Cannot write %1").arg(to));
-    }
-}
-
 QString BytesToMinutiaeText(const QByteArray& buffer) {
     QString text;
     text.reserve(TemplateBufferBytes * 4);

@@ -107,9 +107,6 @@ std::optional<QByteArray> LoadBlobFromFile(const QString& path);
 // an ".ico" file (a status icon). The dialog opens on the file chosen last; "" when cancelled.
 QString GetPictureFileName(int kind);
 
-// Copies a file of the program's folder to another name there, replacing it; throws DatabaseError.
-void CopyAppFile(const QString& source, const QString& target);
-
 // Template buffers (257 bytes) and their stored text: each byte as a number followed by ";".
 constexpr int TemplateBufferBytes = 257;
 QString BytesToMinutiaeText(const QByteArray& buffer);

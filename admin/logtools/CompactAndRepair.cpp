@@ -10,7 +10,6 @@
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
-#include <unistd.h>
 
 namespace brevola {
 namespace {
@@ -30,11 +29,8 @@ bool IsInUse(const DatabaseError& error) {
 
 // Removes a leftover copy; one that cannot be removed keeps the copy `shown` from being written.
 void RemoveFile(const QString& path, const QString& shown) {
-    for (const QString& file : {path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal"),
-                                path + QStringLiteral("-shm")}) {
-        if (::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT) {
-            throw DatabaseError(DbErrors::FileMissing, CannotWriteText(shown, errno));
-        }
+    if (const int failure = RemoveDatabaseFiles(path); failure != 0) {
+        throw DatabaseError(DbErrors::FileMissing, CannotWriteText(shown, failure));
     }
 }
 
@@ -79,7 +75,7 @@ bool CompactAndRepair(const QString& caller) {
                 // The connection reports its state at the next statement.
             }
         }
-        QFile::remove(compactPath);
+        RemoveDatabaseFiles(compactPath);
         cursor.Restore();
         if (IsInUse(error)) {
             if (caller.isEmpty()) {

@@ -182,7 +182,7 @@ TEST_F(DatabaseTest, BackupCopiesTheOpenDatabase) {
 
 // A copy that cannot be written (a missing folder, a limit on file sizes standing in for a full
 // disk) is told by the name the user knows it by, never its temporary one, with the cause; nothing
-// is left and an older copy stays as it was.
+// of it is left (no part, no journal beside it) and an older copy stays as it was.
 TEST_F(DatabaseTest, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
     struct Case {
         const char* name;
@@ -210,23 +210,48 @@ TEST_F(DatabaseTest, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
         earlier.write("the copy of an earlier run");
     }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const bool compaction = QString::fromLatin1(c.name).contains(QStringLiteral("compacted"));
-        try {
-            const brevola::test::FileSizeLimit limit(c.limit);
-            ASSERT_TRUE(limit.Applied());
-            c.copy(c.target);
-            FAIL() << "no error";
-        } catch (const DatabaseError& error) {
-            EXPECT_EQ(error.Text().toStdString(),
-                      QStringLiteral("The file %1 cannot be written: %2.")
-                          .arg(QDir::toNativeSeparators(compaction ? shown : c.target),
-                               QString::fromLocal8Bit(std::strerror(c.cause)))
-                          .toStdString());
+    const QDir folder = QFileInfo(full).dir();
+    const auto files = [&folder] {
+        return folder.entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    const QStringList before = files();
+    const auto copyEach = [&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const bool compaction = QString::fromLatin1(c.name).contains(QStringLiteral("compacted"));
+            try {
+                const brevola::test::FileSizeLimit limit(c.limit);
+                ASSERT_TRUE(limit.Applied());
+                c.copy(c.target);
+                FAIL() << "no error";
+            } catch (const DatabaseError& error) {
+                EXPECT_EQ(error.Text().toStdString(),
+                          QStringLiteral("The file %1 cannot be written: %2.")
+                              .arg(QDir::toNativeSeparators(compaction ? shown : c.target),
+                                   QString::fromLocal8Bit(std::strerror(c.cause)))
+                              .toStdString());
+            }
+            EXPECT_FALSE(QFile::exists(c.target + QStringLiteral(".part")));
+            EXPECT_FALSE(QFile::exists(missing));
+            EXPECT_EQ(files(), before);
         }
-        EXPECT_FALSE(QFile::exists(c.target + QStringLiteral(".part")));
-        EXPECT_FALSE(QFile::exists(missing));
+    };
+    {
+        SCOPED_TRACE("the database as delivered");
+        copyEach();
+    }
+    {
+        // A copy larger than the page cache spills into its file while it is written, with a
+        // journal beside it.
+        SCOPED_TRACE("a database of some megabytes");
+        Transaction tx(db());
+        for (int k = 0; k < 3000; ++k) {
+            db().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode, ShiftName) VALUES (?, ?)"),
+                         {QStringLiteral("L%1").arg(k), QString(1000, QLatin1Char('x'))});
+        }
+        tx.Commit();
+        db().Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        copyEach();
     }
     QFile earlier(full);
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));

@@ -320,12 +320,6 @@ TEST_F(PictureFiles, MissingOrEmptyFileShowsItsPath) {
     EXPECT_EQ(prompt.messages.size(), 2u);
 }
 
-TEST_F(PictureFiles, CopyAppFileReplacesTargetAndReportsMissingSource) {
-    CopyAppFile(QStringLiteral("ZelkoTA.mdb"), QStringLiteral("copy.mdb"));
-    EXPECT_EQ(QFile(FolderFile(QStringLiteral("copy.mdb"))).size(), QFile(FolderFile(QStringLiteral("ZelkoTA.mdb"))).size());
-    EXPECT_THROW(CopyAppFile(QStringLiteral("missing.mdb"), QStringLiteral("copy.mdb")), DatabaseError);
-}
-
 // The picture chooser: the kind picks the filter, a cancel gives "" and keeps the file chosen
 // last, on which the next dialog opens.
 TEST_F(PictureFiles, ThePictureChooserFiltersByKindAndOpensOnTheLastChoice) {
