@@ -24,12 +24,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace brevola {
 
@@ -77,6 +79,38 @@ QString EditedText(const QString& stored) {
     return edited.isValid() ? ToDateText(edited.date()) + QLatin1Char(' ') + edited.time().toString(Qt::ISODate)
                             : stored;
 }
+
+// The month view's grid. A row becomes the target of Delete and Update only by the user's hand (a
+// click, a drag, the keys); a current row that the view sets itself, as when it takes the focus
+// from a button that an edit disabled, chooses nothing.
+class TimeLogGrid : public QTableView {
+public:
+    using QTableView::QTableView;
+    std::function<void(int)> rowChosen;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const QScopedValueRollback<bool> byUser(byUser_, true);
+        QTableView::keyPressEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        const QScopedValueRollback<bool> byUser(byUser_, true);
+        QTableView::mousePressEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        const QScopedValueRollback<bool> byUser(byUser_, true);
+        QTableView::mouseMoveEvent(event);
+    }
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+        QTableView::currentChanged(current, previous);
+        if (byUser_ && current.isValid() && current.row() != previous.row() && rowChosen) {
+            rowChosen(current.row());
+        }
+    }
+
+private:
+    bool byUser_ = false;
+};
 
 } // namespace
 
@@ -190,7 +224,8 @@ frmEditTimeLog::frmEditTimeLog(QWidget* parent) : QWidget(parent) {
 
     fraList_ = new QGroupBox(this);
     fraList_->setObjectName(QStringLiteral("fraList"));
-    dtgTimeLog_ = new QTableView(fraList_);
+    auto* grid = new TimeLogGrid(fraList_);
+    dtgTimeLog_ = grid;
     dtgTimeLog_->setObjectName(QStringLiteral("dtgTimeLog"));
     dtgTimeLog_->setModel(&model_);
     dtgTimeLog_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -260,8 +295,7 @@ frmEditTimeLog::frmEditTimeLog(QWidget* parent) : QWidget(parent) {
     connect(cmdEmployeeCode_, &QPushButton::clicked, this, &frmEditTimeLog::PickEmployee);
     // The boxes follow the grid's current row, whether it was clicked or reached with the keys, so
     // Delete and Update always act on the highlighted row; a click on the current row fills them again.
-    connect(dtgTimeLog_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { ChooseRow(current.row()); });
+    grid->rowChosen = [this](int row) { ChooseRow(row); };
     connect(dtgTimeLog_, &QTableView::clicked, this,
             [this](const QModelIndex& index) { ChooseRow(index.row()); });
 
@@ -339,8 +373,10 @@ void frmEditTimeLog::Rebuild() {
         model_.SetRows(viewEmployeeCode_.isEmpty() ? std::vector<TimeLogRow>{}
                                                    : LoadTimeLogMonth(viewEmployeeCode_, month, year));
     });
-    // A row chosen in an earlier view is never the target of an edit.
+    // A row chosen in an earlier view is never the target of an edit, and no row of this one is until
+    // the user chooses it: no current row either, so taking the focus marks none.
     chosen_.reset();
+    dtgTimeLog_->setCurrentIndex(QModelIndex());
     dtgTimeLog_->clearSelection();
     cmdEditTime_[1]->setEnabled(false);
     cmdEditTime_[2]->setEnabled(false);

@@ -49,6 +49,23 @@ protected:
         return -1;
     }
     bool Enabled(int button) { return form->CmdEditTime(button)->isEnabled(); }
+    // The punches and the days' times as stored.
+    QStringList Stored() {
+        QStringList rows;
+        Recordset rs = db().Query(QStringLiteral(
+            "SELECT DateLog || ' ' || TimeLog || ' ' || FunctionKey || ' ' || IFNULL(Edited, '-') || ' ' || "
+            "IFNULL(UserName, '-') FROM PersonalLog ORDER BY rowid"));
+        while (rs.Next()) {
+            rows << rs.Text(0);
+        }
+        rs =
+            db().Query(QStringLiteral("SELECT PersonalCalendarDate || ' ' || IFNULL(TimeCome, '-') || ' ' || "
+                                      "IFNULL(TimeHome, '-') FROM PersonalCalendar ORDER BY 1"));
+        while (rs.Next()) {
+            rows << rs.Text(0);
+        }
+        return rows;
+    }
     std::unique_ptr<frmEditTimeLog> form;
 };
 
@@ -168,23 +185,7 @@ TEST_F(EditTimeLogWindow, AnEmptyHourOrMinuteIsRefusedAndNothingIsWritten) {
                        "PersonalCalendarDate = '2004-03-12'"));
     Punch(QStringLiteral("E01"), QStringLiteral("2004-03-12"), QStringLiteral("0805"), 0);
     Punch(QStringLiteral("E01"), QStringLiteral("2004-03-13"), QStringLiteral("0805"), 5);
-    const auto stored = [this] {
-        QStringList rows;
-        Recordset rs = db().Query(QStringLiteral(
-            "SELECT DateLog || ' ' || TimeLog || ' ' || FunctionKey || ' ' || IFNULL(Edited, '-') || ' ' || "
-            "IFNULL(UserName, '-') FROM PersonalLog ORDER BY rowid"));
-        while (rs.Next()) {
-            rows << rs.Text(0);
-        }
-        rs =
-            db().Query(QStringLiteral("SELECT PersonalCalendarDate || ' ' || IFNULL(TimeCome, '-') || ' ' || "
-                                      "IFNULL(TimeHome, '-') FROM PersonalCalendar ORDER BY 1"));
-        while (rs.Next()) {
-            rows << rs.Text(0);
-        }
-        return rows;
-    };
-    const QStringList before = stored();
+    const QStringList before = Stored();
     form->IndexEmployee = 1;
     form->DoFill();
     const struct {
@@ -222,7 +223,7 @@ TEST_F(EditTimeLogWindow, AnEmptyHourOrMinuteIsRefusedAndNothingIsWritten) {
                 EXPECT_EQ(prompt.Last().title, QLatin1String(edit.title));
                 EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
                 EXPECT_EQ(prompt.Last().buttons, PromptButtons::Ok);
-                EXPECT_EQ(stored(), before);
+                EXPECT_EQ(Stored(), before);
             }
         }
     }
@@ -373,6 +374,56 @@ TEST_F(EditTimeLogGrid, UpdateAndDeleteActOnTheRowReachedByKeys) {
     form->CmdEditTimeClick(1);
     EXPECT_EQ(prompt.Last().text, QStringLiteral("Function Key 0, 1, 2 and 9 can not be deleted for delete function"));
     EXPECT_EQ(Count(QStringLiteral("PersonalLog WHERE FunctionKey = 6")), 1);
+}
+
+// After an edit made with the buttons, no row is the target until the user chooses one: the focus
+// that leaves a button the edit disabled chooses nothing, and pressing Update again writes nothing.
+TEST_F(EditTimeLogGrid, AfterAnEditNoRowIsTheTargetUntilTheUserChoosesOne) {
+    QApplication::setActiveWindow(form.get());
+    const struct {
+        const char* name;
+        int button;
+        int day;
+        int key;
+    } edits[] = {{"Update of an arrival", 2, 2, 0}, {"Add of a key-3 punch", 0, 2, 0}, {"Delete of a punch", 1, 3, 5}};
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        form->DoFill();
+        Click(RowOf(edit.day, edit.key));
+        ASSERT_TRUE(form->Chosen());
+        form->CboHour()->setCurrentText(QStringLiteral("08"));
+        form->CboMinute()->setCurrentText(QStringLiteral("15"));
+        if (edit.button == 0) {
+            form->CboFunctionKey()->setCurrentIndex(3);
+        }
+        if (edit.button == 1) {
+            prompt.Answer(PromptAnswer::Yes);
+        }
+        QPushButton* button = form->CmdEditTime(edit.button);
+        button->setFocus(Qt::MouseFocusReason);
+        button->click();
+        QApplication::processEvents();
+        ASSERT_TRUE(prompt.messages.empty() || prompt.Last().title == QStringLiteral("Deleted Time Log"));
+        EXPECT_FALSE(form->Chosen());
+        EXPECT_FALSE(Enabled(1) || Enabled(2));
+        EXPECT_TRUE(Highlighted().empty());
+        EXPECT_FALSE(grid->currentIndex().isValid());
+
+        // A second Update without a click on a row.
+        const QStringList before = Stored();
+        prompt.Clear();
+        form->CmdEditTime(2)->click();
+        QApplication::processEvents();
+        EXPECT_EQ(Stored(), before);
+        EXPECT_TRUE(prompt.messages.empty());
+
+        // The keys choose from the first row again.
+        grid->setFocus(Qt::TabFocusReason);
+        Key(Qt::Key_Down);
+        ASSERT_TRUE(form->Chosen());
+        EXPECT_EQ(grid->currentIndex().row(), 0);
+        EXPECT_TRUE(Enabled(1) && Enabled(2));
+    }
 }
 
 TEST_F(EditTimeLogWindow, EditsWriteWithTheAuditMarkAndClearTheChoice) {
