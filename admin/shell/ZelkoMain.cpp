@@ -14,15 +14,19 @@
 #include "frmHelpAbout.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QStatusBar>
+#include <QStyleOption>
 #include <QUrl>
 #include <algorithm>
 
@@ -48,6 +52,26 @@ int SingleInstanceEntry(const QString& item) {
     return entries.value(item, -1);
 }
 
+// The menu bar taken from the keyboard (Alt alone, then the arrows) marks its current menu as an
+// open one is marked; the program's style marks nothing until a menu opens, so the user could not
+// see that the bar had the keys.
+class MenuBarStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_MenuBarItem && widget && widget->hasFocus() && option->state.testFlag(State_Selected)) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem marked(*item);
+                marked.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &marked, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
 const QString AttendanceMethodItem = QStringLiteral("MNToolAttendanceMethod");
 const QString AdminItem = QStringLiteral("MNAdminInformation");
 const QString FingerPrintItem = QStringLiteral("MNNewFingerPrintRegistration");
@@ -68,6 +92,9 @@ ZelkoMain::ZelkoMain(QWidget* parent) : QMainWindow(parent) {
     picDelHoliday_ = DelHolidayPicture();
     picAddHoliday_ = AddHolidayPicture();
     BuildMenus();
+    auto* barStyle = new MenuBarStyle(QApplication::style()->name());
+    barStyle->setParent(menuBar());
+    menuBar()->setStyle(barStyle);
     // A widget of the status bar, not a message: the menus' status tips clear messages.
     auto* statusText = new QLabel(QStringLiteral("Zelko Time Attendance"), statusBar());
     statusText->setObjectName(QStringLiteral("StatusText"));
@@ -411,6 +438,21 @@ bool ZelkoMain::ExitQuestion() {
 void ZelkoMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     ExitQuestion();
+}
+
+void ZelkoMain::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier) {
+        const QList<QAction*> menus = menuBar()->actions();
+        const auto first = std::find_if(menus.cbegin(), menus.cend(), [](const QAction* menu) {
+            return menu->isVisible() && menu->isEnabled() && !menu->isSeparator();
+        });
+        if (first != menus.cend()) {
+            menuBar()->setActiveAction(*first);
+            event->accept();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void ZelkoMain::PrintSetup() {

@@ -67,6 +67,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // F10 opens the first menu when no control of the window takes the key itself.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QAction* AddItem(QMenu* menu, const QString& name, const QString& caption);

@@ -11,10 +11,13 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -388,6 +391,104 @@ TEST_F(ZelkoMainTest, PrintSetupAsksForThePrinterSetUp) {
     EXPECT_EQ(dialogs.Last().kind, DialogKind::PrinterSetup);
     EXPECT_EQ(dialogs.Last().title, "Print Setup");
     EXPECT_TRUE(prompt.messages.empty()); // cancelling changes nothing and reports nothing
+}
+
+// The menus from the keyboard. Keys go as the system sends them: to the open menu, else to the
+// focused control, each press checked as a shortcut first.
+class ZelkoMainKeys : public ZelkoMainTest {
+protected:
+    void SetUp() override {
+        ZelkoMainTest::SetUp();
+        QApplication::setActiveWindow(main.get());
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        while (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        }
+        ZelkoMainTest::TearDown();
+    }
+    QWidget* Target() const {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            return popup;
+        }
+        return QApplication::focusWidget() ? QApplication::focusWidget() : main.get();
+    }
+    void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = Target();
+        QKeyEvent check(QEvent::ShortcutOverride, key, modifiers);
+        check.ignore();
+        QApplication::sendEvent(target, &check);
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(target, &press);
+    }
+    void Release(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QApplication::sendEvent(Target(), &release);
+    }
+    QAction* Title(const char* menu) { return main->Menu(QString::fromLatin1(menu))->menuAction(); }
+    QAction* Current() const { return main->menuBar()->activeAction(); }
+    QMenu* Open() const { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+    // A menu's title as the bar draws it.
+    QImage Drawn(const char* menu) {
+        QMenuBar* bar = main->menuBar();
+        return bar->grab(bar->actionGeometry(Title(menu))).toImage();
+    }
+};
+
+TEST_F(ZelkoMainKeys, AltAloneTakesTheMenuBarShowingItsMenuAndTheArrowsWalkIt) {
+    QWidget* before = main->MdiArea();
+    before->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), before);
+    const QImage idle = Drawn("MNFile");
+    Press(Qt::Key_Alt, Qt::AltModifier);
+    Release(Qt::Key_Alt);
+    EXPECT_EQ(Current(), Title("MNFile"));
+    EXPECT_EQ(QApplication::focusWidget(), main->menuBar());
+    EXPECT_EQ(Open(), nullptr);
+    EXPECT_NE(Drawn("MNFile"), idle); // the user sees where the keys are
+
+    Press(Qt::Key_Right);
+    EXPECT_EQ(Current(), Title("MNView"));
+    EXPECT_EQ(Drawn("MNFile"), idle);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(Open(), main->Menu("MNView"));
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Open(), nullptr);
+    EXPECT_EQ(Current(), Title("MNView"));
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Current(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+}
+
+TEST_F(ZelkoMainKeys, F10OpensTheFirstMenuAndTheArrowsWalkTheMenus) {
+    Press(Qt::Key_F10);
+    ASSERT_EQ(Open(), main->Menu("MNFile"));
+    EXPECT_EQ(Current(), Title("MNFile"));
+    // The first item that can be chosen (registration has no window in this test), then the next.
+    Press(Qt::Key_Down);
+    EXPECT_EQ(Open()->activeAction(), Item("MNPrint"));
+    Press(Qt::Key_Down);
+    EXPECT_EQ(Open()->activeAction(), Item("MNExit"));
+    Press(Qt::Key_Right);
+    EXPECT_EQ(Open(), main->Menu("MNView"));
+    EXPECT_EQ(Current(), Title("MNView"));
+    Press(Qt::Key_Escape);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Open(), nullptr);
+    EXPECT_EQ(Current(), nullptr);
+}
+
+// Alt held for another key, and F10 with a modifier, are left to the controls and their shortcuts.
+TEST_F(ZelkoMainKeys, AltWithAnotherKeyAndShiftF10OpenNoMenu) {
+    Press(Qt::Key_Alt, Qt::AltModifier);
+    Press(Qt::Key_X, Qt::AltModifier);
+    Release(Qt::Key_X, Qt::AltModifier);
+    Release(Qt::Key_Alt);
+    EXPECT_EQ(Current(), nullptr);
+    Press(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_EQ(Current(), nullptr);
+    EXPECT_EQ(Open(), nullptr);
 }
 
 TEST(UserManual, IsShippedBesideTheProgram) {
