@@ -10,8 +10,10 @@
 #include "RunReport.h"
 #include "ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <functional>
 #include <memory>
@@ -116,6 +118,22 @@ TEST_F(ListingWindowTest, PrintButtonsActOnlyOnAnItemRow) {
     }
     EXPECT_TRUE(dialogs.previews.empty());
     EXPECT_TRUE(prompt.messages.empty());
+}
+
+// Tab leaves a listing's grid for its first print button.
+TEST_F(ListingWindowTest, TabLeavesTheGridForThePrintButtons) {
+    for (const auto& open :
+         std::vector<std::function<Listing()>>{Department, Shift, [] { return BirthDate(0); }}) {
+        Listing listing = open();
+        SCOPED_TRACE(listing.form->windowTitle().toStdString());
+        listing.form->show();
+        QApplication::setActiveWindow(listing.form.get());
+        listing.grid->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), listing.grid);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(listing.grid, &tab);
+        EXPECT_EQ(QApplication::focusWidget(), listing.form->findChild<QPushButton*>(QStringLiteral("CmdPrint(0)")));
+    }
 }
 
 TEST_F(ListingWindowTest, WithoutDepartmentsNothingPrintsAndNothingIsWritten) {

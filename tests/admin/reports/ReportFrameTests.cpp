@@ -8,8 +8,10 @@
 #include "ProgramState.h"
 #include "ReportWindowFrame.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -227,6 +229,31 @@ TEST_F(Frame, ListsAsTheLayoutSays) {
     ASSERT_NE(statistic.ComboYear(), nullptr);
     ASSERT_NE(statistic.ListStatus(), nullptr);
     EXPECT_EQ(statistic.ComboCondition(), nullptr);
+}
+
+// The keyboard: the arrows walk the grid's cells, Tab leaves it for the print buttons and Shift+Tab
+// comes back to it, its current cell kept.
+TEST_F(Frame, TabLeavesTheGridForThePrintButtons) {
+    RecordingWindow window(EmployeeLayout());
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ListGrid* grid = window.GridEmployee();
+    grid->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    const auto press = [](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(QApplication::focusWidget(), &event);
+    };
+    press(Qt::Key_Down);
+    press(Qt::Key_Right);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->Col(), 1);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Button(window, QStringLiteral("CmdPrint(0)")));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->Col(), 1);
 }
 
 } // namespace
