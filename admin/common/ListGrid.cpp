@@ -90,9 +90,6 @@ ListGrid::ListGrid(QWidget* parent, int fixedRows) : QTableWidget(parent), fixed
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setVisible(fixedRows_ == 1);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // No cell is edited here: the arrows walk the cells and Tab goes on to the window's next
-    // control, so a keyboard user reaches the buttons below a list.
-    setTabKeyNavigation(false);
     setSelectionMode(QAbstractItemView::NoSelection);
     setSortingEnabled(false);
     setWordWrap(false);

@@ -27,6 +27,8 @@ ListingReportForm::ListingReportForm(QWidget* parent, const QString& caption, co
     label1_->setGeometry(Twips(120), Twips(120), Twips(gridWidth), Twips(300));
     grid_ = new ListGrid(this);
     grid_->setObjectName(gridName);
+    // The arrows walk the list's cells; Tab goes on to the print buttons.
+    grid_->setTabKeyNavigation(false);
     grid_->setGeometry(Twips(120), Twips(480), Twips(gridWidth), Twips(gridHeight));
     const int buttonTop = 480 + gridHeight + 120;
     const int buttonWidth = std::max(2500, (gridWidth - 120) / 2);

@@ -39,6 +39,8 @@ ReportWindowFrame::ReportWindowFrame(ReportWindowLayout layout, QWidget* parent)
         heading_->setFont(bold);
         root->addWidget(heading_);
         panel_ = new EmployeeSelectionPanel(this);
+        // The arrows walk the list's cells; Tab goes on to the print buttons.
+        panel_->GridEmployee()->setTabKeyNavigation(false);
         root->addWidget(panel_, 1);
     }
 
