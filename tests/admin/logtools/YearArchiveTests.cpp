@@ -915,7 +915,8 @@ TEST_F(YearArchive, ADamagedArchiveOrAFileOfAnotherKindIsToldAsSuch) {
              const std::vector<qint64> leaves = ReadUnchanged(
                  Archive(), "SELECT pageno FROM dbstat WHERE name = 'PersonalLog' AND pagetype = 'leaf'");
              ASSERT_GE(leaves.size(), 4u);
-             const qsizetype pageSize = (static_cast<uchar>(archived[16]) << 8) | static_cast<uchar>(archived[17]);
+             const qsizetype pageSize =
+                 (static_cast<uchar>(archived[16]) << 8) | static_cast<uchar>(archived[17]);
              ASSERT_EQ(archived.size() % pageSize, 0);
              // dd bs=<page size> skip=<a later page> seek=<an earlier page> count=1 conv=notrunc
              QByteArray damaged = archived;
@@ -952,6 +953,35 @@ TEST_F(YearArchive, ADamagedArchiveOrAFileOfAnotherKindIsToldAsSuch) {
     WriteFile(Archive(), archived);
     EXPECT_TRUE(RestoreDatabase(2003, Archive(), nullptr))
         << prompt.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// An archive copied with its -wal while a program still wrote it: the rows only that -wal holds
+// come back too.
+TEST_F(YearArchive, AnArchiveWithWritesInItsWalIsReadWhole) {
+    ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
+    const QString copy = FolderFile(QStringLiteral("copied/ZelkoTA_History2003.mdb"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("copied")));
+    {
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(Archive()).constData(), &writer), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(writer,
+                               "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; INSERT INTO "
+                               "PersonalLog (EmployeeCode, DateLog, "
+                               "TimeLog, FunctionKey, FlagAbsence) VALUES ('E01', '2003-02-02', '09:00', 0, "
+                               "'Device')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(writer);
+        ASSERT_GT(QFileInfo(Archive() + QStringLiteral("-wal")).size(), 0);
+        for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+            ASSERT_TRUE(QFile::copy(Archive() + suffix, copy + suffix));
+        }
+        sqlite3_close(writer);
+    }
+    ASSERT_TRUE(RestoreDatabase(2003, copy, nullptr)) << prompt.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(
+        db().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalLog WHERE DateLog = '2003-02-02'")).toInt(),
+        1);
 }
 
 // Makes a folder of the archive's name just before the new archive takes that name.
