@@ -180,6 +180,15 @@ QString ReadOnlyUri(const QString& path) {
            QStringLiteral("?mode=ro");
 }
 
+// An archive to read only. Our archives are written in WAL mode, and SQLite opening one even
+// read-only makes a -wal and a -shm file beside it that it cannot remove again; read as a file
+// that nothing changes, it gets none. Only an archive whose -wal holds writes not yet in the file
+// itself (not one the backup finishes) is read the usual way, so that none of its rows is missed.
+QString ArchiveUri(const QString& path) {
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    return ReadOnlyUri(path) + (wal.exists() && wal.size() > 0 ? QString() : QStringLiteral("&immutable=1"));
+}
+
 void RemoveFiles(const QString& path) {
     for (const QString& file : {path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal"),
                                 path + QStringLiteral("-shm")}) {
@@ -394,8 +403,8 @@ QString ArchiveYearsText(Connection& db, PunchFiling filing) {
 }
 
 // Refuses, before anything changes, an archive that holds rows of another year than its own (by
-// the rule it files its punches with), or none of its year while the database holds some: it is
-// not the archive of that year.
+// the rule it files its punches with), or none of its year (the archive window backs up only
+// years of the company calendar, whose days go along): it is not the archive of that year.
 void CheckArchiveHoldsItsYear(Connection& db, int year, PunchFiling filing, const QString& archivePath) {
     qint64 inYear = 0;
     qint64 others = 0;
@@ -405,13 +414,13 @@ void CheckArchiveHoldsItsYear(Connection& db, int year, PunchFiling filing, cons
         inYear += rows;
         others += all - rows;
     }
-    if (others == 0 && (inYear > 0 || YearRowsInDatabase(year) == 0)) {
+    if (others == 0 && inYear > 0) {
         return;
     }
-    const QString name = QFileInfo(archivePath).fileName();
+    const QString name = QDir::toNativeSeparators(archivePath);
     QString text;
     if (others == 0) {
-        text = QStringLiteral("The archive %1 holds no records, while the database holds records of %2.")
+        text = QStringLiteral("The archive %1 holds no records of %2: it is not the archive of %2.")
                    .arg(name)
                    .arg(year);
     } else if (inYear == 0) {
@@ -479,6 +488,15 @@ bool ArchiveIsDamaged(Connection& db) {
         return db.Scalar(QStringLiteral("PRAGMA Archive.quick_check(1)")).toString() != QStringLiteral("ok");
     } catch (const DatabaseError&) {
         return true;
+    }
+}
+
+// Refuses, before anything changes, an archive that fails SQLite's whole check. A page written
+// over another reads without an error, and its rows would come back twice while those it hid are
+// lost. A file the check cannot read fails with SQLite's own error.
+void CheckArchiveIsWhole(Connection& db) {
+    if (db.Scalar(QStringLiteral("PRAGMA Archive.integrity_check(1)")).toString() != QStringLiteral("ok")) {
+        throw DatabaseError(SQLITE_CORRUPT, QStringLiteral("The archive fails its integrity check."));
     }
 }
 
@@ -580,20 +598,23 @@ void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress)
             }
         }
     } detach{db};
+    bool checkedWhole = false;
     try {
-        db.Execute(QStringLiteral("ATTACH DATABASE ? AS Archive"), {ReadOnlyUri(archivePath)});
+        db.Execute(QStringLiteral("ATTACH DATABASE ? AS Archive"), {ArchiveUri(archivePath)});
         detach.attached = true;
         CheckIsArchive(db, archivePath);
+        CheckArchiveIsWhole(db);
+        checkedWhole = true;
         CopyArchivedYear(db, year, archivePath, progress);
     } catch (const DatabaseError& error) {
-        // The archive is read from its first byte (at the attach) to the year's last row: a file
-        // of another kind or one that is damaged shows there. The database's own failures pass as
-        // they are.
+        // Until its check has passed only the archive is read: a file of another kind or one that
+        // is damaged shows there. Afterwards a damaged page may be the database's own, whose
+        // failures pass as they are.
         const int code = error.Number() > 0 ? error.Number() & 0xff : 0;
         if (code == SQLITE_NOTADB) {
             NotAnArchive(archivePath, QStringLiteral("it is not a database file"));
         }
-        if (code == SQLITE_CORRUPT && (!detach.attached || ArchiveIsDamaged(db))) {
+        if (code == SQLITE_CORRUPT && (!checkedWhole || ArchiveIsDamaged(db))) {
             throw DatabaseError(
                 error.Number(),
                 QStringLiteral("The archive %1 is damaged: it cannot be read. Nothing was restored.")

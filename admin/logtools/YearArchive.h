@@ -44,8 +44,9 @@ bool BackupDatabase(int year, const QString& archivePath, ArchiveProgress* progr
 // lunch breaks follow their days) and clock records replace those in the database, unknown shifts and
 // departments are added, and the year's day times are recomputed from the punches. Of the going-home
 // punches dated 1 January of the year and of the next, which archives filed by date and by day give to
-// different years, only those the archive holds are replaced. An archive that holds rows of another
-// year, or none of the year while the database holds some, is refused before anything changes.
+// different years, only those the archive holds are replaced. An archive that fails SQLite's
+// integrity check, or holds rows of another year, or none of the year, is refused before anything
+// changes. The archive is only read: nothing is written to it or left beside it.
 // Compacts afterwards and reports through the prompt. Returns true on success; a year of 0 or less
 // does nothing.
 bool RestoreDatabase(int year, const QString& archivePath, ArchiveProgress* progress);

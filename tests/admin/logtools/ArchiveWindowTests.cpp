@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -223,8 +224,9 @@ TEST_F(ArchiveWindows, AnArchiveOfAnotherYearIsRefused) {
     ASSERT_EQ(prompt.messages.size(), 2u);
     EXPECT_EQ(prompt.Last().text,
               QStringLiteral("-1004 - Restore ZelkoTA_History2002 Database was Failed ...!! \n\nThe archive "
-                             "ZelkoTA_History2002.mdb holds records of 2003 and none of 2002: it is not the "
-                             "archive of 2002. Nothing was restored."));
+                             "%1 holds records of 2003 and none of 2002: it is not the archive of 2002. "
+                             "Nothing was restored.")
+                  .arg(QDir::toNativeSeparators(FolderFile(QStringLiteral("ZelkoTA_History2002.mdb")))));
     EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
     EXPECT_FALSE(form->ProgressWindow().isVisible());
     EXPECT_EQ(YearRowsInDatabase(2002), rows);

@@ -129,6 +129,33 @@ protected:
               << QString::number(Count(QStringLiteral("PersonalLog")));
         return state;
     }
+    // What SQLite leaves beside a database file it has opened.
+    static QStringList Companions(const QString& path) {
+        QStringList present;
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+            if (QFile::exists(path + QLatin1String(suffix))) {
+                present << QLatin1String(suffix);
+            }
+        }
+        return present;
+    }
+    // The first column of a statement's rows on a database file, read without changing the file.
+    static std::vector<qint64> ReadUnchanged(const QString& path, const char* sql) {
+        sqlite3* handle = nullptr;
+        const QByteArray uri = (QStringLiteral("file:") + path + QStringLiteral("?immutable=1")).toUtf8();
+        std::vector<qint64> values;
+        if (sqlite3_open_v2(uri.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                values.push_back(sqlite3_column_int64(statement, 0));
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(handle);
+        return values;
+    }
     void BreakTemplate(const QString& sql) {
         Connection archive(QStringLiteral("TemplateEdit"));
         archive.Open(FolderFile(QStringLiteral("ZelkoTA_History.mdb")));
@@ -170,7 +197,10 @@ TEST_F(YearArchive, BackupThenRestoreGivesBackTheYear) {
 
     prompt.Clear();
     progress.captions.clear();
+    const QByteArray archived = ReadFile(Archive());
     EXPECT_TRUE(RestoreDatabase(2003, Archive(), &progress));
+    EXPECT_EQ(ReadFile(Archive()), archived);
+    EXPECT_EQ(Companions(Archive()), QStringList());
     EXPECT_EQ(prompt.Texts(),
               (QStringList{QStringLiteral("Compact and Repair Database was successed"),
                            QStringLiteral("Restore ZelkoTA_History2003 Database succeeded ...!!")}));
@@ -523,7 +553,7 @@ TEST_F(NewYearDeparture, AnArchiveOfAnotherYearIsRefused) {
                         "VALUES ('E01', '2002-01-01', '06:00', 9), ('E01', '2002-01-02', '08:00', 0)"),
          "holds records of 2001 and 2002; the archive of 2002 holds records of 2002 only."},
         {"an empty archive", templateFile, QString(),
-         "holds no records, while the database holds records of 2002."},
+         "holds no records of 2002: it is not the archive of 2002."},
     };
     const QStringList punches = AllPunches();
     const qint64 days = Count(QStringLiteral("PersonalCalendar"));
@@ -541,7 +571,8 @@ TEST_F(NewYearDeparture, AnArchiveOfAnotherYearIsRefused) {
         ASSERT_EQ(prompt.messages.size(), 1u);
         EXPECT_EQ(prompt.Last().text,
                   QStringLiteral("-1004 - Restore ZelkoTA_History2002 Database was Failed ...!! \n\n"
-                                 "The archive ZelkoTA_History2002.mdb ") +
+                                 "The archive %1 ")
+                          .arg(QDir::toNativeSeparators(misnamed)) +
                       QLatin1String(c.holds) + QStringLiteral(" Nothing was restored."));
         EXPECT_EQ(AllPunches(), punches);
         EXPECT_EQ(Count(QStringLiteral("PersonalCalendar")), days);
@@ -549,13 +580,21 @@ TEST_F(NewYearDeparture, AnArchiveOfAnotherYearIsRefused) {
         EXPECT_EQ(Eve(), NightShift());
         EXPECT_EQ(db().TransactionDepth(), 0);
     }
-    // Once the database holds nothing of the year, an empty archive restores nothing, and fine.
+    // Also once the database holds nothing of the year, an archive with no record of it is no
+    // archive of the year; it is only read, and nothing stays beside it.
     ASSERT_TRUE(BackupDatabase(2002, ArchiveOf(2002), nullptr));
     copyAs2002(templateFile, QString());
+    const QByteArray empty = ReadFile(misnamed);
     prompt.Clear();
-    EXPECT_TRUE(RestoreDatabase(2002, misnamed, nullptr))
-        << prompt.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(RestoreDatabase(2002, misnamed, nullptr));
+    EXPECT_EQ(prompt.Texts(),
+              QStringList{QStringLiteral("-1004 - Restore ZelkoTA_History2002 Database was Failed ...!! \n\n"
+                                         "The archive %1 holds no records of 2002: it is not the archive of "
+                                         "2002. Nothing was restored.")
+                              .arg(QDir::toNativeSeparators(misnamed))});
     EXPECT_EQ(YearRowsInDatabase(2002), 0);
+    EXPECT_EQ(ReadFile(misnamed), empty);
+    EXPECT_EQ(Companions(misnamed), QStringList());
 }
 
 TEST_F(YearArchive, FailuresLeaveTheDatabaseAndTheOlderArchive) {
@@ -862,6 +901,36 @@ TEST_F(YearArchive, ADamagedArchiveOrAFileOfAnotherKindIsToldAsSuch) {
          },
          notAnArchive.arg(shown, QStringLiteral("the table(s) CalendarHoliday, Shift, Department, "
                                                 "PersonalCalendar, PersonalLog are missing"))},
+        {"PersonalLog without TerminalID",
+         [&] {
+             WriteFile(Archive(), archived);
+             brevola::test::RunSql(Archive(), "ALTER TABLE PersonalLog DROP COLUMN TerminalID");
+         },
+         notAnArchive.arg(shown, QStringLiteral("the table PersonalLog has no column TerminalID"))},
+        // As a disk or a copy can do it: every row still reads without an error, those of the page
+        // written over are gone and those of the page copied are there twice.
+        {"a page of clock records copied over another",
+         [&] {
+             WriteFile(Archive(), archived);
+             const std::vector<qint64> leaves = ReadUnchanged(
+                 Archive(), "SELECT pageno FROM dbstat WHERE name = 'PersonalLog' AND pagetype = 'leaf'");
+             ASSERT_GE(leaves.size(), 4u);
+             const qsizetype pageSize =
+                 (static_cast<uchar>(archived[16]) << 8) | static_cast<uchar>(archived[17]);
+             ASSERT_EQ(archived.size() % pageSize, 0);
+             // dd bs=<page size> skip=<a later page> seek=<an earlier page> count=1 conv=notrunc
+             QByteArray damaged = archived;
+             damaged.replace((leaves[1] - 1) * pageSize, pageSize,
+                             archived.mid((leaves[3] - 1) * pageSize, pageSize));
+             WriteFile(Archive(), damaged);
+             const char* rows = "SELECT COUNT(*) FROM PersonalLog UNION ALL SELECT COUNT(*) FROM (SELECT "
+                                "DISTINCT EmployeeCode, DateLog, TimeLog, FunctionKey FROM PersonalLog)";
+             const std::vector<qint64> counts = ReadUnchanged(Archive(), rows);
+             ASSERT_EQ(counts.size(), 2u);
+             EXPECT_EQ(counts[0], 2 * 122 * 4);
+             EXPECT_LT(counts[1], counts[0]);
+         },
+         QStringLiteral("The archive %1 is damaged: it cannot be read. Nothing was restored.").arg(shown)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -877,12 +946,42 @@ TEST_F(YearArchive, ADamagedArchiveOrAFileOfAnotherKindIsToldAsSuch) {
             << prompt.Last().text.toStdString();
         EXPECT_EQ(MainState(), state);
         EXPECT_EQ(ReadFile(Archive()), file);
+        EXPECT_EQ(Companions(Archive()), QStringList());
         EXPECT_EQ(db().TransactionDepth(), 0);
     }
     // The archive whole again restores.
     WriteFile(Archive(), archived);
     EXPECT_TRUE(RestoreDatabase(2003, Archive(), nullptr))
         << prompt.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// An archive copied with its -wal while a program still wrote it: the rows only that -wal holds
+// come back too.
+TEST_F(YearArchive, AnArchiveWithWritesInItsWalIsReadWhole) {
+    ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
+    const QString copy = FolderFile(QStringLiteral("copied/ZelkoTA_History2003.mdb"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("copied")));
+    {
+        sqlite3* writer = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(Archive()).constData(), &writer), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(writer,
+                               "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; INSERT INTO "
+                               "PersonalLog (EmployeeCode, DateLog, "
+                               "TimeLog, FunctionKey, FlagAbsence) VALUES ('E01', '2003-02-02', '09:00', 0, "
+                               "'Device')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(writer);
+        ASSERT_GT(QFileInfo(Archive() + QStringLiteral("-wal")).size(), 0);
+        for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+            ASSERT_TRUE(QFile::copy(Archive() + suffix, copy + suffix));
+        }
+        sqlite3_close(writer);
+    }
+    ASSERT_TRUE(RestoreDatabase(2003, copy, nullptr)) << prompt.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(
+        db().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalLog WHERE DateLog = '2003-02-02'")).toInt(),
+        1);
 }
 
 // Makes a folder of the archive's name just before the new archive takes that name.
