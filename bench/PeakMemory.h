@@ -5,16 +5,26 @@
 
 namespace brevola::bench {
 
-// The peak since the start or the last ResetPeak, in megabytes.
-inline double PeakMegabytes() {
+// A size the system tells of the process ("VmHWM:", "VmRSS:"), in megabytes.
+inline double StatusMegabytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(field, 0) == 0) {
+            return std::stod(line.substr(field.size())) / 1024.0;
         }
     }
     return 0;
+}
+
+// The peak since the start or the last ResetPeak, in megabytes.
+inline double PeakMegabytes() {
+    return StatusMegabytes("VmHWM:");
+}
+
+// The present resident size, in megabytes.
+inline double ResidentMegabytes() {
+    return StatusMegabytes("VmRSS:");
 }
 
 // Starts a new peak from the present size.

@@ -17,6 +17,9 @@ public:
     virtual ~PageProgress() = default;
     // `done` of `total` pages written; false stops the output (the user cancelled).
     virtual bool PageDone(int done, int total) = 0;
+    // Asked now and then before the first page is written, while the pages before it are passed
+    // over (a print of pages far into the document); false stops the output there.
+    virtual bool Passing() { return true; }
 };
 
 // Goes on to the end.

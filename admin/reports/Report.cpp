@@ -124,8 +124,14 @@ public:
         return result;
     }
 
-    void ForEachPage(const std::function<bool(const ReportPage&)>& consumer) {
-        Walk(1, [&](ReportPage& page) { return consumer(page); });
+    void ForEachPage(const std::function<bool(const ReportPage&)>& consumer, int first,
+                     const std::function<bool()>& going) {
+        if (first < 1 || first > PageCount()) {
+            throw ReportError(ReportErrors::OutputFailed,
+                              QStringLiteral("The report has no page %1.").arg(first));
+        }
+        Walk(
+            first, [&](ReportPage& page) { return consumer(page); }, going);
     }
 
 private:
@@ -393,8 +399,9 @@ private:
     }
 
     // Draws pages from `first` on, handing each to the consumer until it returns false.
-    void Walk(int first, const std::function<bool(ReportPage&)>& consumer) {
-        Run(pageStarts_[static_cast<std::size_t>(first - 1)], first, &consumer);
+    void Walk(int first, const std::function<bool(ReportPage&)>& consumer,
+              const std::function<bool()>& going = {}) {
+        Run(pageStarts_[static_cast<std::size_t>(first - 1)], first, &consumer, going);
     }
 
     // Reads the columns the pass needs of the next row: all of them for drawing, the group keys
@@ -478,7 +485,8 @@ private:
     // The walk from where a page begins. Without a consumer it is the first pass: it notes where
     // each page begins and keeps the first page drawn, so the report shows without walking its rows
     // twice. With one it draws the pages from `firstPage` on.
-    void Run(const Snapshot& from, int firstPage, const std::function<bool(ReportPage&)>* consumer) {
+    void Run(const Snapshot& from, int firstPage, const std::function<bool(ReportPage&)>* consumer,
+             const std::function<bool()>& going = {}) {
         struct Release {
             ReportRowCursor& cursor;
             ~Release() { cursor.Restart(); }
@@ -493,7 +501,9 @@ private:
         pass.pageNumber = firstPage;
         pass.openHeadings.resize(tmpl_.groups.size());
         std::copy(from.continued.cbegin(), from.continued.cend(), pass.openHeadings.begin());
-        StartAt(pass, from.row);
+        if (!StartAt(pass, from.row, going)) {
+            return;
+        }
         BeginPage(pass, from.continued);
         while (LayOutStep(pass)) {
             AdvanceRow(pass);
@@ -505,12 +515,16 @@ private:
 
     // Brings the walk to the row where its page begins: the row before it (whose footers may open
     // the page), the row itself and the one after it (whose keys tell which groups the row closes).
-    void StartAt(Pass& pass, qint64 row) {
+    // False when `going` stopped it while passing over the rows before.
+    bool StartAt(Pass& pass, qint64 row, const std::function<bool()>& going) {
         pass.r = row;
         haveFetchedKeys_ = false;
         if (!pass.measuring) { // the first pass goes on from the first rows kept
             cursor_->Restart();
             for (qint64 i = 0; i < row - 1; ++i) {
+                if (going && i % 1024 == 0 && !going()) {
+                    return false;
+                }
                 if (!cursor_->Step()) {
                     throw ReportError(ReportErrors::OutputFailed,
                                       QStringLiteral("The report's rows changed."));
@@ -522,6 +536,7 @@ private:
         }
         pass.haveCurrent = NextRow(pass, pass.current, row);
         pass.haveNext = pass.haveCurrent && NextRow(pass, pass.next, row + 1);
+        return true;
     }
 
     void AdvanceRow(Pass& pass) {
@@ -928,8 +943,9 @@ QString Report::Statement() const {
 ReportPage Report::Page(int number) {
     return impl_->Page(number);
 }
-void Report::ForEachPage(const std::function<bool(const ReportPage&)>& consumer) {
-    impl_->ForEachPage(consumer);
+void Report::ForEachPage(const std::function<bool(const ReportPage&)>& consumer, int first,
+                         const std::function<bool()>& going) {
+    impl_->ForEachPage(consumer, first, going);
 }
 
 } // namespace brevola

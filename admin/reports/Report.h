@@ -72,8 +72,11 @@ public:
 
     // One page, 1-based.
     ReportPage Page(int number);
-    // Every page in order, one at a time; the consumer returns false to stop.
-    void ForEachPage(const std::function<bool(const ReportPage&)>& consumer);
+    // Every page in order from `first` on, one at a time; the consumer returns false to stop. The
+    // rows before page `first` are passed over without being laid out; `going` is asked now and
+    // then meanwhile, and false stops there, before any page.
+    void ForEachPage(const std::function<bool(const ReportPage&)>& consumer, int first = 1,
+                     const std::function<bool()>& going = {});
 
     // The value of a template field or column for display (exposed for the template tests).
     static QString FormatField(const ReportField& field, const QStringList& values, const QDate& printDate);

@@ -177,8 +177,9 @@ void KeepBuffersForPageOutput() {
     });
 }
 
-// Draws the pages fromPage..toPage (0: the last) one at a time. False when the progress stopped
-// it or the device failed (`failed` says so).
+// Draws the pages fromPage..toPage (0: the last) one at a time, starting at fromPage without
+// drawing the pages before it. False when the progress stopped it or the device failed (`failed`
+// says so).
 bool PaintAll(Report& report, QPagedPaintDevice& device, int fromPage, int toPage, bool glyphRuns,
               PageProgress* progress, const std::function<bool()>& failed = {}) {
     KeepBuffersForPageOutput();
@@ -193,28 +194,33 @@ bool PaintAll(Report& report, QPagedPaintDevice& device, int fromPage, int toPag
     ReportPagePainter pagePainter(glyphRuns);
     int done = 0;
     bool complete = true;
-    report.ForEachPage([&](const ReportPage& page) {
-        if (page.number < fromPage) {
-            return true;
-        }
-        if (page.number > last) {
-            return false;
-        }
-        if (done > 0 && !device.newPage()) {
-            complete = false;
-            return false;
-        }
-        painter.save();
-        painter.scale(scale, scale);
-        pagePainter.Paint(painter, page);
-        painter.restore();
-        ++done;
-        if ((failed && failed()) || (progress && !progress->PageDone(done, total))) {
-            complete = false;
-            return false;
-        }
-        return true;
-    });
+    if (total > 0) {
+        report.ForEachPage(
+            [&](const ReportPage& page) {
+                if (page.number > last) {
+                    return false;
+                }
+                if (done > 0 && !device.newPage()) {
+                    complete = false;
+                    return false;
+                }
+                painter.save();
+                painter.scale(scale, scale);
+                pagePainter.Paint(painter, page);
+                painter.restore();
+                ++done;
+                if ((failed && failed()) || (progress && !progress->PageDone(done, total))) {
+                    complete = false;
+                    return false;
+                }
+                return true;
+            },
+            fromPage,
+            [&] {
+                complete = !progress || progress->Passing();
+                return complete;
+            });
+    }
     painter.end();
     return complete;
 }
@@ -266,11 +272,10 @@ ReportError CannotWrite(const QString& path, const QString& reason) {
     return ReportError(ReportErrors::OutputFailed, CannotWriteText(path, 0, reason));
 }
 
-} // namespace
-
-bool ExportReportPdf(Report& report, const QString& path, PageProgress* progress) {
-    // Written beside the file and put in its place when complete: a cancelled or failed export
-    // leaves neither a partial file nor a changed old one.
+// Writes the pages fromPage..toPage (0: the last) into a PDF file beside `path`, put in its place
+// when complete: a cancelled, failed or killed output leaves neither a partial file nor a changed
+// old one.
+bool WritePdf(Report& report, const QString& path, int fromPage, int toPage, PageProgress* progress) {
     QSaveFile file(path);
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
@@ -286,8 +291,8 @@ bool ExportReportPdf(Report& report, const QString& path, PageProgress* progress
         writer.setTitle(report.Template().title);
         writer.setCreator(QStringLiteral("BrevolaAdmin"));
         // A full disk is found at the page it happens on, not after writing every other page.
-        complete =
-            PaintAll(report, writer, 1, 0, true, progress, [&stream] { return !stream.Failure().isEmpty(); });
+        complete = PaintAll(report, writer, fromPage, toPage, true, progress,
+                            [&stream] { return !stream.Failure().isEmpty(); });
     }
     if (!stream.Flush()) {
         file.cancelWriting();
@@ -305,15 +310,27 @@ bool ExportReportPdf(Report& report, const QString& path, PageProgress* progress
     return true;
 }
 
+} // namespace
+
+bool ExportReportPdf(Report& report, const QString& path, PageProgress* progress) {
+    return WritePdf(report, path, 1, 0, progress);
+}
+
 bool PrintReport(Report& report, QPrinter& printer, PageProgress* progress) {
-    printer.setFullPage(true);
-    printer.setPageLayout(ReportPageLayout(report));
     int from = 1;
     int to = 0;
     if (printer.printRange() == QPrinter::PageRange) {
         from = std::max(1, printer.fromPage());
         to = printer.toPage();
     }
+    // A print to a file is a PDF file: written as the export writes one, so that a cancelled or
+    // failed print leaves no partial file under the chosen name (the printer's own engine writes
+    // straight into it).
+    if (!printer.outputFileName().isEmpty()) {
+        return WritePdf(report, printer.outputFileName(), from, to, progress);
+    }
+    printer.setFullPage(true);
+    printer.setPageLayout(ReportPageLayout(report));
     if (PaintAll(report, printer, from, to, false, progress)) {
         return true;
     }

@@ -39,7 +39,9 @@ QPageLayout ReportPageLayout(const Report& report);
 bool ExportReportPdf(Report& report, const QString& path, PageProgress* progress = nullptr);
 
 // Prints every page (or the printer's page range) on a printer that is already set up, telling
-// `progress` after each page. False when the progress stopped it (the print job is aborted).
+// `progress` after each page; a range begins at its first page, the pages before it passed over
+// (`progress` is asked meanwhile). False when the progress stopped it (the print job is aborted).
+// A printer that prints to a file gets the file as ExportReportPdf writes one, with its failures.
 bool PrintReport(Report& report, QPrinter& printer, PageProgress* progress = nullptr);
 
 } // namespace brevola

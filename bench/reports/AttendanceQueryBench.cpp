@@ -13,6 +13,7 @@
 #include "ReportOutput.h"
 #include "ReportTemplate.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -23,6 +24,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
@@ -128,10 +130,15 @@ struct PreviewOfEveryonesYear {
     // Runs `act` (a tool bar button by its name, or nothing) and waits until the preview has painted
     // a page for it; false when none came within a minute.
     bool Paints(const char* button = nullptr) {
+        return Paints([this, button] {
+            if (button) {
+                preview.findChild<QAction*>(QString::fromLatin1(button))->trigger();
+            }
+        });
+    }
+    bool Paints(const std::function<void()>& act) {
         const int before = preview.PagesPainted();
-        if (button) {
-            preview.findChild<QAction*>(QString::fromLatin1(button))->trigger();
-        }
+        act();
         QElapsedTimer waited;
         waited.start();
         while (preview.PagesPainted() == before && waited.elapsed() < 60000) {
@@ -175,24 +182,39 @@ BENCHMARK(BM_PreviewFirstPageYearOfEveryone)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// Paging through everyone's year at the largest zoom, where one page takes 32 MB: zoomed in step by
-// step from the first page, 20 pages forward one at a time, then the last page, each step waiting
-// until the page it brings into view is painted. Its peak memory stays within the same 200 MB.
+// Paging through everyone's year at the largest zoom, where a whole page would take 32 MB: zoomed in
+// step by step from the first page, 20 pages forward one at a time, each with the foot of the page
+// before it in view (a page boundary in the middle of the view), then the last page, each step
+// waiting until what it brings into view is painted; then back to the width of the window. Its peak
+// memory stays within the same 200 MB, and after zooming out the program is back near its size
+// before zooming in.
 void BM_PreviewBrowseAtLargestZoom(benchmark::State& state) {
-    PreviewBenchmark(state, [](PreviewOfEveryonesYear& shown) {
+    double before = 0;
+    double after = 0;
+    PreviewBenchmark(state, [&](PreviewOfEveryonesYear& shown) {
         bool painted = shown.Paints();
+        before = bench::ResidentMegabytes();
         for (double scale = 0; painted && scale != shown.preview.Scale();) {
             scale = shown.preview.Scale();
             painted = shown.Paints("ZoomIn");
         }
-        for (int page = 0; painted && page < 20; ++page) {
-            painted = shown.Paints("NextPage");
+        auto* pages = shown.preview.findChild<QAbstractScrollArea*>(QStringLiteral("PreviewPages"));
+        for (int page = 2; painted && page <= 21; ++page) {
+            // The foot of the page before and the head of this one, each seen for the first time.
+            painted = shown.Paints([&shown, pages, page] {
+                shown.preview.ShowPage(page);
+                pages->verticalScrollBar()->setValue(pages->verticalScrollBar()->value() -
+                                                     pages->viewport()->height() / 2);
+            });
         }
-        return painted && shown.Paints("LastPage");
+        painted = painted && shown.Paints("LastPage") && shown.Paints("FitWidth");
+        after = bench::ResidentMegabytes();
+        return painted;
     });
+    state.counters["before_zoom_MB"] = before;
+    state.counters["after_zoom_out_MB"] = after;
 }
 BENCHMARK(BM_PreviewBrowseAtLargestZoom)->Args({0, 2000})->Unit(benchmark::kMillisecond)->Iterations(1);
-
 // The whole report written into a PDF file, page by page.
 void BM_PdfExportYearOfEveryone(benchmark::State& state) {
     bench::AttendanceBenchCompany& company = Company(static_cast<int>(state.range(1)));

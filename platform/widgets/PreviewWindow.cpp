@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <malloc.h>
 
 namespace brevola {
 namespace {
@@ -45,6 +47,12 @@ public:
             dialog_.setMaximum(std::max(1, total));
         }
         dialog_.setValue(done);
+        return !dialog_.wasCanceled();
+    }
+    // The bar stays at 0 while the pages before a range are passed over: the window shows when
+    // its time comes and Cancel is heard.
+    bool Passing() override {
+        QCoreApplication::processEvents();
         return !dialog_.wasCanceled();
     }
 
@@ -82,12 +90,20 @@ protected:
                              : (viewport()->width() - page.width()) / 2;
         const int first = std::max(1, top / slot + 1);
         const int last = std::min(count, (top + viewport()->height()) / slot + 1);
+        std::vector<PagePart> inView;
+        std::vector<QPoint> at;
         for (int number = first; number <= last; ++number) {
             const QRect place(QPoint(left, Gap + (number - 1) * slot - top), page);
             painter.fillRect(place.translated(2, 2), QColor(90, 90, 90));
-            painter.drawImage(place.topLeft(), window_.PageImage(number, {first, last}));
+            for (const QRect& area : window_.AreasInView(place, viewport()->rect())) {
+                inView.push_back({number, area});
+                at.push_back(place.topLeft() + area.topLeft());
+            }
         }
-        window_.DropPagesOutOfView({first, last}, 0);
+        for (std::size_t i = 0; i < inView.size(); ++i) {
+            painter.drawImage(at[i], window_.PageImage(inView[i], inView));
+        }
+        window_.DropPagesOutOfView(inView, 0);
     }
     void resizeEvent(QResizeEvent* event) override {
         QAbstractScrollArea::resizeEvent(event);
@@ -265,24 +281,57 @@ void PreviewWindow::UpdatePageLabel() {
     }
 }
 
+int PreviewWindow::PagesKept() const {
+    std::vector<int> numbers;
+    for (const KeptPage& page : kept_) {
+        numbers.push_back(page.part.number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return static_cast<int>(std::unique(numbers.begin(), numbers.end()) - numbers.begin());
+}
+
 void PreviewWindow::DropKeptPages() {
     kept_.clear();
     keptBytes_ = 0;
+    // The C library keeps freed memory for the process (the more so once a page output has raised
+    // its limits); the pages of the old zoom are many megabytes that the new one may never need.
+    malloc_trim(0);
 }
 
-void PreviewWindow::DropPagesOutOfView(std::pair<int, int> inView, qint64 room) {
+void PreviewWindow::DropPagesOutOfView(const std::vector<PagePart>& inView, qint64 room) {
     for (auto page = kept_.end(); page != kept_.begin() && keptBytes_ + room > KeptBytes;) {
         --page;
-        if (page->number < inView.first || page->number > inView.second) {
+        if (std::find(inView.cbegin(), inView.cend(), page->part) == inView.cend()) {
             keptBytes_ -= page->image.sizeInBytes();
             page = kept_.erase(page);
         }
     }
 }
 
-const QImage& PreviewWindow::PageImage(int number, std::pair<int, int> inView) {
-    const auto found = std::find_if(kept_.begin(), kept_.end(),
-                                    [number](const KeptPage& page) { return page.number == number; });
+std::vector<QRect> PreviewWindow::AreasInView(const QRect& place, const QRect& visible) const {
+    const QRect page(QPoint(0, 0), place.size());
+    const double ratio = view_->viewport()->devicePixelRatioF();
+    if (static_cast<qint64>(std::ceil(page.width() * ratio)) *
+            static_cast<qint64>(std::ceil(page.height() * ratio)) <=
+        WholePageBytes) {
+        return {page};
+    }
+    const QRect shown = visible.intersected(place).translated(-place.topLeft());
+    std::vector<QRect> areas;
+    if (shown.isEmpty()) {
+        return areas;
+    }
+    for (int y = shown.top() / TileSide * TileSide; y <= shown.bottom(); y += TileSide) {
+        for (int x = shown.left() / TileSide * TileSide; x <= shown.right(); x += TileSide) {
+            areas.push_back(QRect(x, y, TileSide, TileSide).intersected(page));
+        }
+    }
+    return areas;
+}
+
+const QImage& PreviewWindow::PageImage(const PagePart& part, const std::vector<PagePart>& inView) {
+    const auto found =
+        std::find_if(kept_.begin(), kept_.end(), [&part](const KeptPage& page) { return page.part == part; });
     if (found != kept_.end()) {
         kept_.splice(kept_.begin(), kept_, found);
         return kept_.front().image;
@@ -290,8 +339,9 @@ const QImage& PreviewWindow::PageImage(int number, std::pair<int, int> inView) {
     // Grey levels: a report is black on white, and a page a quarter the size of a colour one is
     // quicker to make and to keep.
     const double ratio = view_->viewport()->devicePixelRatioF();
-    const QSize pixels = PagePixels() * ratio;
-    // Room is made before the new page is made, so the pages dropped never stand beside it.
+    const QSize pixels(static_cast<int>(std::ceil(part.area.width() * ratio)),
+                       static_cast<int>(std::ceil(part.area.height() * ratio)));
+    // Room is made before the new part is made, so the parts dropped never stand beside it.
     DropPagesOutOfView(inView, static_cast<qint64>((pixels.width() + 3) / 4 * 4) * pixels.height());
     QImage image(pixels, QImage::Format_Grayscale8);
     image.setDevicePixelRatio(ratio);
@@ -300,12 +350,13 @@ const QImage& PreviewWindow::PageImage(int number, std::pair<int, int> inView) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
+        painter.translate(-part.area.topLeft());
         painter.scale(scale_, scale_);
-        document_.PaintPage(painter, number);
+        document_.PaintPage(painter, part.number);
     }
     ++painted_;
     keptBytes_ += image.sizeInBytes();
-    kept_.push_front({number, std::move(image)});
+    kept_.push_front({part, std::move(image)});
     return kept_.front().image;
 }
 

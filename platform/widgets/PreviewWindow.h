@@ -2,7 +2,8 @@
 // The print preview: a document's pages one below the other, with page navigation ("Page N of
 // M"), zoom (fit width, fit page, in, out), Print and Export PDF. A page is painted only when it
 // comes into view, and painted pages are kept within a memory budget (those in view always), so a
-// document of thousands of pages opens at once and holds no more than a small one, at any zoom.
+// document of thousands of pages opens at once and holds no more than a small one, at any zoom. A
+// page larger than WholePageBytes (zoomed in) is painted in tiles, only those in view.
 //
 //   PreviewWindow preview(document, QStringLiteral("Attendance Detail"), parent);
 //   preview.setWindowState(Qt::WindowMaximized);
@@ -15,6 +16,7 @@
 #include <functional>
 #include <list>
 #include <utility>
+#include <vector>
 
 class QAbstractScrollArea;
 class QLabel;
@@ -28,8 +30,12 @@ class PreviewWindow final : public QDialog {
 public:
     enum class Zoom { FitWidth, FitPage, Custom };
     // Bytes of painted pages kept: those in view always, and the ones just left while they fit. A
-    // page at the largest zoom takes 32 MB, at fit width about 2.
+    // page at fit width takes about 2 MB; at the largest zoom it would take 32 MB, and only its
+    // tiles in view (a few MB) are painted.
     static constexpr qint64 KeptBytes = 48 * 1024 * 1024;
+    // The largest page painted whole, and the side of a tile of a larger one (pixels).
+    static constexpr qint64 WholePageBytes = 4 * 1024 * 1024;
+    static constexpr int TileSide = 512;
 
     PreviewWindow(PagedDocument& document, const QString& title, QWidget* parent = nullptr);
     ~PreviewWindow() override;
@@ -43,10 +49,10 @@ public:
     void SetZoom(Zoom zoom);
     void ZoomBy(double factor);
 
-    // Pages painted so far (a page painted again after it was dropped counts again).
+    // Pages, or tiles of a page, painted so far (painted again after being dropped counts again).
     int PagesPainted() const { return painted_; }
-    // Pages held painted now, and their bytes.
-    int PagesKept() const { return static_cast<int>(kept_.size()); }
+    // Pages held painted now (whole or some of their tiles), and their bytes.
+    int PagesKept() const;
     qint64 BytesKept() const { return keptBytes_; }
 
     void Print();
@@ -56,8 +62,14 @@ public:
 
 private:
     class PageView;
-    struct KeptPage {
+    // A page's part: the whole page or a tile of it, in the page's pixels at the present zoom.
+    struct PagePart {
         int number;
+        QRect area;
+        bool operator==(const PagePart&) const = default;
+    };
+    struct KeptPage {
+        PagePart part;
         QImage image;
     };
 
@@ -66,11 +78,15 @@ private:
     void UpdatePageLabel();
     int PageSlot() const; // pixels from one page's top to the next one's
     QSize PagePixels() const;
-    // Page `number` painted, one of the pages `inView` (first, last) that the view shows now.
-    const QImage& PageImage(int number, std::pair<int, int> inView);
+    // The parts of a page placed at `place` in the view that show in `visible`: the whole page, or
+    // the tiles of a large one that meet `visible`.
+    std::vector<QRect> AreasInView(const QRect& place, const QRect& visible) const;
+    // A part painted, one of those `inView` that the view shows now.
+    const QImage& PageImage(const PagePart& part, const std::vector<PagePart>& inView);
+    // Drops every painted page (the zoom changed) and gives their memory back to the system.
     void DropKeptPages();
-    // Drops the pages longest unused, except those in view, until `room` more bytes fit the budget.
-    void DropPagesOutOfView(std::pair<int, int> inView, qint64 room);
+    // Drops the parts longest unused, except those in view, until `room` more bytes fit the budget.
+    void DropPagesOutOfView(const std::vector<PagePart>& inView, qint64 room);
     // Runs a print or an export with a progress bar and Cancel; the window takes no input meanwhile.
     void Output(const QString& label, PromptIcon failureIcon,
                 const std::function<PageOutput(PageProgress&)>& write);

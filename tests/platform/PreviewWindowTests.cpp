@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QProgressDialog>
 #include <QRadioButton>
@@ -212,16 +213,55 @@ TEST_F(PreviewWindowTest, AtTheLargestZoomThePagesKeptStayWithinTheBudgetAndThos
         Paint();
         EXPECT_EQ(document.painted.size(), paints) << "page " << 1 + step;
     }
-    // Two pages share the view, together over the budget: both are kept, and nothing else is.
+    // Two pages share the view: what shows of both is kept, within the budget.
     VerticalBar()->setValue(VerticalBar()->value() - Viewport()->height() / 2);
     Paint();
     const std::size_t paints = document.painted.size();
     Paint();
     EXPECT_EQ(document.painted.size(), paints);
-    EXPECT_EQ(preview.PagesKept(), 2);
-    EXPECT_GT(preview.BytesKept(), PreviewWindow::KeptBytes);
-    // Back to a page alone in view: the kept pages are within the budget again.
+    EXPECT_GE(preview.PagesKept(), 2);
+    EXPECT_LE(preview.BytesKept(), PreviewWindow::KeptBytes);
     Trigger("NextPage");
+    EXPECT_LE(preview.BytesKept(), PreviewWindow::KeptBytes);
+}
+
+// At the largest zoom the view, a page's foot and the next one's head in it, shows the pages as
+// they are painted whole.
+TEST_F(PreviewWindowTest, AtTheLargestZoomTheViewShowsThePagesAsPaintedWhole) {
+    constexpr int Gap = 12;
+    ZoomAllTheWay("ZoomIn");
+    preview.ShowPage(3);
+    VerticalBar()->setValue(VerticalBar()->value() - Viewport()->height() / 2);
+    auto* horizontal =
+        preview.findChild<QAbstractScrollArea*>(QStringLiteral("PreviewPages"))->horizontalScrollBar();
+    horizontal->setValue(horizontal->maximum() / 3);
+    Paint();
+    const QImage shown = Viewport()->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+
+    const double scale = preview.Scale();
+    const QSize page(qRound(document.PageSize().width() * scale),
+                     qRound(document.PageSize().height() * scale));
+    QImage expected(shown.size(), QImage::Format_Grayscale8);
+    expected.fill(QColor(128, 128, 128));
+    QPainter painter(&expected);
+    for (const int number : {2, 3}) {
+        const QRect place(QPoint(Gap - horizontal->value(),
+                                 Gap + (number - 1) * (page.height() + Gap) - VerticalBar()->value()),
+                          page);
+        ASSERT_TRUE(place.intersects(expected.rect())) << number;
+        painter.fillRect(place.translated(2, 2), QColor(90, 90, 90));
+        QImage whole(page, QImage::Format_Grayscale8);
+        whole.fill(Qt::white);
+        QPainter pagePainter(&whole);
+        pagePainter.setRenderHint(QPainter::Antialiasing, true);
+        pagePainter.setRenderHint(QPainter::TextAntialiasing, true);
+        pagePainter.scale(scale, scale);
+        document.PaintPage(pagePainter, number);
+        pagePainter.end();
+        painter.drawImage(place.topLeft(), whole);
+    }
+    painter.end();
+    EXPECT_TRUE(shown == expected);
     EXPECT_LE(preview.BytesKept(), PreviewWindow::KeptBytes);
 }
 

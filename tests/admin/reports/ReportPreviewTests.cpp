@@ -21,15 +21,19 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <cmath>
 #include <csignal>
+#include <iostream>
 #include <memory>
 #include <numeric>
 #include <optional>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace brevola::test {
 namespace {
@@ -44,20 +48,30 @@ QByteArray NumbersTemplate(const char* orientation = "portrait") {
            R"(", "columns": [{"heading": "Number", "value": "Number"}]})";
 }
 
-// Told of each page; stops after `stopAfter` pages (0: never).
+// Told of each page; stops after `stopAfter` pages (0: never), or while passing over the pages
+// before the first (`stopPassing`).
 class RecordedProgress final : public PageProgress {
 public:
-    explicit RecordedProgress(int stopAfter = 0) : stopAfter_(stopAfter) {}
+    explicit RecordedProgress(int stopAfter = 0, bool stopPassing = false)
+        : stopAfter_(stopAfter), stopPassing_(stopPassing) {}
     bool PageDone(int done, int total) override {
         dones.push_back(done);
         totals.push_back(total);
         return stopAfter_ == 0 || done < stopAfter_;
     }
+    bool Passing() override {
+        if (dones.empty()) {
+            ++passedBeforeFirstPage;
+        }
+        return !stopPassing_;
+    }
     std::vector<int> dones;
     std::vector<int> totals;
+    int passedBeforeFirstPage = 0;
 
 private:
     int stopAfter_;
+    bool stopPassing_;
 };
 
 class ReportOutputTest : public DatabaseTest {
@@ -169,6 +183,205 @@ TEST_F(ReportOutputTest, AnExportThatCannotBeWrittenNamesTheFileAndTheReasonAndL
         // It stops at the page where the writing failed.
         EXPECT_LT(progress.dones.size(), static_cast<std::size_t>(pages)) << c.why;
     }
+}
+
+// Prints pages from..to (0, 0: all) into a file, as "Print to File (PDF)" sets the printer up.
+bool PrintToFile(Report& report, const QString& path, PageProgress& progress, int from = 0, int to = 0) {
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    if (from > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(from, to);
+    }
+    return PrintReport(report, printer, &progress);
+}
+
+// A folder where no file can be made, even by the administrator (who may write anywhere the
+// permissions say no); false where the system allows neither.
+bool MakeUnwritable(const QString& folder) {
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder});
+    QFile probe(QDir(folder).filePath(QStringLiteral("probe")));
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        return false;
+    }
+    return true;
+}
+void MakeWritable(const QString& folder) {
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A print to a file cancelled at its first, a middle or its last page, or failing, leaves no file
+// and an older one of that name as it was; one that runs to its end replaces it whole.
+TEST_F(ReportOutputTest, APrintToAFileLeavesTheFileOnlyWhenEveryPageIsInIt) {
+    const auto report = Numbers(20000);
+    const int pages = report->PageCount();
+    ASSERT_GE(pages, 10);
+    const QString folder = FolderFile(QStringLiteral("out"));
+    struct Case {
+        const char* why;
+        bool old;
+        int stopAfter;      // 0: to the end
+        QString path;       // "": numbers.pdf in the output folder
+        bool unwritable;    // the folder
+        bool limitSize;     // files may not grow past 64 KB (the disk fills)
+        const char* reason; // of the failure; nullptr: none
+    };
+    const QString missing = FolderFile(QStringLiteral("no/such/folder/numbers.pdf"));
+    const Case cases[] = {
+        {"cancelled at the first page", false, 1, {}, false, false, nullptr},
+        {"cancelled at the first page over an old file", true, 1, {}, false, false, nullptr},
+        {"cancelled midway", false, pages / 2, {}, false, false, nullptr},
+        {"cancelled midway over an old file", true, pages / 2, {}, false, false, nullptr},
+        {"cancelled at the last page", false, pages, {}, false, false, nullptr},
+        {"cancelled at the last page over an old file", true, pages, {}, false, false, nullptr},
+        {"missing folder", false, 0, missing, false, false, "No such file or directory"},
+        {"unwritable folder with an old file", true, 0, {}, true, false, nullptr},
+        {"disk full midway over an old file", true, 0, {}, false, true, "File too large"},
+        {"run to the end over an old file", true, 0, {}, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        QDir(folder).removeRecursively();
+        const QString path = c.path.isEmpty() ? Out(QStringLiteral("numbers.pdf")) : c.path;
+        if (c.old) {
+            WriteOld(path);
+        }
+        if (c.unwritable && !MakeUnwritable(folder)) {
+            MakeWritable(folder);
+            std::cout << "[ SKIPPED  ] " << c.why << ": this system lets every folder be written\n";
+            continue;
+        }
+        RecordedProgress progress(c.stopAfter);
+        bool complete = false;
+        QString failure;
+        try {
+            std::optional<FileSizeLimit> limit;
+            if (c.limitSize) {
+                limit.emplace();
+            }
+            complete = PrintToFile(*report, path, progress);
+        } catch (const ReportError& error) {
+            EXPECT_EQ(error.Number(), ReportErrors::OutputFailed);
+            failure = error.Description();
+        }
+        if (c.unwritable) {
+            MakeWritable(folder);
+        }
+        const bool fails = c.reason || c.unwritable;
+        EXPECT_EQ(complete, !fails && c.stopAfter == 0);
+        EXPECT_EQ(!failure.isEmpty(), fails) << failure.toStdString();
+        if (c.reason) {
+            EXPECT_EQ(
+                failure,
+                QStringLiteral("The file %1 cannot be written: %2.").arg(path, QString::fromUtf8(c.reason)));
+        }
+        if (complete) {
+            EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("numbers.pdf")});
+            EXPECT_TRUE(PdfText(path).contains(QStringLiteral("Page %1 of %1").arg(pages)));
+        } else if (c.old) {
+            EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("numbers.pdf")});
+            EXPECT_EQ(Read(path), "old export");
+        } else {
+            EXPECT_FALSE(QFile::exists(path));
+            EXPECT_TRUE(OutFiles().isEmpty()) << OutFiles().join(", ").toStdString();
+        }
+    }
+}
+
+// The program killed while it prints into a file, at its first, a middle and its last page, with
+// and without an older file of that name: the name holds the older file as it was or nothing, and
+// nothing else is left in the folder.
+TEST_F(ReportOutputTest, APrintToAFileKilledLeavesTheOlderFileAsItWasOrNoFile) {
+    const auto report = Numbers(20000);
+    const int pages = report->PageCount();
+    const QString path = Out(QStringLiteral("numbers.pdf"));
+    for (const bool old : {true, false}) {
+        for (const int page : {1, pages / 2, pages}) {
+            SCOPED_TRACE(testing::Message() << "page " << page << (old ? " over an older file" : ""));
+            QFile::remove(path);
+            if (old) {
+                WriteOld(path);
+            }
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                struct KilledAt final : PageProgress {
+                    int page;
+                    bool PageDone(int done, int) override {
+                        if (done == page) {
+                            raise(SIGKILL);
+                        }
+                        return true;
+                    }
+                } progress;
+                progress.page = page;
+                PrintToFile(*report, path, progress);
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+            if (old) {
+                EXPECT_EQ(OutFiles(), QStringList{QStringLiteral("numbers.pdf")});
+                EXPECT_EQ(Read(path), "old export");
+            } else {
+                EXPECT_TRUE(OutFiles().isEmpty()) << OutFiles().join(", ").toStdString();
+            }
+        }
+    }
+}
+
+// Numbers in blocks of 97, each with its heading (repeated on the pages it goes on to) and its count.
+QByteArray BlocksTemplate() {
+    return R"({"title": "Blocks", "columns": [{"heading": "Number", "value": "Number"}],
+        "sort": [{"column": "Block"}, {"column": "Number"}],
+        "groups": [{"key": "Block", "header": "Block {Block}", "footer": "{Block} has {Count}"}],
+        "reportFooter": "All : {Count}"})";
+}
+const QString BlocksQuery = QStringLiteral(
+    "WITH RECURSIVE n(Number) AS (SELECT 1 UNION ALL SELECT Number + 1 FROM n WHERE Number < ?) "
+    "SELECT Number, (Number - 1) / 97 AS Block FROM n");
+
+// A print of the last pages starts at the first page asked for: the pages before it are passed
+// over, with the progress asked from the start, and the pages printed are those of the whole print.
+TEST_F(ReportOutputTest, APrintOfTheLastPagesIsThosePagesOfTheWholePrint) {
+    Report report(db(), ReportTemplate::FromJson(BlocksTemplate()), BlocksQuery, Params{12000});
+    const int pages = report.PageCount();
+    ASSERT_GE(pages, 100);
+    const auto pagesOf = [](const QString& path) {
+        QStringList texts = PdfText(path).split(QLatin1Char('\f'));
+        if (!texts.isEmpty() && texts.back().trimmed().isEmpty()) {
+            texts.removeLast();
+        }
+        return texts;
+    };
+    RecordedProgress all;
+    ASSERT_TRUE(PrintToFile(report, Out(QStringLiteral("all.pdf")), all));
+    EXPECT_EQ(all.passedBeforeFirstPage, 0);
+    const QStringList whole = pagesOf(Out(QStringLiteral("all.pdf")));
+    ASSERT_EQ(whole.size(), pages);
+
+    for (const int from : {2, pages / 2, pages - 11, pages}) {
+        SCOPED_TRACE(from);
+        RecordedProgress progress;
+        ASSERT_TRUE(PrintToFile(report, Out(QStringLiteral("last.pdf")), progress, from, pages));
+        EXPECT_GE(progress.passedBeforeFirstPage, 1);
+        EXPECT_EQ(progress.dones.size(), static_cast<std::size_t>(pages - from + 1));
+        EXPECT_EQ(progress.totals.front(), pages - from + 1);
+        EXPECT_EQ(pagesOf(Out(QStringLiteral("last.pdf"))), whole.mid(from - 1));
+    }
+
+    // Cancelled before its first page: nothing printed.
+    QFile::remove(Out(QStringLiteral("last.pdf")));
+    RecordedProgress cancelled(0, true);
+    EXPECT_FALSE(PrintToFile(report, Out(QStringLiteral("last.pdf")), cancelled, pages - 11, pages));
+    EXPECT_EQ(cancelled.passedBeforeFirstPage, 1);
+    EXPECT_TRUE(cancelled.dones.empty());
+    EXPECT_FALSE(QFile::exists(Out(QStringLiteral("last.pdf"))));
 }
 
 TEST_F(ReportOutputTest, TheDocumentHasTheReportsPagesAndPaper) {
