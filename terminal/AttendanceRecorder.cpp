@@ -226,8 +226,8 @@ std::optional<QString> AttendanceRecorder::TypedFingerprintId(const QString& typ
         return std::nullopt;
     }
     // The box admits digits only; a text that got past it never reaches a statement.
-    ShowMessage(QStringLiteral("Fingerprint ID only can contain '0123456789' character"),
-                PromptIcon::Information, MessageTitle);
+    ShowMessage(QStringLiteral("Fingerprint ID only can contain '0123456789' character"), PromptIcon::Information,
+                MessageTitle);
     return std::nullopt;
 }
 
@@ -426,12 +426,11 @@ void AttendanceRecorder::TryWhileBusy(const std::function<void()>& attempt) cons
     }
 }
 
-void AttendanceRecorder::FingerPunch(const QByteArray& liveTemplate, const QString& id, int key,
-                                     const QDateTime& now, PunchResult& result) {
+void AttendanceRecorder::FingerPunch(const Identification& employee, int key, const QDateTime& now,
+                                     PunchResult& result) {
     const QDate today = now.date();
     const QString nowText = ToTimeText(now.time());
     Connection& db = MainConnection();
-    const Identification employee = IdentifyEmployee(liveTemplate, id);
     if (employee.Outcome == Identified::NoEmployee) {
         result.Message = QStringLiteral("There is no employee data in the Database");
         result.Sound = PunchSound::Failure;
@@ -482,9 +481,14 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
     const QDateTime now = CurrentClock().Now();
     const int key = currentFunctionKey == 8 ? 0 : currentFunctionKey;
     try {
+        // The finger is matched once; only a try that could not read or write is run again.
+        std::optional<Identification> employee;
         TryWhileBusy([&] {
             result = PunchResult();
-            FingerPunch(liveTemplate, *id, key, now, result);
+            if (!employee) {
+                employee = IdentifyEmployee(liveTemplate, *id);
+            }
+            FingerPunch(*employee, key, now, result);
         });
         return result;
     } catch (const Abandon& abandon) {

@@ -76,12 +76,12 @@ private:
     // Runs `attempt` again while another program holds the database, up to the connection's own
     // wait; its last failure then stands.
     void TryWhileBusy(const std::function<void()>& attempt) const;
-    void FingerPunch(const QByteArray& liveTemplate, const QString& id, int key, const QDateTime& now,
-                     PunchResult& result);
 
     // The steps of a finger punch, in their order.
     static std::optional<QString> TypedFingerprintId(const QString& typed);
     Identification IdentifyEmployee(const QByteArray& liveTemplate, const QString& id);
+    // What the identified finger records: the day's gates and writes, in one transaction.
+    void FingerPunch(const Identification& employee, int key, const QDateTime& now, PunchResult& result);
     std::array<bool, 6> LoadCandidateTemplates(const Recordset& candidate, const QString& code, int used);
     static int ReadSecurityLevel();
     bool MatchesStored(const QByteArray& live, const std::array<bool, 6>& present, int used, int level) const;

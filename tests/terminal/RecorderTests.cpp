@@ -139,19 +139,22 @@ TEST_F(RecorderTest, PunchRefusedWhileTheDatabaseIsBusyLandsWhenPunchedAgain) {
     struct Case {
         const char* name;
         std::function<PunchResult()> punch;
+        std::size_t matches; // the finger is matched once, however often the write is tried
     };
-    const std::vector<Case> cases{{"finger", [this] { return Finger(); }},
-                                  {"password", [this] {
-                                       return recorder.RecordWithPassword(QStringLiteral("E001"),
-                                                                          QStringLiteral("secret"), 0);
-                                   }}};
+    const std::vector<Case> cases{
+        {"finger", [this] { return Finger(); }, 1},
+        {"password",
+         [this] { return recorder.RecordWithPassword(QStringLiteral("E001"), QStringLiteral("secret"), 0); },
+         0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         db().Execute(QStringLiteral("UPDATE PersonalCalendar SET TimeCome = NULL"));
         db().Execute(QStringLiteral("DELETE FROM PersonalLog"));
         LockHolder other(FolderFile(QStringLiteral("ZelkoTA.mdb")), std::chrono::minutes(1),
                          QStringLiteral("admin"));
+        fingerprint.matchLevels.clear();
         const PunchResult refused = c.punch();
+        EXPECT_EQ(fingerprint.matchLevels.size(), c.matches);
         EXPECT_EQ(refused.Message,
                   QStringLiteral("The attendance was not recorded: the database is busy with "
                                  "other work. Please punch again."));
