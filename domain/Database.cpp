@@ -264,12 +264,12 @@ DatabaseSchema ReadSchema(const char* sql) {
     return schema;
 }
 
+} // namespace
+
 bool IsLockedError(const DatabaseError& error) {
     const int code = error.Number() & 0xff;
     return error.Number() > 0 && (code == SQLITE_BUSY || code == SQLITE_LOCKED);
 }
-
-} // namespace
 
 const DatabaseSchema& MainDatabaseSchema() {
     static const DatabaseSchema schema = ReadSchema(MainDatabaseSchemaText());

@@ -35,6 +35,8 @@ private:
 
 // The text a database failure is shown with: "Error number: N", a line break, the error's text.
 QString DatabaseErrorText(const DatabaseError& error);
+// Whether the failure is another connection holding the database (SQLite's busy or locked).
+bool IsLockedError(const DatabaseError& error);
 
 // Error numbers of our own (SQLite's own codes are positive and small).
 namespace DbErrors {

@@ -10,6 +10,7 @@
 #include "Password.h"
 #include "Prompt.h"
 
+#include <QElapsedTimer>
 #include <algorithm>
 
 namespace brevola {
@@ -21,6 +22,30 @@ const char* const TemplateColumns[6] = {"minutiaeF1T1", "minutiaeF1T2", "minutia
 // A punch that cannot go on: it is abandoned, said so, and nothing of it stays.
 struct Abandon {
     QString reason;
+};
+
+// How long one try of a punch waits for another program's lock before the window is drawn again.
+constexpr int BusySliceMs = 50;
+
+// The connection waits only a slice at a time while it is in force, and its own wait again after.
+class BusySlices {
+public:
+    BusySlices(Connection& db, int sliceMs, int ownMs) : db_(db), ownMs_(ownMs) {
+        db_.Scalar(QStringLiteral("PRAGMA busy_timeout = %1").arg(sliceMs));
+    }
+    ~BusySlices() {
+        try {
+            db_.Scalar(QStringLiteral("PRAGMA busy_timeout = %1").arg(ownMs_));
+        } catch (const DatabaseError&) {
+            // The connection reports its state at the next statement.
+        }
+    }
+    BusySlices(const BusySlices&) = delete;
+    BusySlices& operator=(const BusySlices&) = delete;
+
+private:
+    Connection& db_;
+    int ownMs_;
 };
 
 void AppendLog(Connection& db, const QString& code, const QDate& today, const QString& now, int key,
@@ -56,6 +81,9 @@ QString AttendanceRecorder::NotRecordedText(const QString& reason) {
 }
 
 QString AttendanceRecorder::NotRecordedText(const DatabaseError& error) {
+    if (IsLockedError(error)) {
+        return NotRecordedText(QStringLiteral("the database is busy with other work. Please punch again."));
+    }
     return NotRecordedText(QStringLiteral("database error %1 (%2)").arg(error.Number()).arg(error.Text()));
 }
 
@@ -374,6 +402,72 @@ std::optional<QString> AttendanceRecorder::WriteKeyPunch(const DayRow& day, cons
     }
 }
 
+// A try that meets another program's lock has written nothing (its transaction rolled back), so
+// it is run again whole; between the tries the window is drawn. The whole wait is the one the
+// connection has for every statement.
+void AttendanceRecorder::TryWhileBusy(const std::function<void()>& attempt) const {
+    Connection& db = MainConnection();
+    const int ownMs = db.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+    const BusySlices slices(db, std::min(ownMs, BusySliceMs), ownMs);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        try {
+            attempt();
+            return;
+        } catch (const DatabaseError& error) {
+            if (!IsLockedError(error) || waited.elapsed() >= ownMs) {
+                throw;
+            }
+        }
+        if (betweenTries_) {
+            betweenTries_();
+        }
+    }
+}
+
+void AttendanceRecorder::FingerPunch(const Identification& employee, int key, const QDateTime& now,
+                                     PunchResult& result) {
+    const QDate today = now.date();
+    const QString nowText = ToTimeText(now.time());
+    Connection& db = MainConnection();
+    if (employee.Outcome == Identified::NoEmployee) {
+        result.Message = QStringLiteral("There is no employee data in the Database");
+        result.Sound = PunchSound::Failure;
+        return;
+    }
+    if (employee.Outcome == Identified::NoMatch) {
+        result.EmpName = QStringLiteral("Employee Name not detected");
+        result.Message = QStringLiteral("Finger print does not match - Verification Fail");
+        result.Sound = PunchSound::Failure;
+        return;
+    }
+    result.EmpName = Greeting(employee.Hire, employee.Birth, today) + employee.Name;
+    result.PhotoFile = PhotoOf(employee.Code);
+
+    // The day's rows, the lunch row, yesterday's row and the log row land together or not at all.
+    Transaction transaction(db);
+    const std::optional<DayRow> day = ReadDayRow(employee.Code, today);
+    if (!day) {
+        KeepClockRecordOnly(employee.Code, today, nowText, key, QStringLiteral("Device"), result);
+        transaction.Commit();
+        return;
+    }
+    if (const std::optional<QString> refusal = Refusal(*day, false)) {
+        result.Message = *refusal;
+        return;
+    }
+    const std::optional<QString> message = WriteKeyPunch(*day, employee.Code, key, today, nowText);
+    AppendLog(db, employee.Code, today, nowText, key, QStringLiteral("Device"));
+    transaction.Commit();
+
+    result.Message = message.value_or(QString());
+    result.Sound = message ? PunchSound::Success : PunchSound::None;
+    result.Recorded = true;
+    result.ClearId = true;
+    result.HoldFinger = true;
+}
+
 PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTemplate,
                                                        const QString& fingerprintId, int currentFunctionKey) {
     PunchResult result;
@@ -383,49 +477,19 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
         result.HoldFinger = true;
         return result;
     }
+    // The punch's time is when the finger was laid, however long the database keeps it waiting.
     const QDateTime now = CurrentClock().Now();
-    const QDate today = now.date();
-    const QString nowText = ToTimeText(now.time());
     const int key = currentFunctionKey == 8 ? 0 : currentFunctionKey;
-    Connection& db = MainConnection();
-
     try {
-        const Identification employee = IdentifyEmployee(liveTemplate, *id);
-        if (employee.Outcome == Identified::NoEmployee) {
-            result.Message = QStringLiteral("There is no employee data in the Database");
-            result.Sound = PunchSound::Failure;
-            return result;
-        }
-        if (employee.Outcome == Identified::NoMatch) {
-            result.EmpName = QStringLiteral("Employee Name not detected");
-            result.Message = QStringLiteral("Finger print does not match - Verification Fail");
-            result.Sound = PunchSound::Failure;
-            return result;
-        }
-        result.EmpName = Greeting(employee.Hire, employee.Birth, today) + employee.Name;
-        result.PhotoFile = PhotoOf(employee.Code);
-
-        // The day's rows, the lunch row, yesterday's row and the log row land together or not at all.
-        Transaction transaction(db);
-        const std::optional<DayRow> day = ReadDayRow(employee.Code, today);
-        if (!day) {
-            KeepClockRecordOnly(employee.Code, today, nowText, key, QStringLiteral("Device"), result);
-            transaction.Commit();
-            return result;
-        }
-        if (const std::optional<QString> refusal = Refusal(*day, false)) {
-            result.Message = *refusal;
-            return result;
-        }
-        const std::optional<QString> message = WriteKeyPunch(*day, employee.Code, key, today, nowText);
-        AppendLog(db, employee.Code, today, nowText, key, QStringLiteral("Device"));
-        transaction.Commit();
-
-        result.Message = message.value_or(QString());
-        result.Sound = message ? PunchSound::Success : PunchSound::None;
-        result.Recorded = true;
-        result.ClearId = true;
-        result.HoldFinger = true;
+        // The finger is matched once; only a try that could not read or write is run again.
+        std::optional<Identification> employee;
+        TryWhileBusy([&] {
+            result = PunchResult();
+            if (!employee) {
+                employee = IdentifyEmployee(liveTemplate, *id);
+            }
+            FingerPunch(*employee, key, now, result);
+        });
         return result;
     } catch (const Abandon& abandon) {
         result.Message = NotRecordedText(abandon.reason);
@@ -445,24 +509,27 @@ PunchResult AttendanceRecorder::RecordWithPassword(const QString& employeeCode, 
     const QString typed = password.trimmed();
     QString foundCode, caption;
     try {
-        Recordset rs = MainConnection().Query(
-            QStringLiteral("SELECT EmployeeHireDate, EmployeeBirthDate, EmployeeCode, EmployeeFirstName, "
-                           "EmployeeMiddleName, EmployeeLastName, EmployeePassword FROM Employee WHERE "
-                           "EmployeeCode = ?"),
-            {code});
-        while (foundCode.isEmpty() && rs.Next()) {
-            const QString stored = rs.Text(QStringLiteral("EmployeePassword"));
-            // Neither an empty stored nor an empty typed password ever matches.
-            if (typed.isEmpty() || stored.isEmpty() || !Password::VerifyPassword(typed, stored)) {
-                continue;
+        TryWhileBusy([&] {
+            foundCode.clear();
+            Recordset rs = MainConnection().Query(
+                QStringLiteral("SELECT EmployeeHireDate, EmployeeBirthDate, EmployeeCode, EmployeeFirstName, "
+                               "EmployeeMiddleName, EmployeeLastName, EmployeePassword FROM Employee WHERE "
+                               "EmployeeCode = ?"),
+                {code});
+            while (foundCode.isEmpty() && rs.Next()) {
+                const QString stored = rs.Text(QStringLiteral("EmployeePassword"));
+                // Neither an empty stored nor an empty typed password ever matches.
+                if (typed.isEmpty() || stored.isEmpty() || !Password::VerifyPassword(typed, stored)) {
+                    continue;
+                }
+                foundCode = rs.Text(QStringLiteral("EmployeeCode"));
+                caption = Greeting(rs.Date(QStringLiteral("EmployeeHireDate")),
+                                   rs.Date(QStringLiteral("EmployeeBirthDate")), CurrentClock().Today()) +
+                          EmployeeName(rs.Text(QStringLiteral("EmployeeFirstName")),
+                                       rs.Text(QStringLiteral("EmployeeMiddleName")),
+                                       rs.Text(QStringLiteral("EmployeeLastName")));
             }
-            foundCode = rs.Text(QStringLiteral("EmployeeCode"));
-            caption = Greeting(rs.Date(QStringLiteral("EmployeeHireDate")),
-                               rs.Date(QStringLiteral("EmployeeBirthDate")), CurrentClock().Today()) +
-                      EmployeeName(rs.Text(QStringLiteral("EmployeeFirstName")),
-                                   rs.Text(QStringLiteral("EmployeeMiddleName")),
-                                   rs.Text(QStringLiteral("EmployeeLastName")));
-        }
+        });
     } catch (const DatabaseError& error) {
         PunchResult result;
         result.Message = NotRecordedText(error);
@@ -488,24 +555,29 @@ PunchResult AttendanceRecorder::RecordPasswordAttendance(const QString& code, co
     const QString nowText = ToTimeText(now.time());
     Connection& db = MainConnection();
     try {
-        Transaction transaction(db);
-        const std::optional<DayRow> day = ReadDayRow(code, today);
-        if (!day) {
-            KeepClockRecordOnly(code, today, nowText, currentFunctionKey, QStringLiteral("NoDevice"), result);
+        TryWhileBusy([&] {
+            result = PunchResult();
+            result.EmpName = caption;
+            Transaction transaction(db);
+            const std::optional<DayRow> day = ReadDayRow(code, today);
+            if (!day) {
+                KeepClockRecordOnly(code, today, nowText, currentFunctionKey, QStringLiteral("NoDevice"),
+                                    result);
+                transaction.Commit();
+                return;
+            }
+            if (const std::optional<QString> refusal = Refusal(*day, true)) {
+                result.Message = *refusal;
+                result.Sound = PunchSound::Failure;
+                return;
+            }
+            const QString message = ArrivalOrDeparture(*day, nowText);
+            AppendLog(db, code, today, nowText, currentFunctionKey, QStringLiteral("NoDevice"));
             transaction.Commit();
-            return result;
-        }
-        if (const std::optional<QString> refusal = Refusal(*day, true)) {
-            result.Message = *refusal;
-            result.Sound = PunchSound::Failure;
-            return result;
-        }
-        const QString message = ArrivalOrDeparture(*day, nowText);
-        AppendLog(db, code, today, nowText, currentFunctionKey, QStringLiteral("NoDevice"));
-        transaction.Commit();
-        result.Message = message;
-        result.Sound = PunchSound::Success;
-        result.Recorded = true;
+            result.Message = message;
+            result.Sound = PunchSound::Success;
+            result.Recorded = true;
+        });
     } catch (const DatabaseError& error) {
         result.Message = NotRecordedText(error);
         result.Sound = PunchSound::Failure;

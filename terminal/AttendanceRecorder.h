@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace brevola {
@@ -45,6 +46,10 @@ public:
                                    int currentFunctionKey);
     PunchResult RecordPasswordAttendance(const QString& code, const QString& caption, int currentFunctionKey);
 
+    // Runs between the tries of a punch while another program holds the database (the window
+    // keeps drawing meanwhile); nothing runs when none is set.
+    void SetBetweenTries(std::function<void()> betweenTries) { betweenTries_ = std::move(betweenTries); }
+
     // The candidate's templates; emptied before each candidate is decoded.
     const std::array<QByteArray, 6>& StoredTemplates() const { return stored_; }
 
@@ -53,7 +58,8 @@ public:
     static QString EmployeeName(const QString& first, const QString& middle, const QString& last);
 
     static QString NotRecordedText(const QString& reason);
-    // The same for a database failure: "database error N (text)".
+    // The same for a database failure: "database error N (text)", or that the database is busy
+    // when another program holds it.
     static QString NotRecordedText(const DatabaseError& error);
 
 private:
@@ -67,9 +73,15 @@ private:
         QDate Hire;
     };
 
+    // Runs `attempt` again while another program holds the database, up to the connection's own
+    // wait; its last failure then stands.
+    void TryWhileBusy(const std::function<void()>& attempt) const;
+
     // The steps of a finger punch, in their order.
     static std::optional<QString> TypedFingerprintId(const QString& typed);
     Identification IdentifyEmployee(const QByteArray& liveTemplate, const QString& id);
+    // What the identified finger records: the day's gates and writes, in one transaction.
+    void FingerPunch(const Identification& employee, int key, const QDateTime& now, PunchResult& result);
     std::array<bool, 6> LoadCandidateTemplates(const Recordset& candidate, const QString& code, int used);
     static int ReadSecurityLevel();
     bool MatchesStored(const QByteArray& live, const std::array<bool, 6>& present, int used, int level) const;
@@ -91,6 +103,7 @@ private:
     Admin_Attendance* employees_;
     QString companyTitle_;
     std::array<QByteArray, 6> stored_;
+    std::function<void()> betweenTries_;
 };
 
 } // namespace brevola

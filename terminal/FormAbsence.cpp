@@ -12,6 +12,7 @@
 #include "ZelkoAbsenceModule.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -130,6 +131,13 @@ FormAbsence::FormAbsence(QWidget* parent) : QWidget(parent), recorder_(&Terminal
     // Polling stops while an ID is typed; Enter resumes it.
     connect(txtVerificationCode_, &QLineEdit::textChanged, timer1, &QTimer::stop);
     txtVerificationCode_->installEventFilter(this);
+    // While another program keeps the database busy the punch waits: the window goes on drawing
+    // and its clock on ticking, but input waits until the punch is over, so that no second punch
+    // (nor a closing) starts in the middle of it. The reader's polling is stopped meanwhile.
+    recorder_.SetBetweenTries([this] {
+        RefreshClock();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
     exitLoginRunner_ = [](FormAbsence& owner) {
         FormLoginAbsence login(&owner, &owner);
         login.exec();

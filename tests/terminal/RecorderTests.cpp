@@ -129,6 +129,68 @@ TEST_F(RecorderTest, PunchWaitsForAnotherProgramsWriteAndRecords) {
     EXPECT_EQ(Count(QStringLiteral("AttendanceLog")), 2);
 }
 
+// Another program holding the database longer than the punch waits (a year backed up or
+// restored): the punch is refused in words the employee can act on, nothing of it is written,
+// the connection keeps its own wait, and the same punch lands once the other program is done.
+TEST_F(RecorderTest, PunchRefusedWhileTheDatabaseIsBusyLandsWhenPunchedAgain) {
+    const QDate day(2004, 3, 15);
+    AddDay(day);
+    db().Scalar(QStringLiteral("PRAGMA busy_timeout = 300"));
+    struct Case {
+        const char* name;
+        std::function<PunchResult()> punch;
+        std::size_t matches; // the finger is matched once, however often the write is tried
+    };
+    const std::vector<Case> cases{
+        {"finger", [this] { return Finger(); }, 1},
+        {"password",
+         [this] { return recorder.RecordWithPassword(QStringLiteral("E001"), QStringLiteral("secret"), 0); },
+         0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().Execute(QStringLiteral("UPDATE PersonalCalendar SET TimeCome = NULL"));
+        db().Execute(QStringLiteral("DELETE FROM PersonalLog"));
+        LockHolder other(FolderFile(QStringLiteral("ZelkoTA.mdb")), std::chrono::minutes(1),
+                         QStringLiteral("admin"));
+        fingerprint.matchLevels.clear();
+        const PunchResult refused = c.punch();
+        EXPECT_EQ(fingerprint.matchLevels.size(), c.matches);
+        EXPECT_EQ(refused.Message,
+                  QStringLiteral("The attendance was not recorded: the database is busy with "
+                                 "other work. Please punch again."));
+        EXPECT_EQ(refused.Sound, PunchSound::Failure);
+        EXPECT_FALSE(refused.Recorded);
+        EXPECT_FALSE(refused.HoldFinger); // the finger still on the reader punches again
+        other.Release();
+        EXPECT_TRUE(other.Join());
+        EXPECT_EQ(db().Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 300);
+        EXPECT_EQ(DayValue(day, QStringLiteral("TimeCome")), QString());
+        EXPECT_EQ(LogRows(), 0);
+
+        const PunchResult again = c.punch();
+        EXPECT_EQ(again.Message, QStringLiteral("Attendance For Coming Time at 08:00"));
+        EXPECT_TRUE(again.Recorded);
+        EXPECT_EQ(LogRows(), 1);
+    }
+}
+
+// Only another program's lock is told as a busy database; any other failure keeps its number.
+TEST_F(RecorderTest, OnlyALockIsToldAsABusyDatabase) {
+    struct Case {
+        int number;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{5, "the database is busy with other work. Please punch again."},
+          Case{6, "the database is busy with other work. Please punch again."},
+          Case{261, "the database is busy with other work. Please punch again."},
+          Case{13, "database error 13 (full)"}, Case{DbErrors::InUse, "database error -1008 (full)"}}) {
+        EXPECT_EQ(AttendanceRecorder::NotRecordedText(DatabaseError(c.number, QStringLiteral("full"))),
+                  QStringLiteral("The attendance was not recorded: ") + QString::fromLatin1(c.message))
+            << c.number;
+    }
+}
+
 // ---- keys
 
 TEST_F(RecorderTest, ArrivalIsLateOnlyAfterTheShiftBegin) {

@@ -1,5 +1,6 @@
 #include "FormAbsence.h"
 #include "FormLoginAbsence.h"
+#include "LockHolder.h"
 #include "TerminalFixture.h"
 
 #include <QApplication>
@@ -273,6 +274,78 @@ TEST_F(WindowTest, DatabaseFailureInATickKeepsTheTerminalRunning) {
     EXPECT_TRUE(w.Timer1()->isActive());
     EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 0);
 }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A punch waiting for another program's lock (a year backed up or restored), by finger and by
+// code and password: the window goes on drawing and its clock on ticking, neither polling nor a
+// second punch starts meanwhile, and the punch lands at the time it was made once the lock is gone.
+class WaitingPunch : public WindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WaitingPunch, TheWindowKeepsDrawingWhileThePunchWaitsForTheDatabase) {
+    const bool reader = GetParam();
+    db().Scalar(QStringLiteral("PRAGMA busy_timeout = 3000"));
+    fingerprint.initResult = reader ? 1 : -1;
+    FormAbsence& w = Open();
+    ASSERT_EQ(w.ReaderMode(), reader);
+    w.show();
+    QCoreApplication::processEvents();
+    PaintCounter clockPaints;
+    w.findChild<QLabel*>(QStringLiteral("LblTime"))->installEventFilter(&clockPaints);
+
+    LockHolder other(FolderFile(QStringLiteral("ZelkoTA.mdb")), std::chrono::minutes(1),
+                     QStringLiteral("admin"));
+    QString clockDuringWait;
+    int paintsDuringWait = 0;
+    bool pollingDuringWait = true;
+    // The first timer runs once the punch waits; the clock moves on, and a while later the
+    // window is looked at and the other program lets go.
+    QObject during; // its timers go with it
+    QTimer::singleShot(0, &during, [&] {
+        SetNow(QDate(2004, 3, 15), QTime(8, 0, 5));
+        clockPaints.paints = 0;
+        QTimer::singleShot(250, &during, [&] {
+            clockDuringWait = Text("LblTime");
+            paintsDuringWait = clockPaints.paints;
+            pollingDuringWait = w.Timer1()->isActive() || w.Timer2()->isActive();
+            other.Release();
+        });
+    });
+    if (reader) {
+        Edit("txtVerificationCode")->setText(QStringLiteral("7"));
+        fingerprint.captures.push_back(FakeFingerprint::Template(11));
+        w.Timer1Tick();
+        EXPECT_EQ(fingerprint.captureCalls, 1);
+    } else {
+        Edit("TxtEmployeeCode")->setText(QStringLiteral("E001"));
+        Edit("TxtPassword")->setText(QStringLiteral("secret"));
+        w.findChild<QPushButton*>(QStringLiteral("BtnLogin"))->click();
+    }
+    other.Release();
+    EXPECT_EQ(clockDuringWait, QStringLiteral("08:00:05"));
+    EXPECT_GT(paintsDuringWait, 0);
+    EXPECT_FALSE(pollingDuringWait);
+    EXPECT_TRUE(other.Join());
+    EXPECT_EQ(Text("LblMessage"), QStringLiteral("Attendance For Coming Time at 08:00"));
+    EXPECT_EQ(tone.beeps, SuccessTone);
+    EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 1);
+    EXPECT_EQ(Count(QStringLiteral("AttendanceLog")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, WaitingPunch, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Finger" : "CodeAndPassword"; });
 
 TEST_F(WindowTest, ClosingWithoutAdministratorRuleEndsTheTerminal) {
     FormAbsence& w = Open();
