@@ -6,6 +6,9 @@
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <unzip.h>
 
 namespace brevola {
@@ -100,20 +103,19 @@ public:
 
 private:
     // Counts the start tags of `bytes` up to the end of the rows, which goes on as the tail; a tag
-    // cut off by the block's end waits for the next block.
+    // cut off by the block's end waits for the next block. The "<" are looked for sixteen bytes
+    // at a time: they stand every few bytes of the rows.
     void CountRows(const QByteArray& bytes) {
         carry_.clear();
         const char* const data = bytes.constData();
         const qsizetype size = bytes.size();
-        for (qsizetype i = 0;; ++i) {
-            const void* found = std::memchr(data + i, '<', static_cast<size_t>(size - i));
-            if (!found) {
-                return;
-            }
-            i = static_cast<const char*>(found) - data;
-            if (size - i < RowsClose.size()) {
+        // A tag starting after `last` may be cut off.
+        const qsizetype last = size - RowsClose.size();
+        // Tells the tag at i; false once the rows have ended or the rest waits for the next block.
+        const auto tag = [&](qsizetype i) {
+            if (i > last) {
                 carry_ = QByteArray(data + i, size - i);
-                return;
+                return false;
             }
             if (data[i + 1] == 'c' && data[i + 2] == ' ') {
                 ++cells_;
@@ -122,6 +124,25 @@ private:
             } else if (std::memcmp(data + i, RowsClose.constData(), RowsClose.size()) == 0) {
                 at_ = At::Tail;
                 Add(data + i, size - i);
+                return false;
+            }
+            return true;
+        };
+        qsizetype from = 0;
+#ifdef __SSE2__
+        const __m128i open = _mm_set1_epi8('<');
+        for (; from + 16 <= size; from += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+            for (unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, open)));
+                 found != 0; found &= found - 1) {
+                if (!tag(from + __builtin_ctz(found))) {
+                    return;
+                }
+            }
+        }
+#endif
+        for (qsizetype i = from; i < size; ++i) {
+            if (data[i] == '<' && !tag(i)) {
                 return;
             }
         }
