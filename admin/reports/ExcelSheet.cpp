@@ -1,6 +1,12 @@
 #include "ExcelSheet.h"
 
+#include "WriteFailure.h"
+
 namespace brevola {
+
+ReportError WorkbookFileFailed(const QString& shownPath, int systemError, const QString& description) {
+    return ReportError(ExcelSheetErrors::FileFailed, CannotWriteText(shownPath, systemError, description));
+}
 
 QString ColumnLetters(int column) {
     QString letters;

@@ -44,6 +44,11 @@ constexpr int NoRows = -3003;         // an export without any day row
 constexpr int FileFailed = -3004;     // the file could not be made, written or moved
 } // namespace ExcelSheetErrors
 
+// The failure of a workbook's file that cannot be made, written or moved: FileFailed, with the
+// file's name as the user knows it and the cause (a full disk said as such, else the system's
+// words, else `description`).
+ReportError WorkbookFileFailed(const QString& shownPath, int systemError, const QString& description = {});
+
 // The last row and column an .xlsx sheet holds.
 constexpr int SheetLastRow = 1048576;
 constexpr int SheetLastColumn = 16384;

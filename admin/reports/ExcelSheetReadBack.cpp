@@ -5,6 +5,10 @@
 #include <QSet>
 #include <QXmlStreamReader>
 #include <algorithm>
+#include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <unzip.h>
 
 namespace brevola {
@@ -34,77 +38,116 @@ qint64 CountInWellFormed(const QByteArray& document, QStringView counted = {}) {
 }
 
 // The sheet's XML in three parts: what comes before its rows, the rows, and what follows them.
-// Only the rows' length is kept: a write that failed loses bytes, and the end of the rows
-// ("</sheetData>", which no cell text can hold) then stands elsewhere than where the rows the
-// writer handed over end. The parts around the rows are read as XML as they come, so that
-// nothing grows with the sheet.
+// The rows are counted, with their cells, by their start tags ("<row ", "<c "), and end at
+// "</sheetData>": no cell text or formula holds a "<" unescaped. A write that failed loses rows
+// or cells, or the end of the rows. The parts around the rows are read as XML as they come, so
+// that nothing grows with the sheet.
 class SheetParts {
 public:
-    explicit SheetParts(qint64 rowBytes) : rowBytes_(rowBytes) {}
-
     void Add(const char* data, qsizetype size) {
-        while (size > 0) {
-            switch (at_) {
-            case At::Head: {
-                // From where a start cut off by the last block would begin.
-                const qsizetype from = std::max<qsizetype>(0, head_.size() - RowsOpen.size() - 1);
-                head_.append(data, size);
-                size = 0;
-                const qsizetype start = head_.indexOf(RowsOpen, from);
-                const qsizetype next = start + RowsOpen.size();
-                if (start < 0 || head_.size() < next + 2) {
-                    break;
-                }
-                // "<sheetData/>" is a sheet without rows: all is head and tail.
-                const bool rows = head_.at(next) == '>';
-                const QByteArray rest = rows ? head_.mid(next + 1) : QByteArray();
-                if (rows) {
-                    head_.truncate(next + 1);
-                }
-                noRows_ = !rows;
-                Parse(head_);
-                head_.clear();
-                at_ = rows && rowBytes_ > 0 ? At::Rows : At::Tail;
+        switch (at_) {
+        case At::Head: {
+            // From where a start cut off by the last block would begin.
+            const qsizetype from = std::max<qsizetype>(0, head_.size() - RowsOpen.size() - 1);
+            head_.append(data, size);
+            const qsizetype start = head_.indexOf(RowsOpen, from);
+            const qsizetype next = start + RowsOpen.size();
+            if (start < 0 || head_.size() < next + 2) {
+                return;
+            }
+            // "<sheetData/>" is a sheet without rows: all is head and tail.
+            const bool rows = head_.at(next) == '>';
+            const QByteArray rest = rows ? head_.mid(next + 1) : QByteArray();
+            if (rows) {
+                head_.truncate(next + 1);
+            }
+            noRows_ = !rows;
+            Parse(head_);
+            head_.clear();
+            at_ = rows ? At::Rows : At::Tail;
+            if (rows) {
                 Add(rest.constData(), rest.size());
-                break;
             }
-            case At::Rows: {
-                const qsizetype taken = static_cast<qsizetype>(std::min<qint64>(size, rowBytes_ - inRows_));
-                inRows_ += taken;
-                data += taken;
-                size -= taken;
-                if (inRows_ == rowBytes_) {
-                    at_ = At::Tail;
-                }
-                break;
+            return;
+        }
+        case At::Rows:
+            if (carry_.isEmpty()) {
+                CountRows(QByteArray::fromRawData(data, size));
+            } else {
+                CountRows(carry_ + QByteArray::fromRawData(data, size));
             }
-            case At::Tail: {
-                const qsizetype opening = std::min<qsizetype>(size, RowsClose.size() - tailStart_.size());
-                tailStart_.append(data, std::max<qsizetype>(opening, 0));
-                Parse(QByteArray::fromRawData(data, size));
-                size = 0;
-                break;
-            }
-            }
+            return;
+        case At::Tail: {
+            const qsizetype opening = std::min<qsizetype>(size, RowsClose.size() - tailStart_.size());
+            tailStart_.append(data, std::max<qsizetype>(opening, 0));
+            Parse(QByteArray::fromRawData(data, size));
+            return;
+        }
         }
     }
 
     // What is wrong with the sheet, or nothing.
-    QString Damage(qint64 merges) const {
-        const bool rowsWhole = noRows_ ? rowBytes_ == 0 : at_ == At::Tail && tailStart_ == RowsClose;
-        if (!rowsWhole) {
+    QString Damage(const SheetContent& content) const {
+        const bool rowsWhole = at_ == At::Tail && (noRows_ || tailStart_ == RowsClose);
+        if (!rowsWhole || rows_ != content.rows || cells_ != content.cells) {
             return QStringLiteral("the sheet does not hold all its rows");
         }
         if (xml_.hasError() || xml_.tokenType() != QXmlStreamReader::EndDocument) {
             return QStringLiteral("the sheet is incomplete");
         }
-        if (merges_ != merges) {
+        if (merges_ != content.merges) {
             return QStringLiteral("the sheet does not hold all its merged cells");
         }
         return {};
     }
 
 private:
+    // Counts the start tags of `bytes` up to the end of the rows, which goes on as the tail; a tag
+    // cut off by the block's end waits for the next block. The "<" are looked for sixteen bytes
+    // at a time: they stand every few bytes of the rows.
+    void CountRows(const QByteArray& bytes) {
+        carry_.clear();
+        const char* const data = bytes.constData();
+        const qsizetype size = bytes.size();
+        // A tag starting after `last` may be cut off.
+        const qsizetype last = size - RowsClose.size();
+        // Tells the tag at i; false once the rows have ended or the rest waits for the next block.
+        const auto tag = [&](qsizetype i) {
+            if (i > last) {
+                carry_ = QByteArray(data + i, size - i);
+                return false;
+            }
+            if (data[i + 1] == 'c' && data[i + 2] == ' ') {
+                ++cells_;
+            } else if (std::memcmp(data + i + 1, "row ", 4) == 0) {
+                ++rows_;
+            } else if (std::memcmp(data + i, RowsClose.constData(), RowsClose.size()) == 0) {
+                at_ = At::Tail;
+                Add(data + i, size - i);
+                return false;
+            }
+            return true;
+        };
+        qsizetype from = 0;
+#ifdef __SSE2__
+        const __m128i open = _mm_set1_epi8('<');
+        for (; from + 16 <= size; from += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+            for (unsigned found = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, open)));
+                 found != 0; found &= found - 1) {
+                if (!tag(from + __builtin_ctz(found))) {
+                    return;
+                }
+            }
+        }
+#endif
+        for (qsizetype i = from; i < size; ++i) {
+            if (data[i] == '<' && !tag(i)) {
+                return;
+            }
+        }
+    }
+
     void Parse(const QByteArray& bytes) {
         // The reader keeps what it has not read yet, so a block may end anywhere.
         xml_.addData(QByteArray(bytes.constData(), bytes.size()));
@@ -119,11 +162,12 @@ private:
     }
 
     enum class At { Head, Rows, Tail };
-    qint64 rowBytes_;
-    qint64 inRows_ = 0;
     At at_ = At::Head;
     bool noRows_ = false;
     QByteArray head_;
+    QByteArray carry_;
+    qint64 rows_ = 0;
+    qint64 cells_ = 0;
     QByteArray tailStart_;
     QXmlStreamReader xml_;
     qint64 merges_ = 0;
@@ -182,11 +226,11 @@ QString WorkbookDamage(const QString& path, const SheetContent& content) {
         const QByteArray member(name);
         found.insert(member);
         if (member == SheetMember) {
-            SheetParts sheet(content.rowBytes);
+            SheetParts sheet;
             if (!ReadMember(zip.Handle(), info, [&](const char* data, int size) { sheet.Add(data, size); })) {
                 return QStringLiteral("the sheet cannot be read back whole");
             }
-            if (QString damage = sheet.Damage(content.merges); !damage.isEmpty()) {
+            if (QString damage = sheet.Damage(content); !damage.isEmpty()) {
                 return damage;
             }
             continue;

@@ -1,20 +1,17 @@
 #include "ExcelSheetXlsx.h"
 
-#include "ExcelSheetReadBack.h"
 #include "Helpers.h"
-#include "WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
-#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
@@ -51,61 +48,42 @@ bool IsFileError(lxw_error error) {
     }
 }
 
-// The process's open file descriptors, in order.
-std::vector<int> OpenDescriptors() {
-    std::vector<int> open;
-    DIR* folder = ::opendir("/proc/self/fd");
-    if (!folder) {
-        return open;
+// The descriptors of the process open on files in `folder` (also files deleted from it).
+std::vector<int> DescriptorsIn(const QByteArray& folder) {
+    std::vector<int> found;
+    DIR* descriptors = ::opendir("/proc/self/fd");
+    if (!descriptors) {
+        return found;
     }
-    const int own = ::dirfd(folder);
-    while (const dirent* entry = ::readdir(folder)) {
+    const QByteArray prefix = folder + '/';
+    const int own = ::dirfd(descriptors);
+    while (const dirent* entry = ::readdir(descriptors)) {
         char* end = nullptr;
         const long fd = std::strtol(entry->d_name, &end, 10);
-        if (end != entry->d_name && *end == '\0' && fd != own) {
-            open.push_back(static_cast<int>(fd));
-        }
-    }
-    ::closedir(folder);
-    std::sort(open.begin(), open.end());
-    return open;
-}
-
-// Closes the descriptors opened since `before` on the library's temporary files deleted from
-// `folder` ("tmp." and a random part): those it leaves open when it fails (the row file among
-// them), which keep their disk space until they are closed. The library never uses them again.
-// Other deleted files there (SQLite's own temporary files are "etilqs_…") are left alone.
-void CloseLeftTemporaryFiles(const QByteArray& folder, const std::vector<int>& before) {
-    const QByteArray prefix = folder + QByteArrayLiteral("/tmp.");
-    const QByteArray deleted = QByteArrayLiteral(" (deleted)");
-    for (const int fd : OpenDescriptors()) {
-        if (std::binary_search(before.begin(), before.end(), fd)) {
+        if (end == entry->d_name || *end != '\0' || fd == own) {
             continue;
         }
         char target[PATH_MAX + 16];
-        const QByteArray link = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
+        const QByteArray link = QByteArrayLiteral("/proc/self/fd/") + entry->d_name;
         const ssize_t length = ::readlink(link.constData(), target, sizeof target);
-        const QByteArray file(target, std::max<ssize_t>(length, 0));
-        if (file.startsWith(prefix) && file.endsWith(deleted) && file.indexOf('/', prefix.size()) < 0) {
-            ::close(fd);
+        if (length > 0 && QByteArray::fromRawData(target, length).startsWith(prefix)) {
+            found.push_back(static_cast<int>(fd));
         }
     }
+    ::closedir(descriptors);
+    return found;
 }
 
-// Why writes were lost that the library did not report: a file as large as the room it needed
-// while it put the file together (the row file and the sheet made from it), made in the same
-// folder, says it (a full disk, a limit on file sizes). 0 when there is room for it now.
-int CauseOfLostWrites(const QString& path, qint64 rowBytes) {
-    const QByteArray probe = QFile::encodeName(path + QStringLiteral(".room"));
-    ::unlink(probe.constData());
-    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return errno;
+// The bytes held by the files open in `folder`.
+qint64 BytesIn(const QByteArray& folder) {
+    qint64 bytes = 0;
+    for (const int fd : DescriptorsIn(folder)) {
+        struct stat status {};
+        if (::fstat(fd, &status) == 0) {
+            bytes += status.st_size;
+        }
     }
-    const int error = ::posix_fallocate(fd, 0, static_cast<off_t>(2 * rowBytes + (1 << 20)));
-    ::close(fd);
-    ::unlink(probe.constData());
-    return error;
+    return bytes;
 }
 
 // The folder of `path` as the system names its files (links resolved).
@@ -115,17 +93,47 @@ QByteArray FolderOf(const QString& path) {
     return QFile::encodeName(canonical.isEmpty() ? folder.absoluteFilePath() : canonical);
 }
 
+// Why writes were lost that the library did not report, as far as the system tells without a
+// write: the room the library needed while it put the file together (its row file and the sheet
+// made from it, and some more) is past the process's limit on file sizes, or past the room left
+// on the disk of `path`. 0 when there is room for it now.
+int CauseOfLostWrites(const QString& path, qint64 rowBytes) {
+    const auto needed = static_cast<unsigned long long>(2 * rowBytes + (1 << 20));
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        limit.rlim_cur < needed) {
+        return EFBIG;
+    }
+    struct statvfs disk {};
+    if (::statvfs(FolderOf(path).constData(), &disk) == 0 &&
+        static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < needed) {
+        return ENOSPC;
+    }
+    return 0;
+}
+
 } // namespace
 
 XlsxSheet::XlsxSheet(const QString& path, const QString& shownPath)
-    : path_(path), shownPath_(shownPath.isEmpty() ? path : shownPath), tmpdir_(FolderOf(path)),
-      openBefore_(OpenDescriptors()) {
+    : path_(path), shownPath_(shownPath.isEmpty() ? path : shownPath) {
+    const QByteArray folder = QFile::encodeName(path + QStringLiteral(".tmp"));
+    tmpdirMade_ = ::mkdir(folder.constData(), 0700) == 0;
+    const int made = tmpdirMade_ ? 0 : errno;
+    if (made != 0 && (made != EEXIST || !QFileInfo(QFile::decodeName(folder)).isDir())) {
+        throw WorkbookFileFailed(shownPath_, made, QStringLiteral("its temporary folder could not be made"));
+    }
+    // As the system names the files in it.
+    char* canonical = ::realpath(folder.constData(), nullptr);
+    tmpdir_ = canonical ? QByteArray(canonical) : folder;
+    std::free(canonical);
+
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = tmpdir_.data();
     const QByteArray file = QFile::encodeName(path);
     workbook_ = workbook_new_opt(file.constData(), &options);
     if (!workbook_) {
+        ReleaseTemporaryFolder();
         throw ReportError(LXW_ERROR_MEMORY_MALLOC_FAILED,
                           QStringLiteral("The workbook could not be started"));
     }
@@ -136,24 +144,37 @@ XlsxSheet::XlsxSheet(const QString& path, const QString& shownPath)
         const int systemError = errno;
         lxw_workbook_free(workbook_);
         workbook_ = nullptr;
-        WriteFailed(systemError, QStringLiteral("its temporary file could not be made"));
+        ReleaseTemporaryFolder();
+        throw WorkbookFileFailed(shownPath_, systemError,
+                                 QStringLiteral("its temporary file could not be made"));
     }
 }
 
 XlsxSheet::~XlsxSheet() {
     if (!closed_ && workbook_) {
-        // Freeing the workbook leaves its row file open.
-        if (worksheet_ && worksheet_->optimize_tmpfile) {
-            std::fclose(worksheet_->optimize_tmpfile);
-            worksheet_->optimize_tmpfile = nullptr;
-        }
+        // Freeing the workbook leaves its row file open, in the temporary folder.
         lxw_workbook_free(workbook_);
         QFile::remove(path_);
     }
+    ReleaseTemporaryFolder();
 }
 
-void XlsxSheet::DiscardFailedFile() const {
-    CloseLeftTemporaryFiles(tmpdir_, openBefore_);
+void XlsxSheet::ReleaseTemporaryFolder() {
+    if (tmpdir_.isEmpty()) {
+        return;
+    }
+    // The library never uses them again; they keep their disk space until they are closed.
+    for (const int fd : DescriptorsIn(tmpdir_)) {
+        ::close(fd);
+    }
+    if (tmpdirMade_) {
+        QDir(QFile::decodeName(tmpdir_)).removeRecursively();
+    }
+    tmpdir_.clear();
+}
+
+void XlsxSheet::Discard() {
+    ReleaseTemporaryFolder();
     QFile::remove(path_);
 }
 
@@ -161,10 +182,6 @@ void XlsxSheet::Check(int error) const {
     if (error != LXW_NO_ERROR) {
         throw ReportError(error, QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(error))));
     }
-}
-
-void XlsxSheet::WriteFailed(int systemError, const QString& description) const {
-    throw ReportError(ExcelSheetErrors::FileFailed, CannotWriteText(shownPath_, systemError, description));
 }
 
 lxw_format* XlsxSheet::Format(const CellFormat& format) {
@@ -258,6 +275,8 @@ void XlsxSheet::FlushBefore(int row) {
                 break;
             }
         }
+        ++written_.rows;
+        written_.cells += static_cast<qint64>(rows_.begin()->second.size());
         rows_.erase(rows_.begin());
         // The library takes a range only while its last row is the row being written; it then
         // writes the range's cells again with the same content, which changes nothing.
@@ -267,7 +286,7 @@ void XlsxSheet::FlushBefore(int row) {
                                             static_cast<lxw_col_t>(it->firstColumn - 1), r,
                                             static_cast<lxw_col_t>(it->lastColumn - 1), it->text.constData(),
                                             it->format));
-                ++mergesHanded_;
+                ++written_.merges;
                 it = merges_.erase(it);
             } else {
                 ++it;
@@ -328,19 +347,8 @@ void XlsxSheet::Close() {
         return;
     }
     FlushBefore(INT_MAX);
-    // The last row goes to the row file too, whose length is then the length of the sheet's rows.
-    lxw_worksheet_write_single_row(worksheet_);
-    // The library keeps the finished rows in a temporary file and does not look whether writing
-    // them succeeded; the workbook would lack them without a word.
-    qint64 rowBytes = 0;
-    if (FILE* rows = worksheet_->optimize_tmpfile) {
-        errno = 0;
-        struct stat status {};
-        if (std::fflush(rows) != 0 || std::ferror(rows) || ::fstat(::fileno(rows), &status) != 0) {
-            WriteFailed(errno, QStringLiteral("rows of the sheet were lost in its temporary file"));
-        }
-        rowBytes = status.st_size;
-    }
+    // What the library holds in its temporary folder now is the row file (less its last row).
+    const qint64 rowBytes = BytesIn(tmpdir_);
     closed_ = true;
     errno = 0;
     const lxw_error error = workbook_close(workbook_);
@@ -348,15 +356,16 @@ void XlsxSheet::Close() {
     workbook_ = nullptr;
     worksheet_ = nullptr;
     if (error != LXW_NO_ERROR) {
-        DiscardFailedFile();
-        WriteFailed(systemError, QString::fromUtf8(lxw_strerror(error)));
+        Discard();
+        throw WorkbookFileFailed(shownPath_, systemError, QString::fromUtf8(lxw_strerror(error)));
     }
+    ReleaseTemporaryFolder();
     // Writes the library lost while it put the file together (its own temporary files) show only
     // in the file.
-    const QString damage = WorkbookDamage(path_, {rowBytes, mergesHanded_});
+    const QString damage = WorkbookDamage(path_, written_);
     if (!damage.isEmpty()) {
-        QFile::remove(path_);
-        WriteFailed(CauseOfLostWrites(path_, rowBytes), damage);
+        Discard();
+        throw WorkbookFileFailed(shownPath_, CauseOfLostWrites(path_, rowBytes), damage);
     }
 }
 

@@ -2,12 +2,15 @@
 // A sheet written to an .xlsx workbook file through libxlsxwriter, streamed row by row so that
 // memory stays small however many rows the sheet holds. Finished rows go to the library as soon
 // as a later row is written; a merged range is handed over once its last row is finished.
-// The file is complete only after Close(), which reads the finished file back: the library does
-// not look at every write it makes while it puts the file together. A sheet destroyed before
-// that, or a Close that fails, leaves no file and no temporary file open.
-// The library's temporary files go to the file's own folder: a disk too full for them fails the
-// workbook there.
+// The file is complete only after Close(), which reads the finished file back and compares what
+// it holds with what was written: the library does not look at every write it makes while it
+// puts the file together. A sheet destroyed before that, or a Close that fails, leaves no file
+// and no temporary file open.
+// The library's temporary files go to a folder of the sheet's own beside the file (its name and
+// ".tmp"), so that a disk too full for them fails the workbook there, and what the library leaves
+// open after a failure is known by that folder. The folder goes with the sheet.
 #include "ExcelSheet.h"
+#include "ExcelSheetReadBack.h"
 
 #include <QByteArray>
 #include <map>
@@ -39,6 +42,9 @@ public:
                const CellFormat& format) override;
     void Close() override;
 
+    // What has been handed to the library so far.
+    const SheetContent& Written() const { return written_; }
+
 private:
     struct Cell {
         enum class Kind { Blank, Text, Number, Formula } kind = Kind::Blank;
@@ -58,21 +64,21 @@ private:
     // Hands every kept row above `row` to the library.
     void FlushBefore(int row);
     void Check(int error) const;
-    // A failure to write the file (or the library's temporary files): names the file and the cause.
-    [[noreturn]] void WriteFailed(int systemError, const QString& description) const;
-    // After the library failed: the file goes, and so do the temporary files it left open.
-    void DiscardFailedFile() const;
+    // Closes what the library left open in the temporary folder and removes the folder.
+    void ReleaseTemporaryFolder();
+    // After a failure: the temporary files and the file go.
+    void Discard();
 
     QString path_;
     QString shownPath_;
     QByteArray tmpdir_; // the library keeps a pointer to it
+    bool tmpdirMade_ = false;
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* worksheet_ = nullptr;
     std::map<CellFormat, lxw_format*> formats_;
     std::map<int, std::map<int, Cell>> rows_; // rows not handed over yet
     std::vector<Range> merges_;               // ranges whose last row is not handed over yet
-    qint64 mergesHanded_ = 0;
-    std::vector<int> openBefore_; // the process's file descriptors before the workbook was begun
+    SheetContent written_;
     int frontier_ = 0;
     bool closed_ = false;
 };

@@ -2,18 +2,20 @@
 
 #include "ExcelSheetXlsx.h"
 #include "Helpers.h"
-#include "WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace brevola {
 
@@ -285,32 +287,175 @@ void WriteAttendanceSheet(AttendanceRows& rows, ExcelSheet& sheet, const std::fu
 namespace {
 
 constexpr int NamesPerStem = 999;
-
-[[noreturn]] void FileFailed(const QString& path, int systemError, const QString& description = {}) {
-    throw ReportError(ExcelSheetErrors::FileFailed, CannotWriteText(path, systemError, description));
-}
+const QString PartSuffix = QStringLiteral(".part");
+const QString TemporarySuffix = QStringLiteral(".tmp"); // the sheet's temporary folder (XlsxSheet)
 
 QString WorkbookName(const QDir& folder, const QString& stem, int n) {
     return folder.filePath(n == 1 ? stem + QStringLiteral(".xlsx")
                                   : stem + QStringLiteral(" (%1).xlsx").arg(n));
 }
 
-// Creates an empty file under the first free name; its path.
-QString ReserveName(const QDir& folder, const QString& stem) {
-    for (int n = 1; n <= NamesPerStem; ++n) {
-        const QString name = WorkbookName(folder, stem, n);
-        const int fd =
-            ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return name;
-        }
-        if (errno != EEXIST) {
-            FileFailed(name, errno);
+[[noreturn]] void AllNamesTaken(const QDir& folder, const QString& stem) {
+    throw WorkbookFileFailed(
+        WorkbookName(folder, stem, 1), 0,
+        QStringLiteral("that name and its numbered forms up to (%1) are all taken").arg(NamesPerStem));
+}
+
+bool Exists(const QString& path, mode_t* type = nullptr) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
+        return false;
+    }
+    if (type) {
+        *type = status.st_mode & S_IFMT;
+    }
+    return true;
+}
+
+// The hidden file a workbook is written to before it takes its name, locked while its export
+// runs: a part whose lock is free was left by an export that did not finish.
+class PartFile {
+public:
+    PartFile() = default;
+    PartFile(PartFile&& other) noexcept : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+    PartFile& operator=(PartFile&&) = delete;
+    ~PartFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
         }
     }
-    FileFailed(WorkbookName(folder, stem, 1), 0,
-               QStringLiteral("that name and its numbered forms up to (%1) are all taken").arg(NamesPerStem));
+
+    // Locks the file at path, made when missing; false when another export holds it (error 0)
+    // or it cannot be opened (the error).
+    bool Take(const QString& path, bool followLink) {
+        const QByteArray name = QFile::encodeName(path);
+        const int fd =
+            ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW), 0666);
+        if (fd < 0) {
+            error_ = errno;
+            return false;
+        }
+        // A part removed and made anew between the open and the lock is not the one locked.
+        struct stat held {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 ||
+            ::stat(name.constData(), &named) != 0 || held.st_dev != named.st_dev ||
+            held.st_ino != named.st_ino) {
+            ::close(fd);
+            error_ = 0;
+            return false;
+        }
+        path_ = path;
+        fd_ = fd;
+        return true;
+    }
+    const QString& Path() const { return path_; }
+    int Error() const { return error_; }
+
+private:
+    QString path_;
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// Removes the parts, and the sheets' temporary folders beside them, that exports which did not
+// finish left in folder; those of exports still running stay.
+void RemoveLeftParts(const QDir& folder) {
+    const QStringList names = folder.entryList(
+        {QStringLiteral(".*.xlsx") + PartSuffix, QStringLiteral(".*.xlsx") + PartSuffix + TemporarySuffix},
+        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QSet<QString> parts;
+    for (const QString& name : names) {
+        parts.insert(name.endsWith(TemporarySuffix) ? name.chopped(TemporarySuffix.size()) : name);
+    }
+    for (const QString& part : parts) {
+        const QString path = folder.filePath(part);
+        mode_t type = 0;
+        // An export's part is a file of its own, never a link.
+        if (Exists(path, &type) && type != S_IFREG) {
+            continue;
+        }
+        PartFile left;
+        if (!left.Take(path, false)) {
+            continue;
+        }
+        if (Exists(path + TemporarySuffix, &type) && type == S_IFDIR) {
+            QDir(path + TemporarySuffix).removeRecursively();
+        }
+        ::unlink(QFile::encodeName(path).constData());
+    }
+}
+
+// The first of the stem's names that no file has now.
+QString FreeName(const QDir& folder, const QString& stem) {
+    for (int n = 1; n <= NamesPerStem; ++n) {
+        const QString name = WorkbookName(folder, stem, n);
+        if (!Exists(name)) {
+            return name;
+        }
+    }
+    AllNamesTaken(folder, stem);
+}
+
+// A part of the stem's names that no running export holds, locked.
+PartFile TakePart(const QDir& folder, const QString& stem, const QString& shown) {
+    for (int n = 1; n <= NamesPerStem; ++n) {
+        PartFile part;
+        if (part.Take(
+                folder.filePath(u'.' + QFileInfo(WorkbookName(folder, stem, n)).fileName() + PartSuffix),
+                true)) {
+            return part;
+        }
+        if (part.Error() != 0) {
+            throw WorkbookFileFailed(shown, part.Error());
+        }
+    }
+    AllNamesTaken(folder, stem);
+}
+
+// Gives the finished part the first free name of the stem, in one step that never replaces a file.
+QString GiveName(const QString& part, const QDir& folder, const QString& stem) {
+    const QByteArray from = QFile::encodeName(part);
+    for (int n = 1; n <= NamesPerStem; ++n) {
+        const QString name = WorkbookName(folder, stem, n);
+        const QByteArray to = QFile::encodeName(name);
+        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+            return name;
+        }
+        if (errno == EEXIST) {
+            continue;
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+            throw WorkbookFileFailed(name, errno);
+        }
+        // A file system without such a rename: a second link, then the hidden one goes.
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+            return name;
+        }
+        if (errno == EEXIST) {
+            continue;
+        }
+        if (errno != EPERM && errno != ENOTSUP) {
+            throw WorkbookFileFailed(name, errno);
+        }
+        // Nor links: the name is taken by an empty file only for the moment of the rename.
+        const int fd = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            throw WorkbookFileFailed(name, errno);
+        }
+        ::close(fd);
+        if (std::rename(from.constData(), to.constData()) != 0) {
+            const int error = errno;
+            ::unlink(to.constData());
+            throw WorkbookFileFailed(name, error);
+        }
+        return name;
+    }
+    AllNamesTaken(folder, stem);
 }
 
 } // namespace
@@ -323,28 +468,25 @@ QString WriteAttendanceWorkbook(const QString& folder, const QDateTime& now,
     if (!QDir().mkpath(folder)) {
         // The cause, from the system: what stands in the way of the folder.
         if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
-            FileFailed(WorkbookName(dir, stem, 1), errno == EEXIST ? ENOTDIR : errno);
+            throw WorkbookFileFailed(WorkbookName(dir, stem, 1), errno == EEXIST ? ENOTDIR : errno);
         }
     }
-    const QString path = ReserveName(dir, stem);
-    const QString partial =
-        dir.filePath(QStringLiteral(".") + QFileInfo(path).fileName() + QStringLiteral(".part"));
+    RemoveLeftParts(dir);
+    // Messages name the workbook by the name it would take now.
+    const QString shown = FreeName(dir, stem);
+    const PartFile part = TakePart(dir, stem, shown);
     try {
         {
-            XlsxSheet sheet(partial, path);
+            XlsxSheet sheet(part.Path(), shown);
             write(sheet);
             sheet.Close();
         }
-        // Replaces the reserved empty file in one step.
-        if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
-            FileFailed(path, errno);
-        }
+        return GiveName(part.Path(), dir, stem);
     } catch (...) {
-        QFile::remove(partial);
-        QFile::remove(path);
+        // Still locked: no other export takes it meanwhile.
+        QFile::remove(part.Path());
         throw;
     }
-    return path;
 }
 
 } // namespace brevola

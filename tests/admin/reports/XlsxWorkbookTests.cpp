@@ -9,12 +9,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <thread>
 
 namespace brevola::test {
 namespace {
@@ -237,6 +242,98 @@ TEST_F(XlsxWorkbook, AFileThatCannotBeWrittenIsNamedWithItsCause) {
     EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists());
 }
 
+// A failed close lets go of the library's temporary files, and only of those: a deleted file that
+// another part of the program holds in the same folder, under a name like the library's own,
+// stays open. No temporary folder is left.
+TEST_F(XlsxWorkbook, AFailedCloseLetsGoOfItsOwnTemporaryFilesOnly) {
+    const QString path = Path("folder.xlsx"); // a folder: the file cannot be made
+    ASSERT_TRUE(QDir().mkpath(path));
+    QByteArray other = QFile::encodeName(Path("tmp.XXXXXX"));
+    int held = -1;
+    try {
+        XlsxSheet sheet(path);
+        HundredDays(sheet);
+        held = ::mkstemp(other.data());
+        ASSERT_GE(held, 0);
+        ::unlink(other.constData());
+        sheet.Close();
+        ADD_FAILURE() << "no error";
+    } catch (const ReportError& error) {
+        EXPECT_EQ(error.Number(), ExcelSheetErrors::FileFailed);
+    }
+    EXPECT_EQ(HeldOpen(), QStringList{QFile::decodeName(other) + QStringLiteral(" (deleted)")});
+    EXPECT_NE(::fcntl(held, F_GETFD), -1);
+    ::close(held);
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("folder.xlsx")});
+}
+
+// The read-back refuses a workbook one of whose parts does not match its checksum (made here by
+// changing the checksum the file keeps for it); the file as written passes.
+TEST_F(XlsxWorkbook, TheReadBackRefusesAPartWhoseChecksumDoesNotMatch) {
+    const QString path = Path("sheet.xlsx");
+    SheetContent written;
+    {
+        XlsxSheet sheet(path);
+        HundredDays(sheet);
+        sheet.Close();
+        written = sheet.Written();
+    }
+    EXPECT_EQ(WorkbookDamage(path, written).toStdString(), "");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+
+    // Changes the checksum of `member` where the central directory and the member's own header
+    // keep it (the header's only when the member has no trailing descriptor).
+    const auto withWrongChecksum = [&](const QByteArray& member) {
+        QByteArray bytes = whole;
+        qsizetype end = bytes.size() - 22;
+        while (end >= 0 && ZipNumber(bytes, end, 4) != 0x06054b50) {
+            --end;
+        }
+        const int entries = static_cast<int>(ZipNumber(bytes, end + 10, 2));
+        qsizetype at = ZipNumber(bytes, end + 16, 4);
+        bool changed = false;
+        for (int i = 0; i < entries; ++i) {
+            const int nameLength = static_cast<int>(ZipNumber(bytes, at + 28, 2));
+            const qsizetype next =
+                at + 46 + nameLength + ZipNumber(bytes, at + 30, 2) + ZipNumber(bytes, at + 32, 2);
+            if (bytes.mid(at + 46, nameLength) == member) {
+                bytes[at + 16] = static_cast<char>(bytes[at + 16] ^ 1);
+                const qsizetype local = ZipNumber(bytes, at + 42, 4);
+                if ((ZipNumber(bytes, local + 6, 2) & 8) == 0) {
+                    bytes[local + 14] = static_cast<char>(bytes[local + 14] ^ 1);
+                }
+                changed = true;
+            }
+            at = next;
+        }
+        return changed ? bytes : QByteArray();
+    };
+    struct Case {
+        const char* member;
+        const char* damage;
+    };
+    const Case cases[] = {
+        {"xl/worksheets/sheet1.xml", "the sheet cannot be read back whole"},
+        {"xl/styles.xml", "its part xl/styles.xml is damaged"},
+        {"[Content_Types].xml", "its part [Content_Types].xml is damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        const QByteArray bytes = withWrongChecksum(c.member);
+        ASSERT_FALSE(bytes.isEmpty());
+        QFile changed(path);
+        ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        changed.write(bytes);
+        changed.close();
+        EXPECT_EQ(WorkbookDamage(path, written).toStdString(), c.damage);
+    }
+}
+
 TEST_F(XlsxWorkbook, ASheetLeftUnfinishedLeavesNoFileAndNothingOpen) {
     const QString path = Path("unfinished.xlsx");
     {
@@ -354,6 +451,128 @@ TEST_F(XlsxWorkbook, AWorkbookThatCannotBeMadeIsNamedWithItsCause) {
         }
     }
     EXPECT_EQ(QDir(full).entryList(QDir::Files | QDir::Hidden).size(), 999);
+}
+
+// --- Exports that did not finish -------------------------------------------------------------
+
+const char* const ExportChild = "BREVOLA_EXPORT_CHILD";
+const QDateTime KillTime(QDate(2004, 3, 15), QTime(8, 0));
+
+// Run as a child process by AKilledExportLeavesNoWorkbookAndTheNextOneCleansUp: an export into the
+// folder the environment names, stopped where "rows" or "close" says, until it is killed.
+TEST(XlsxWorkbookChild, ExportsUntilKilled) {
+    const QString folder = qEnvironmentVariable(ExportChild);
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "runs as the child process of AKilledExportLeavesNoWorkbookAndTheNextOneCleansUp";
+    }
+    const bool atClose = qEnvironmentVariable("BREVOLA_EXPORT_KILLED_AT") == QStringLiteral("close");
+    WriteAttendanceWorkbook(folder, KillTime, [&](ExcelSheet& sheet) {
+        // Enough rows for the library to take a while putting the file together.
+        const int rows = atClose ? 40000 : 100;
+        for (int row = 1; row <= rows; ++row) {
+            for (int column = 1; column <= 20; ++column) {
+                sheet.WriteNumber(row, column, row * column, {});
+            }
+        }
+        std::printf(atClose ? "closing\n" : "writing\n");
+        std::fflush(stdout);
+        while (!atClose) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+    });
+    FAIL() << "the export finished before it was killed";
+}
+
+// An export killed while it writes its rows or while the library puts the file together leaves
+// no file under a workbook's name; the next export in the folder removes what it left and takes
+// the first name.
+TEST_F(XlsxWorkbook, AKilledExportLeavesNoWorkbookAndTheNextOneCleansUp) {
+    const QString folder = Path("Documents");
+    const QString part =
+        QDir(folder).filePath(QStringLiteral(".Employee Attendance 2004-03-15 08.00.00.xlsx.part"));
+    const QString first =
+        QDir(folder).filePath(QStringLiteral("Employee Attendance 2004-03-15 08.00.00.xlsx"));
+    for (const char* point : {"rows", "close"}) {
+        SCOPED_TRACE(point);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(ExportChild), folder);
+        environment.insert(QStringLiteral("BREVOLA_EXPORT_KILLED_AT"), QString::fromLatin1(point));
+        child.setProcessEnvironment(environment);
+        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                    {QStringLiteral("--gtest_filter=XlsxWorkbookChild.ExportsUntilKilled")});
+        ASSERT_TRUE(child.waitForStarted());
+        const QByteArray awaited = std::strcmp(point, "close") == 0 ? "closing\n" : "writing\n";
+        QByteArray said;
+        while (!said.contains(awaited) && child.waitForReadyRead(60000)) {
+            said += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(said.contains(awaited)) << said.toStdString();
+        if (std::strcmp(point, "close") == 0) {
+            // Killed once the library has begun to write the file.
+            for (int i = 0; i < 60000 && QFileInfo(part).size() == 0; ++i) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            ASSERT_GT(QFileInfo(part).size(), 0);
+        }
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(60000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("Employee Attendance*")}, QDir::Files),
+                  QStringList());
+        EXPECT_TRUE(QFileInfo::exists(part));
+
+        const QString written = WriteAttendanceWorkbook(folder, KillTime, OneDay);
+        EXPECT_EQ(written, first);
+        EXPECT_EQ(
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{QFileInfo(first).fileName()});
+        EXPECT_TRUE(Member(written, "xl/worksheets/sheet1.xml")
+                        .contains(QStringLiteral("EMPLOYEE ATTENDANCE REPORT")));
+        QFile::remove(written);
+    }
+}
+
+// What an export removes before it writes: the parts (and the temporary folders beside them) whose
+// export no longer runs. A part still locked by a running export stays as it is, and the new export
+// writes beside it; what is no export's part stays.
+TEST_F(XlsxWorkbook, AnExportRemovesOnlyThePartsNoRunningExportHolds) {
+    const QDir folder(Path("Documents"));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    const auto make = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const QString left = QStringLiteral(".Employee Attendance 2004-03-14 17.00.00.xlsx.part");
+    const QString running = QStringLiteral(".Employee Attendance 2004-03-15 08.00.00.xlsx.part");
+    make(left, "PK left");
+    ASSERT_TRUE(folder.mkpath(left + QStringLiteral(".tmp")));
+    make(left + QStringLiteral(".tmp/tmp.abcdef"), "rows");
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".Employee Attendance 2004-03-14 17.30.00.xlsx.part.tmp")));
+    make(running, "PK running");
+    ASSERT_TRUE(folder.mkpath(running + QStringLiteral(".tmp")));
+    make(QStringLiteral(".notes.part"), "mine");
+    make(QStringLiteral("kept.txt"), "kept");
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("kept.txt")),
+                            folder.filePath(QStringLiteral(".link.xlsx.part"))));
+    // The running export holds its part locked.
+    const int lock = ::open(QFile::encodeName(folder.filePath(running)).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+
+    const QString written = WriteAttendanceWorkbook(folder.path(), KillTime, OneDay);
+    ::close(lock);
+    EXPECT_EQ(written, folder.filePath(QStringLiteral("Employee Attendance 2004-03-15 08.00.00.xlsx")));
+    EXPECT_EQ(
+        folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+        (QStringList{QStringLiteral(".Employee Attendance 2004-03-15 08.00.00.xlsx.part"),
+                     QStringLiteral(".Employee Attendance 2004-03-15 08.00.00.xlsx.part.tmp"),
+                     QStringLiteral(".link.xlsx.part"), QStringLiteral(".notes.part"),
+                     QStringLiteral("Employee Attendance 2004-03-15 08.00.00.xlsx"),
+                     QStringLiteral("kept.txt")}));
+    EXPECT_EQ(Bytes(folder.filePath(running)), QByteArray("PK running"));
+    EXPECT_EQ(Bytes(folder.filePath(QStringLiteral("kept.txt"))), QByteArray("kept"));
 }
 
 } // namespace
