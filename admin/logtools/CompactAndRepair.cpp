@@ -22,11 +22,6 @@ constexpr int CompactBusyTimeoutMs = 2000;
 const QString CompactFileName = QStringLiteral("ZelkoTACompact.mdb");
 const QString BackupFileName = QStringLiteral("ZelkoTABackup.mdb");
 
-bool IsInUse(const DatabaseError& error) {
-    const int code = error.Number() & 0xff;
-    return code == 5 /* busy */ || code == 6 /* locked */;
-}
-
 // Removes a leftover copy; one that cannot be removed keeps the copy `shown` from being written.
 void RemoveFile(const QString& path, const QString& shown) {
     if (const int failure = RemoveDatabaseFiles(path); failure != 0) {
@@ -77,7 +72,7 @@ bool CompactAndRepair(const QString& caller) {
         }
         RemoveDatabaseFiles(compactPath);
         cursor.Restore();
-        if (IsInUse(error)) {
+        if (IsLockedError(error)) {
             if (caller.isEmpty()) {
                 ShowMessage(
                     QStringLiteral(
