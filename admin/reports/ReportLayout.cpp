@@ -12,7 +12,9 @@ QPageLayout PageLayout(bool landscape) {
 }
 
 QSizeF PageSize(bool landscape) {
-    return PageLayout(landscape).fullRect(QPageLayout::Point).size();
+    // Every report asks for it: the paper is looked up once.
+    static const QSizeF portrait = PageLayout(false).fullRect(QPageLayout::Point).size();
+    return landscape ? portrait.transposed() : portrait;
 }
 
 ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth) {
