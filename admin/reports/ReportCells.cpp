@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStringBuilder>
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <limits>
 
 namespace brevola {
@@ -444,6 +446,7 @@ ReportCells::ReportCells(const ReportTemplate& tmpl, const ReportValues& values)
 
 // The texts of each column over the first rows, kept for the column fit.
 void ReportCells::Measure(const ReportRow& row) {
+    ++rowsMeasured_;
     for (Column& column : columns_) {
         if (column.kind == Kind::Known) {
             continue;
@@ -500,16 +503,41 @@ double WidestOf(std::vector<Candidate>& candidates, double widest, const Refine&
     return widest;
 }
 
+// The width that the bounds show to hold the texts of nine rows in ten of those measured, an empty
+// cell fitting any: a text of ASCII characters by its characters' bounds (`highs`, as the widest
+// text's search found them), any other by its words'. Nothing is measured whole, and a text within
+// it surely fits.
+double TypicalOf(const std::vector<QString>& texts, std::vector<double> highs, qint64 rowsMeasured,
+                 WordWidths& words) {
+    const qint64 wider = rowsMeasured - TypicalRows(rowsMeasured);
+    if (static_cast<qint64>(texts.size()) <= wider) {
+        return 0;
+    }
+    for (std::size_t i = 0; i < highs.size(); ++i) {
+        if (std::isinf(highs[i])) {
+            highs[i] = words.Between(texts[i]).second;
+        }
+    }
+    const auto typical = highs.begin() + wider;
+    std::nth_element(highs.begin(), typical, highs.end(), std::greater<>());
+    return *typical;
+}
+
 } // namespace
 
 ColumnSpans ReportCells::Fit(double pageWidth) {
-    // The widest text of each column, over the first rows.
+    // The widest text of each column, over the first rows; the bounds of its texts are kept for
+    // its typical width.
     std::vector<double> widestText;
+    std::vector<std::vector<double>> highs;
     for (Column& column : columns_) {
         std::vector<Candidate> candidates;
         candidates.reserve(column.firstTexts.size());
+        std::vector<double>& columnHighs = highs.emplace_back();
+        columnHighs.reserve(column.firstTexts.size());
         for (const QString& text : column.firstTexts) {
             candidates.push_back(CandidateOf(text, *bounds_));
+            columnHighs.push_back(candidates.back().high);
         }
         column.widestText = WidestOf(
             candidates, column.widestText,
@@ -521,10 +549,12 @@ ColumnSpans ReportCells::Fit(double pageWidth) {
             [this](QStringView text) { return MeasureText(text.toString()).width; });
         widestText.push_back(column.widestText);
     }
-    // The widest piece that WrapText never breaks (see WidestUnbreakable) of each column.
-    const auto widestWords = [this] {
-        std::vector<double> widestWord;
-        for (Column& column : columns_) {
+    // The widest piece that WrapText never breaks (see WidestUnbreakable) of each column, and the
+    // width that holds the texts of nine rows in ten (a column of known texts: their widest).
+    const auto needs = [this, &highs] {
+        TextNeeds needs;
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            Column& column = columns_[c];
             std::vector<Candidate> candidates;
             for (const QString& text : column.firstTexts) {
                 for (const QStringView word : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -539,11 +569,13 @@ ColumnSpans ReportCells::Fit(double pageWidth) {
             }
             const auto measure = [this](QStringView piece) { return words_.Of(piece.toString()); };
             column.widestWord = WidestOf(candidates, column.widestWord, measure, measure);
-            widestWord.push_back(column.widestWord);
+            needs.widestWord.push_back(column.widestWord);
+            needs.typical.push_back(column.known ? column.widestText
+                                                 : TypicalOf(column.firstTexts, std::move(highs[c]), rowsMeasured_, words_));
         }
-        return widestWord;
+        return needs;
     };
-    const ColumnSpans spans = FitColumns(tmpl_, pageWidth, widestText, widestWords);
+    const ColumnSpans spans = FitColumns(tmpl_, pageWidth, widestText, needs);
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         Column& column = columns_[i];
         column.inner = spans[i].second - 2 * CellPadding;

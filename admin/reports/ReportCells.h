@@ -171,6 +171,7 @@ private:
     reportlayout::WordWidths words_;
     QHash<QString, TextWidth> measured_;
     std::vector<Column> columns_;
+    qint64 rowsMeasured_ = 0;
 };
 
 } // namespace brevola

@@ -1,12 +1,20 @@
 #include "ReportLayout.h"
 
 #include <algorithm>
+#include <limits>
+#include <numeric>
 
 namespace brevola::reportlayout {
 
+QPageLayout PageLayout(bool landscape) {
+    return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF());
+}
+
 QSizeF PageSize(bool landscape) {
-    const QSizeF a4(595.28, 841.89);
-    return landscape ? a4.transposed() : a4;
+    // Every report asks for it: the paper is looked up once.
+    static const QSizeF portrait = PageLayout(false).fullRect(QPageLayout::Point).size();
+    return landscape ? portrait.transposed() : portrait;
 }
 
 ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth) {
@@ -26,12 +34,32 @@ ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth) {
 }
 
 ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
-                       const std::vector<double>& widestWord) {
-    return FitColumns(tmpl, pageWidth, widestText, [&widestWord] { return widestWord; });
+                       const std::vector<double>& widestWord, const std::vector<double>& typical) {
+    return FitColumns(tmpl, pageWidth, widestText, [&] { return TextNeeds{widestWord, typical}; });
 }
 
+namespace {
+
+// The largest level at which the columns, each as wide as the level but no narrower than its
+// `floor` and no wider than its `most`, fill at most `width`.
+double LevelWithin(const std::vector<double>& floor, const std::vector<double>& most, double width) {
+    double low = 0;
+    double high = *std::max_element(most.cbegin(), most.cend());
+    for (int step = 0; step < 60; ++step) {
+        const double middle = (low + high) / 2;
+        double sum = 0;
+        for (std::size_t i = 0; i < most.size(); ++i) {
+            sum += std::max(floor[i], std::min(most[i], middle));
+        }
+        (sum > width ? high : low) = middle;
+    }
+    return low;
+}
+
+} // namespace
+
 ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
-                       const std::function<std::vector<double>()>& widestWords) {
+                       const std::function<TextNeeds()>& textNeeds) {
     const double width = pageWidth - 2 * Margin;
     const std::size_t n = tmpl.columns.size();
     double shares = 0;
@@ -60,37 +88,37 @@ ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::
         return ShareColumns(tmpl, pageWidth); // the template's shares as they are
     }
     const bool allWhole = wholeSum <= width;
-    // The narrowest a column gets: its widest word where the page has room for every word, else
-    // its heading. The words are asked for only here.
+    // The narrowest a column gets: its widest word. Where the page has no room for every word, the
+    // columns of the widest words get no more than the others leave them, and no more than their
+    // typical texts need, since their widest words are cut all the same: no other word is cut, and
+    // the other columns' typical texts are not wrapped for the sake of one cut word. None is
+    // narrower than its heading. The needs are asked for only here.
     std::vector<double> least = heading;
+    // The width a long column widens to before the others widen past theirs: its typical text's.
+    std::vector<double> typical = whole;
     std::vector<bool> isShort(n, false);
     if (!allWhole) {
-        const std::vector<double> widestWord = widestWords();
+        const TextNeeds needs = textNeeds();
         std::vector<double> word(n);
-        double wordSum = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            word[i] = i < widestWord.size() ? std::max(heading[i], std::min(whole[i], widestWord[i] + room))
-                                            : whole[i];
-            wordSum += word[i];
+            word[i] = i < needs.widestWord.size()
+                          ? std::max(heading[i], std::min(whole[i], needs.widestWord[i] + room))
+                          : whole[i];
         }
-        if (wordSum <= width) {
-            least = word;
+        const double wordSum = std::accumulate(word.cbegin(), word.cend(), 0.0);
+        const double cap = wordSum <= width ? std::numeric_limits<double>::infinity()
+                                            : LevelWithin(heading, word, width);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double wanted = i < needs.typical.size() ? needs.typical[i] + room : whole[i];
+            least[i] = std::max(heading[i], word[i] > cap ? std::min(cap, wanted) : word[i]);
+            typical[i] = std::clamp(wanted, least[i], whole[i]);
         }
         // A column whose texts are short takes them whole before the long ones share the rest:
         // short is no wider than sixteen digits (a phone number, a date, a code), or than the
         // width `even` at which the columns, each at least its narrowest and at most whole, would
         // fill the page alike. The narrowest short columns first, while the others keep their
         // narrowest.
-        double even = 0;
-        double above = width;
-        for (int step = 0; step < 60; ++step) {
-            const double middle = (even + above) / 2;
-            double sum = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                sum += std::min(whole[i], std::max(least[i], middle));
-            }
-            (sum > width ? above : even) = middle;
-        }
+        const double even = LevelWithin(least, whole, width);
         const double shortText = QFontMetricsF(ReportFont(DetailPointSize, false))
                                      .horizontalAdvance(QStringLiteral("0").repeated(16)) +
                                  room;
@@ -112,11 +140,22 @@ ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::
             used += whole[i] - least[i];
         }
     }
+    // The long columns widen to their typical widths first, and past them only where all of them
+    // reach theirs.
+    double typicalSum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        typicalSum += isShort[i] ? whole[i] : typical[i];
+    }
+    const bool typicalFit = typicalSum <= width;
     const auto widthAt = [&](std::size_t i, double level) {
         if (allWhole) {
             return std::max(whole[i], level * share[i]);
         }
-        return isShort[i] ? whole[i] : std::clamp(level * share[i], least[i], whole[i]);
+        if (isShort[i]) {
+            return whole[i];
+        }
+        return typicalFit ? std::clamp(level * share[i], typical[i], whole[i])
+                          : std::clamp(level * share[i], least[i], typical[i]);
     };
     // The scale of the shares that fills the page.
     double low = 0;

@@ -6,6 +6,7 @@
 
 #include <QByteArrayView>
 #include <QFontMetricsF>
+#include <QPageLayout>
 #include <QSizeF>
 #include <QStringList>
 #include <array>
@@ -44,26 +45,43 @@ inline constexpr qint64 MeasuredRows = 1000;
 // Wrapped cells remembered, per column, up to this many.
 inline constexpr int WrappedTextsKept = 4000;
 
+// The page the reports are laid out on, and the one the PDF writer and the printer are given: A4 as
+// they take it, in whole points, so that what the layout measures is what the paper holds.
+QPageLayout PageLayout(bool landscape);
 QSizeF PageSize(bool landscape);
 
 // Each column's left edge and width.
 using ColumnSpans = std::vector<std::pair<double, double>>;
 
+// What the texts of the columns need beside their widest text, for a page that has no room for
+// every text whole: the widest unbreakable piece (word, see WrapText) of each column, and the width
+// within which the texts of nine rows in ten fit (see TypicalRows). A column missing there is
+// taken as one piece, typically as wide as its widest text.
+struct TextNeeds {
+    std::vector<double> widestWord;
+    std::vector<double> typical;
+};
+// The rows, of `rows` measured, whose texts a column's typical width holds: all but a tenth.
+inline constexpr qint64 TypicalRows(qint64 rows) {
+    return rows - rows / 10;
+}
+
 // The columns as the template's shares of the page.
 ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth);
-// The columns' widths for texts as wide as `widestText`, whose widest unbreakable pieces (words,
-// see WrapText) are as wide as `widestWord` (a column missing there is taken as one piece). Every
-// heading is whole. Where the page has room for every text whole, each column gets its widest
-// text and the room beyond that in the template's proportions. Else a column whose texts are all
-// short (a phone, a date, a code) or empty takes them whole, and the room left goes to the others
-// in proportion to their shares, each no wider than its widest text and no narrower than its
-// widest word: their longer texts wrap within their rows, and no word is cut while the page has
-// room for every word.
+// The columns' widths for texts as wide as `widestText`. Every heading is whole. Where the page has
+// room for every text whole, each column gets its widest text and the room beyond that in the
+// template's proportions. Else each column gets at least its widest word; where the page has no
+// room for every word, only the columns of the widest words are narrowed, to what the others leave
+// and to no more than their typical texts need (their widest words are cut all the same).
+// Then a column whose texts are all short (a phone, a date, a code) or empty takes them whole, and
+// the long ones first widen towards their typical widths, then share the room left towards their
+// widest texts, each in proportion to its share: a text wrapped on most rows of one column is made
+// whole before the rare long texts of another, and no word is cut while the page has room for it.
 ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
-                       const std::vector<double>& widestWord = {});
-// The same, with the widest words asked for only where the page has no room for every text whole.
+                       const std::vector<double>& widestWord = {}, const std::vector<double>& typical = {});
+// The same, with the needs asked for only where the page has no room for every text whole.
 ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
-                       const std::function<std::vector<double>()>& widestWords);
+                       const std::function<TextNeeds()>& needs);
 
 // Upper bounds of the widths of ASCII texts, from each character's advance with room for kerning
 // (which widens a pair such as "-J" by under a sixteenth of the widest advance): a text whose

@@ -1,5 +1,6 @@
 #include "ReportOutput.h"
 
+#include "ReportLayout.h"
 #include "WriteFailure.h"
 
 #include <QFontMetricsF>
@@ -339,9 +340,7 @@ bool PrintReport(Report& report, QPrinter& printer, PageProgress* progress) {
 }
 
 QPageLayout ReportPageLayout(const Report& report) {
-    return QPageLayout(QPageSize(QPageSize::A4),
-                       report.Template().landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF());
+    return reportlayout::PageLayout(report.Template().landscape);
 }
 
 } // namespace brevola

@@ -378,6 +378,9 @@ TEST_F(ReportCellsTest, TheColumnFitIsThatOfThePlainWidestTextAndWord) {
         // A date's or time's column is sized at least for its widest date or time.
         double widestText = known ? known->widest : 0;
         double widestWord = widestText;
+        std::vector<double> widths; // of each row's text, as the bounds show them
+        const reportlayout::AsciiBounds bounds(metrics);
+        reportlayout::WordWidths words(metrics);
         ReportCells cells(tmpl, values);
         while (cursor.Step()) {
             ReportRow row;
@@ -386,7 +389,15 @@ TEST_F(ReportCellsTest, TheColumnFitIsThatOfThePlainWidestTextAndWord) {
             const QString text = values.Value(tmpl.columns[0].value, row);
             widestText = std::max(widestText, metrics.horizontalAdvance(text));
             widestWord = std::max(widestWord, reportlayout::WidestUnbreakable(text, metrics));
+            // Known by its characters' bounds, or its words' when it is not all ASCII.
+            const double bound = bounds.Of(text);
+            widths.push_back(text.isEmpty() ? 0 : bound >= 0 ? bound : words.Between(text).second);
         }
+        // The width the bounds show to hold the texts of most rows, or of any known text.
+        std::sort(widths.begin(), widths.end());
+        const auto rows = static_cast<qint64>(widths.size());
+        const double typical =
+            known ? widestText : widths[static_cast<std::size_t>(reportlayout::TypicalRows(rows) - 1)];
         // Beside a column of short texts, which shares the room left with it: pages where every
         // text is whole, where only the words are, and where not even they are.
         const ReportTemplate beside = ReportTemplate::FromJson(
@@ -400,7 +411,8 @@ TEST_F(ReportCellsTest, TheColumnFitIsThatOfThePlainWidestTextAndWord) {
         const ReportValues besideValues = ValuesOf(beside, cursor);
         const double lee = metrics.horizontalAdvance(QStringLiteral("Lee"));
         const double room = 4 * reportlayout::CellPadding + 2 * reportlayout::TextSlack;
-        for (const double page : {PageFor(widestText + lee + room) + 40, PageFor(widestWord + lee + room) + 1,
+        for (const double page : {PageFor(widestText + lee + room) + 40, PageFor(typical + lee + room) + 1,
+                                  PageFor(typical + lee + room) - 1, PageFor(widestWord + lee + room) + 1,
                                   PageFor(widestWord + lee + room) - 1}) {
             ReportCells fitted(beside, besideValues);
             while (cursor.Step()) {
@@ -409,7 +421,7 @@ TEST_F(ReportCellsTest, TheColumnFitIsThatOfThePlainWidestTextAndWord) {
                 fitted.Measure(row);
             }
             EXPECT_EQ(fitted.Fit(page),
-                      reportlayout::FitColumns(beside, page, {widestText, lee}, {widestWord, lee}))
+                      reportlayout::FitColumns(beside, page, {widestText, lee}, {widestWord, lee}, {typical, lee}))
                 << "page " << page;
         }
     }
@@ -431,10 +443,11 @@ TEST(FitColumns, ShortColumnsGiveTheirRoomToTheLongOnes) {
     const auto whole = [&](const char* heading, double text) {
         return std::max(headings.horizontalAdvance(QString::fromUtf8(heading)), text) + room;
     };
-    const auto widths = [&](const std::vector<double>& texts, const std::vector<double>& words) {
+    const auto widths = [&](const std::vector<double>& texts, const std::vector<double>& words,
+                            const std::vector<double>& typical) {
         std::vector<double> result;
         double sum = 0;
-        for (const auto& [left, width] : reportlayout::FitColumns(tmpl, page, texts, words)) {
+        for (const auto& [left, width] : reportlayout::FitColumns(tmpl, page, texts, words, typical)) {
             result.push_back(width);
             sum += width;
         }
@@ -447,6 +460,7 @@ TEST(FitColumns, ShortColumnsGiveTheirRoomToTheLongOnes) {
         std::vector<double> words;
         std::vector<double> least; // each column at least this wide
         std::vector<double> most;  // and at most
+        std::vector<double> typical = {};
     } cases[] = {
         {"empty columns stay at their headings, the long ones share the rest by their shares",
          {0, 2000, 2000, 0},
@@ -463,6 +477,28 @@ TEST(FitColumns, ShortColumnsGiveTheirRoomToTheLongOnes) {
          {10, 10, 300, 10},
          {0, 0, 300 + room, 0},
          {body, body, body, body}},
+        {"a word too wide for the page is cut alone, the others keep their widest words",
+         {2000, 2000, 2000, 2000},
+         {60, 70, 900, 80},
+         {60 + room, 70 + room, 0, 80 + room},
+         {60 + room, 70 + room, body - 210 - 3 * room, 80 + room}},
+        {"a word too wide for the page takes no more than its column's typical texts need",
+         {2000, 2000, 2000, 2000},
+         {60, 70, 900, 80},
+         {60 + room, 70 + room, 100 + room, 80 + room},
+         {body, body, 100 + room, 80 + room},
+         {300, 300, 100, 80}},
+        {"the widest words narrowed alike where two cannot fit",
+         {2000, 2000, 2000, 2000},
+         {60, 900, 900, 80},
+         {60 + room, (body - 140 - 2 * room) / 2, (body - 140 - 2 * room) / 2, 80 + room},
+         {60 + room, (body - 140 - 2 * room) / 2, (body - 140 - 2 * room) / 2, 80 + room}},
+        {"a text on most rows is whole before the rare long texts of the others widen",
+         {400, 400, 250, 10},
+         {40, 40, 40, 10},
+         {0, 0, 250 + room, 0},
+         {body, body, 250 + room, whole("In", 10)},
+         {0, 0, 250, 10}},
         {"all whole: the room left in the template's proportions",
          {20, 20, 20, 20},
          {20, 20, 20, 20},
@@ -471,7 +507,7 @@ TEST(FitColumns, ShortColumnsGiveTheirRoomToTheLongOnes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        const std::vector<double> got = widths(c.texts, c.words);
+        const std::vector<double> got = widths(c.texts, c.words, c.typical);
         for (std::size_t i = 0; i < got.size(); ++i) {
             EXPECT_GE(got[i], c.least[i] - 0.01) << "column " << i;
             EXPECT_LE(got[i], c.most[i] + 0.01) << "column " << i;
@@ -548,13 +584,13 @@ protected:
     // A statement giving each employee `days` rows, in department and employee order, with every
     // column the template reads: the employee's, department's and shift's own values, a day's
     // status, reason and holiday (long ones among them), and long samples of the figures of the
-    // attendance reports.
-    QString StatementFor(const ReportTemplate& tmpl, int days) {
+    // attendance reports. `instead` gives other expressions for some of the day's values.
+    QString StatementFor(const ReportTemplate& tmpl, int days, const QHash<QString, QString>& instead = {}) {
         const std::vector<std::pair<QString, QStringList>> tables{
             {QStringLiteral("e"), ColumnsOf("Employee")},
             {QStringLiteral("d"), ColumnsOf("Department")},
             {QStringLiteral("s"), ColumnsOf("Shift")}};
-        const QHash<QString, QString> dayValues{
+        QHash<QString, QString> dayValues{
             {QStringLiteral("PersonalCalendarDate"), QStringLiteral("n.Day")},
             {QStringLiteral("DateLog"), QStringLiteral("n.Day")},
             {QStringLiteral("CalendarHolidayDate"), QStringLiteral("n.Day")},
@@ -580,6 +616,7 @@ protected:
             {QStringLiteral("UserName"), QStringLiteral("'ADMINISTRATOR-ON-DUTY'")},
             {QStringLiteral("StatisticName"), QStringLiteral("'Days absent without leave or notice'")},
         };
+        dayValues.insert(instead);
         QStringList select;
         for (const QString& name : tmpl.RowNamesUsed()) {
             QString value;
@@ -762,12 +799,17 @@ TEST_F(LongTextCompany, EveryTemplatePrintsLongValuesWholeInTheirRows) {
     }
 }
 
-// The words of a PDF file with the right edge of each, in points.
-std::vector<std::pair<QString, double>> PdfWordRights(const QString& path) {
+// The pages and words of a PDF file with their boxes, as pdftotext gives them.
+QString PdfBoxes(const QString& path) {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
     process.waitForFinished(60000);
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The words of a PDF file with the right edge of each, in points.
+std::vector<std::pair<QString, double>> PdfWordRights(const QString& path) {
+    const QString html = PdfBoxes(path);
     static const QRegularExpression word(QStringLiteral("<word xMin=\"[^\"]*\" yMin=\"[^\"]*\" "
                                                         "xMax=\"([^\"]*)\" yMax=\"[^\"]*\">([^<]*)</word>"));
     std::vector<std::pair<QString, double>> words;
@@ -934,6 +976,117 @@ TEST_F(LongTextCompany, EachPageDrawnAloneIsThePageDrawnInOrder) {
         for (int number = report.PageCount(); number >= 1; --number) {
             EXPECT_EQ(ItemsOf(report.Page(number)), inOrder[static_cast<std::size_t>(number - 1)])
                 << "page " << number;
+        }
+    }
+}
+
+
+// The cells of a column on every page, each line as drawn.
+QStringList ColumnLines(Report& report, int column) {
+    QStringList lines;
+    report.ForEachPage([&](const ReportPage& page) {
+        for (const PageItem& item : page.items) {
+            if (item.column == column && !item.bold) {
+                lines << item.text;
+            }
+        }
+        return true;
+    });
+    return lines;
+}
+
+int ColumnOf(const ReportTemplate& tmpl, const QString& value) {
+    for (std::size_t i = 0; i < tmpl.columns.size(); ++i) {
+        if (tmpl.columns[i].value == value) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// One employee's e-mail holding a piece wider than the page leaves for it: only that e-mail's
+// cells are cut; every other column keeps its widest word whole (the shifts' names, the other
+// e-mails), as on a page without that e-mail.
+TEST_F(LongTextCompany, AWordTooWideForThePageCutsOnlyItsOwnCells) {
+    const QString email = QStringLiteral("maximilian.wolstenholme.montgomery.warehouse.mainland@brevolata.id");
+    ASSERT_EQ(email.size(), 66);
+    Run("UPDATE Shift SET ShiftName = 'Administration and Warehouse Logistics' WHERE ShiftCode = 'S2'");
+    db().Execute(QStringLiteral("UPDATE Employee SET EmployeeEmail = ? WHERE EmployeeCode = 'EMP-0005'"), {email});
+    const ReportTemplate tmpl = ReportTemplate::Load(QStringLiteral("AllEmployee"));
+    const int emailColumn = ColumnOf(tmpl, QStringLiteral("EmployeeEmail"));
+    Report report(db(), tmpl, StatementFor(tmpl, 1), {}, Captions(tmpl));
+    QStringList cut;
+    QStringList cutEmail;
+    report.ForEachPage([&](const ReportPage& page) {
+        for (const PageItem& item : page.items) {
+            if (item.column >= 0 && !item.bold && item.text.contains(Ellipsis)) {
+                (item.column == emailColumn && email.startsWith(item.text.chopped(1)) ? cutEmail : cut)
+                    << item.text;
+            }
+        }
+        return true;
+    });
+    EXPECT_TRUE(cut.isEmpty()) << cut.size() << " other cells cut: " << cut.join(u'|').toStdString();
+    EXPECT_EQ(cutEmail.size(), 1) << "the page had room for the e-mail's piece";
+    EXPECT_TRUE(ColumnLines(report, ColumnOf(tmpl, QStringLiteral("ShiftName")))
+                    .contains(QStringLiteral("Administration")));
+}
+
+// The detail and break-time reports of many employees: a shift's long name, shown on every row,
+// stays on one line, while the status, reason and holiday, empty on most rows, wrap their rare
+// long texts.
+TEST_F(LongTextCompany, ATextOnEveryRowIsWholeBeforeTheRareLongOnes) {
+    Run("DELETE FROM CalendarHoliday WHERE CalendarHolidayDate = '2004-01-19'");
+    const QHash<QString, QString> rare{
+        {QStringLiteral("StatusName"),
+         QStringLiteral("CASE WHEN n.i = 4 THEN 'Sick Leave with Doctor''s Note' ELSE '' END")},
+        {QStringLiteral("PersonalCalendarReason"),
+         QStringLiteral("CASE WHEN n.i = 4 THEN 'Seasonal influenza, signed off by the GP' ELSE '' END")}};
+    const QSet<QString> shifts{QStringLiteral("Early Morning Production Line Shift"),
+                               QStringLiteral("Late Evening Warehouse Logistics Rota")};
+    for (const char* name : {"EmployeeDetail", "EmployeeDetail_Break"}) {
+        SCOPED_TRACE(name);
+        const ReportTemplate tmpl = ReportTemplate::Load(QString::fromLatin1(name));
+        Report report(db(), tmpl, StatementFor(tmpl, 30, rare), {}, Captions(tmpl));
+        const QStringList lines = ColumnLines(report, ColumnOf(tmpl, QStringLiteral("ShiftName")));
+        EXPECT_EQ(lines.size(), report.RowCount());
+        for (const QString& line : lines) {
+            EXPECT_TRUE(shifts.contains(line)) << "\"" << line.toStdString() << "\" is part of a shift";
+        }
+        // The rare long texts are there, wrapped or whole.
+        const QStringList holidays =
+            ColumnLines(report, ColumnOf(tmpl, QStringLiteral("CalendarHolidayStatusDescription")));
+        EXPECT_GT(holidays.size(), 0);
+    }
+}
+
+// The width of each page of a PDF file, in points.
+std::vector<double> PdfPageWidths(const QString& path) {
+    const QString html = PdfBoxes(path);
+    static const QRegularExpression page(QStringLiteral("<page width=\"([^\"]*)\""));
+    std::vector<double> widths;
+    for (auto it = page.globalMatch(html); it.hasNext();) {
+        widths.push_back(it.next().captured(1).toDouble());
+    }
+    return widths;
+}
+
+// The page the layout measures is the page of the PDF: on portrait and landscape paper the page
+// number and every other text end within the right margin of the written page.
+TEST_F(LongTextCompany, TheWrittenPageIsThePageLaidOut) {
+    for (const char* name : {"AllShift", "AllEmployee"}) {
+        SCOPED_TRACE(name);
+        const ReportTemplate tmpl = ReportTemplate::Load(QString::fromLatin1(name));
+        Report report(db(), tmpl, StatementFor(tmpl, 1), {}, Captions(tmpl));
+        const QString pdf = FolderFile(QString::fromLatin1(name) + QStringLiteral(".pdf"));
+        ASSERT_TRUE(ExportReportPdf(report, pdf));
+        const std::vector<double> widths = PdfPageWidths(pdf);
+        ASSERT_EQ(static_cast<int>(widths.size()), report.PageCount());
+        EXPECT_NEAR(widths.front(), reportlayout::PageSize(tmpl.landscape).width(), 0.01);
+        EXPECT_NEAR(widths.front(), report.Page(1).size.width(), 0.01);
+        const double right = widths.front() - reportlayout::Margin;
+        for (const auto& [word, wordRight] : PdfWordRights(pdf)) {
+            EXPECT_LE(wordRight, right + 0.1) << "\"" << word.toStdString() << "\" ends past the margin";
         }
     }
 }
