@@ -70,11 +70,11 @@ AdministratorLogin::ScanStart AdministratorLogin::StartScan(const QString& userN
                  rs.Text(QStringLiteral("MinutiaeFP3"))};
     }
     // A column holds a finger when a template is stored in it, readable or not: the zeros written
-    // for a scan not taken hold none.
+    // for a scan not taken hold none. Where the first column decides, it keeps deciding as it
+    // always has (something stored in it), so an account whose first column holds zeros beside a
+    // stored finger still logs in with that finger.
     const FingerScanCycle::StoredTemplates read = FingerScanCycle::ReadStoredTemplates(texts);
-    const bool registered = registered_ == RegisteredBy::FirstTemplate
-                                ? read.read[0].has_value() || read.damaged[0]
-                                : read.anyStored;
+    const bool registered = read.anyStored && (registered_ == RegisteredBy::AnyTemplate || !texts[0].isEmpty());
     if (!registered) {
         InformAboutLoginScan(QStringLiteral("Login Id not registered finger print yet"));
         return ScanStart::NotRegistered;

@@ -286,13 +286,20 @@ TEST_F(ExitLoginTest, ZerosOfAScanNotTakenAreNoStoredFinger) {
     EXPECT_EQ(owner->intCancel, 0);
 }
 
-// A damaged first template is left out of the scan: the account still counts as registered, and
-// its other stored finger closes the terminal.
-TEST_F(ExitLoginTest, DamagedFirstTemplateLeavesTheOtherFingerToCloseTheTerminal) {
-    QByteArray damaged = FakeFingerprint::Template(21);
-    damaged[9] = 0x20; // claims a checksum that its bytes do not have
+// A damaged first template, or the zeros of a scan not taken in the first column, is left out of
+// the scan: the account still counts as registered, and its other stored finger closes the
+// terminal.
+class ExitLoginFirstColumn : public ExitLoginTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ExitLoginFirstColumn, LeavesTheOtherFingerToCloseTheTerminal) {
+    QByteArray first = FakeFingerprint::Template(21);
+    if (GetParam()) {
+        first[9] = 0x20; // claims a checksum that its bytes do not have
+    } else {
+        first.fill('\0');
+    }
     db().Execute(QStringLiteral("UPDATE Admin SET MinutiaeFP1 = ? WHERE UserName = 'Boss'"),
-                 {BytesToMinutiaeText(damaged)});
+                 {BytesToMinutiaeText(first)});
     Method()->setCurrentIndex(1);
     Edit("TextUser")->setText(QStringLiteral("Boss"));
     login->BtnScanClick();
@@ -307,6 +314,11 @@ TEST_F(ExitLoginTest, DamagedFirstTemplateLeavesTheOtherFingerToCloseTheTerminal
     EXPECT_EQ(db().Scalar(QStringLiteral("SELECT UserName FROM AttendanceLog")).toString(),
               QStringLiteral("Boss"));
 }
+
+INSTANTIATE_TEST_SUITE_P(DamagedOrZeros, ExitLoginFirstColumn, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("Damaged") : std::string("Zeros");
+                         });
 
 TEST_F(ExitLoginTest, ReaderThatCannotBeOpenedOrHasAnotherVersionFallsBackToPassword) {
     ReaderSession::Close();
