@@ -7,6 +7,7 @@
 #include "ProgramState.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace brevola {
 namespace {
@@ -21,10 +22,7 @@ QString TemplateText(const FingerTemplateBuffer& buffer) {
         QByteArray(reinterpret_cast<const char*>(buffer.data()), static_cast<qsizetype>(buffer.size())));
 }
 
-// A stored scan that a finger can be matched with: read as the logins and the terminal read it.
-bool HoldsTemplate(const QString& text) {
-    return FingerScanCycle::ReadStoredTemplate(text).state == FingerScanCycle::StoredTemplate::State::Readable;
-}
+using StoredState = FingerScanCycle::StoredTemplate::State;
 
 // The scans of a finger not yet taken three times, and the second finger's tick when that finger
 // has no three scans, new or stored. "" when nothing is left out.
@@ -182,11 +180,13 @@ EnrollmentSave EnrollmentSession::Save(const QString& employeeCode, const QStrin
     EnrollmentSave save;
 
     QString storedPassword;
-    bool storedSecondFinger = false;
+    // What each template column holds (read as the logins and the terminal read it).
+    std::array<StoredState, Steps> stored{};
     {
         Recordset rs = MainConnection().Query(
-            QStringLiteral("SELECT EmployeePassword, minutiaeF2T2, minutiaeF3T1, minutiaeF3T2 FROM Employee "
-                           "WHERE EmployeeCode = ?"),
+            QStringLiteral("SELECT EmployeePassword, %1 FROM Employee WHERE EmployeeCode = ?")
+                .arg(
+                    QStringList(TemplateColumns.cbegin(), TemplateColumns.cend()).join(QStringLiteral(", "))),
             {code});
         if (code.isEmpty() || !rs.Next()) {
             save.outcome = EnrollmentSave::Outcome::EmployeeMissing;
@@ -194,10 +194,15 @@ EnrollmentSave EnrollmentSession::Save(const QString& employeeCode, const QStrin
             return save;
         }
         storedPassword = rs.Text(QStringLiteral("EmployeePassword"));
-        storedSecondFinger = HoldsTemplate(rs.Text(QStringLiteral("minutiaeF2T2"))) &&
-                             HoldsTemplate(rs.Text(QStringLiteral("minutiaeF3T1"))) &&
-                             HoldsTemplate(rs.Text(QStringLiteral("minutiaeF3T2")));
+        for (std::size_t k = 0; k < stored.size(); ++k) {
+            stored[k] = FingerScanCycle::ReadStoredTemplate(rs.Text(TemplateColumns[k])).state;
+        }
     }
+    // A stored scan the library refuses still counts as one of the finger's three: the terminal
+    // matches the finger with the others, so only a scan not there at all keeps it off.
+    const bool storedSecondFinger =
+        std::none_of(stored.cbegin() + StepsPerFinger, stored.cend(),
+                     [](StoredState state) { return state == StoredState::None; });
     // Fingers are matched only for an employee with a password: new ones need one typed or stored.
     if (passwordTyped || (newTemplates && storedPassword.trimmed().isEmpty())) {
         if (password.trimmed().isEmpty() || confirmation.trimmed().isEmpty()) {
@@ -244,6 +249,12 @@ EnrollmentSave EnrollmentSession::Save(const QString& employeeCode, const QStrin
     }
     save.passwordWritten = passwordTyped;
     save.templatesWritten = newTemplates;
+    for (int step = 0; step < Steps; ++step) {
+        if (stored[static_cast<std::size_t>(step)] == StoredState::Damaged &&
+            !fingerComplete_[static_cast<std::size_t>(step / StepsPerFinger)]) {
+            save.damagedColumns << TemplateColumns[static_cast<std::size_t>(step)];
+        }
+    }
     save.leftOut =
         LeftOutOfSave(scansOfUnfinishedFinger, unfinishedFinger, secondFingerTicked, save.secondFinger);
     if (newTemplates) {

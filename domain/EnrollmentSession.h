@@ -5,6 +5,7 @@
 #include "FingerScanCycle.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -44,6 +45,9 @@ struct EnrollmentSave {
     bool passwordWritten = false;
     // What the save left out, told to the user after it; "" when nothing was left out.
     QString leftOut;
+    // The employee's stored scans that cannot be read and were kept as they are (this save wrote
+    // no new scans of their finger), in the order of the columns: to be registered again.
+    QStringList damagedColumns;
 };
 
 class EnrollmentSession {

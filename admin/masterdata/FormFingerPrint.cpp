@@ -317,23 +317,19 @@ void FormFingerPrint::ValidateMinutiae(int finger, int& result) {
 }
 
 void FormFingerPrint::ReportDamaged(const StoredFingerCheck& check) {
-    QStringList lines;
+    std::vector<DamagedStoredFinger> unreported;
     for (const DamagedStoredFinger& damaged : check.damaged) {
         const QString key = damaged.employeeCode + QLatin1Char('/') + damaged.column;
         if (!reportedDamage_.contains(key)) {
             reportedDamage_.insert(key);
-            lines << QStringLiteral("%1 (%2)").arg(damaged.employeeCode, damaged.column);
+            unreported.push_back(damaged);
         }
     }
-    if (lines.isEmpty()) {
+    const QString text = DamagedStoredFingersMessage(unreported, DamagedFoundBy::DuplicateCheck);
+    if (text.isEmpty()) {
         return;
     }
-    WithTickPaused([&lines] {
-        ShowMessage(QStringLiteral("These stored finger prints cannot be read and were not compared; "
-                                   "register them again:\n%1")
-                        .arg(lines.join(QLatin1Char('\n'))),
-                    PromptIcon::Exclamation, MessageTitle);
-    });
+    WithTickPaused([&text] { ShowMessage(text, PromptIcon::Exclamation, MessageTitle); });
 }
 
 // ---- Saving
@@ -363,8 +359,22 @@ void FormFingerPrint::Save() {
             EmptyPictures({0, Steps - 1});
             Notify(NotifyFingerprintSaved, txtLoginID_->text());
         }
+        // What the save left out, and the stored scans it kept that cannot be read, in one message.
+        std::vector<DamagedStoredFinger> damaged;
+        for (const QString& column : save.damagedColumns) {
+            damaged.push_back({txtLoginID_->text().trimmed(), column});
+        }
+        QStringList told;
         if (!save.leftOut.isEmpty()) {
-            WithTickPaused([&save] { ShowMessage(save.leftOut, PromptIcon::Information, MessageTitle); });
+            told << save.leftOut;
+        }
+        if (!damaged.empty()) {
+            told << DamagedStoredFingersMessage(damaged, DamagedFoundBy::Save);
+        }
+        if (!told.isEmpty()) {
+            const QString text = told.join(QLatin1Char('\n'));
+            const PromptIcon icon = damaged.empty() ? PromptIcon::Information : PromptIcon::Exclamation;
+            WithTickPaused([&text, icon] { ShowMessage(text, icon, MessageTitle); });
         }
     } catch (const DatabaseError& error) {
         const QString text = error.Text();

@@ -5,6 +5,7 @@
 #include "ProgramState.h"
 
 #include <QHash>
+#include <QStringList>
 #include <array>
 
 namespace brevola {
@@ -18,6 +19,20 @@ struct StoredTexts {
 };
 
 } // namespace
+
+QString DamagedStoredFingersMessage(const std::vector<DamagedStoredFinger>& damaged, DamagedFoundBy foundBy) {
+    if (damaged.empty()) {
+        return {};
+    }
+    QStringList lines;
+    for (const DamagedStoredFinger& finger : damaged) {
+        lines << QStringLiteral("%1 (%2)").arg(finger.employeeCode, finger.column);
+    }
+    const QString what = foundBy == DamagedFoundBy::DuplicateCheck ? QStringLiteral("were not compared")
+                                                                   : QStringLiteral("were kept as they are");
+    return QStringLiteral("These stored finger prints cannot be read and %1; register them again:\n%2")
+        .arg(what, lines.join(QLatin1Char('\n')));
+}
 
 StoredFingerCheck CheckStoredFingers(const FingerTemplateBuffer& probe) {
     // Codes compare without regard to case or surrounding blanks, as the keys do.

@@ -24,6 +24,14 @@ struct StoredFingerCheck {
     std::vector<DamagedStoredFinger> damaged;
 };
 
+// Who found stored fingers that cannot be read: the duplicate check, which did not compare them,
+// or a save, which kept them as they are.
+enum class DamagedFoundBy { DuplicateCheck, Save };
+
+// The message naming stored fingers that cannot be read, one "code (column)" a line, to be
+// registered again; "" when there are none.
+QString DamagedStoredFingersMessage(const std::vector<DamagedStoredFinger>& damaged, DamagedFoundBy foundBy);
+
 // Level of the comparison with the stored fingers.
 inline constexpr int StoredFingerMatchLevel = 1;
 

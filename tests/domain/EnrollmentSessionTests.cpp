@@ -321,9 +321,9 @@ TEST_F(EnrollmentSessionTest, SaveWritesTheCompletedFingersOnlyWithAPassword) {
 }
 
 // Only fingers with all three scans are saved, and the second finger is active only with three
-// scans, new or stored (a stored scan counts when the terminal can compare with it: not the zeros
-// of a scan not taken, nor one the library refuses): the save says what it left out, in lines the
-// user is shown after it.
+// scans, new or stored (a stored scan counts when it is there: not the zeros of a scan not taken;
+// one the library refuses still counts): the save says what it left out, in lines the user is
+// shown after it.
 TEST_F(EnrollmentSessionTest, SaveSaysWhatItLeavesOut) {
     const auto unfinished = [](const char* finger, int scans) {
         return QStringLiteral("The %1 finger was not saved: it has %2 of its three scans, and only a finger "
@@ -384,14 +384,7 @@ TEST_F(EnrollmentSessionTest, SaveSaysWhatItLeavesOut) {
         {"box ticked without any second finger", 0, 0, true, {}, "pw", O::Saved, {secondCleared}},
         {"box ticked, the stored second finger kept", 0, 0, true, storedSecond, "pw", O::Saved, {}},
         {"box ticked, the stored second finger all zeros", 0, 0, true, zerosSecond, "pw", O::Saved, {secondCleared}},
-        {"box ticked, a stored second-finger scan damaged",
-         0,
-         0,
-         true,
-         damagedSecond,
-         "pw",
-         O::Saved,
-         {secondCleared}},
+        {"box ticked, a stored second-finger scan damaged", 0, 0, true, damagedSecond, "pw", O::Saved, {}},
         {"refused save tells nothing", 2, 0, true, {}, "other", O::PasswordMismatch, {}},
     };
     for (const Case& c : cases) {
@@ -416,6 +409,68 @@ TEST_F(EnrollmentSessionTest, SaveSaysWhatItLeavesOut) {
             session.Save(QStringLiteral("E1"), QStringLiteral("pw"), c.confirmation, c.secondTicked);
         EXPECT_EQ(save.outcome, c.outcome);
         EXPECT_EQ(save.leftOut, c.leftOut.join(QLatin1Char('\n')));
+    }
+}
+
+// A stored scan the library refuses is still there: a save keeps its finger as the terminal uses it
+// (matched with its other scans) and names the scan for registering again, until its finger is
+// saved anew. Only a scan not there at all keeps the second finger off.
+TEST_F(EnrollmentSessionTest, ADamagedStoredScanKeepsItsFingerAndIsNamedForRegisteringAgain) {
+    const QString good = BytesToMinutiaeText(FakeFingerprint::Template(8));
+    const QString damaged = BytesToMinutiaeText(FakeFingerprint::DamagedTemplate(8));
+    const QString zeros = BytesToMinutiaeText(QByteArray(TemplateBufferBytes, '\0'));
+    const QString secondCleared = QStringLiteral(
+        "The second finger is not active, since it has no three saved scans; its check box was cleared.");
+    const QStringList columns{QStringLiteral("minutiaeF1T1"), QStringLiteral("minutiaeF1T2"),
+                              QStringLiteral("minutiaeF2T1"), QStringLiteral("minutiaeF2T2"),
+                              QStringLiteral("minutiaeF3T1"), QStringLiteral("minutiaeF3T2")};
+    struct Case {
+        const char* what;
+        int column;   // the one column not holding `good` (0 to 5); -1 = all good
+        QString text; // what it holds instead (empty = null)
+        bool firstTakenAgain;
+        int secondFinger;
+        QStringList damagedColumns;
+        QString leftOut;
+    };
+    const Case cases[] = {
+        {"all readable", -1, {}, false, 1, {}, {}},
+        {"first finger, one scan damaged", 1, damaged, false, 1, {columns[1]}, {}},
+        {"first finger, one scan missing", 1, {}, false, 1, {}, {}},
+        {"second finger, one scan damaged", 5, damaged, false, 1, {columns[5]}, {}},
+        {"second finger, its first scan damaged", 3, damaged, false, 1, {columns[3]}, {}},
+        {"second finger, one scan missing", 5, {}, false, 0, {}, secondCleared},
+        {"second finger, one scan the zeros of a scan not taken", 4, zeros, false, 0, {}, secondCleared},
+        {"second finger, one scan not a template at all", 4, QStringLiteral("1;2;3;"), false, 1, {columns[4]}, {}},
+        {"the first finger taken again replaces its damaged scan", 1, damaged, true, 1, {}, {}},
+        {"the first finger taken again, the second's damaged scan kept", 5, damaged, true, 1, {columns[5]}, {}},
+    };
+    const QString hash = Password::EncryptPassword(QStringLiteral("pw"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int k = 0; k < 6; ++k) {
+            const QString text = k == c.column ? c.text : good;
+            db().Execute(QStringLiteral("UPDATE Employee SET %1 = ?, EmployeePassword = ?, EmployeeSecondFinger = 1 "
+                                        "WHERE EmployeeCode = 'E1'")
+                             .arg(columns[k]),
+                         {text.isEmpty() ? QVariant() : QVariant(text), hash});
+        }
+        AdminObject().Employees().Item(1)->SetEmployeeSecondFinger(1);
+        session.Reset();
+        if (c.firstTakenAgain) {
+            RunFinger(5);
+        }
+
+        const EnrollmentSave save = session.Save(QStringLiteral("E1"), QString(), QString(), true);
+        ASSERT_EQ(save.outcome, EnrollmentSave::Outcome::Saved);
+        EXPECT_EQ(save.secondFinger, c.secondFinger);
+        EXPECT_EQ(Stored(QStringLiteral("EmployeeSecondFinger")).toInt(), c.secondFinger);
+        EXPECT_EQ(AdminObject().Employees().Item(1)->EmployeeSecondFinger(), c.secondFinger);
+        EXPECT_EQ(save.damagedColumns, c.damagedColumns);
+        EXPECT_EQ(save.leftOut, c.leftOut);
+        if (c.column >= 0 && !(c.firstTakenAgain && c.column < 3)) {
+            EXPECT_EQ(Stored(columns[c.column]), c.text) << "a stored scan not taken again stays as it is";
+        }
     }
 }
 

@@ -14,6 +14,12 @@ QByteArray FakeFingerprint::Template(std::uint8_t seed, std::uint8_t variant) {
     return bytes;
 }
 
+QByteArray FakeFingerprint::DamagedTemplate(std::uint8_t seed) {
+    QByteArray bytes = Template(seed);
+    bytes[9] = 0x20;
+    return bytes;
+}
+
 std::int32_t FakeFingerprint::QFPInitDevice(std::int32_t) {
     if (initResult > 0) {
         openedHandles.push_back(initResult);

@@ -20,6 +20,9 @@ public:
     // A template that matches Template(seed) but differs from it after the first byte: the
     // captures of one pair are told apart, so keeping the wrong one shows.
     static QByteArray Template(std::uint8_t seed, std::uint8_t variant);
+    // Template(seed) (seed not 0) whose flags claim a checksum its bytes do not have: well formed,
+    // but refused by the library's own check of a template, as a scan damaged where it is stored.
+    static QByteArray DamagedTemplate(std::uint8_t seed);
 
     // Script.
     std::int32_t initResult = 1;    // handle or error of QFPInitDevice

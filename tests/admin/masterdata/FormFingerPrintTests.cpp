@@ -697,6 +697,82 @@ TEST_F(FormFingerPrintTest, SecondFingerStoredEarlierKeepsTheFlagOnASaveWithoutS
     EXPECT_EQ(Stored(QStringLiteral("EmployeeSecondFinger")).toInt(), 0);
 }
 
+// A save with nothing new scanned and the second finger's box ticked: a stored scan the library
+// cannot read is still one of its finger's three, so the finger stays as the terminal uses it and
+// the scan is named for registering again; a scan not stored at all still clears the box.
+TEST_F(FormFingerPrintTest, SaveKeepsAFingerWithADamagedStoredScanAndNamesTheScan) {
+    const QString good = TextOf(8);
+    const QString damaged = BytesToMinutiaeText(FakeFingerprint::DamagedTemplate(8));
+    const auto named = [](const QStringList& columns) {
+        QStringList lines;
+        for (const QString& column : columns) {
+            lines << QStringLiteral("E1 (%1)").arg(column);
+        }
+        return QStringLiteral("These stored finger prints cannot be read and were kept as they are; "
+                              "register them again:\n") +
+               lines.join(QLatin1Char('\n'));
+    };
+    struct Case {
+        const char* what;
+        QStringList stored; // the six columns; "" = null
+        int secondFinger;   // stored, and the box's state after the save
+        QString message;    // "" = none
+        PromptIcon icon;
+    };
+    const Case cases[] = {
+        {"both fingers all readable", {good, good, good, good, good, good}, 1, {}, PromptIcon::None},
+        {"first finger, one scan of three damaged",
+         {good, damaged, good, good, good, good},
+         1,
+         named({TemplateColumns[1]}),
+         PromptIcon::Exclamation},
+        {"first finger, one scan of three missing",
+         {good, {}, good, good, good, good},
+         1,
+         {},
+         PromptIcon::None},
+        {"second finger, one scan of three damaged",
+         {good, good, good, good, good, damaged},
+         1,
+         named({TemplateColumns[5]}),
+         PromptIcon::Exclamation},
+        {"second finger, one scan of three missing",
+         {good, good, good, good, good, {}},
+         0,
+         SecondFingerCleared,
+         PromptIcon::Information},
+        {"second finger, one scan missing and one damaged",
+         {good, good, good, damaged, {}, good},
+         0,
+         SecondFingerCleared + QLatin1Char('\n') + named({TemplateColumns[3]}),
+         PromptIcon::Exclamation},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int k = 0; k < 6; ++k) {
+            Store(TemplateColumns[k], c.stored[k].isEmpty() ? QVariant() : QVariant(c.stored[k]));
+        }
+        Store(QStringLiteral("EmployeePassword"), Password::EncryptPassword(QStringLiteral("pw")));
+        Store(QStringLiteral("EmployeeSecondFinger"), 1);
+        AdminObject().Employees().Item(1)->SetEmployeeSecondFinger(1);
+        Open(1);
+        ASSERT_TRUE(SecondFingerBox()->isChecked());
+        prompt.Clear();
+        window->Save();
+        EXPECT_EQ(Stored(QStringLiteral("EmployeeSecondFinger")).toInt(), c.secondFinger);
+        EXPECT_EQ(SecondFingerBox()->isChecked(), c.secondFinger == 1);
+        EXPECT_EQ(prompt.Texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        if (!c.message.isEmpty() && !prompt.messages.empty()) {
+            EXPECT_EQ(prompt.Last().icon, c.icon);
+            EXPECT_EQ(prompt.Last().title, Title);
+        }
+        for (int k = 0; k < 6; ++k) {
+            EXPECT_EQ(Stored(TemplateColumns[k]).toString(), c.stored[k]) << "no stored scan changes";
+        }
+        window.reset();
+    }
+}
+
 TEST_F(FormFingerPrintTest, SaveOfAMissingEmployeeShowsTheErrorAndWritesNothing) {
     Open(1);
     RunFinger(5);
