@@ -264,7 +264,9 @@ TEST_F(ExcelWindow, AFullDiskIsShownWithTheWorkbooksName) {
                   .arg(QDir::toNativeSeparators(QDir(destination->Folder()).filePath(name)),
                        QString::fromLocal8Bit(std::strerror(EFBIG)))
                   .toStdString());
-    EXPECT_TRUE(Workbooks().isEmpty()) << Workbooks().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QDir(destination->Folder())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
     EXPECT_TRUE(destination->opened.isEmpty());
     EXPECT_EQ(DeletedFilesHeldOpen(destination->Folder()), QStringList());
     EXPECT_TRUE(window.CmdPrint(0)->isEnabled());
@@ -302,7 +304,9 @@ TEST_F(ExcelWindow, AWorkbookThatFillsUpAsItIsPutTogetherIsNotSaidToBeWritten) {
                        QString::fromLocal8Bit(std::strerror(EFBIG)))
                   .toStdString());
     EXPECT_FALSE(window.Information()->text().contains(QStringLiteral("written")));
-    EXPECT_TRUE(Workbooks().isEmpty()) << Workbooks().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QDir(destination->Folder())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
     EXPECT_TRUE(destination->opened.isEmpty());
     EXPECT_EQ(DeletedFilesHeldOpen(destination->Folder()), QStringList());
 }
