@@ -4,11 +4,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -86,18 +86,11 @@ qint64 BytesIn(const QByteArray& folder) {
     return bytes;
 }
 
-// The folder of `path` as the system names its files (links resolved).
-QByteArray FolderOf(const QString& path) {
-    const QFileInfo folder(QFileInfo(path).absolutePath());
-    const QString canonical = folder.canonicalFilePath();
-    return QFile::encodeName(canonical.isEmpty() ? folder.absoluteFilePath() : canonical);
-}
-
 // Why writes were lost that the library did not report, as far as the system tells without a
 // write: the room the library needed while it put the file together (its row file and the sheet
 // made from it, and some more) is past the process's limit on file sizes, or past the room left
-// on the disk of `path`. 0 when there is room for it now.
-int CauseOfLostWrites(const QString& path, qint64 rowBytes) {
+// on the disk of `file`. 0 when there is room for it now.
+int CauseOfLostWrites(int file, qint64 rowBytes) {
     const auto needed = static_cast<unsigned long long>(2 * rowBytes + (1 << 20));
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
@@ -105,8 +98,7 @@ int CauseOfLostWrites(const QString& path, qint64 rowBytes) {
         return EFBIG;
     }
     struct statvfs disk {};
-    if (::statvfs(FolderOf(path).constData(), &disk) == 0 &&
-        static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < needed) {
+    if (::fstatvfs(file, &disk) == 0 && static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < needed) {
         return ENOSPC;
     }
     return 0;
@@ -114,26 +106,50 @@ int CauseOfLostWrites(const QString& path, qint64 rowBytes) {
 
 } // namespace
 
-XlsxSheet::XlsxSheet(const QString& path, const QString& shownPath)
-    : path_(path), shownPath_(shownPath.isEmpty() ? path : shownPath) {
-    const QByteArray folder = QFile::encodeName(path + QStringLiteral(".tmp"));
-    tmpdirMade_ = ::mkdir(folder.constData(), 0700) == 0;
-    const int made = tmpdirMade_ ? 0 : errno;
-    if (made != 0 && (made != EEXIST || !QFileInfo(QFile::decodeName(folder)).isDir())) {
-        throw WorkbookFileFailed(shownPath_, made, QStringLiteral("its temporary folder could not be made"));
+XlsxSheet::XlsxSheet(int file, const QString& temporaryFolder, const QString& shownPath)
+    : shownPath_(shownPath), file_(file) {
+    try {
+        Start(temporaryFolder);
+    } catch (...) {
+        ReleaseTemporaryFolder();
+        throw;
     }
+}
+
+XlsxSheet::XlsxSheet(const QString& path, const QString& shownPath)
+    : shownPath_(shownPath.isEmpty() ? path : shownPath) {
+    file_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (file_ < 0) {
+        throw WorkbookFileFailed(shownPath_, errno);
+    }
+    path_ = path;
+    try {
+        const QString folder = path + QStringLiteral(".tmp");
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0) {
+            throw WorkbookFileFailed(shownPath_, errno, QStringLiteral("its temporary folder could not be made"));
+        }
+        tmpdirMade_ = folder;
+        Start(folder);
+    } catch (...) {
+        Discard();
+        ::close(file_);
+        throw;
+    }
+}
+
+void XlsxSheet::Start(const QString& temporaryFolder) {
     // As the system names the files in it.
+    const QByteArray folder = QFile::encodeName(temporaryFolder);
     char* canonical = ::realpath(folder.constData(), nullptr);
     tmpdir_ = canonical ? QByteArray(canonical) : folder;
     std::free(canonical);
+    fileName_ = QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(file_);
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = tmpdir_.data();
-    const QByteArray file = QFile::encodeName(path);
-    workbook_ = workbook_new_opt(file.constData(), &options);
+    workbook_ = workbook_new_opt(fileName_.constData(), &options);
     if (!workbook_) {
-        ReleaseTemporaryFolder();
         throw ReportError(LXW_ERROR_MEMORY_MALLOC_FAILED,
                           QStringLiteral("The workbook could not be started"));
     }
@@ -144,7 +160,6 @@ XlsxSheet::XlsxSheet(const QString& path, const QString& shownPath)
         const int systemError = errno;
         lxw_workbook_free(workbook_);
         workbook_ = nullptr;
-        ReleaseTemporaryFolder();
         throw WorkbookFileFailed(shownPath_, systemError,
                                  QStringLiteral("its temporary file could not be made"));
     }
@@ -154,9 +169,12 @@ XlsxSheet::~XlsxSheet() {
     if (!closed_ && workbook_) {
         // Freeing the workbook leaves its row file open, in the temporary folder.
         lxw_workbook_free(workbook_);
-        QFile::remove(path_);
+        Discard();
     }
     ReleaseTemporaryFolder();
+    if (!path_.isEmpty()) {
+        ::close(file_);
+    }
 }
 
 void XlsxSheet::ReleaseTemporaryFolder() {
@@ -167,15 +185,26 @@ void XlsxSheet::ReleaseTemporaryFolder() {
     for (const int fd : DescriptorsIn(tmpdir_)) {
         ::close(fd);
     }
-    if (tmpdirMade_) {
-        QDir(QFile::decodeName(tmpdir_)).removeRecursively();
+    if (!tmpdirMade_.isEmpty()) {
+        QDir(tmpdirMade_).removeRecursively();
+        tmpdirMade_.clear();
     }
     tmpdir_.clear();
 }
 
 void XlsxSheet::Discard() {
     ReleaseTemporaryFolder();
-    QFile::remove(path_);
+    if (path_.isEmpty()) {
+        return;
+    }
+    // Only while the name is still the sheet's own file.
+    const QByteArray name = QFile::encodeName(path_);
+    struct stat named {};
+    struct stat own {};
+    if (::lstat(name.constData(), &named) == 0 && ::fstat(file_, &own) == 0 && named.st_dev == own.st_dev &&
+        named.st_ino == own.st_ino) {
+        ::unlink(name.constData());
+    }
 }
 
 void XlsxSheet::Check(int error) const {
@@ -362,10 +391,10 @@ void XlsxSheet::Close() {
     ReleaseTemporaryFolder();
     // Writes the library lost while it put the file together (its own temporary files) show only
     // in the file.
-    const QString damage = WorkbookDamage(path_, written_);
+    const QString damage = WorkbookDamage(QFile::decodeName(fileName_), written_);
     if (!damage.isEmpty()) {
         Discard();
-        throw WorkbookFileFailed(shownPath_, CauseOfLostWrites(path_, rowBytes), damage);
+        throw WorkbookFileFailed(shownPath_, CauseOfLostWrites(file_, rowBytes), damage);
     }
 }
 

@@ -6,9 +6,11 @@
 // it holds with what was written: the library does not look at every write it makes while it
 // puts the file together. A sheet destroyed before that, or a Close that fails, leaves no file
 // and no temporary file open.
-// The library's temporary files go to a folder of the sheet's own beside the file (its name and
-// ".tmp"), so that a disk too full for them fails the workbook there, and what the library leaves
-// open after a failure is known by that folder. The folder goes with the sheet.
+// The library opens its file by name: it is given the name under which the system reaches the
+// sheet's own descriptor, so that what it writes lands in the file made for the sheet, whatever
+// has taken that file's name meanwhile. Its temporary files go to a folder beside the file, so
+// that a disk too full for them fails the workbook there, and what the library leaves open after
+// a failure is known by that folder.
 #include "ExcelSheet.h"
 #include "ExcelSheetReadBack.h"
 
@@ -24,8 +26,14 @@ namespace brevola {
 
 class XlsxSheet : public ExcelSheet {
 public:
-    // Starts a workbook with one sheet that will be written to path; throws ReportError. A file
-    // written under a temporary name is named in messages by shownPath.
+    // Starts a workbook with one sheet written into the file open on `file`, which the caller
+    // made new and keeps: the sheet neither closes nor removes it (after a failure the caller
+    // does). The library's temporary files go to `temporaryFolder`, an empty folder the caller
+    // made and removes. Messages name the file shownPath. Throws ReportError.
+    XlsxSheet(int file, const QString& temporaryFolder, const QString& shownPath);
+    // Makes the file at path new (never an existing file, nor one reached through a link) and its
+    // temporary folder beside it (path and ".tmp"); both go again when the sheet fails or is left
+    // unfinished, the folder also once the sheet is closed. Messages name the file shownPath.
     explicit XlsxSheet(const QString& path, const QString& shownPath = {});
     ~XlsxSheet() override;
     XlsxSheet(const XlsxSheet&) = delete;
@@ -66,13 +74,16 @@ private:
     void Check(int error) const;
     // Closes what the library left open in the temporary folder and removes the folder.
     void ReleaseTemporaryFolder();
-    // After a failure: the temporary files and the file go.
+    // After a failure: the temporary files go, and the file when the sheet made it.
     void Discard();
+    void Start(const QString& temporaryFolder);
 
-    QString path_;
+    QString path_; // the file the sheet made itself; empty for the caller's file
     QString shownPath_;
-    QByteArray tmpdir_; // the library keeps a pointer to it
-    bool tmpdirMade_ = false;
+    int file_ = -1;
+    QByteArray fileName_; // the descriptor's name, as the library and the read-back open it
+    QByteArray tmpdir_;   // the library keeps a pointer to it
+    QString tmpdirMade_;  // the temporary folder the sheet made itself
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* worksheet_ = nullptr;
     std::map<CellFormat, lxw_format*> formats_;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <cerrno>
 #include <cmath>
@@ -288,11 +289,34 @@ namespace {
 
 constexpr int NamesPerStem = 999;
 const QString PartSuffix = QStringLiteral(".part");
-const QString TemporarySuffix = QStringLiteral(".tmp"); // the sheet's temporary folder (XlsxSheet)
+const QString TemporarySuffix = QStringLiteral(".tmp"); // the folder of the library's temporary files
 
 QString WorkbookName(const QDir& folder, const QString& stem, int n) {
     return folder.filePath(n == 1 ? stem + QStringLiteral(".xlsx")
                                   : stem + QStringLiteral(" (%1).xlsx").arg(n));
+}
+
+QString PartName(const QDir& folder, const QString& stem, int n) {
+    return folder.filePath(u'.' + QFileInfo(WorkbookName(folder, stem, n)).fileName() + PartSuffix);
+}
+
+// The part an export's own name belongs to (the part itself, or its temporary folder), for every
+// stem and number an export makes; empty for any other name.
+QString OwnPart(const QString& name) {
+    static const QRegularExpression own(QStringLiteral(
+        R"(^(\.Employee Attendance [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}\.[0-9]{2}\.[0-9]{2})"
+        R"((?: \(([0-9]{1,3})\))?\.xlsx\.part)(?:\.tmp)?$)"));
+    const QRegularExpressionMatch match = own.match(name);
+    if (!match.hasMatch()) {
+        return {};
+    }
+    if (match.hasCaptured(2)) {
+        const int n = match.captured(2).toInt();
+        if (n < 2 || n > NamesPerStem || match.captured(2).startsWith(u'0')) {
+            return {};
+        }
+    }
+    return match.captured(1);
 }
 
 [[noreturn]] void AllNamesTaken(const QDir& folder, const QString& stem) {
@@ -312,12 +336,15 @@ bool Exists(const QString& path, mode_t* type = nullptr) {
     return true;
 }
 
-// The hidden file a workbook is written to before it takes its name, locked while its export
+// The hidden file a workbook is written to before it takes its name, with the folder beside it
+// for the library's temporary files. The export makes both new and holds the part locked while it
 // runs: a part whose lock is free was left by an export that did not finish.
 class PartFile {
 public:
     PartFile() = default;
-    PartFile(PartFile&& other) noexcept : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+    PartFile(PartFile&& other) noexcept
+        : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), folder_(other.folder_),
+          error_(other.error_) {}
     PartFile& operator=(PartFile&&) = delete;
     ~PartFile() {
         if (fd_ >= 0) {
@@ -325,21 +352,68 @@ public:
         }
     }
 
-    // Locks the file at path, made when missing; false when another export holds it (error 0)
-    // or it cannot be opened (the error).
-    bool Take(const QString& path, bool followLink) {
-        const QByteArray name = QFile::encodeName(path);
-        const int fd =
-            ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW), 0666);
+    // Makes the part at path and its folder, both new, and locks the part; false when a name is
+    // taken (error 0) or cannot be made (the error).
+    bool Make(const QString& path) {
+        const int fd = ::open(QFile::encodeName(path).constData(),
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
-            error_ = errno;
+            error_ = errno == EEXIST ? 0 : errno;
             return false;
         }
-        // A part removed and made anew between the open and the lock is not the one locked.
+        if (!Hold(path, fd)) {
+            return false;
+        }
+        if (::mkdir(QFile::encodeName(Folder()).constData(), 0700) != 0) {
+            error_ = errno == EEXIST ? 0 : errno;
+            Remove();
+            return false;
+        }
+        folder_ = true;
+        return true;
+    }
+    // Locks the part an export left at path, with its folder; false when a running export holds
+    // it or it is no file of its own (a link, a folder).
+    bool Lock(const QString& path) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 || !Hold(path, fd)) {
+            return false;
+        }
+        folder_ = true;
+        return true;
+    }
+
+    const QString& Path() const { return path_; }
+    int Descriptor() const { return fd_; }
+    QString Folder() const { return path_ + TemporarySuffix; }
+    int Error() const { return error_; }
+
+    void RemoveFolder() {
+        mode_t type = 0;
+        if (folder_ && Exists(Folder(), &type) && type == S_IFDIR) {
+            QDir(Folder()).removeRecursively();
+        }
+        folder_ = false;
+    }
+    // The folder, then the part, while its name is still the part's own.
+    void Remove() {
+        RemoveFolder();
         struct stat held {};
         struct stat named {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 ||
-            ::stat(name.constData(), &named) != 0 || held.st_dev != named.st_dev ||
+        if (::fstat(fd_, &held) == 0 && ::lstat(QFile::encodeName(path_).constData(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            ::unlink(QFile::encodeName(path_).constData());
+        }
+    }
+
+private:
+    // Takes the lock of the file open on fd. A part removed and made anew between the open and
+    // the lock is not the one locked.
+    bool Hold(const QString& path, int fd) {
+        struct stat held {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) ||
+            ::lstat(QFile::encodeName(path).constData(), &named) != 0 || held.st_dev != named.st_dev ||
             held.st_ino != named.st_ino) {
             ::close(fd);
             error_ = 0;
@@ -349,40 +423,37 @@ public:
         fd_ = fd;
         return true;
     }
-    const QString& Path() const { return path_; }
-    int Error() const { return error_; }
 
-private:
     QString path_;
     int fd_ = -1;
+    bool folder_ = false;
     int error_ = 0;
 };
 
-// Removes the parts, and the sheets' temporary folders beside them, that exports which did not
-// finish left in folder; those of exports still running stay.
+// Removes what exports that did not finish left in folder, by the names exports give their parts
+// and folders: the parts, files of their own no running export holds, with their folders, and
+// folders whose part is gone (an export makes its part first and removes it last).
 void RemoveLeftParts(const QDir& folder) {
-    const QStringList names = folder.entryList(
-        {QStringLiteral(".*.xlsx") + PartSuffix, QStringLiteral(".*.xlsx") + PartSuffix + TemporarySuffix},
-        QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList names = folder.entryList({QStringLiteral(".Employee Attendance *")},
+                                               QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
+                                                   QDir::NoDotAndDotDot);
     QSet<QString> parts;
     for (const QString& name : names) {
-        parts.insert(name.endsWith(TemporarySuffix) ? name.chopped(TemporarySuffix.size()) : name);
+        if (const QString part = OwnPart(name); !part.isEmpty()) {
+            parts.insert(part);
+        }
     }
     for (const QString& part : parts) {
         const QString path = folder.filePath(part);
-        mode_t type = 0;
-        // An export's part is a file of its own, never a link.
-        if (Exists(path, &type) && type != S_IFREG) {
-            continue;
-        }
         PartFile left;
-        if (!left.Take(path, false)) {
+        if (left.Lock(path)) {
+            left.Remove();
             continue;
         }
-        if (Exists(path + TemporarySuffix, &type) && type == S_IFDIR) {
+        mode_t type = 0;
+        if (!Exists(path) && Exists(path + TemporarySuffix, &type) && type == S_IFDIR) {
             QDir(path + TemporarySuffix).removeRecursively();
         }
-        ::unlink(QFile::encodeName(path).constData());
     }
 }
 
@@ -397,13 +468,11 @@ QString FreeName(const QDir& folder, const QString& stem) {
     AllNamesTaken(folder, stem);
 }
 
-// A part of the stem's names that no running export holds, locked.
-PartFile TakePart(const QDir& folder, const QString& stem, const QString& shown) {
+// The first part of the stem's names that is free, made and locked.
+PartFile MakePart(const QDir& folder, const QString& stem, const QString& shown) {
     for (int n = 1; n <= NamesPerStem; ++n) {
         PartFile part;
-        if (part.Take(
-                folder.filePath(u'.' + QFileInfo(WorkbookName(folder, stem, n)).fileName() + PartSuffix),
-                true)) {
+        if (part.Make(PartName(folder, stem, n))) {
             return part;
         }
         if (part.Error() != 0) {
@@ -474,17 +543,18 @@ QString WriteAttendanceWorkbook(const QString& folder, const QDateTime& now,
     RemoveLeftParts(dir);
     // Messages name the workbook by the name it would take now.
     const QString shown = FreeName(dir, stem);
-    const PartFile part = TakePart(dir, stem, shown);
+    PartFile part = MakePart(dir, stem, shown);
     try {
         {
-            XlsxSheet sheet(part.Path(), shown);
+            XlsxSheet sheet(part.Descriptor(), part.Folder(), shown);
             write(sheet);
             sheet.Close();
         }
+        part.RemoveFolder();
         return GiveName(part.Path(), dir, stem);
     } catch (...) {
         // Still locked: no other export takes it meanwhile.
-        QFile::remove(part.Path());
+        part.Remove();
         throw;
     }
 }

@@ -241,26 +241,34 @@ TEST_F(ExcelWindow, AFolderThatCannotBeMadeIsShownAndTheWindowStaysUsable) {
     EXPECT_EQ(destination->opened.size(), 1);
 }
 
-// A full disk while the workbook is written: the message names the workbook and says the disk is
-// full; no file is left and the window stays usable.
+// The disk fills up while the workbook's rows are written (a limit on file sizes far below the
+// year's rows; the database's own few writes fit under it): the message names the workbook with
+// the system's words for the cause; no file is left, hidden or not, and the window stays usable.
 TEST_F(ExcelWindow, AFullDiskIsShownWithTheWorkbooksName) {
     ASSERT_TRUE(QDir().mkpath(destination->Folder()));
     const QString name = QStringLiteral("Employee Attendance 2004-03-15 08.00.00.xlsx");
-    // The workbook is written under a hidden name first; there every write meets a full disk.
-    const QString hidden = QDir(destination->Folder()).filePath(u'.' + name + QStringLiteral(".part"));
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), hidden));
     FormReportEmployeeToExcel window;
-    window.Period()->SetPeriod(QStringLiteral("01-03-2004"), QStringLiteral("07-03-2004"));
-    window.CmdPrint(0)->click();
+    window.Period()->SetPeriod(QStringLiteral("01-01-2004"), QStringLiteral("31-12-2004"));
+    // The database's own writes (its log starting anew) stay under the limit.
+    db().Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    {
+        const FileSizeLimit full(64 * 1024);
+        ASSERT_TRUE(full.Applied());
+        window.CmdPrint(1)->click();
+    }
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.Last().icon, PromptIcon::Critical);
     EXPECT_EQ(prompt.Last().title, QStringLiteral("Zelko Time Attendace"));
     EXPECT_EQ(prompt.Last().text.toStdString(),
-              QStringLiteral("Error :-3004\n\nThe file %1 cannot be written: the disk is full.")
-                  .arg(QDir::toNativeSeparators(QDir(destination->Folder()).filePath(name)))
+              QStringLiteral("Error :-3004\n\nThe file %1 cannot be written: %2.")
+                  .arg(QDir::toNativeSeparators(QDir(destination->Folder()).filePath(name)),
+                       QString::fromLocal8Bit(std::strerror(EFBIG)))
                   .toStdString());
-    EXPECT_TRUE(Workbooks().isEmpty()) << Workbooks().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QDir(destination->Folder())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
     EXPECT_TRUE(destination->opened.isEmpty());
+    EXPECT_EQ(DeletedFilesHeldOpen(destination->Folder()), QStringList());
     EXPECT_TRUE(window.CmdPrint(0)->isEnabled());
 }
 
@@ -296,7 +304,9 @@ TEST_F(ExcelWindow, AWorkbookThatFillsUpAsItIsPutTogetherIsNotSaidToBeWritten) {
                        QString::fromLocal8Bit(std::strerror(EFBIG)))
                   .toStdString());
     EXPECT_FALSE(window.Information()->text().contains(QStringLiteral("written")));
-    EXPECT_TRUE(Workbooks().isEmpty()) << Workbooks().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(QDir(destination->Folder())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList());
     EXPECT_TRUE(destination->opened.isEmpty());
     EXPECT_EQ(DeletedFilesHeldOpen(destination->Folder()), QStringList());
 }

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <thread>
+#include <unzip.h>
+#include <zip.h>
 
 namespace brevola::test {
 namespace {
@@ -85,6 +87,13 @@ protected:
         return {xml.indexOf("<sheetData>") + 11, xml.indexOf("</sheetData>"), xml.size()};
     }
     QStringList HeldOpen() const { return DeletedFilesHeldOpen(dir.path()); }
+    // HundredDays written to a file at path; what the writer handed over.
+    static SheetContent HundredDaysFile(const QString& path) {
+        XlsxSheet sheet(path);
+        HundredDays(sheet);
+        sheet.Close();
+        return sheet.Written();
+    }
 };
 
 TEST_F(XlsxWorkbook, NumbersDatesFormulasAndMergesReachTheFile) {
@@ -187,10 +196,11 @@ TEST_F(XlsxWorkbook, RowsLostInTheTemporaryFileFailTheWorkbook) {
 }
 
 // A file that cannot be written is named in the failure with its cause: a folder that is missing,
-// a file that cannot be made, a full disk, and writes lost while the library puts the file
-// together from its temporary files without looking whether each succeeded (a limit on file sizes
-// at several points of the assembled sheet). The workbook fails, no file is left under the name
-// and no temporary file is left open.
+// a name that is taken (by a folder, or by a link to a file of the user's, which is never written
+// through), a disk with no room left, and writes lost while the library puts the file together
+// from its temporary files without looking whether each succeeded (a limit on file sizes at several
+// points of the assembled sheet). The workbook fails, no file is left under the name and no
+// temporary file is left open.
 TEST_F(XlsxWorkbook, AFileThatCannotBeWrittenIsNamedWithItsCause) {
     const SheetParts whole = WholeSheet();
     ASSERT_GT(whole.head, 11);
@@ -204,18 +214,23 @@ TEST_F(XlsxWorkbook, AFileThatCannotBeWrittenIsNamedWithItsCause) {
         rlim_t limit;
         QString cause;
     };
-    // A full disk: every write to /dev/full fails with ENOSPC. Reached through a link, which is
-    // what the failure removes.
-    const QString full = Path("full.xlsx");
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), full));
+    const QString kept = Path("kept.txt");
+    {
+        QFile file(kept);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's");
+    }
+    const QString link = Path("link.xlsx");
+    ASSERT_TRUE(QFile::link(kept, link));
     const QString path = Path("sheet.xlsx");
     const auto at = [](qsizetype bytes) { return static_cast<rlim_t>(bytes); };
+    const QString taken = QString::fromLocal8Bit(std::strerror(EEXIST));
     const Case cases[] = {
-        {"a full disk", full, RLIM_INFINITY, QStringLiteral("the disk is full")},
         {"a missing folder", Path("missing/sheet.xlsx"), RLIM_INFINITY,
          QString::fromLocal8Bit(std::strerror(ENOENT))},
-        {"the file cannot be made", folderInTheWay, RLIM_INFINITY,
-         QString::fromLocal8Bit(std::strerror(EISDIR))},
+        {"a folder in the file's place", folderInTheWay, RLIM_INFINITY, taken},
+        {"a link in the file's place", link, RLIM_INFINITY, taken},
+        {"no room left", path, 0, FileTooLarge},
         // The row file itself stays under each limit.
         {"the last rows", path, at(whole.tail - (whole.head - 11) / 2), FileTooLarge},
         {"the merged ranges", path, at(whole.tail + (whole.size - whole.tail) / 3), FileTooLarge},
@@ -236,18 +251,18 @@ TEST_F(XlsxWorkbook, AFileThatCannotBeWrittenIsNamedWithItsCause) {
         }
         EXPECT_EQ(description.toStdString(),
                   CannotWrite(QStringLiteral("Employee Attendance.xlsx"), c.cause).toStdString());
-        EXPECT_EQ(FilesLeft(), QStringList());
+        EXPECT_EQ(FilesLeft(), (QStringList{QStringLiteral("kept.txt"), QStringLiteral("link.xlsx")}));
         EXPECT_EQ(HeldOpen(), QStringList());
     }
-    EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists());
+    EXPECT_EQ(QFile::symLinkTarget(link), kept);
+    EXPECT_EQ(Bytes(kept), QByteArray("the user's"));
 }
 
 // A failed close lets go of the library's temporary files, and only of those: a deleted file that
 // another part of the program holds in the same folder, under a name like the library's own,
-// stays open. No temporary folder is left.
+// stays open. No temporary folder is left, nor the file.
 TEST_F(XlsxWorkbook, AFailedCloseLetsGoOfItsOwnTemporaryFilesOnly) {
-    const QString path = Path("folder.xlsx"); // a folder: the file cannot be made
-    ASSERT_TRUE(QDir().mkpath(path));
+    const QString path = Path("sheet.xlsx");
     QByteArray other = QFile::encodeName(Path("tmp.XXXXXX"));
     int held = -1;
     try {
@@ -256,6 +271,7 @@ TEST_F(XlsxWorkbook, AFailedCloseLetsGoOfItsOwnTemporaryFilesOnly) {
         held = ::mkstemp(other.data());
         ASSERT_GE(held, 0);
         ::unlink(other.constData());
+        const FileSizeLimit noRoom(0);
         sheet.Close();
         ADD_FAILURE() << "no error";
     } catch (const ReportError& error) {
@@ -266,20 +282,14 @@ TEST_F(XlsxWorkbook, AFailedCloseLetsGoOfItsOwnTemporaryFilesOnly) {
     ::close(held);
     EXPECT_EQ(
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-        QStringList{QStringLiteral("folder.xlsx")});
+        QStringList());
 }
 
 // The read-back refuses a workbook one of whose parts does not match its checksum (made here by
 // changing the checksum the file keeps for it); the file as written passes.
 TEST_F(XlsxWorkbook, TheReadBackRefusesAPartWhoseChecksumDoesNotMatch) {
     const QString path = Path("sheet.xlsx");
-    SheetContent written;
-    {
-        XlsxSheet sheet(path);
-        HundredDays(sheet);
-        sheet.Close();
-        written = sheet.Written();
-    }
+    const SheetContent written = HundredDaysFile(path);
     EXPECT_EQ(WorkbookDamage(path, written).toStdString(), "");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -331,6 +341,94 @@ TEST_F(XlsxWorkbook, TheReadBackRefusesAPartWhoseChecksumDoesNotMatch) {
         changed.write(bytes);
         changed.close();
         EXPECT_EQ(WorkbookDamage(path, written).toStdString(), c.damage);
+    }
+}
+
+// The workbook `from` written anew to `to` (minizip), its sheet's XML changed by `change`.
+bool RewriteSheet(const QString& from, const QString& to, const std::function<QByteArray(QByteArray)>& change) {
+    const unzFile in = unzOpen64(QFile::encodeName(from).constData());
+    const zipFile out = zipOpen64(QFile::encodeName(to).constData(), APPEND_STATUS_CREATE);
+    bool whole = in && out;
+    for (int at = whole ? unzGoToFirstFile(in) : UNZ_END_OF_LIST_OF_FILE; at == UNZ_OK && whole;
+         at = unzGoToNextFile(in)) {
+        char name[512] = {};
+        unz_file_info64 info{};
+        whole = unzGetCurrentFileInfo64(in, &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK &&
+                unzOpenCurrentFile(in) == UNZ_OK;
+        QByteArray bytes(static_cast<qsizetype>(info.uncompressed_size), '\0');
+        whole = whole && unzReadCurrentFile(in, bytes.data(), static_cast<unsigned>(bytes.size())) == bytes.size() &&
+                unzCloseCurrentFile(in) == UNZ_OK;
+        if (qstrcmp(name, "xl/worksheets/sheet1.xml") == 0) {
+            bytes = change(bytes);
+        }
+        zip_fileinfo stamp{};
+        whole = whole &&
+                zipOpenNewFileInZip64(out, name, &stamp, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                      Z_DEFAULT_COMPRESSION, 0) == ZIP_OK &&
+                zipWriteInFileInZip(out, bytes.constData(), static_cast<unsigned>(bytes.size())) == ZIP_OK &&
+                zipCloseFileInZip(out) == ZIP_OK;
+    }
+    if (in) {
+        unzClose(in);
+    }
+    return out && zipClose(out, nullptr) == ZIP_OK && whole;
+}
+
+// Takes out of `xml` what runs from `from` up to the first of `ends` that follows it (included
+// when withEnd). Nothing when `from` is not there.
+QByteArray Without(const QByteArray& xml, const QByteArray& from, std::initializer_list<QByteArray> ends,
+                   bool withEnd = false) {
+    const qsizetype start = xml.indexOf(from);
+    qsizetype end = -1;
+    QByteArray found;
+    for (const QByteArray& candidate : ends) {
+        const qsizetype at = xml.indexOf(candidate, start + from.size());
+        if (at >= 0 && (end < 0 || at < end)) {
+            end = at;
+            found = candidate;
+        }
+    }
+    if (start < 0 || end < 0) {
+        return {};
+    }
+    QByteArray changed = xml;
+    return changed.remove(start, end - start + (withEnd ? found.size() : 0));
+}
+
+// The read-back counts what the writer handed over: a workbook the program wrote, with one row,
+// one cell or one merged range taken out of its sheet (and nothing else changed that the read-back
+// would see), is refused; written anew unchanged, it passes.
+TEST_F(XlsxWorkbook, TheReadBackRefusesASheetWithARowACellOrAMergedRangeTakenOut) {
+    const QString path = Path("sheet.xlsx");
+    const SheetContent written = HundredDaysFile(path);
+    struct Case {
+        const char* what;
+        std::function<QByteArray(const QByteArray&)> change;
+        const char* damage;
+    };
+    const Case cases[] = {
+        {"nothing", [](const QByteArray& xml) { return xml; }, ""},
+        // Row 11's cells stay, in row 10: only the count of rows tells.
+        {"a row", [](const QByteArray& xml) { return Without(xml, "</row><row r=\"11\"", {">"}, true); },
+         "the sheet does not hold all its rows"},
+        {"a cell", [](const QByteArray& xml) { return Without(xml, "<c r=\"M10\"", {"<c ", "</row>"}); },
+         "the sheet does not hold all its rows"},
+        {"a merged range",
+         [](const QByteArray& xml) { return Without(xml, "<mergeCell ref=\"A2:T2\"/>", {"<mergeCell ", "</mergeCells>"}); },
+         "the sheet does not hold all its merged cells"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString changed = Path("changed.xlsx");
+        QFile::remove(changed);
+        bool altered = true;
+        ASSERT_TRUE(RewriteSheet(path, changed, [&](const QByteArray& xml) {
+            const QByteArray result = c.change(xml);
+            altered = !result.isEmpty() && (result.size() < xml.size() || *c.damage == '\0');
+            return result;
+        }));
+        ASSERT_TRUE(altered);
+        EXPECT_EQ(WorkbookDamage(changed, written).toStdString(), c.damage);
     }
 }
 
@@ -453,6 +551,46 @@ TEST_F(XlsxWorkbook, AWorkbookThatCannotBeMadeIsNamedWithItsCause) {
     EXPECT_EQ(QDir(full).entryList(QDir::Files | QDir::Hidden).size(), 999);
 }
 
+// A link planted under the name of an export's hidden part is none of the export's: the export
+// writes nothing through it and leaves it as it is, makes its part under the next name, and the
+// workbook takes the first free name, a file of its own.
+TEST_F(XlsxWorkbook, AnExportNeverWritesThroughALinkAtItsHiddenPartsName) {
+    const QDateTime now(QDate(2004, 3, 15), QTime(8, 0));
+    const QString name = QStringLiteral("Employee Attendance 2004-03-15 08.00.00.xlsx");
+    const QString budget = Path("budget.xlsx");
+    {
+        QFile file(budget);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's budget");
+    }
+    const QString nowhere = Path("nowhere.xlsx");
+    struct Case {
+        const char* name;
+        QString target;
+    };
+    const Case cases[] = {{"to a file of the user's", budget}, {"to a file that is not there", nowhere}};
+    int folderNumber = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDir folder(Path("Documents") + QString::number(++folderNumber));
+        ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+        const QString link = folder.filePath(u'.' + name + QStringLiteral(".part"));
+        ASSERT_TRUE(QFile::link(c.target, link));
+
+        const QString written = WriteAttendanceWorkbook(folder.path(), now, OneDay);
+        EXPECT_EQ(written, folder.filePath(name));
+        EXPECT_FALSE(QFileInfo(written).isSymLink());
+        EXPECT_TRUE(
+            Member(written, "xl/worksheets/sheet1.xml").contains(QStringLiteral("EMPLOYEE ATTENDANCE REPORT")));
+        EXPECT_EQ(QFile::symLinkTarget(link), c.target);
+        EXPECT_EQ(
+            folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
+            (QStringList{QFileInfo(link).fileName(), name}));
+    }
+    EXPECT_EQ(Bytes(budget), QByteArray("the user's budget"));
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
 // --- Exports that did not finish -------------------------------------------------------------
 
 const char* const ExportChild = "BREVOLA_EXPORT_CHILD";
@@ -535,7 +673,7 @@ TEST_F(XlsxWorkbook, AKilledExportLeavesNoWorkbookAndTheNextOneCleansUp) {
 
 // What an export removes before it writes: the parts (and the temporary folders beside them) whose
 // export no longer runs. A part still locked by a running export stays as it is, and the new export
-// writes beside it; what is no export's part stays.
+// writes beside it; what is no export's part stays: another program's hidden part, a link.
 TEST_F(XlsxWorkbook, AnExportRemovesOnlyThePartsNoRunningExportHolds) {
     const QDir folder(Path("Documents"));
     ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
@@ -553,6 +691,7 @@ TEST_F(XlsxWorkbook, AnExportRemovesOnlyThePartsNoRunningExportHolds) {
     make(running, "PK running");
     ASSERT_TRUE(folder.mkpath(running + QStringLiteral(".tmp")));
     make(QStringLiteral(".notes.part"), "mine");
+    make(QStringLiteral(".Budget 2025.xlsx.part"), "PK budget");
     make(QStringLiteral("kept.txt"), "kept");
     ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("kept.txt")),
                             folder.filePath(QStringLiteral(".link.xlsx.part"))));
@@ -566,13 +705,15 @@ TEST_F(XlsxWorkbook, AnExportRemovesOnlyThePartsNoRunningExportHolds) {
     EXPECT_EQ(written, folder.filePath(QStringLiteral("Employee Attendance 2004-03-15 08.00.00.xlsx")));
     EXPECT_EQ(
         folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
-        (QStringList{QStringLiteral(".Employee Attendance 2004-03-15 08.00.00.xlsx.part"),
+        (QStringList{QStringLiteral(".Budget 2025.xlsx.part"),
+                     QStringLiteral(".Employee Attendance 2004-03-15 08.00.00.xlsx.part"),
                      QStringLiteral(".Employee Attendance 2004-03-15 08.00.00.xlsx.part.tmp"),
                      QStringLiteral(".link.xlsx.part"), QStringLiteral(".notes.part"),
                      QStringLiteral("Employee Attendance 2004-03-15 08.00.00.xlsx"),
                      QStringLiteral("kept.txt")}));
     EXPECT_EQ(Bytes(folder.filePath(running)), QByteArray("PK running"));
     EXPECT_EQ(Bytes(folder.filePath(QStringLiteral("kept.txt"))), QByteArray("kept"));
+    EXPECT_EQ(Bytes(folder.filePath(QStringLiteral(".Budget 2025.xlsx.part"))), QByteArray("PK budget"));
 }
 
 } // namespace
