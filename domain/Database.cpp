@@ -878,6 +878,37 @@ void Transaction::Commit() {
     }
 }
 
+// ---- SpillToDisk
+
+namespace {
+constexpr int TempStoreFile = 1;
+} // namespace
+
+SpillToDisk::SpillToDisk(Connection& connection) : connection_(connection) {
+    // A transaction decides where its journals go when it begins; a change of the setting would
+    // drop the connection's temporary tables and triggers.
+    if (!connection_.IsOpen() || connection_.TransactionDepth() > 0 ||
+        connection_.Scalar(QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_master")).toInt() > 0) {
+        return;
+    }
+    before_ = connection_.Scalar(QStringLiteral("PRAGMA temp_store")).toInt();
+    if (before_ != TempStoreFile) {
+        connection_.Scalar(QStringLiteral("PRAGMA temp_store=%1").arg(TempStoreFile));
+        changed_ = true;
+    }
+}
+
+SpillToDisk::~SpillToDisk() {
+    if (!changed_ || !connection_.IsOpen() || connection_.TransactionDepth() > 0) {
+        return;
+    }
+    try {
+        connection_.Scalar(QStringLiteral("PRAGMA temp_store=%1").arg(before_));
+    } catch (const DatabaseError&) {
+        // Only slower: the next work the connection does keeps its temporary data in files.
+    }
+}
+
 Connection& MainConnection() {
     // Never destroyed: a destructor running after Qt's SQL registry is gone would crash.
     static Connection* const connection = new Connection();

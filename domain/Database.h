@@ -279,6 +279,25 @@ private:
     bool done_ = false;
 };
 
+// Work over a whole year or the whole file (archive, restore, refresh of a year, compaction):
+// while one lives, the connection keeps its temporary data (statement journals, sorts, the copy
+// a VACUUM builds) in files rather than in memory, so the memory stays flat however much data
+// the work goes through. Transactions begun inside take the setting; scopes nest, and one begun
+// inside a transaction, or on a connection holding temporary tables or triggers (which a change
+// would drop), leaves the setting as it is. The page cache stays bounded throughout.
+class SpillToDisk {
+public:
+    explicit SpillToDisk(Connection& connection);
+    ~SpillToDisk();
+    SpillToDisk(const SpillToDisk&) = delete;
+    SpillToDisk& operator=(const SpillToDisk&) = delete;
+
+private:
+    Connection& connection_;
+    int before_ = 0;
+    bool changed_ = false;
+};
+
 // The one connection of the program. It is never destroyed at exit (Qt's SQL registry may be
 // gone by then): every way out of a program closes it first.
 Connection& MainConnection();

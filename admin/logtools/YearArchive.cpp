@@ -28,6 +28,8 @@ namespace brevola {
 namespace {
 
 const QString TemplateName = QStringLiteral("ZelkoTA_History.mdb");
+// The page cache of a new archive, in the negative KiB form of SQLite's cache_size.
+constexpr int AppendCacheKibibytes = -2048;
 
 // A table that goes into the archive: its columns, the date column that places a row in a year
 // (none: every row goes), and for punches the function-key column that files a going-home punch
@@ -264,6 +266,7 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
     bool archiveInPlace = false;
     bool hadOld = false;
     try {
+        SpillToDisk spill(db);
         // Holds the database's write lock from the first copy to the deletion, so what is
         // deleted is exactly what was archived.
         Transaction mainTx(db);
@@ -271,6 +274,9 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
         // The new archive is written under a temporary name; it is told by its own.
         NamingWriteFailures(archive, archivePath, [&] {
             archive.Open(partPath, Connection::Durability::Normal, ArchiveDatabaseSchema());
+            SpillToDisk archiveSpill(archive);
+            // The new archive is only appended to: a small cache does for it.
+            archive.Execute(QStringLiteral("PRAGMA cache_size=%1").arg(AppendCacheKibibytes));
             archive.Execute(QStringLiteral("ATTACH DATABASE ? AS MainFile"), {ReadOnlyUri(db.Path())});
             {
                 Transaction archiveTx(archive);
@@ -585,6 +591,8 @@ void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress)
         NotAnArchive(archivePath, QStringLiteral("it is empty"));
     }
     Connection& db = MainConnection();
+    // The whole year goes through one transaction: its journals must not live in memory.
+    SpillToDisk spill(db);
     struct Detach {
         Connection& db;
         bool attached = false;
