@@ -884,7 +884,11 @@ namespace {
 constexpr int TempStoreFile = 1;
 } // namespace
 
-SpillToDisk::SpillToDisk(Connection& connection) : connection_(connection) {
+SpillToDisk::SpillToDisk(Connection& connection, int cacheKibibytes) : connection_(connection) {
+    if (cacheKibibytes > 0 && connection_.IsOpen()) {
+        cacheBefore_ = connection_.Scalar(QStringLiteral("PRAGMA cache_size"));
+        connection_.Scalar(QStringLiteral("PRAGMA cache_size=-%1").arg(cacheKibibytes));
+    }
     // A transaction decides where its journals go when it begins; a change of the setting would
     // drop the connection's temporary tables and triggers.
     if (!connection_.IsOpen() || connection_.TransactionDepth() > 0 ||
@@ -899,13 +903,18 @@ SpillToDisk::SpillToDisk(Connection& connection) : connection_(connection) {
 }
 
 SpillToDisk::~SpillToDisk() {
-    if (!changed_ || !connection_.IsOpen() || connection_.TransactionDepth() > 0) {
+    if (!connection_.IsOpen()) {
         return;
     }
     try {
-        connection_.Scalar(QStringLiteral("PRAGMA temp_store=%1").arg(before_));
+        if (cacheBefore_.isValid()) {
+            connection_.Scalar(QStringLiteral("PRAGMA cache_size=%1").arg(cacheBefore_.toLongLong()));
+        }
+        if (changed_ && connection_.TransactionDepth() == 0) {
+            connection_.Scalar(QStringLiteral("PRAGMA temp_store=%1").arg(before_));
+        }
     } catch (const DatabaseError&) {
-        // Only slower: the next work the connection does keeps its temporary data in files.
+        // Only slower: the connection goes on with a smaller cache or its temporary data in files.
     }
 }
 

@@ -39,7 +39,7 @@ bool CompactAndRepair(const QString& caller) {
     bool timeoutChanged = false;
     try {
         // VACUUM builds the whole compacted database before it writes it back.
-        SpillToDisk spill(db);
+        SpillToDisk spill(db, InOrderCacheKibibytes);
         db.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(CompactBusyTimeoutMs));
         timeoutChanged = true;
         NamingWriteFailures(db, db.Path(), [&] {

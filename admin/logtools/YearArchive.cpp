@@ -28,8 +28,6 @@ namespace brevola {
 namespace {
 
 const QString TemplateName = QStringLiteral("ZelkoTA_History.mdb");
-// The page cache of a new archive, in the negative KiB form of SQLite's cache_size.
-constexpr int AppendCacheKibibytes = -2048;
 
 // A table that goes into the archive: its columns, the date column that places a row in a year
 // (none: every row goes), and for punches the function-key column that files a going-home punch
@@ -274,9 +272,8 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
         // The new archive is written under a temporary name; it is told by its own.
         NamingWriteFailures(archive, archivePath, [&] {
             archive.Open(partPath, Connection::Durability::Normal, ArchiveDatabaseSchema());
-            SpillToDisk archiveSpill(archive);
-            // The new archive is only appended to: a small cache does for it.
-            archive.Execute(QStringLiteral("PRAGMA cache_size=%1").arg(AppendCacheKibibytes));
+            // The new archive is only appended to.
+            SpillToDisk archiveSpill(archive, InOrderCacheKibibytes);
             archive.Execute(QStringLiteral("ATTACH DATABASE ? AS MainFile"), {ReadOnlyUri(db.Path())});
             {
                 Transaction archiveTx(archive);
