@@ -362,6 +362,18 @@ BENCHMARK(BM_Vacuum)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // A larger company, run by hand: BREVOLA_BENCH_ARCHIVE_EMPLOYEES=5000 archives and restores a
+    // year of 5,000 employees too.
+    if (const int employees = qEnvironmentVariableIntValue("BREVOLA_BENCH_ARCHIVE_EMPLOYEES"); employees > 0) {
+        benchmark::RegisterBenchmark("BM_BackupYear", BM_BackupYear)
+            ->Arg(employees)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark("BM_RestoreYear", BM_RestoreYear)
+            ->Arg(employees)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;
