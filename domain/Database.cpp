@@ -878,6 +878,46 @@ void Transaction::Commit() {
     }
 }
 
+// ---- SpillToDisk
+
+namespace {
+constexpr int TempStoreFile = 1;
+} // namespace
+
+SpillToDisk::SpillToDisk(Connection& connection, int cacheKibibytes) : connection_(connection) {
+    if (cacheKibibytes > 0 && connection_.IsOpen()) {
+        cacheBefore_ = connection_.Scalar(QStringLiteral("PRAGMA cache_size"));
+        connection_.Scalar(QStringLiteral("PRAGMA cache_size=-%1").arg(cacheKibibytes));
+    }
+    // A transaction decides where its journals go when it begins; a change of the setting would
+    // drop the connection's temporary tables and triggers.
+    if (!connection_.IsOpen() || connection_.TransactionDepth() > 0 ||
+        connection_.Scalar(QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_master")).toInt() > 0) {
+        return;
+    }
+    before_ = connection_.Scalar(QStringLiteral("PRAGMA temp_store")).toInt();
+    if (before_ != TempStoreFile) {
+        connection_.Scalar(QStringLiteral("PRAGMA temp_store=%1").arg(TempStoreFile));
+        changed_ = true;
+    }
+}
+
+SpillToDisk::~SpillToDisk() {
+    if (!connection_.IsOpen()) {
+        return;
+    }
+    try {
+        if (cacheBefore_.isValid()) {
+            connection_.Scalar(QStringLiteral("PRAGMA cache_size=%1").arg(cacheBefore_.toLongLong()));
+        }
+        if (changed_ && connection_.TransactionDepth() == 0) {
+            connection_.Scalar(QStringLiteral("PRAGMA temp_store=%1").arg(before_));
+        }
+    } catch (const DatabaseError&) {
+        // Only slower: the connection goes on with a smaller cache or its temporary data in files.
+    }
+}
+
 Connection& MainConnection() {
     // Never destroyed: a destructor running after Qt's SQL registry is gone would crash.
     static Connection* const connection = new Connection();

@@ -279,6 +279,31 @@ private:
     bool done_ = false;
 };
 
+// Work over a whole year or the whole file (archive, restore, refresh of a year, compaction):
+// while one lives, the connection keeps its temporary data (statement journals, sorts, the copy
+// a VACUUM builds) in files rather than in memory, so the memory stays flat however much data
+// the work goes through. Transactions begun inside take the setting; scopes nest, and one begun
+// inside a transaction, or on a connection holding temporary tables or triggers (which a change
+// would drop), leaves the setting as it is. The page cache stays bounded throughout; work that
+// goes through its data in order (a new archive appended to, a compaction, whose copies take the
+// connection's cache size) holds it to `cacheKibibytes` for the scope.
+class SpillToDisk {
+public:
+    explicit SpillToDisk(Connection& connection, int cacheKibibytes = 0);
+    ~SpillToDisk();
+    SpillToDisk(const SpillToDisk&) = delete;
+    SpillToDisk& operator=(const SpillToDisk&) = delete;
+
+private:
+    Connection& connection_;
+    int before_ = 0;
+    bool changed_ = false;
+    QVariant cacheBefore_;
+};
+
+// The page cache of work that goes through its data in order (see SpillToDisk).
+constexpr int InOrderCacheKibibytes = 2048;
+
 // The one connection of the program. It is never destroyed at exit (Qt's SQL registry may be
 // gone by then): every way out of a program closes it first.
 Connection& MainConnection();

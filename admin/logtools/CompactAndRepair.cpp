@@ -38,6 +38,8 @@ bool CompactAndRepair(const QString& caller) {
     const QString backupPath = ProgramFile(BackupFileName);
     bool timeoutChanged = false;
     try {
+        // VACUUM builds the whole compacted database before it writes it back.
+        SpillToDisk spill(db, InOrderCacheKibibytes);
         db.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(CompactBusyTimeoutMs));
         timeoutChanged = true;
         NamingWriteFailures(db, db.Path(), [&] {

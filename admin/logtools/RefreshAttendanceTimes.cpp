@@ -55,6 +55,7 @@ void RefreshAttendanceTimes(bool allEmployees, const QString& employeeCode, cons
     if (!allEmployees) {
         params.push_back(employeeCode);
     }
+    SpillToDisk spill(MainConnection());
     MainConnection().Execute(sql, params);
 }
 

@@ -264,6 +264,7 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
     bool archiveInPlace = false;
     bool hadOld = false;
     try {
+        SpillToDisk spill(db);
         // Holds the database's write lock from the first copy to the deletion, so what is
         // deleted is exactly what was archived.
         Transaction mainTx(db);
@@ -271,6 +272,8 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
         // The new archive is written under a temporary name; it is told by its own.
         NamingWriteFailures(archive, archivePath, [&] {
             archive.Open(partPath, Connection::Durability::Normal, ArchiveDatabaseSchema());
+            // The new archive is only appended to.
+            SpillToDisk archiveSpill(archive, InOrderCacheKibibytes);
             archive.Execute(QStringLiteral("ATTACH DATABASE ? AS MainFile"), {ReadOnlyUri(db.Path())});
             {
                 Transaction archiveTx(archive);
@@ -585,6 +588,8 @@ void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress)
         NotAnArchive(archivePath, QStringLiteral("it is empty"));
     }
     Connection& db = MainConnection();
+    // The whole year goes through one transaction: its journals must not live in memory.
+    SpillToDisk spill(db);
     struct Detach {
         Connection& db;
         bool attached = false;

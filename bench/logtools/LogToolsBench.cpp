@@ -1,7 +1,8 @@
 // The log tools: recomputing a year's day times at 500 and 2,000 employees beside one plain
 // statement that does the same; on a company of 200 employees exporting a year's punches and the
 // editor's month view; archiving and restoring a year at 200 and 2,000 employees, with the peak
-// memory of the process while it runs; compacting a 100 MB database.
+// memory of the process while it runs (and of SQLite alone, which the heap left by the earlier
+// work does not hide); compacting a 100 MB database.
 #include "Admin.h"
 #include "Clock.h"
 #include "CompactAndRepair.h"
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <sqlite3.h>
 
 using namespace brevola;
 
@@ -166,6 +168,14 @@ void RefreshYearPlainSql() {
                                               YearLastDay(ArchivedYear));
 }
 
+// SQLite's highest memory since the last call, in megabytes; starts a new peak.
+double SqlitePeakMegabytes() {
+    sqlite3_int64 current = 0;
+    sqlite3_int64 highest = 0;
+    sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &current, &highest, 1);
+    return static_cast<double>(highest) / (1024.0 * 1024.0);
+}
+
 double SecondsOf(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
@@ -179,6 +189,7 @@ void RefreshYear(benchmark::State& state, const std::function<void()>& refresh, 
     refresh(); // the times are filled and the file is in the cache before the timed runs
     double timed = 0;
     double floor = 0;
+    double sqlitePeak = 0;
     for (auto _ : state) {
         if (pairWithFloor) {
             // The floor, untimed, right before each run: both meet the same load of the machine.
@@ -186,11 +197,18 @@ void RefreshYear(benchmark::State& state, const std::function<void()>& refresh, 
             floor += SecondsOf(RefreshYearPlainSql);
             state.ResumeTiming();
         }
+        state.PauseTiming();
+        SqlitePeakMegabytes();
+        state.ResumeTiming();
         timed += SecondsOf(refresh);
+        state.PauseTiming();
+        sqlitePeak = std::max(sqlitePeak, SqlitePeakMegabytes());
+        state.ResumeTiming();
     }
     if (pairWithFloor) {
         state.counters["x_plain_sql"] = timed / floor;
     }
+    state.counters["sqlite_peak_MB"] = sqlitePeak;
     state.counters["punches"] = static_cast<double>(PunchCount());
 }
 
@@ -254,22 +272,26 @@ void BM_BackupYear(benchmark::State& state) {
     const QString archive = ArchiveFilePath(QString::number(ArchivedYear));
     int updates = 0;
     double peak = 0;
+    double sqlitePeak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         folder.Fresh(start);
         CountingProgress progress;
         bench::ResetPeak();
+        SqlitePeakMegabytes();
         state.ResumeTiming();
         if (!BackupDatabase(ArchivedYear, archive, &progress)) {
             state.SkipWithError("the backup failed");
         }
         state.PauseTiming();
         peak = std::max(peak, bench::PeakMegabytes());
+        sqlitePeak = std::max(sqlitePeak, SqlitePeakMegabytes());
         state.ResumeTiming();
         updates = progress.updates;
     }
     state.counters["progress_updates"] = updates;
     state.counters["peak_MB"] = peak;
+    state.counters["sqlite_peak_MB"] = sqlitePeak;
 }
 BENCHMARK(BM_BackupYear)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -282,22 +304,26 @@ void BM_RestoreYear(benchmark::State& state) {
     const QString archived = folder.Keep(QStringLiteral("archived.mdb"));
     int updates = 0;
     double peak = 0;
+    double sqlitePeak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         folder.Fresh(archived);
         CountingProgress progress;
         bench::ResetPeak();
+        SqlitePeakMegabytes();
         state.ResumeTiming();
         if (!RestoreDatabase(ArchivedYear, archive, &progress)) {
             state.SkipWithError("the restore failed");
         }
         state.PauseTiming();
         peak = std::max(peak, bench::PeakMegabytes());
+        sqlitePeak = std::max(sqlitePeak, SqlitePeakMegabytes());
         state.ResumeTiming();
         updates = progress.updates;
     }
     state.counters["progress_updates"] = updates;
     state.counters["peak_MB"] = peak;
+    state.counters["sqlite_peak_MB"] = sqlitePeak;
 }
 BENCHMARK(BM_RestoreYear)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -336,6 +362,18 @@ BENCHMARK(BM_Vacuum)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // A larger company, run by hand: BREVOLA_BENCH_ARCHIVE_EMPLOYEES=5000 archives and restores a
+    // year of 5,000 employees too.
+    if (const int employees = qEnvironmentVariableIntValue("BREVOLA_BENCH_ARCHIVE_EMPLOYEES"); employees > 0) {
+        benchmark::RegisterBenchmark("BM_BackupYear", BM_BackupYear)
+            ->Arg(employees)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark("BM_RestoreYear", BM_RestoreYear)
+            ->Arg(employees)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

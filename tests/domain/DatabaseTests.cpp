@@ -150,6 +150,35 @@ TEST_F(DatabaseTest, NestedTransactionsRollBackOnlyTheirOwnPart) {
               QStringLiteral("A,C"));
 }
 
+// Whole-year work spills its temporary data to files and may narrow the cache for its length; the
+// connection is as it was afterwards (the reports keep their cache), and a temporary trigger, which
+// a change of the setting would drop, is kept.
+TEST_F(DatabaseTest, SpillToDiskPutsTheConnectionBackAndKeepsTemporaryObjects) {
+    const auto setting = [this](const char* pragma) {
+        return db().Scalar(QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma))).toLongLong();
+    };
+    const qint64 cache = setting("cache_size");
+    const qint64 store = setting("temp_store");
+    {
+        SpillToDisk outer(db(), InOrderCacheKibibytes);
+        EXPECT_EQ(setting("temp_store"), 1);
+        EXPECT_EQ(setting("cache_size"), -InOrderCacheKibibytes);
+        {
+            SpillToDisk inner(db());
+            EXPECT_EQ(setting("temp_store"), 1);
+        }
+        EXPECT_EQ(setting("temp_store"), 1);
+    }
+    EXPECT_EQ(setting("temp_store"), store);
+    EXPECT_EQ(setting("cache_size"), cache);
+
+    db().Execute(QStringLiteral("CREATE TEMP TRIGGER KeepMe BEFORE DELETE ON main.Shift BEGIN SELECT 1; END"));
+    {
+        SpillToDisk spill(db());
+    }
+    EXPECT_EQ(db().Scalar(QStringLiteral("SELECT COUNT(*) FROM temp.sqlite_master")).toInt(), 1);
+}
+
 TEST_F(DatabaseTest, ErrorsCarryNumberAndTextButNoPassword) {
     try {
         db().Execute(QStringLiteral("SELECT * FROM NoSuchTable"));
