@@ -21,6 +21,7 @@
 #include <QUrl>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -180,20 +181,97 @@ QString ReadOnlyUri(const QString& path) {
            QStringLiteral("?mode=ro");
 }
 
-// An archive to read only. Our archives are written in WAL mode, and SQLite opening one even
-// read-only makes a -wal and a -shm file beside it that it cannot remove again; read as a file
-// that nothing changes, it gets none. Only an archive whose -wal holds writes not yet in the file
-// itself (not one the backup finishes) is read the usual way, so that none of its rows is missed.
-QString ArchiveUri(const QString& path) {
-    const QFileInfo wal(path + QStringLiteral("-wal"));
-    return ReadOnlyUri(path) + (wal.exists() && wal.size() > 0 ? QString() : QStringLiteral("&immutable=1"));
+// A journal or a WAL beside a database file, which SQLite must see for the file to read as last
+// committed: a rollback journal left by a writer killed mid-transaction, or writes not yet moved
+// from the WAL into the file.
+bool HasJournalOrWal(const QString& path) {
+    for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+        const QFileInfo companion(path + suffix);
+        if (companion.exists() && companion.size() > 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
-void RemoveFiles(const QString& path) {
-    for (const QString& file : {path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal"),
-                                path + QStringLiteral("-shm")}) {
-        QFile::remove(file);
+// An archive as last committed, for an archive with a journal or a WAL beside it: the archive and
+// these copied into a private folder of our own and opened there once the usual way, so that
+// SQLite rolls back what a writer left unfinished or takes in what the WAL holds, and leaves a
+// single file. The user's files stay as they are and get nothing beside them; the folder goes with
+// this object. Copied a block at a time, so memory does not grow with the archive.
+class CommittedArchiveCopy {
+public:
+    explicit CommittedArchiveCopy(const QString& archivePath) {
+        QByteArray folder = QFile::encodeName(QDir::tempPath() + QStringLiteral("/brevola-archive-XXXXXX"));
+        if (!::mkdtemp(folder.data())) {
+            throw DatabaseError(DbErrors::FileMissing, CannotWriteText(QDir::tempPath(), errno));
+        }
+        folder_ = QFile::decodeName(folder);
+        path_ = folder_ + QLatin1Char('/') + QFileInfo(archivePath).fileName();
+        try {
+            for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+                if (!suffix.isEmpty() && !QFileInfo::exists(archivePath + suffix)) {
+                    continue;
+                }
+                errno = 0;
+                if (!CopyPrivateFile(archivePath + suffix, path_ + suffix)) {
+                    throw DatabaseError(DbErrors::FileMissing, CannotWriteText(path_ + suffix, errno));
+                }
+            }
+            Settle();
+        } catch (...) {
+            Remove();
+            throw;
+        }
     }
+    ~CommittedArchiveCopy() { Remove(); }
+    CommittedArchiveCopy(const CommittedArchiveCopy&) = delete;
+    CommittedArchiveCopy& operator=(const CommittedArchiveCopy&) = delete;
+
+    const QString& Path() const { return path_; }
+
+private:
+    // The first read rolls a hot journal back; leaving WAL mode moves the WAL into the file.
+    void Settle() {
+        sqlite3* handle = nullptr;
+        int rc =
+            sqlite3_open_v2(QFile::encodeName(path_).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(handle, 1);
+            rc = sqlite3_exec(handle, "SELECT COUNT(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+        }
+        QByteArray mode;
+        if (rc == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            rc = sqlite3_prepare_v2(handle, "PRAGMA journal_mode=DELETE", -1, &statement, nullptr);
+            if (rc == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+                mode = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            }
+            rc = sqlite3_finalize(statement);
+        }
+        QString text = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString();
+        if (rc == SQLITE_OK && mode != "delete") {
+            rc = SQLITE_CANTOPEN;
+            text = QStringLiteral("The WAL of the archive's copy cannot be moved into it.");
+        }
+        sqlite3_close(handle);
+        if (rc != SQLITE_OK) {
+            throw DatabaseError(rc, text);
+        }
+    }
+    void Remove() {
+        RemoveDatabaseFiles(path_);
+        ::rmdir(QFile::encodeName(folder_).constData());
+    }
+    QString folder_;
+    QString path_;
+};
+
+// Read as a file that nothing changes: SQLite takes no lock on it and makes no file beside it.
+// The archives the backup writes are single files in DELETE journal mode, read so as they are;
+// one with a journal or a WAL beside it is read from its committed copy.
+QString ArchiveUri(const QString& path) {
+    return ReadOnlyUri(path) + QStringLiteral("&immutable=1");
 }
 
 // Replaces `to` at once: at no moment is neither file under that name. A failure names `to`.
@@ -206,12 +284,12 @@ void Rename(const QString& from, const QString& to) {
 // A second name for the earlier archive while it still has its own (a copy where links fail).
 // A failure names the archive, which the user knows.
 void KeepEarlier(const QString& archivePath, const QString& keptPath) {
-    RemoveFiles(keptPath);
+    RemoveDatabaseFiles(keptPath);
     if (::link(QFile::encodeName(archivePath).constData(), QFile::encodeName(keptPath).constData()) != 0) {
         errno = 0;
         if (!CopyPrivateFile(archivePath, keptPath)) {
             const int systemError = errno;
-            RemoveFiles(keptPath);
+            RemoveDatabaseFiles(keptPath);
             throw DatabaseError(DbErrors::FileMissing, CannotWriteText(archivePath, systemError));
         }
     }
@@ -252,11 +330,11 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
     RecoverInterruptedArchive(archivePath);
     const QString partPath = archivePath + QStringLiteral(".part");
     const QString oldPath = KeptPath(archivePath);
-    RemoveFiles(partPath);
+    RemoveDatabaseFiles(partPath);
     errno = 0;
     if (!CopyPrivateFile(templatePath, partPath)) {
         const int systemError = errno;
-        RemoveFiles(partPath);
+        RemoveDatabaseFiles(partPath);
         throw DatabaseError(DbErrors::FileMissing, CannotWriteText(archivePath, systemError));
     }
 
@@ -319,19 +397,19 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
             mainTx.Commit();
         });
     } catch (...) {
-        RemoveFiles(partPath);
+        RemoveDatabaseFiles(partPath);
         if (archiveInPlace && hadOld) {
             // Left under its second name if this fails; the next backup or restore puts it back.
             std::rename(QFile::encodeName(oldPath).constData(), QFile::encodeName(archivePath).constData());
         } else {
             if (archiveInPlace) {
-                RemoveFiles(archivePath);
+                RemoveDatabaseFiles(archivePath);
             }
-            RemoveFiles(oldPath);
+            RemoveDatabaseFiles(oldPath);
         }
         throw;
     }
-    RemoveFiles(oldPath);
+    RemoveDatabaseFiles(oldPath);
 }
 
 // The year's personal days come back under their archived ids where those are free (no day holds
@@ -590,6 +668,8 @@ void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress)
     Connection& db = MainConnection();
     // The whole year goes through one transaction: its journals must not live in memory.
     SpillToDisk spill(db);
+    // Outlives the attachment of the copy it holds.
+    std::optional<CommittedArchiveCopy> committed;
     struct Detach {
         Connection& db;
         bool attached = false;
@@ -605,7 +685,11 @@ void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress)
     } detach{db};
     bool checkedWhole = false;
     try {
-        db.Execute(QStringLiteral("ATTACH DATABASE ? AS Archive"), {ArchiveUri(archivePath)});
+        if (HasJournalOrWal(archivePath)) {
+            committed.emplace(archivePath);
+        }
+        db.Execute(QStringLiteral("ATTACH DATABASE ? AS Archive"),
+                   {ArchiveUri(committed ? committed->Path() : archivePath)});
         detach.attached = true;
         CheckIsArchive(db, archivePath);
         CheckArchiveIsWhole(db);

@@ -46,7 +46,8 @@ bool BackupDatabase(int year, const QString& archivePath, ArchiveProgress* progr
 // punches dated 1 January of the year and of the next, which archives filed by date and by day give to
 // different years, only those the archive holds are replaced. An archive that fails SQLite's
 // integrity check, or holds rows of another year, or none of the year, is refused before anything
-// changes. The archive is only read: nothing is written to it or left beside it.
+// changes. The archive is read as last committed (a journal or a WAL beside it counts, taken in on
+// a private copy) and only read: nothing is written to it or left beside it.
 // Compacts afterwards and reports through the prompt. Returns true on success; a year of 0 or less
 // does nothing.
 bool RestoreDatabase(int year, const QString& archivePath, ArchiveProgress* progress);

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -156,6 +157,23 @@ protected:
         sqlite3_close(handle);
         return values;
     }
+    // The program's temporary folder, for the test: what is left in it afterwards.
+    class ScopedTempFolder {
+    public:
+        explicit ScopedTempFolder(QString path) : path_(std::move(path)), saved_(qgetenv("TMPDIR")) {
+            QDir().mkpath(path_);
+            qputenv("TMPDIR", QFile::encodeName(path_));
+        }
+        ~ScopedTempFolder() { qputenv("TMPDIR", saved_); }
+        QStringList Left() const {
+            return QDir(path_).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                         QDir::NoDotAndDotDot);
+        }
+
+    private:
+        QString path_;
+        QByteArray saved_;
+    };
     void BreakTemplate(const QString& sql) {
         Connection archive(QStringLiteral("TemplateEdit"));
         archive.Open(FolderFile(QStringLiteral("ZelkoTA_History.mdb")));
@@ -931,6 +949,37 @@ TEST_F(YearArchive, ADamagedArchiveOrAFileOfAnotherKindIsToldAsSuch) {
              EXPECT_LT(counts[1], counts[0]);
          },
          QStringLiteral("The archive %1 is damaged: it cannot be read. Nothing was restored.").arg(shown)},
+        // Only the whole check tells: the pages still make a sound tree, but the index of the
+        // holidays' dates no longer matches its table, and a holiday read by its date is missed.
+        {"a page of the holidays' key index copied over another",
+         [&] {
+             WriteFile(Archive(), archived);
+             const std::vector<qint64> leaves =
+                 ReadUnchanged(Archive(), "SELECT pageno FROM dbstat WHERE name = "
+                                          "'sqlite_autoindex_CalendarHoliday_1' AND pagetype = 'leaf'");
+             ASSERT_GE(leaves.size(), 2u);
+             const qsizetype pageSize =
+                 (static_cast<uchar>(archived[16]) << 8) | static_cast<uchar>(archived[17]);
+             QByteArray damaged = archived;
+             damaged.replace((leaves[0] - 1) * pageSize, pageSize,
+                             archived.mid((leaves[1] - 1) * pageSize, pageSize));
+             WriteFile(Archive(), damaged);
+             const auto failing = [&](const char* check) {
+                 return ReadUnchanged(Archive(), QStringLiteral("SELECT COUNT(*) FROM pragma_%1 "
+                                                                "WHERE %1 <> 'ok'")
+                                                     .arg(QLatin1String(check))
+                                                     .toUtf8()
+                                                     .constData());
+             };
+             EXPECT_EQ(failing("quick_check"), std::vector<qint64>{0});
+             EXPECT_NE(failing("integrity_check"), std::vector<qint64>{0});
+             EXPECT_GT(ReadUnchanged(Archive(),
+                                     "SELECT COUNT(*) FROM CalendarHoliday a NOT INDEXED WHERE NOT EXISTS "
+                                     "(SELECT 1 FROM CalendarHoliday b WHERE b.CalendarHolidayDate = "
+                                     "a.CalendarHolidayDate)"),
+                       std::vector<qint64>{0});
+         },
+         QStringLiteral("The archive %1 is damaged: it cannot be read. Nothing was restored.").arg(shown)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -956,11 +1005,12 @@ TEST_F(YearArchive, ADamagedArchiveOrAFileOfAnotherKindIsToldAsSuch) {
 }
 
 // An archive copied with its -wal while a program still wrote it: the rows only that -wal holds
-// come back too.
+// come back too, and the copy and its -wal stay as they were, with nothing new beside them.
 TEST_F(YearArchive, AnArchiveWithWritesInItsWalIsReadWhole) {
     ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
     const QString copy = FolderFile(QStringLiteral("copied/ZelkoTA_History2003.mdb"));
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("copied")));
+    const ScopedTempFolder temp(FolderFile(QStringLiteral("tmp")));
     {
         sqlite3* writer = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(Archive()).constData(), &writer), SQLITE_OK);
@@ -978,10 +1028,115 @@ TEST_F(YearArchive, AnArchiveWithWritesInItsWalIsReadWhole) {
         }
         sqlite3_close(writer);
     }
+    const QByteArray file = ReadFile(copy);
+    const QByteArray wal = ReadFile(copy + QStringLiteral("-wal"));
     ASSERT_TRUE(RestoreDatabase(2003, copy, nullptr)) << prompt.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(
         db().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalLog WHERE DateLog = '2003-02-02'")).toInt(),
         1);
+    EXPECT_EQ(ReadFile(copy), file);
+    EXPECT_EQ(ReadFile(copy + QStringLiteral("-wal")), wal);
+    EXPECT_EQ(Companions(copy), QStringList{QStringLiteral("-wal")});
+    EXPECT_EQ(temp.Left(), QStringList());
+}
+
+// An archive that a writer left in the middle of a change, its changed pages already in the file
+// and its journal beside it: a writer killed there, or a copy taken with the journal while it
+// wrote. The restore brings back the year as last committed, never the unfinished change; the
+// archive and its journal stay as they were, with nothing new beside them.
+TEST_F(YearArchive, AnArchiveLeftInTheMiddleOfAChangeIsReadAsCommitted) {
+    const QStringList before = YearRows(db());
+    ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
+    const QByteArray committed = ReadFile(Archive());
+    const QString copy = FolderFile(QStringLiteral("copied/ZelkoTA_History2003.mdb"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("copied")));
+    const char* unfinished = "SELECT COUNT(*) FROM PersonalLog WHERE TimeLog = '11:11'";
+    {
+        // A writer that changes every punch, pushes the changed pages into the file and is killed
+        // before it commits; the copy is taken while it waits.
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            sqlite3* writer = nullptr;
+            const bool changed =
+                sqlite3_open(QFile::encodeName(Archive()).constData(), &writer) == SQLITE_OK &&
+                sqlite3_exec(writer,
+                             "PRAGMA journal_mode = DELETE; BEGIN; UPDATE PersonalLog SET TimeLog = '11:11'",
+                             nullptr, nullptr, nullptr) == SQLITE_OK &&
+                sqlite3_db_cacheflush(writer) == SQLITE_OK;
+            const char state = changed ? 'y' : 'n';
+            (void)!write(ready[1], &state, 1);
+            pause();
+            _exit(0);
+        }
+        close(ready[1]);
+        char state = 0;
+        ASSERT_EQ(read(ready[0], &state, 1), 1);
+        close(ready[0]);
+        for (const QString& suffix : {QString(), QStringLiteral("-journal")}) {
+            EXPECT_TRUE(QFile::copy(Archive() + suffix, copy + suffix));
+        }
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(state, 'y');
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    for (const QString& path : {Archive(), copy}) {
+        SCOPED_TRACE(path.toStdString());
+        // The unfinished change is in the file itself.
+        ASSERT_NE(ReadFile(path), committed);
+        ASSERT_GT(QFileInfo(path + QStringLiteral("-journal")).size(), 0);
+        ASSERT_EQ(ReadUnchanged(path, unfinished), std::vector<qint64>{2 * 122 * 4});
+
+        const ScopedTempFolder temp(FolderFile(QStringLiteral("tmp")));
+        const QByteArray file = ReadFile(path);
+        const QByteArray journal = ReadFile(path + QStringLiteral("-journal"));
+        prompt.Clear();
+        ASSERT_TRUE(RestoreDatabase(2003, path, nullptr))
+            << prompt.Texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(prompt.Texts().last(),
+                  QStringLiteral("Restore ZelkoTA_History2003 Database succeeded ...!!"));
+        EXPECT_EQ(
+            db().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalLog WHERE TimeLog = '11:11'")).toInt(),
+            0);
+        EXPECT_TRUE(YearRows(db()) == before);
+        EXPECT_EQ(ReadFile(path), file);
+        EXPECT_EQ(ReadFile(path + QStringLiteral("-journal")), journal);
+        EXPECT_EQ(Companions(path), QStringList{QStringLiteral("-journal")});
+        EXPECT_EQ(temp.Left(), QStringList());
+    }
+}
+
+// The committed copy of an archive cannot be made (the disk of the temporary folder is full):
+// nothing is restored, the message names the file and the cause, and nothing of the copy is left.
+TEST_F(YearArchive, AnArchiveWhoseCopyCannotBeMadeIsNotRestored) {
+    ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
+    const QByteArray file = ReadFile(Archive());
+    // A journal of no unfinished change, which SQLite does not roll back, is still copied.
+    WriteFile(Archive() + QStringLiteral("-journal"), QByteArray(512, '\0'));
+    const QStringList state = MainState();
+    const ScopedTempFolder temp(FolderFile(QStringLiteral("tmp")));
+    prompt.Clear();
+    bool restored = true;
+    {
+        const brevola::test::FileSizeLimit limit(16 * 1024);
+        ASSERT_TRUE(limit.Applied());
+        restored = RestoreDatabase(2003, Archive(), nullptr);
+    }
+    EXPECT_FALSE(restored);
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    static const QRegularExpression named(
+        QStringLiteral("^-?[0-9]+ - Restore ZelkoTA_History2003 Database was Failed \\.\\.\\.!! \n\nThe file "
+                       "%1/brevola-archive-[^/]+/ZelkoTA_History2003\\.mdb cannot be written: %2\\.$")
+            .arg(QRegularExpression::escape(FolderFile(QStringLiteral("tmp"))),
+                 QRegularExpression::escape(QString::fromLocal8Bit(std::strerror(EFBIG)))));
+    EXPECT_TRUE(named.match(prompt.Last().text).hasMatch()) << prompt.Last().text.toStdString();
+    EXPECT_EQ(MainState(), state);
+    EXPECT_EQ(ReadFile(Archive()), file);
+    EXPECT_EQ(temp.Left(), QStringList());
 }
 
 // Makes a folder of the archive's name just before the new archive takes that name.
