@@ -73,10 +73,6 @@ private:
         QDate Hire;
     };
 
-    // Runs `attempt` again while another program holds the database, up to the connection's own
-    // wait; its last failure then stands.
-    void TryWhileBusy(const std::function<void()>& attempt) const;
-
     // The steps of a finger punch, in their order.
     static std::optional<QString> TypedFingerprintId(const QString& typed);
     Identification IdentifyEmployee(const QByteArray& liveTemplate, const QString& id);
