@@ -266,10 +266,6 @@ DatabaseSchema ReadSchema(const char* sql) {
     return schema;
 }
 
-} // namespace
-
-namespace {
-
 // SQLite's own codes are positive; the low byte of an extended code is its primary code.
 int PrimaryCode(int number) {
     return number > 0 ? number & 0xff : 0;

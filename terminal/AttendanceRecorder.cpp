@@ -378,6 +378,10 @@ std::optional<QString> AttendanceRecorder::WriteKeyPunch(const DayRow& day, cons
     }
 }
 
+void AttendanceRecorder::TryWhileBusy(const std::function<void()>& attempt) const {
+    brevola::TryWhileBusy(MainConnection(), attempt, betweenTries_);
+}
+
 void AttendanceRecorder::FingerPunch(const Identification& employee, int key, const QDateTime& now,
                                      PunchResult& result) {
     const QDate today = now.date();
@@ -435,13 +439,13 @@ PunchResult AttendanceRecorder::RecordFingerAttendance(const QByteArray& liveTem
     try {
         // The finger is matched once; only a try that could not read or write is run again.
         std::optional<Identification> employee;
-        TryWhileBusy(MainConnection(), [&] {
+        TryWhileBusy([&] {
             result = PunchResult();
             if (!employee) {
                 employee = IdentifyEmployee(liveTemplate, *id);
             }
             FingerPunch(*employee, key, now, result);
-        }, betweenTries_);
+        });
         return result;
     } catch (const Abandon& abandon) {
         result.Message = NotRecordedText(abandon.reason);
@@ -461,7 +465,7 @@ PunchResult AttendanceRecorder::RecordWithPassword(const QString& employeeCode, 
     const QString typed = password.trimmed();
     QString foundCode, caption;
     try {
-        TryWhileBusy(MainConnection(), [&] {
+        TryWhileBusy([&] {
             foundCode.clear();
             Recordset rs = MainConnection().Query(
                 QStringLiteral("SELECT EmployeeHireDate, EmployeeBirthDate, EmployeeCode, EmployeeFirstName, "
@@ -481,7 +485,7 @@ PunchResult AttendanceRecorder::RecordWithPassword(const QString& employeeCode, 
                                        rs.Text(QStringLiteral("EmployeeMiddleName")),
                                        rs.Text(QStringLiteral("EmployeeLastName")));
             }
-        }, betweenTries_);
+        });
     } catch (const DatabaseError& error) {
         PunchResult result;
         result.Message = NotRecordedText(error);
@@ -507,7 +511,7 @@ PunchResult AttendanceRecorder::RecordPasswordAttendance(const QString& code, co
     const QString nowText = ToTimeText(now.time());
     Connection& db = MainConnection();
     try {
-        TryWhileBusy(MainConnection(), [&] {
+        TryWhileBusy([&] {
             result = PunchResult();
             result.EmpName = caption;
             Transaction transaction(db);
@@ -529,7 +533,7 @@ PunchResult AttendanceRecorder::RecordPasswordAttendance(const QString& code, co
             result.Message = message;
             result.Sound = PunchSound::Success;
             result.Recorded = true;
-        }, betweenTries_);
+        });
     } catch (const DatabaseError& error) {
         result.Message = NotRecordedText(error);
         result.Sound = PunchSound::Failure;

@@ -73,6 +73,9 @@ private:
         QDate Hire;
     };
 
+    // The terminal's wait for another program's lock (BusyWait), the window drawn between the tries.
+    void TryWhileBusy(const std::function<void()>& attempt) const;
+
     // The steps of a finger punch, in their order.
     static std::optional<QString> TypedFingerprintId(const QString& typed);
     Identification IdentifyEmployee(const QByteArray& liveTemplate, const QString& id);

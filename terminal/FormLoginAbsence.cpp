@@ -213,7 +213,8 @@ void FormLoginAbsence::LoggedIn(const QString& userName) {
         // Another program's long write (a year backed up or restored) is waited for as a punch
         // waits for it, the window drawing meanwhile; held longer, the terminal stays open.
         const WaitCursor cursor(Qt::BusyCursor);
-        TryWhileBusy(MainConnection(), [&] { AddAttendanceLog(userName); }, DrawWithoutInput);
+        TryWhileBusy(
+            MainConnection(), [&] { AddAttendanceLog(userName); }, DrawWithoutInput);
     } catch (const DatabaseError& error) {
         if (IsLockedError(error)) {
             ShowMessage(QStringLiteral("The terminal was not closed: ") + BusyDatabaseText() +

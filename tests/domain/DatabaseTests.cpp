@@ -170,10 +170,11 @@ TEST_F(DatabaseTest, SqliteCodeOfAFailureIsReadOneWay) {
         int code;
         bool locked;
     };
-    for (const Case& c : {Case{SQLITE_BUSY, SQLITE_BUSY, true}, Case{SQLITE_BUSY_SNAPSHOT, SQLITE_BUSY, true},
-                          Case{SQLITE_LOCKED, SQLITE_LOCKED, true}, Case{SQLITE_FULL, SQLITE_FULL, false},
-                          Case{SQLITE_IOERR_WRITE, SQLITE_IOERR, false}, Case{SQLITE_ERROR, SQLITE_ERROR, false},
-                          Case{DbErrors::InUse, 0, false}, Case{DbErrors::DriverFailure, 0, false}}) {
+    for (const Case& c :
+         {Case{SQLITE_BUSY, SQLITE_BUSY, true}, Case{SQLITE_BUSY_SNAPSHOT, SQLITE_BUSY, true},
+          Case{SQLITE_LOCKED, SQLITE_LOCKED, true}, Case{SQLITE_FULL, SQLITE_FULL, false},
+          Case{SQLITE_IOERR_WRITE, SQLITE_IOERR, false}, Case{SQLITE_ERROR, SQLITE_ERROR, false},
+          Case{DbErrors::InUse, 0, false}, Case{DbErrors::DriverFailure, 0, false}}) {
         const DatabaseError error(c.number, QStringLiteral("x"));
         EXPECT_EQ(SqliteErrorCode(error), c.code) << c.number;
         EXPECT_EQ(IsLockedError(error), c.locked) << c.number;

@@ -58,7 +58,8 @@ TEST_F(BusyWaitTest, OnlyALockIsTriedAgain) {
 // each, the lock stands as the failure in the end, and the connection keeps its own wait.
 TEST_F(BusyWaitTest, ALockHeldLongerThanTheConnectionWaitsIsTheFailure) {
     db().SetBusyWait(300);
-    LockHolder other(FolderFile(QStringLiteral("ZelkoTA.mdb")), std::chrono::minutes(1), QStringLiteral("admin"));
+    LockHolder other(FolderFile(QStringLiteral("ZelkoTA.mdb")), std::chrono::minutes(1),
+                     QStringLiteral("admin"));
     int tries = 0;
     std::set<int> waits;
     try {

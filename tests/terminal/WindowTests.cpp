@@ -383,8 +383,8 @@ TEST_F(WindowTest, AnIdTypedAgainWhileThePunchWaitsRecordsNoSecondPunch) {
     QTimer::singleShot(0, &during, [&] {
         messageDuringWait = Text("LblMessage");
         // The keys come as the keyboard sends them: through the window system's queue.
-        for (const auto& [key, text] : {std::pair{Qt::Key_7, QStringLiteral("7")},
-                                        std::pair{Qt::Key_Return, QStringLiteral("\r")}}) {
+        for (const auto& [key, text] :
+             {std::pair{Qt::Key_7, QStringLiteral("7")}, std::pair{Qt::Key_Return, QStringLiteral("\r")}}) {
             for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
                 QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
                     w.windowHandle(), type, key, Qt::NoModifier, text);
