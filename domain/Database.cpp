@@ -186,10 +186,12 @@ Connection::Connection(QString name) : name_(std::move(name)) {}
 Connection::~Connection() { Close(); }
 
 void Connection::Fail(const QSqlError& error) const {
+    // A failure of the driver that SQLite did not report has no SQLite code: its number is one of
+    // our own, never one that could be taken for SQLite's.
     bool ok = false;
     int number = error.nativeErrorCode().toInt(&ok);
-    if (!ok) {
-        number = static_cast<int>(error.type());
+    if (!ok || number <= 0) {
+        number = DbErrors::DriverFailure;
     }
     QString text = error.databaseText();
     if (text.isEmpty()) {
@@ -264,11 +266,20 @@ DatabaseSchema ReadSchema(const char* sql) {
     return schema;
 }
 
+// SQLite's own codes are positive; the low byte of an extended code is its primary code.
+int PrimaryCode(int number) {
+    return number > 0 ? number & 0xff : 0;
+}
+
 } // namespace
 
+int SqliteErrorCode(const DatabaseError& error) {
+    return PrimaryCode(error.Number());
+}
+
 bool IsLockedError(const DatabaseError& error) {
-    const int code = error.Number() & 0xff;
-    return error.Number() > 0 && (code == SQLITE_BUSY || code == SQLITE_LOCKED);
+    const int code = SqliteErrorCode(error);
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
 const DatabaseSchema& MainDatabaseSchema() {
@@ -390,7 +401,7 @@ void Connection::Open(const QString& path, Durability durability, const Database
         std::atexit(CloseMainConnectionAtExit);
     }
     db_.setDatabaseName(DatabaseUri(info.absoluteFilePath(), QStringLiteral("rw")));
-    db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=10000"));
+    db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     if (!db_.open()) {
         const QSqlError error = db_.lastError();
         db_ = QSqlDatabase();
@@ -399,6 +410,7 @@ void Connection::Open(const QString& path, Durability durability, const Database
     }
     path_ = info.absoluteFilePath();
     try {
+        SetBusyWait(BusyWaitMs);
         // Read before anything is written: a file that lacks a table or column stays untouched.
         CheckSchema(path, required);
         Scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -476,6 +488,11 @@ void Connection::RunCommitted() {
 }
 
 bool Connection::IsOpen() const { return db_.isValid() && db_.isOpen(); }
+
+void Connection::SetBusyWait(int milliseconds) {
+    sqlite3_busy_timeout(Handle(), milliseconds);
+    busyWaitMs_ = milliseconds;
+}
 
 QSqlQuery Connection::Prepare(const QString& sql, const Params& params) {
     if (!IsOpen()) {
@@ -586,8 +603,7 @@ bool CopyPrivateFile(const QString& source, const QString& target) {
 }
 
 std::optional<int> WriteFailureErrno(sqlite3* handle, int code) {
-    // SQLite's own codes are positive; the low byte is the primary code.
-    const int primary = code > 0 ? code & 0xff : 0;
+    const int primary = PrimaryCode(code);
     if (primary == SQLITE_FULL) {
         return ENOSPC;
     }

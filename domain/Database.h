@@ -37,6 +37,9 @@ private:
 QString DatabaseErrorText(const DatabaseError& error);
 // Whether the failure is another connection holding the database (SQLite's busy or locked).
 bool IsLockedError(const DatabaseError& error);
+// SQLite's primary result code in a failure (SQLITE_BUSY, SQLITE_CORRUPT, ...), extended codes
+// included; 0 for a number of our own.
+int SqliteErrorCode(const DatabaseError& error);
 
 // Error numbers of our own (SQLite's own codes are positive and small).
 namespace DbErrors {
@@ -48,6 +51,7 @@ constexpr int ReadClosed = -1005;   // a read was still open when a write began 
 constexpr int NotThisSystem = -1006; // the file is not a database of this system
 constexpr int ReadOnly = -1007;     // the file or its folder cannot be written
 constexpr int InUse = -1008;        // another program holds the file locked
+constexpr int DriverFailure = -1009; // the database driver failed without an SQLite code
 } // namespace DbErrors
 
 // Values bound to the ? placeholders of a statement, in order.
@@ -138,6 +142,9 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // How long a statement waits for another program's lock before it fails as busy.
+    static constexpr int BusyWaitMs = 10000;
+
     // How far a commit goes before it returns.
     enum class Durability {
         Normal, // survives a crash of the program
@@ -154,6 +161,10 @@ public:
     void Close();
     bool IsOpen() const;
     QString Path() const { return path_; }
+    // Sets how long the statements of the open connection wait for another program's lock
+    // (BusyWaitMs when it opens); no statement is run for it.
+    void SetBusyWait(int milliseconds);
+    int BusyWait() const { return busyWaitMs_; }
 
     // Runs a statement that returns no rows; returns the number of rows it changed.
     int Execute(const QString& sql, const Params& params = {});
@@ -198,6 +209,7 @@ private:
     QString path_;
     QSqlDatabase db_;
     int depth_ = 0;
+    int busyWaitMs_ = BusyWaitMs;
     std::vector<std::weak_ptr<Recordset::State>> reads_;
     struct Pending {
         int depth;

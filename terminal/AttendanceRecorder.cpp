@@ -1,6 +1,7 @@
 #include "AttendanceRecorder.h"
 
 #include "AdminAttendance.h"
+#include "BusyWait.h"
 #include "Clock.h"
 #include "Database.h"
 #include "FingerScanCycle.h"
@@ -10,7 +11,6 @@
 #include "Password.h"
 #include "Prompt.h"
 
-#include <QElapsedTimer>
 #include <algorithm>
 
 namespace brevola {
@@ -22,30 +22,6 @@ const char* const TemplateColumns[6] = {"minutiaeF1T1", "minutiaeF1T2", "minutia
 // A punch that cannot go on: it is abandoned, said so, and nothing of it stays.
 struct Abandon {
     QString reason;
-};
-
-// How long one try of a punch waits for another program's lock before the window is drawn again.
-constexpr int BusySliceMs = 50;
-
-// The connection waits only a slice at a time while it is in force, and its own wait again after.
-class BusySlices {
-public:
-    BusySlices(Connection& db, int sliceMs, int ownMs) : db_(db), ownMs_(ownMs) {
-        db_.Scalar(QStringLiteral("PRAGMA busy_timeout = %1").arg(sliceMs));
-    }
-    ~BusySlices() {
-        try {
-            db_.Scalar(QStringLiteral("PRAGMA busy_timeout = %1").arg(ownMs_));
-        } catch (const DatabaseError&) {
-            // The connection reports its state at the next statement.
-        }
-    }
-    BusySlices(const BusySlices&) = delete;
-    BusySlices& operator=(const BusySlices&) = delete;
-
-private:
-    Connection& db_;
-    int ownMs_;
 };
 
 void AppendLog(Connection& db, const QString& code, const QDate& today, const QString& now, int key,
@@ -82,7 +58,7 @@ QString AttendanceRecorder::NotRecordedText(const QString& reason) {
 
 QString AttendanceRecorder::NotRecordedText(const DatabaseError& error) {
     if (IsLockedError(error)) {
-        return NotRecordedText(QStringLiteral("the database is busy with other work. Please punch again."));
+        return NotRecordedText(BusyDatabaseText() + QStringLiteral(". Please punch again."));
     }
     return NotRecordedText(QStringLiteral("database error %1 (%2)").arg(error.Number()).arg(error.Text()));
 }
@@ -402,28 +378,8 @@ std::optional<QString> AttendanceRecorder::WriteKeyPunch(const DayRow& day, cons
     }
 }
 
-// A try that meets another program's lock has written nothing (its transaction rolled back), so
-// it is run again whole; between the tries the window is drawn. The whole wait is the one the
-// connection has for every statement.
 void AttendanceRecorder::TryWhileBusy(const std::function<void()>& attempt) const {
-    Connection& db = MainConnection();
-    const int ownMs = db.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
-    const BusySlices slices(db, std::min(ownMs, BusySliceMs), ownMs);
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        try {
-            attempt();
-            return;
-        } catch (const DatabaseError& error) {
-            if (!IsLockedError(error) || waited.elapsed() >= ownMs) {
-                throw;
-            }
-        }
-        if (betweenTries_) {
-            betweenTries_();
-        }
-    }
+    brevola::TryWhileBusy(MainConnection(), attempt, betweenTries_);
 }
 
 void AttendanceRecorder::FingerPunch(const Identification& employee, int key, const QDateTime& now,

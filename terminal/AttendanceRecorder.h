@@ -73,8 +73,7 @@ private:
         QDate Hire;
     };
 
-    // Runs `attempt` again while another program holds the database, up to the connection's own
-    // wait; its last failure then stands.
+    // The terminal's wait for another program's lock (BusyWait), the window drawn between the tries.
     void TryWhileBusy(const std::function<void()>& attempt) const;
 
     // The steps of a finger punch, in their order.

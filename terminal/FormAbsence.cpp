@@ -2,6 +2,7 @@
 
 #include "ScreenFit.h"
 
+#include "BusyWait.h"
 #include "Clock.h"
 #include "Database.h"
 #include "FingerprintLibrary.h"
@@ -12,7 +13,6 @@
 #include "ZelkoAbsenceModule.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -35,6 +35,9 @@ namespace {
 constexpr int WindowWidth = 640;
 constexpr int ReaderModeHeight = 8400 / 15;
 constexpr int PasswordModeHeight = 9870 / 15;
+
+// The message line while a punch waits for another program's hold on the database.
+const QString RecordingText = QStringLiteral("Recording the attendance, please wait...");
 
 QLabel* MakeLabel(const QString& name, QWidget* parent, int pointSize = 0) {
     auto* label = new QLabel(parent);
@@ -131,12 +134,14 @@ FormAbsence::FormAbsence(QWidget* parent) : QWidget(parent), recorder_(&Terminal
     // Polling stops while an ID is typed; Enter resumes it.
     connect(txtVerificationCode_, &QLineEdit::textChanged, timer1, &QTimer::stop);
     txtVerificationCode_->installEventFilter(this);
-    // While another program keeps the database busy the punch waits: the window goes on drawing
-    // and its clock on ticking, but input waits until the punch is over, so that no second punch
-    // (nor a closing) starts in the middle of it. The reader's polling is stopped meanwhile.
+    // While another program keeps the database busy the punch waits: the window says that it is
+    // recording and goes on drawing, its clock on ticking. What is typed or clicked meanwhile is
+    // dropped: an ID typed again by an employee who saw nothing happen would, once the punch is
+    // over, record it a second time. The reader's polling is stopped meanwhile.
     recorder_.SetBetweenTries([this] {
+        lblMessage_->setText(RecordingText);
         RefreshClock();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        DrawWithoutInput();
     });
     exitLoginRunner_ = [](FormAbsence& owner) {
         FormLoginAbsence login(&owner, &owner);

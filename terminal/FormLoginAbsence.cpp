@@ -1,10 +1,12 @@
 #include "FormLoginAbsence.h"
 
+#include "BusyWait.h"
 #include "Database.h"
 #include "FormAbsence.h"
 #include "Helpers.h"
 #include "PasswordBox.h"
 #include "Prompt.h"
+#include "WaitCursor.h"
 #include "ZelkoAbsenceModule.h"
 
 #include <QComboBox>
@@ -208,9 +210,19 @@ std::int32_t FormLoginAbsence::ScanPictureWindow() {
 
 void FormLoginAbsence::LoggedIn(const QString& userName) {
     try {
-        AddAttendanceLog(userName);
+        // Another program's long write (a year backed up or restored) is waited for as a punch
+        // waits for it, the window drawing meanwhile; held longer, the terminal stays open.
+        const WaitCursor cursor(Qt::BusyCursor);
+        TryWhileBusy(
+            MainConnection(), [&] { AddAttendanceLog(userName); }, DrawWithoutInput);
     } catch (const DatabaseError& error) {
-        ShowDatabaseError(error);
+        if (IsLockedError(error)) {
+            ShowMessage(QStringLiteral("The terminal was not closed: ") + BusyDatabaseText() +
+                            QStringLiteral(". Please log in again."),
+                        PromptIcon::Exclamation, MessageTitle);
+        } else {
+            ShowDatabaseError(error);
+        }
         return;
     }
     done(QDialog::Accepted);

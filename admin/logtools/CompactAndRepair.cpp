@@ -14,7 +14,6 @@
 namespace brevola {
 namespace {
 
-constexpr int NormalBusyTimeoutMs = 10000;
 // The terminal's transactions are a single punch; a lock held longer than this is a program
 // that keeps the database busy.
 constexpr int CompactBusyTimeoutMs = 2000;
@@ -40,7 +39,7 @@ bool CompactAndRepair(const QString& caller) {
     try {
         // VACUUM builds the whole compacted database before it writes it back.
         SpillToDisk spill(db, InOrderCacheKibibytes);
-        db.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(CompactBusyTimeoutMs));
+        db.SetBusyWait(CompactBusyTimeoutMs);
         timeoutChanged = true;
         NamingWriteFailures(db, db.Path(), [&] {
             Transaction tx(db);
@@ -58,7 +57,7 @@ bool CompactAndRepair(const QString& caller) {
             // Moves the compacted pages into the file itself, so the file shrinks now.
             db.Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         });
-        db.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(NormalBusyTimeoutMs));
+        db.SetBusyWait(Connection::BusyWaitMs);
         timeoutChanged = false;
         if (std::rename(QFile::encodeName(compactPath).constData(),
                         QFile::encodeName(backupPath).constData()) != 0) {
@@ -67,7 +66,7 @@ bool CompactAndRepair(const QString& caller) {
     } catch (const DatabaseError& error) {
         if (timeoutChanged) {
             try {
-                db.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(NormalBusyTimeoutMs));
+                db.SetBusyWait(Connection::BusyWaitMs);
             } catch (const DatabaseError&) {
                 // The connection reports its state at the next statement.
             }

@@ -699,7 +699,7 @@ void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress)
         // Until its check has passed only the archive is read: a file of another kind or one that
         // is damaged shows there. Afterwards a damaged page may be the database's own, whose
         // failures pass as they are.
-        const int code = error.Number() > 0 ? error.Number() & 0xff : 0;
+        const int code = SqliteErrorCode(error);
         if (code == SQLITE_NOTADB) {
             NotAnArchive(archivePath, QStringLiteral("it is not a database file"));
         }

@@ -476,7 +476,7 @@ TEST_F(AdminTest, StoredKeysThatDifferOnlyInBlanksStillLoad) {
 TEST_F(AdminTest, LockedDatabaseFailsClearlyAndChangesNothing) {
     Admin admin;
     admin.CreateYearCalendar(2004);
-    db().Execute(QStringLiteral("PRAGMA busy_timeout = 50"));
+    db().SetBusyWait(50);
     Connection other(QStringLiteral("other"));
     other.Open(FolderFile(QStringLiteral("ZelkoTA.mdb")));
     {

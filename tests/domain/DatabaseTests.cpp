@@ -190,6 +190,33 @@ TEST_F(DatabaseTest, ErrorsCarryNumberAndTextButNoPassword) {
     }
 }
 
+// SQLite's code is read out of a failure one way: an extended code gives its primary code, a
+// number of our own none, and a failure of the driver that SQLite did not report gets a number of
+// our own rather than one that could pass for SQLite's.
+TEST_F(DatabaseTest, SqliteCodeOfAFailureIsReadOneWay) {
+    struct Case {
+        int number;
+        int code;
+        bool locked;
+    };
+    for (const Case& c :
+         {Case{SQLITE_BUSY, SQLITE_BUSY, true}, Case{SQLITE_BUSY_SNAPSHOT, SQLITE_BUSY, true},
+          Case{SQLITE_LOCKED, SQLITE_LOCKED, true}, Case{SQLITE_FULL, SQLITE_FULL, false},
+          Case{SQLITE_IOERR_WRITE, SQLITE_IOERR, false}, Case{SQLITE_ERROR, SQLITE_ERROR, false},
+          Case{DbErrors::InUse, 0, false}, Case{DbErrors::DriverFailure, 0, false}}) {
+        const DatabaseError error(c.number, QStringLiteral("x"));
+        EXPECT_EQ(SqliteErrorCode(error), c.code) << c.number;
+        EXPECT_EQ(IsLockedError(error), c.locked) << c.number;
+    }
+    try {
+        db().Execute(QStringLiteral("SELECT ?, ?"), {1}); // a value short: Qt's own failure
+        FAIL();
+    } catch (const DatabaseError& error) {
+        EXPECT_EQ(error.Number(), DbErrors::DriverFailure);
+        EXPECT_EQ(SqliteErrorCode(error), 0);
+    }
+}
+
 TEST_F(DatabaseTest, ClosedConnectionFailsCleanly) {
     db().Close();
     try {
@@ -449,6 +476,24 @@ TEST_F(ConnectionFiles, FoldersWithUriCharactersOpenTheirOwnFile) {
         check.Open(path);
         EXPECT_EQ(check.Scalar(QStringLiteral("SELECT UserName FROM AttendanceLog")).toString(), QString::fromUtf8(name));
     }
+}
+
+// A connection waits for another program's lock for its own wait from the moment it opens, and
+// for the wait it is given afterwards: SQLite's own wait, whatever a statement reads of it.
+TEST_F(ConnectionFiles, WaitsForALockAsLongAsItIsTold) {
+    Connection connection(QStringLiteral("waits"));
+    connection.Open(FolderFile(QStringLiteral("ZelkoTA.mdb")));
+    const auto sqliteWait = [&connection] {
+        return connection.Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt();
+    };
+    EXPECT_EQ(connection.BusyWait(), Connection::BusyWaitMs);
+    EXPECT_EQ(sqliteWait(), Connection::BusyWaitMs);
+    connection.SetBusyWait(250);
+    EXPECT_EQ(connection.BusyWait(), 250);
+    EXPECT_EQ(sqliteWait(), 250);
+    connection.Open(FolderFile(QStringLiteral("ZelkoTA.mdb")));
+    EXPECT_EQ(connection.BusyWait(), Connection::BusyWaitMs);
+    EXPECT_EQ(sqliteWait(), Connection::BusyWaitMs);
 }
 
 TEST_F(ConnectionFiles, TheTerminalCommitsDurablyAndTheLogStaysBounded) {

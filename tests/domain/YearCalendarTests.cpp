@@ -246,7 +246,7 @@ TEST_F(YearCalendar, HistoryFileThatIsNotADatabaseChangesNothing) {
 
 TEST_F(YearCalendar, MoveWhileTheMainFileIsLockedChangesNothing) {
     admin.AddYearHoliday(2003);
-    db().Execute(QStringLiteral("PRAGMA busy_timeout = 50"));
+    db().SetBusyWait(50);
     Connection other(QStringLiteral("other"));
     other.Open(FolderFile(QStringLiteral("ZelkoTA.mdb")));
     {

@@ -1,5 +1,6 @@
 #include "FormAbsence.h"
 #include "FormLoginAbsence.h"
+#include "LockHolder.h"
 #include "TerminalFixture.h"
 
 #include <QComboBox>
@@ -65,6 +66,53 @@ TEST_F(ExitLoginTest, PasswordLoginWritesOneLogRowAndEndsTheTerminal) {
     EXPECT_EQ(rs.Text(QStringLiteral("DateLog")), QStringLiteral("2004-12-05"));
     EXPECT_TRUE(rs.Text(QStringLiteral("TimeLog")).startsWith(QStringLiteral("18:07")));
     EXPECT_FALSE(rs.Next());
+}
+
+// Another program holding the database (a year backed up or restored) while an administrator
+// closes the terminal: the login window goes on drawing while the terminal waits; held longer,
+// the closing is refused in the terminal's words, nothing is written and the terminal stays;
+// once the other program is done the same login closes the terminal.
+TEST_F(ExitLoginTest, ClosingWaitsForAnotherProgramsWriteAndIsRefusedWhenItHoldsOnLonger) {
+    db().SetBusyWait(300);
+    login->show();
+    QCoreApplication::processEvents();
+    class PaintCounter : public QObject {
+    public:
+        int paints = 0;
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return QObject::eventFilter(watched, event);
+        }
+    } painted;
+    login->installEventFilter(&painted);
+    QTimer redraw; // something on the screen changes while the terminal waits
+    QObject::connect(&redraw, &QTimer::timeout, login.get(), [this] { login->update(); });
+    redraw.start(20);
+
+    LockHolder other(FolderFile(QStringLiteral("ZelkoTA.mdb")), std::chrono::minutes(1),
+                     QStringLiteral("admin"));
+    Type(QStringLiteral("Boss"), QStringLiteral("secret"));
+    login->CheckExitPassword();
+    redraw.stop();
+    EXPECT_GT(painted.paints, 0);
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.Last().text, QStringLiteral("The terminal was not closed: the database is busy with "
+                                                 "other work. Please log in again."));
+    EXPECT_EQ(prompt.Last().title, QStringLiteral("Zelko Time Attendace"));
+    EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
+    EXPECT_TRUE(db().IsOpen());
+    EXPECT_EQ(owner->intCancel, 0);
+    EXPECT_EQ(FormLoginAbsence::FailedPasswordCount(), 0);
+    EXPECT_EQ(db().Scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), 300);
+
+    other.Release();
+    ASSERT_TRUE(other.Join());
+    EXPECT_EQ(Count(QStringLiteral("AttendanceLog WHERE UserName = 'Boss'")), 0);
+    EXPECT_THROW(login->CheckExitPassword(), ProgramExited);
+    ReopenDatabase();
+    EXPECT_EQ(Count(QStringLiteral("AttendanceLog WHERE UserName = 'Boss'")), 1);
 }
 
 TEST_F(ExitLoginTest, ThirdFailedPasswordRefusesAndKeepsTheTerminalRunning) {

@@ -135,7 +135,7 @@ TEST_F(RecorderTest, PunchWaitsForAnotherProgramsWriteAndRecords) {
 TEST_F(RecorderTest, PunchRefusedWhileTheDatabaseIsBusyLandsWhenPunchedAgain) {
     const QDate day(2004, 3, 15);
     AddDay(day);
-    db().Scalar(QStringLiteral("PRAGMA busy_timeout = 300"));
+    db().SetBusyWait(300);
     struct Case {
         const char* name;
         std::function<PunchResult()> punch;

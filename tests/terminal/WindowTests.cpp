@@ -12,7 +12,18 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <memory>
+
+// Where the keyboard's keys enter Qt: the platform's queue of window-system events, which waits
+// for the event loop (declared as Qt's platform header declares it, which Debian's Qt does not ship).
+class QWindowSystemInterface {
+public:
+    struct AsynchronousDelivery {};
+    template <typename Delivery>
+    static bool handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                               const QString& text = QString(), bool autoRepeat = false, ushort count = 1);
+};
 
 namespace brevola::test {
 namespace {
@@ -290,13 +301,14 @@ protected:
 };
 
 // A punch waiting for another program's lock (a year backed up or restored), by finger and by
-// code and password: the window goes on drawing and its clock on ticking, neither polling nor a
-// second punch starts meanwhile, and the punch lands at the time it was made once the lock is gone.
+// code and password: the window says that it is recording and goes on drawing, its clock on
+// ticking, neither polling nor a second punch starts meanwhile, and the punch lands at the time
+// it was made once the lock is gone.
 class WaitingPunch : public WindowTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(WaitingPunch, TheWindowKeepsDrawingWhileThePunchWaitsForTheDatabase) {
     const bool reader = GetParam();
-    db().Scalar(QStringLiteral("PRAGMA busy_timeout = 3000"));
+    db().SetBusyWait(3000);
     fingerprint.initResult = reader ? 1 : -1;
     FormAbsence& w = Open();
     ASSERT_EQ(w.ReaderMode(), reader);
@@ -308,6 +320,7 @@ TEST_P(WaitingPunch, TheWindowKeepsDrawingWhileThePunchWaitsForTheDatabase) {
     LockHolder other(FolderFile(QStringLiteral("ZelkoTA.mdb")), std::chrono::minutes(1),
                      QStringLiteral("admin"));
     QString clockDuringWait;
+    QString messageDuringWait;
     int paintsDuringWait = 0;
     bool pollingDuringWait = true;
     // The first timer runs once the punch waits; the clock moves on, and a while later the
@@ -318,6 +331,7 @@ TEST_P(WaitingPunch, TheWindowKeepsDrawingWhileThePunchWaitsForTheDatabase) {
         clockPaints.paints = 0;
         QTimer::singleShot(250, &during, [&] {
             clockDuringWait = Text("LblTime");
+            messageDuringWait = Text("LblMessage");
             paintsDuringWait = clockPaints.paints;
             pollingDuringWait = w.Timer1()->isActive() || w.Timer2()->isActive();
             other.Release();
@@ -335,6 +349,7 @@ TEST_P(WaitingPunch, TheWindowKeepsDrawingWhileThePunchWaitsForTheDatabase) {
     }
     other.Release();
     EXPECT_EQ(clockDuringWait, QStringLiteral("08:00:05"));
+    EXPECT_EQ(messageDuringWait, QStringLiteral("Recording the attendance, please wait..."));
     EXPECT_GT(paintsDuringWait, 0);
     EXPECT_FALSE(pollingDuringWait);
     EXPECT_TRUE(other.Join());
@@ -346,6 +361,50 @@ TEST_P(WaitingPunch, TheWindowKeepsDrawingWhileThePunchWaitsForTheDatabase) {
 
 INSTANTIATE_TEST_SUITE_P(Terminal, WaitingPunch, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Finger" : "CodeAndPassword"; });
+
+// An employee who sees nothing happen types the ID again while the punch waits for another
+// program's lock: the message line says that the punch is being recorded, and the keys typed
+// meanwhile record no second punch once the first is over, the finger still on the reader.
+TEST_F(WindowTest, AnIdTypedAgainWhileThePunchWaitsRecordsNoSecondPunch) {
+    db().SetBusyWait(3000);
+    FormAbsence& w = Open();
+    w.show();
+    w.activateWindow();
+    QLineEdit* id = Edit("txtVerificationCode");
+    id->setText(QStringLiteral("7"));
+    id->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), id);
+
+    LockHolder other(FolderFile(QStringLiteral("ZelkoTA.mdb")), std::chrono::minutes(1),
+                     QStringLiteral("admin"));
+    QString messageDuringWait;
+    QObject during; // its timers go with it
+    QTimer::singleShot(0, &during, [&] {
+        messageDuringWait = Text("LblMessage");
+        // The keys come as the keyboard sends them: through the window system's queue.
+        for (const auto& [key, text] :
+             {std::pair{Qt::Key_7, QStringLiteral("7")}, std::pair{Qt::Key_Return, QStringLiteral("\r")}}) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                    w.windowHandle(), type, key, Qt::NoModifier, text);
+            }
+        }
+        QTimer::singleShot(200, &during, [&] { other.Release(); });
+    });
+    const QByteArray finger = FakeFingerprint::Template(11);
+    fingerprint.captures = {finger, finger, finger};
+    w.Timer1Tick();
+    EXPECT_TRUE(other.Join());
+    EXPECT_EQ(messageDuringWait, QStringLiteral("Recording the attendance, please wait..."));
+    EXPECT_EQ(Text("LblMessage"), QStringLiteral("Attendance For Coming Time at 08:00"));
+    QCoreApplication::processEvents(); // whatever of the keys is still on its way
+    w.Timer1Tick();
+    w.Timer1Tick();
+    EXPECT_EQ(id->text(), QString());
+    EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 1);
+    EXPECT_EQ(DayValue(QDate(2004, 3, 15), QStringLiteral("TimeHome")), QString());
+}
 
 TEST_F(WindowTest, ClosingWithoutAdministratorRuleEndsTheTerminal) {
     FormAbsence& w = Open();
