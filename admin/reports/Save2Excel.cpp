@@ -1,6 +1,7 @@
 #include "Save2Excel.h"
 
 #include "ExcelSheetXlsx.h"
+#include "HeldFile.h"
 #include "Helpers.h"
 
 #include <QDir>
@@ -12,10 +13,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace brevola {
 
@@ -312,52 +311,6 @@ bool Exists(const QString& path, mode_t* type = nullptr) {
     return true;
 }
 
-// The hidden file a workbook is written to before it takes its name, locked while its export
-// runs: a part whose lock is free was left by an export that did not finish.
-class PartFile {
-public:
-    PartFile() = default;
-    PartFile(PartFile&& other) noexcept : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
-    PartFile& operator=(PartFile&&) = delete;
-    ~PartFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-
-    // Locks the file at path, made when missing; false when another export holds it (error 0)
-    // or it cannot be opened (the error).
-    bool Take(const QString& path, bool followLink) {
-        const QByteArray name = QFile::encodeName(path);
-        const int fd =
-            ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW), 0666);
-        if (fd < 0) {
-            error_ = errno;
-            return false;
-        }
-        // A part removed and made anew between the open and the lock is not the one locked.
-        struct stat held {};
-        struct stat named {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 ||
-            ::stat(name.constData(), &named) != 0 || held.st_dev != named.st_dev ||
-            held.st_ino != named.st_ino) {
-            ::close(fd);
-            error_ = 0;
-            return false;
-        }
-        path_ = path;
-        fd_ = fd;
-        return true;
-    }
-    const QString& Path() const { return path_; }
-    int Error() const { return error_; }
-
-private:
-    QString path_;
-    int fd_ = -1;
-    int error_ = 0;
-};
-
 // Removes the parts, and the sheets' temporary folders beside them, that exports which did not
 // finish left in folder; those of exports still running stay.
 void RemoveLeftParts(const QDir& folder) {
@@ -375,7 +328,7 @@ void RemoveLeftParts(const QDir& folder) {
         if (Exists(path, &type) && type != S_IFREG) {
             continue;
         }
-        PartFile left;
+        HeldFile left;
         if (!left.Take(path, false)) {
             continue;
         }
@@ -398,9 +351,9 @@ QString FreeName(const QDir& folder, const QString& stem) {
 }
 
 // A part of the stem's names that no running export holds, locked.
-PartFile TakePart(const QDir& folder, const QString& stem, const QString& shown) {
+HeldFile TakePart(const QDir& folder, const QString& stem, const QString& shown) {
     for (int n = 1; n <= NamesPerStem; ++n) {
-        PartFile part;
+        HeldFile part;
         if (part.Take(
                 folder.filePath(u'.' + QFileInfo(WorkbookName(folder, stem, n)).fileName() + PartSuffix),
                 true)) {
@@ -474,7 +427,7 @@ QString WriteAttendanceWorkbook(const QString& folder, const QDateTime& now,
     RemoveLeftParts(dir);
     // Messages name the workbook by the name it would take now.
     const QString shown = FreeName(dir, stem);
-    const PartFile part = TakePart(dir, stem, shown);
+    const HeldFile part = TakePart(dir, stem, shown);
     try {
         {
             XlsxSheet sheet(part.Path(), shown);
