@@ -545,12 +545,8 @@ sqlite3* Connection::Handle() {
 
 namespace {
 
-// The new owner-only file, open for writing; -1 when it cannot be made.
-int OpenPrivateFile(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    if (::unlink(name.constData()) != 0 && errno != ENOENT) {
-        return -1;
-    }
+// A new owner-only file, open for writing; -1 when it cannot be made (EEXIST: a name is there).
+int CreateNewPrivateFile(const QByteArray& name) {
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
     struct stat st {};
     // A umask that takes the owner's own rights away is undone while the file is still empty.
@@ -558,6 +554,15 @@ int OpenPrivateFile(const QString& path) {
         ::fchmod(fd, S_IRUSR | S_IWUSR);
     }
     return fd;
+}
+
+// The new owner-only file in place of what is at path, open for writing; -1 when it cannot be made.
+int OpenPrivateFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    if (::unlink(name.constData()) != 0 && errno != ENOENT) {
+        return -1;
+    }
+    return CreateNewPrivateFile(name);
 }
 
 } // namespace
@@ -569,13 +574,62 @@ bool CreatePrivateFile(const QString& path) {
 
 int RemoveDatabaseFiles(const QString& path) {
     int failure = 0;
-    for (const QString& file : {path, path + QStringLiteral("-journal"), path + QStringLiteral("-wal"),
-                                path + QStringLiteral("-shm")}) {
+    for (const QString& file : {path + QStringLiteral("-journal"), path + QStringLiteral("-wal"),
+                                path + QStringLiteral("-shm"), path}) {
         if (::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT && failure == 0) {
             failure = errno;
         }
     }
     return failure;
+}
+
+bool RemoveLeftCopy(const QString& path) {
+    HeldFile left;
+    if (!left.TakeExisting(path)) {
+        errno = left.Error() == 0 ? EBUSY : left.Error();
+        return errno == ENOENT;
+    }
+    errno = RemoveDatabaseFiles(path);
+    return errno == 0;
+}
+
+bool CreateHeldPrivateFile(const QString& path, HeldFile& held) {
+    const QByteArray name = QFile::encodeName(path);
+    // Another program may make or remove the name between the steps: a few turns.
+    for (int turn = 0; turn < 3; ++turn) {
+        const int fd = CreateNewPrivateFile(name);
+        if (fd >= 0) {
+            if (held.Hold(fd, path)) {
+                return true;
+            }
+            continue;
+        }
+        if (errno != EEXIST) {
+            return false;
+        }
+        // What stands in the way: a copy left by a killed run goes, one being written stays; a
+        // link or the like is removed itself, never followed.
+        struct stat st {};
+        if (::lstat(name.constData(), &st) != 0) {
+            if (errno == ENOENT) {
+                continue;
+            }
+            return false;
+        }
+        if (S_ISREG(st.st_mode)) {
+            if (!RemoveLeftCopy(path)) {
+                return false;
+            }
+        } else if (::unlink(name.constData()) != 0 && errno != ENOENT) {
+            return false;
+        }
+    }
+    errno = EBUSY;
+    return false;
+}
+
+QString BackupPartPath(const QString& targetPath) {
+    return targetPath + QStringLiteral(".part");
 }
 
 bool CopyPrivateFile(const QString& source, const QString& target) {
@@ -613,10 +667,11 @@ std::optional<int> WriteFailureErrno(sqlite3* handle, int code) {
     return handle ? sqlite3_system_errno(handle) : 0;
 }
 
-void Connection::CompactTo(const QString& targetPath, const QString& shownPath) {
+HeldFile Connection::CompactTo(const QString& targetPath, const QString& shownPath) {
     const QString shown = shownPath.isEmpty() ? targetPath : shownPath;
     // VACUUM INTO writes into an empty file that exists.
-    if (!CreatePrivateFile(targetPath)) {
+    HeldFile target;
+    if (!CreateHeldPrivateFile(targetPath, target)) {
         throw DatabaseError(DbErrors::FileMissing, CannotWriteText(shown, errno));
     }
     try {
@@ -625,17 +680,22 @@ void Connection::CompactTo(const QString& targetPath, const QString& shownPath) 
         RemoveDatabaseFiles(targetPath);
         throw;
     }
+    return target;
 }
 
 void Connection::BackupTo(const QString& targetPath) {
     sqlite3* source = Handle();
-    const QString tempPath = targetPath + QStringLiteral(".part");
+    const QString tempPath = BackupPartPath(targetPath);
+    // Held until it has its own name (or is gone), closed after SQLite's own handle of it.
+    HeldFile part;
     // The copy is told by its own name, never by the one it is written under; nothing of it stays.
     const auto fail = [&](int number, int systemError, const QString& description) {
-        RemoveDatabaseFiles(tempPath);
+        if (part.IsHeld()) {
+            RemoveDatabaseFiles(tempPath);
+        }
         throw DatabaseError(number, CannotWriteText(targetPath, systemError, description));
     };
-    if (!CreatePrivateFile(tempPath)) {
+    if (!CreateHeldPrivateFile(tempPath, part)) {
         fail(DbErrors::FileMissing, errno, {});
     }
     sqlite3* target = nullptr;

@@ -57,10 +57,18 @@ void LoadProgramData(StartupWindows& windows) {
     SetNonWorkingDayList(admin.GetNonWorkingDay());
 }
 
+void RemoveKilledCopies() {
+    // A file of such a name that cannot be removed keeps nothing from starting: the next copy
+    // replaces it, or says why it cannot.
+    RemoveLeftCopy(BackupPartPath(ProgramFile(ExitCopyFileName)));
+    RemoveLeftCopy(ProgramFile(CompactFileName));
+}
+
 bool Main(StartupWindows& windows, const QLocale& locale) {
     if (!CheckDateSetting(locale)) {
         return false;
     }
+    RemoveKilledCopies();
     RegisterReportSource();
     SetModeColors();
     // Every step from the connection on reports its failure the same way, the windows' too (the

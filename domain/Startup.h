@@ -20,8 +20,20 @@ public:
     virtual void SetCalendarMenusEnabled(bool enabled) = 0;
 };
 
-// Runs the start-up in its order: date check, data source, colours, connection, main window,
-// login, loading, the current year's calendars, the menus, the non-working days.
+// The copies of the database that the administration program writes into its folder: the one
+// made when the program is left, and the compaction's, which becomes ZelkoTABackup.mdb once the
+// compaction is done.
+inline const QString ExitCopyFileName = QStringLiteral("ZelkoTA_Backup.mdb");
+inline const QString CompactFileName = QStringLiteral("ZelkoTACompact.mdb");
+
+// Removes what copies of the database that were killed while they were written left in the
+// program's folder (RemoveLeftCopy: never a copy that a running program still writes); the
+// finished copies and every other file stay.
+void RemoveKilledCopies();
+
+// Runs the start-up in its order: date check, what killed copies left, data source, colours,
+// connection, main window, login, loading, the current year's calendars, the menus, the
+// non-working days.
 // Returns false when the program must end at once: the date check failed, or a later step
 // failed (the connection, the windows, the loading) and the error was shown; the reader and the
 // connection are then closed.

@@ -4,6 +4,7 @@
 #include "DatabaseWriteFailure.h"
 #include "Program.h"
 #include "Prompt.h"
+#include "Startup.h"
 #include "WaitCursor.h"
 #include "WriteFailure.h"
 
@@ -18,15 +19,7 @@ namespace {
 // that keeps the database busy.
 constexpr int CompactBusyTimeoutMs = 2000;
 
-const QString CompactFileName = QStringLiteral("ZelkoTACompact.mdb");
 const QString BackupFileName = QStringLiteral("ZelkoTABackup.mdb");
-
-// Removes a leftover copy; one that cannot be removed keeps the copy `shown` from being written.
-void RemoveFile(const QString& path, const QString& shown) {
-    if (const int failure = RemoveDatabaseFiles(path); failure != 0) {
-        throw DatabaseError(DbErrors::FileMissing, CannotWriteText(shown, failure));
-    }
-}
 
 } // namespace
 
@@ -36,6 +29,8 @@ bool CompactAndRepair(const QString& caller) {
     const QString compactPath = ProgramFile(CompactFileName);
     const QString backupPath = ProgramFile(BackupFileName);
     bool timeoutChanged = false;
+    // Held until it is renamed, so that a start of the program meanwhile leaves it alone.
+    HeldFile compact;
     try {
         // VACUUM builds the whole compacted database before it writes it back.
         SpillToDisk spill(db, InOrderCacheKibibytes);
@@ -48,10 +43,9 @@ bool CompactAndRepair(const QString& caller) {
             }
             tx.Commit();
         });
-        RemoveFile(compactPath, backupPath);
         // The copy as it was before; it becomes the backup only once the compaction has passed,
-        // and is told by that name.
-        db.CompactTo(compactPath, backupPath);
+        // and is told by that name. A leftover of an earlier run is replaced.
+        compact = db.CompactTo(compactPath, backupPath);
         NamingWriteFailures(db, db.Path(), [&] {
             db.Execute(QStringLiteral("VACUUM"));
             // Moves the compacted pages into the file itself, so the file shrinks now.
@@ -71,7 +65,9 @@ bool CompactAndRepair(const QString& caller) {
                 // The connection reports its state at the next statement.
             }
         }
-        RemoveDatabaseFiles(compactPath);
+        if (compact.IsHeld()) {
+            RemoveDatabaseFiles(compactPath);
+        }
         cursor.Restore();
         if (IsLockedError(error)) {
             if (caller.isEmpty()) {

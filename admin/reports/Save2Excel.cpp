@@ -1,6 +1,7 @@
 #include "Save2Excel.h"
 
 #include "ExcelSheetXlsx.h"
+#include "HeldFile.h"
 #include "Helpers.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <optional>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -341,17 +341,6 @@ bool Exists(const QString& path, mode_t* type = nullptr) {
 // runs: a part whose lock is free was left by an export that did not finish.
 class PartFile {
 public:
-    PartFile() = default;
-    PartFile(PartFile&& other) noexcept
-        : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)), folder_(other.folder_),
-          error_(other.error_) {}
-    PartFile& operator=(PartFile&&) = delete;
-    ~PartFile() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-
     // Makes the part at path and its folder, both new, and locks the part; false when a name is
     // taken (error 0) or cannot be made (the error).
     bool Make(const QString& path) {
@@ -361,7 +350,8 @@ public:
             error_ = errno == EEXIST ? 0 : errno;
             return false;
         }
-        if (!Hold(path, fd)) {
+        if (!held_.Hold(fd, path)) {
+            error_ = 0;
             return false;
         }
         if (::mkdir(QFile::encodeName(Folder()).constData(), 0700) != 0) {
@@ -375,17 +365,17 @@ public:
     // Locks the part an export left at path, with its folder; false when a running export holds
     // it or it is no file of its own (a link, a folder).
     bool Lock(const QString& path) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 || !Hold(path, fd)) {
+        if (!held_.TakeExisting(path)) {
+            error_ = 0;
             return false;
         }
         folder_ = true;
         return true;
     }
 
-    const QString& Path() const { return path_; }
-    int Descriptor() const { return fd_; }
-    QString Folder() const { return path_ + TemporarySuffix; }
+    const QString& Path() const { return held_.Path(); }
+    int Descriptor() const { return held_.Descriptor(); }
+    QString Folder() const { return Path() + TemporarySuffix; }
     int Error() const { return error_; }
 
     void RemoveFolder() {
@@ -398,34 +388,17 @@ public:
     // The folder, then the part, while its name is still the part's own.
     void Remove() {
         RemoveFolder();
+        const QByteArray path = QFile::encodeName(Path());
         struct stat held {};
         struct stat named {};
-        if (::fstat(fd_, &held) == 0 && ::lstat(QFile::encodeName(path_).constData(), &named) == 0 &&
+        if (::fstat(Descriptor(), &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
             held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-            ::unlink(QFile::encodeName(path_).constData());
+            ::unlink(path.constData());
         }
     }
 
 private:
-    // Takes the lock of the file open on fd. A part removed and made anew between the open and
-    // the lock is not the one locked.
-    bool Hold(const QString& path, int fd) {
-        struct stat held {};
-        struct stat named {};
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) ||
-            ::lstat(QFile::encodeName(path).constData(), &named) != 0 || held.st_dev != named.st_dev ||
-            held.st_ino != named.st_ino) {
-            ::close(fd);
-            error_ = 0;
-            return false;
-        }
-        path_ = path;
-        fd_ = fd;
-        return true;
-    }
-
-    QString path_;
-    int fd_ = -1;
+    HeldFile held_;
     bool folder_ = false;
     int error_ = 0;
 };

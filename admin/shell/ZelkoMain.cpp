@@ -417,7 +417,7 @@ bool ZelkoMain::ExitQuestion() {
         PromptAnswer::Yes) {
         return false;
     }
-    const QString copy = ProgramFile(QStringLiteral("ZelkoTA_Backup.mdb"));
+    const QString copy = ProgramFile(ExitCopyFileName);
     try {
         // A consistent copy of the open database, replacing the copy of the previous run only
         // when it is complete.

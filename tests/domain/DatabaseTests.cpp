@@ -5,6 +5,7 @@
 #include "FileSizeLimit.h"
 #include "Helpers.h"
 #include "LockHolder.h"
+#include "WriteFailure.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -314,6 +315,57 @@ TEST_F(DatabaseTest, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
     EXPECT_EQ(earlier.readAll(), QByteArray("the copy of an earlier run"));
     // The connection works on.
     db().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode) VALUES ('S1')"));
+}
+
+// The file a copy is written into is held while it is written: a second copy of the same name (a
+// second instance of the program leaving or compacting at that moment) fails, naming its copy,
+// and leaves the first one's file as it is; a file of that name that no copy holds is replaced.
+TEST_F(DatabaseTest, ACopyNeverTakesTheFileOfACopyStillWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& target)> copy;
+        QString target;
+        QString written; // the file the copy is written into
+    };
+    const QString exitCopy = FolderFile(QStringLiteral("ZelkoTA_Backup.mdb"));
+    const QString compacted = FolderFile(QStringLiteral("ZelkoTACompact.mdb"));
+    const Case cases[] = {
+        {"the exit copy", [this](const QString& target) { db().BackupTo(target); }, exitCopy,
+         BackupPartPath(exitCopy)},
+        {"the compacted copy", [this](const QString& target) { db().CompactTo(target); }, compacted,
+         compacted},
+    };
+    db().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode) VALUES ('S1')"));
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile other(c.written);
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+            other.write("being written by another copy");
+        }
+        HeldFile other;
+        ASSERT_TRUE(other.TakeExisting(c.written));
+        try {
+            c.copy(c.target);
+            FAIL() << "no error";
+        } catch (const DatabaseError& error) {
+            EXPECT_EQ(error.Text().toStdString(), CannotWriteText(c.target, EBUSY).toStdString());
+        }
+        EXPECT_EQ(read(c.written), QByteArray("being written by another copy"));
+
+        // Left by a copy that was killed: replaced.
+        other.Release();
+        c.copy(c.target);
+        Connection copy(QStringLiteral("copy"));
+        copy.Open(c.target);
+        EXPECT_EQ(copy.Scalar(QStringLiteral("SELECT ShiftCode FROM Shift")).toString(),
+                  QStringLiteral("S1"));
+    }
+    EXPECT_FALSE(QFile::exists(BackupPartPath(exitCopy)));
 }
 
 // ---- files refused before they are opened

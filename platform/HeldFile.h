@@ -1,0 +1,43 @@
+#pragma once
+// A file the program is writing, locked (flock) for as long as this object holds it: whoever
+// clears what runs that did not finish left behind (a later export, a later start) can tell a
+// file still being written, and leaves it alone. The lock goes when the object does.
+#include <QString>
+#include <sys/types.h>
+
+namespace brevola {
+
+class HeldFile {
+public:
+    HeldFile() = default;
+    HeldFile(HeldFile&& other) noexcept;
+    HeldFile& operator=(HeldFile&& other) noexcept;
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile();
+
+    // Locks the file at path, made with `mode` when missing; a link at path is followed only when
+    // asked. False when another holds it (Error() 0) or it cannot be opened (Error() the errno).
+    bool Take(const QString& path, bool followLink, mode_t mode = 0666);
+    // Locks the regular file that is at path now, never through a link, and never makes one. False
+    // when another holds it (Error() 0), or when there is none or it is no regular file (the errno).
+    bool TakeExisting(const QString& path);
+    // Locks fd, a file just made at path, and keeps it (closed on failure). False when another
+    // took the name meanwhile (Error() 0).
+    bool Hold(int fd, const QString& path);
+
+    bool IsHeld() const { return fd_ >= 0; }
+    const QString& Path() const { return path_; }
+    // The open file itself, -1 when none is held.
+    int Descriptor() const { return fd_; }
+    int Error() const { return error_; }
+    // Lets go of the lock now.
+    void Release();
+
+private:
+    QString path_;
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+} // namespace brevola

@@ -1,0 +1,281 @@
+// What the copies of the database leave when the program is killed while it writes them (the copy
+// made when the program is left, the compaction's copy), and the next start that removes it: only
+// those files, never one that a running copy still writes, never anything through a link.
+#include "CompactAndRepair.h"
+#include "FingerprintLibrary.h"
+#include "LogToolsFixture.h"
+#include "Program.h"
+#include "Startup.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace brevola;
+using brevola::test::LogToolsTest;
+
+namespace {
+
+const char* const ChildFolder = "BREVOLA_COPY_CHILD_FOLDER";
+const char* const ChildCopy = "BREVOLA_COPY_CHILD_COPY"; // "exit" or "compact"
+
+// Run as a child process by the tests below: the copy named, of the database in the folder
+// named, as the program makes it.
+TEST(KilledCopyChild, Copies) {
+    const QString folder = qEnvironmentVariable(ChildFolder);
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "runs as the child process of the KilledCopies tests";
+    }
+    brevola::test::ScriptedPrompt prompt;
+    SetProgramFolder(folder);
+    MainConnection().Open(ProgramFile(QStringLiteral("ZelkoTA.mdb")));
+    std::printf("copying\n");
+    std::fflush(stdout);
+    if (qEnvironmentVariable(ChildCopy) == QStringLiteral("exit")) {
+        MainConnection().BackupTo(ProgramFile(ExitCopyFileName));
+    } else {
+        EXPECT_TRUE(CompactAndRepair(QString())) << prompt.Texts().join(QLatin1Char('\n')).toStdString();
+    }
+    MainConnection().Close();
+    std::printf("copied\n");
+    std::fflush(stdout);
+}
+
+// Whether the process holds a lock (flock) on the file at path.
+bool Holds(qint64 pid, const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        return false;
+    }
+    // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, advisory, mode, owner, file;
+        fields >> number >> kind >> advisory >> mode >> owner >> file;
+        if (kind == "FLOCK" && owner == std::to_string(pid) &&
+            file.ends_with(':' + std::to_string(st.st_ino))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Stops the process and returns once it stands still.
+bool Stop(qint64 pid) {
+    ::kill(static_cast<pid_t>(pid), SIGSTOP);
+    for (int i = 0; i < 60000; ++i) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        // "pid (name) state ...": the state follows the name's closing bracket.
+        const auto close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T') {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return false;
+}
+
+// A fake main window and login: the start goes on as after a successful login.
+class NoWindows final : public StartupWindows {
+public:
+    void ShowMainWindow() override {}
+    void RunLogin() override {}
+    void SetCalendarMenusEnabled(bool) override {}
+};
+
+class KilledCopies : public LogToolsTest {
+protected:
+    void SetUp() override {
+        LogToolsTest::SetUp();
+        // Large enough that a copy takes a while: the tests stop it in its first moments.
+        db().Execute(QStringLiteral("CREATE TABLE Filler (Bytes BLOB)"));
+        db().Execute(
+            QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                           "INSERT INTO Filler SELECT randomblob(100000) FROM n"));
+        db().Close();
+    }
+    void TearDown() override {
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished(60000);
+        }
+        ReaderSession::Forget();
+        LogToolsTest::TearDown();
+    }
+
+    QString ExitPart() const { return BackupPartPath(FolderFile(ExitCopyFileName)); }
+    QString Compact() const { return FolderFile(CompactFileName); }
+    QString LeftoverOf(const QString& copy) const {
+        return copy == QStringLiteral("exit") ? ExitPart() : Compact();
+    }
+
+    // Starts the copy in a process of its own; returns once the copy has made its file (and, with
+    // `held`, holds it locked).
+    void StartCopy(const QString& copy, bool held) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(ChildFolder), folder.path());
+        environment.insert(QString::fromLatin1(ChildCopy), copy);
+        child.setProcessEnvironment(environment);
+        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
+                    {QStringLiteral("--gtest_filter=KilledCopyChild.Copies")});
+        ASSERT_TRUE(child.waitForStarted());
+        QByteArray said;
+        while (!said.contains("copying\n") && child.waitForReadyRead(60000)) {
+            said += child.readAllStandardOutput();
+        }
+        ASSERT_TRUE(said.contains("copying\n")) << said.toStdString();
+        const QString leftover = LeftoverOf(copy);
+        // Killed once it has begun to write: the copy holds pages, or its journal is there.
+        const auto ready = [&] {
+            return held ? Holds(child.processId(), leftover)
+                        : QFileInfo(leftover).size() > 0 ||
+                              QFileInfo::exists(leftover + QStringLiteral("-journal"));
+        };
+        for (int i = 0; i < 600000 && !ready() && child.state() == QProcess::Running; ++i) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        ASSERT_TRUE(ready()) << copy.toStdString() << ": " << child.readAllStandardOutput().toStdString();
+    }
+    // Kills the copy as the system would: no chance to clean up.
+    void KillCopy(const QString& copy) {
+        ASSERT_NO_FATAL_FAILURE(StartCopy(copy, false));
+        child.kill();
+        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
+        ASSERT_TRUE(QFileInfo(LeftoverOf(copy)).isFile()) << copy.toStdString() << " left nothing";
+    }
+
+    bool Start() {
+        NoWindows windows;
+        return brevola::Main(windows, QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    // Every entry of the folder but the given ones, with what it holds (its size and digest; a
+    // link: where it points).
+    std::map<std::string, std::string> Entries(const QStringList& except = {}) const {
+        std::map<std::string, std::string> entries;
+        const QDir dir(folder.path());
+        for (const QFileInfo& entry :
+             dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            // The database itself is opened by the start, and the data source written.
+            if (except.contains(entry.fileName()) ||
+                entry.fileName().startsWith(QStringLiteral("ZelkoTA.mdb")) ||
+                entry.fileName() == QStringLiteral("odbc.ini")) {
+                continue;
+            }
+            const QByteArray bytes = ReadFile(entry.filePath());
+            entries[entry.fileName().toStdString()] =
+                entry.isSymLink()
+                    ? "-> " + entry.symLinkTarget().toStdString()
+                    : std::to_string(bytes.size()) + " bytes " +
+                          QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toStdString();
+        }
+        return entries;
+    }
+    // The leftover's names: the copy's and those of its journal files.
+    static QStringList WithJournals(const QString& path) {
+        QStringList names;
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+            names << QFileInfo(path).fileName() + QLatin1String(suffix);
+        }
+        return names;
+    }
+
+    QProcess child;
+};
+
+// Both copies killed in their first moments leave their file (and its journal) in the program's
+// folder; the next start removes them and nothing else: the finished copies of earlier runs, the
+// database and files of other names stay as they were.
+TEST_F(KilledCopies, TheNextStartRemovesWhatKilledCopiesLeftAndNothingElse) {
+    WriteFile(FolderFile(ExitCopyFileName), "the copy made when the program was last left");
+    WriteFile(FolderFile(QStringLiteral("ZelkoTABackup.mdb")), "the copy before the last compaction");
+    for (const char* other :
+         {"ZelkoTA_Backup.mdb.part.txt", "ZelkoTA_Backup.part", "Copy of ZelkoTACompact.mdb",
+          "ZelkoTACompact.mdb.old", ".ZelkoTACompact.mdb", "ZelkoTACompact.mdb-journal.txt"}) {
+        WriteFile(FolderFile(QString::fromLatin1(other)), other);
+    }
+    const auto kept = Entries();
+    for (const QString& copy : {QStringLiteral("exit"), QStringLiteral("compact")}) {
+        SCOPED_TRACE(copy.toStdString());
+        ASSERT_NO_FATAL_FAILURE(KillCopy(copy));
+    }
+    const QStringList left = WithJournals(ExitPart()) + WithJournals(Compact());
+    EXPECT_EQ(Entries(left), kept);
+
+    ASSERT_TRUE(Start()) << prompt.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_EQ(Entries(), kept);
+    EXPECT_EQ(MainConnection().Scalar(QStringLiteral("SELECT COUNT(*) FROM Filler")).toInt(), 400);
+}
+
+// At the name of a leftover the start finds a link (to the database itself, or to a file outside
+// the folder), or the file of a copy that another instance of the program is writing at that
+// moment: the link's target and the running copy stay as they are, and that copy still finishes.
+TEST_F(KilledCopies, TheStartLeavesLinksAndCopiesStillWrittenAlone) {
+    QTemporaryDir elsewhere;
+    const QString outside = QDir(elsewhere.path()).filePath(QStringLiteral("precious.mdb"));
+    WriteFile(outside, "a file outside the program's folder");
+    for (const QString& copy : {QStringLiteral("exit"), QStringLiteral("compact")}) {
+        SCOPED_TRACE(copy.toStdString());
+        const QString leftover = LeftoverOf(copy);
+        const QString journal = leftover + QStringLiteral("-journal");
+        for (const QString& target : {FolderFile(QStringLiteral("ZelkoTA.mdb")), outside}) {
+            for (const bool copyLeft : {false, true}) {
+                SCOPED_TRACE((target + (copyLeft ? " beside a leftover" : "")).toStdString());
+                // The link in place of the leftover, or of its journal beside a leftover.
+                if (copyLeft) {
+                    WriteFile(leftover, "left by a killed copy");
+                } else {
+                    ASSERT_TRUE(QFile::link(target, leftover));
+                }
+                ASSERT_TRUE(QFile::link(target, journal));
+                ASSERT_TRUE(Start()) << prompt.Texts().join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(MainConnection().Scalar(QStringLiteral("SELECT COUNT(*) FROM Filler")).toInt(),
+                          400);
+                MainConnection().Close();
+                EXPECT_EQ(ReadFile(outside), QByteArray("a file outside the program's folder"));
+                EXPECT_FALSE(QFileInfo(leftover).isFile() && !QFileInfo(leftover).isSymLink())
+                    << "a leftover stayed";
+                QFile::remove(leftover);
+                QFile::remove(journal);
+            }
+        }
+
+        // Another instance of the program in the middle of the copy, stopped there for the start.
+        ASSERT_NO_FATAL_FAILURE(StartCopy(copy, true));
+        ASSERT_TRUE(Stop(child.processId()));
+        const QByteArray written = ReadFile(leftover);
+        ASSERT_TRUE(Start());
+        MainConnection().Close();
+        EXPECT_TRUE(QFileInfo(leftover).isFile());
+        EXPECT_EQ(ReadFile(leftover), written);
+        ::kill(static_cast<pid_t>(child.processId()), SIGCONT);
+        child.waitForFinished(60000);
+        ASSERT_EQ(child.state(), QProcess::NotRunning);
+        const QByteArray said = child.readAllStandardOutput();
+        EXPECT_TRUE(said.contains("copied\n")) << said.toStdString();
+        EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+        EXPECT_FALSE(QFile::exists(leftover));
+        Connection finished(QStringLiteral("finished"));
+        finished.Open(FolderFile(copy == QStringLiteral("exit") ? ExitCopyFileName
+                                                                : QStringLiteral("ZelkoTABackup.mdb")));
+        EXPECT_EQ(finished.Scalar(QStringLiteral("SELECT COUNT(*) FROM Filler")).toInt(), 400);
+    }
+}
+
+} // namespace
