@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
@@ -31,7 +32,7 @@ void PickListForm::SetUpList(const QString& caption, const QString& title, const
     label->setGeometry(Twips(gridLeft), Twips(120), Twips(gridWidth), Twips(315));
 
     if (!grid_) {
-        grid_ = new ListGrid(this);
+        SetGrid(new ListGrid(this));
         grid_->SetBackColor(WindowsColor(PickListBackColor));
     }
     grid_->setObjectName(gridName);
@@ -48,9 +49,34 @@ void PickListForm::SetUpList(const QString& caption, const QString& title, const
     CenterForm(this);
 }
 
+void PickListForm::SetGrid(ListGrid* grid) {
+    grid_ = grid;
+    // The list is used from the keyboard as with the mouse: the arrows walk its rows, Return
+    // chooses the current one, Tab goes on to the buttons (the chosen row stays) and Escape
+    // closes the list choosing nothing.
+    grid_->setTabKeyNavigation(false);
+    grid_->installEventFilter(this);
+}
+
+bool PickListForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+            CmdPilih();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void PickListForm::showEvent(QShowEvent* event) {
     FitToGrid();
     QDialog::showEvent(event);
+    // The list opens with its rows under the keys, whatever controls come before them.
+    if (grid_) {
+        grid_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void PickListForm::FitToGrid() {

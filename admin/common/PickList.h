@@ -66,7 +66,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void FitToGrid();
     // A list that brings its own grid (the employee panel's) hands it over before SetUpList.
-    void SetGrid(ListGrid* grid) { grid_ = grid; }
+    void SetGrid(ListGrid* grid);
+    // Return in the grid chooses its current row.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // A list with its own layout hands over its choose button ("CmdPilih").
     void SetChooseButton(QPushButton* button);
     // The caller reference under the list's own name (TempFormShift ...).

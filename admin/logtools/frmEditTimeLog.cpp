@@ -231,6 +231,8 @@ frmEditTimeLog::frmEditTimeLog(QWidget* parent) : QWidget(parent) {
     dtgTimeLog_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dtgTimeLog_->setSelectionBehavior(QAbstractItemView::SelectRows);
     dtgTimeLog_->setSelectionMode(QAbstractItemView::SingleSelection);
+    // The arrows walk the rows; Tab goes on to the next control and chooses no row.
+    dtgTimeLog_->setTabKeyNavigation(false);
     dtgTimeLog_->verticalHeader()->setDefaultSectionSize(Twips(255));
     dtgTimeLog_->horizontalHeader()->setStretchLastSection(true);
     auto* listLayout = new QVBoxLayout(fraList_);

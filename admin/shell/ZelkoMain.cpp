@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QStatusBar>
@@ -92,6 +93,15 @@ ZelkoMain::ZelkoMain(QWidget* parent) : QMainWindow(parent) {
     picDelHoliday_ = DelHolidayPicture();
     picAddHoliday_ = AddHolidayPicture();
     BuildMenus();
+    // Ctrl+F4 closes the active child window as its close box does, and Ctrl+W with it, whichever
+    // control has the keys. The keys are the main window's own: the platform's keys for a child
+    // window's Close (Ctrl+W alone on X11) acted only while a control inside that window had the
+    // focus.
+    auto* closeChild = new QAction(this);
+    closeChild->setObjectName(QStringLiteral("CloseChildWindow"));
+    closeChild->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    connect(closeChild, &QAction::triggered, mdiArea_, &QMdiArea::closeActiveSubWindow);
+    addAction(closeChild);
     auto* barStyle = new MenuBarStyle(QApplication::style()->name());
     barStyle->setParent(menuBar());
     menuBar()->setStyle(barStyle);
@@ -327,6 +337,17 @@ QMdiSubWindow* ZelkoMain::ShowChildWindow(QWidget* form, ChildLifetime lifetime)
     if (!sub) {
         sub = mdiArea_->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose, lifetime == ChildLifetime::DeleteOnClose);
+        // Its system menu's Close only names the main window's key: with keys of its own as well,
+        // the two would take the same keys from each other and neither would act.
+        if (const QMenu* system = sub->systemMenu()) {
+            for (QAction* action : system->actions()) {
+                if (!action->shortcuts().isEmpty()) {
+                    action->setShortcuts({});
+                    action->setText(action->text() + QLatin1Char('\t') +
+                                    QKeySequence(Qt::CTRL | Qt::Key_F4).toString(QKeySequence::NativeText));
+                }
+            }
+        }
         CloseWithChildWindow(sub);
         sub->setWindowIcon(form->windowIcon().isNull() ? windowIcon() : form->windowIcon());
         form->show();

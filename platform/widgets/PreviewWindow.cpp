@@ -27,6 +27,9 @@ constexpr int Gap = 12; // pixels around and between the pages
 constexpr double MinScale = 0.1;
 constexpr double MaxScale = 8;
 constexpr double ZoomStep = 1.25;
+// Device pixels painted before a tile: more than the text engine's largest glyph drawn from its
+// glyph cache (64 pixels high) reaches. Larger glyphs are drawn as outlines, alike at any place.
+constexpr int TileRoom = 128;
 
 // A progress bar with Cancel, shown once the output has run for a moment.
 class ProgressBar final : public PageProgress {
@@ -343,16 +346,28 @@ const QImage& PreviewWindow::PageImage(const PagePart& part, const std::vector<P
                        static_cast<int>(std::ceil(part.area.height() * ratio)));
     // Room is made before the new part is made, so the parts dropped never stand beside it.
     DropPagesOutOfView(inView, static_cast<qint64>((pixels.width() + 3) / 4 * 4) * pixels.height());
-    QImage image(pixels, QImage::Format_Grayscale8);
+    // A tile inside the page is painted with room before it: a glyph that the tile's left or top edge
+    // cuts begins before the tile, and the text engine places a glyph at a point of negative
+    // coordinates a fraction of a pixel otherwise than the same glyph at positive ones, one pixel
+    // column off the whole page now and then. With the room every such glyph begins at positive
+    // coordinates, as it does on the whole page.
+    const QPoint room(part.area.left() > 0 ? TileRoom : 0, part.area.top() > 0 ? TileRoom : 0);
+    QImage image(pixels + QSize(room.x(), room.y()), QImage::Format_Grayscale8);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::white);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setRenderHint(QPainter::TextAntialiasing, true);
-        painter.translate(-part.area.topLeft());
+        const QPointF before = QPointF(room) / ratio;
+        painter.setClipRect(QRectF(before, QSizeF(part.area.size())));
+        painter.translate(before - part.area.topLeft());
         painter.scale(scale_, scale_);
         document_.PaintPage(painter, part.number);
+    }
+    if (!room.isNull()) {
+        image = image.copy(QRect(room, pixels));
+        image.setDevicePixelRatio(ratio);
     }
     ++painted_;
     keptBytes_ += image.sizeInBytes();
@@ -360,8 +375,7 @@ const QImage& PreviewWindow::PageImage(const PagePart& part, const std::vector<P
     return kept_.front().image;
 }
 
-void PreviewWindow::Output(const QString& label, PromptIcon failureIcon,
-                           const std::function<PageOutput(PageProgress&)>& write) {
+void PreviewWindow::Output(const QString& label, const std::function<PageOutput(PageProgress&)>& write) {
     busy_ = true;
     toolBar_->setEnabled(false);
     view_->setEnabled(false);
@@ -374,7 +388,9 @@ void PreviewWindow::Output(const QString& label, PromptIcon failureIcon,
     toolBar_->setEnabled(true);
     busy_ = false;
     if (result == PageOutput::Failed) {
-        ShowMessage(document_.OutputFailure(), failureIcon, MessageTitle);
+        // Output that could not be written is a warning, as the backup and the copy on exit show
+        // theirs: a print to a file fails as the export does, in the same words.
+        ShowMessage(document_.OutputFailure(), PromptIcon::Exclamation, MessageTitle);
     }
 }
 
@@ -389,7 +405,7 @@ void PreviewWindow::Print() {
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    Output(QStringLiteral("Printing..."), PromptIcon::Information,
+    Output(QStringLiteral("Printing..."),
            [this, &printer](PageProgress& progress) { return document_.Print(printer, progress); });
 }
 
@@ -399,8 +415,7 @@ void PreviewWindow::ExportPdf() {
     if (path.isEmpty()) {
         return;
     }
-    // A file that could not be written is a warning, as the backup and the copy on exit show theirs.
-    Output(QStringLiteral("Exporting to PDF..."), PromptIcon::Exclamation,
+    Output(QStringLiteral("Exporting to PDF..."),
            [this, &path](PageProgress& progress) { return document_.ExportPdf(path, progress); });
 }
 

@@ -88,8 +88,8 @@ private:
     // Drops the parts longest unused, except those in view, until `room` more bytes fit the budget.
     void DropPagesOutOfView(const std::vector<PagePart>& inView, qint64 room);
     // Runs a print or an export with a progress bar and Cancel; the window takes no input meanwhile.
-    void Output(const QString& label, PromptIcon failureIcon,
-                const std::function<PageOutput(PageProgress&)>& write);
+    // A failure is shown once the progress bar has closed.
+    void Output(const QString& label, const std::function<PageOutput(PageProgress&)>& write);
 
     PagedDocument& document_;
     QToolBar* toolBar_;

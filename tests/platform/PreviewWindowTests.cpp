@@ -225,44 +225,113 @@ TEST_F(PreviewWindowTest, AtTheLargestZoomThePagesKeptStayWithinTheBudgetAndThos
     EXPECT_LE(preview.BytesKept(), PreviewWindow::KeptBytes);
 }
 
-// At the largest zoom the view, a page's foot and the next one's head in it, shows the pages as
-// they are painted whole.
-TEST_F(PreviewWindowTest, AtTheLargestZoomTheViewShowsThePagesAsPaintedWhole) {
-    constexpr int Gap = 12;
-    ZoomAllTheWay("ZoomIn");
-    preview.ShowPage(3);
-    VerticalBar()->setValue(VerticalBar()->value() - Viewport()->height() / 2);
-    auto* horizontal =
-        preview.findChild<QAbstractScrollArea*>(QStringLiteral("PreviewPages"))->horizontalScrollBar();
-    horizontal->setValue(horizontal->maximum() / 3);
-    Paint();
-    const QImage shown = Viewport()->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
-
-    const double scale = preview.Scale();
-    const QSize page(qRound(document.PageSize().width() * scale),
-                     qRound(document.PageSize().height() * scale));
-    QImage expected(shown.size(), QImage::Format_Grayscale8);
-    expected.fill(QColor(128, 128, 128));
-    QPainter painter(&expected);
-    for (const int number : {2, 3}) {
-        const QRect place(QPoint(Gap - horizontal->value(),
-                                 Gap + (number - 1) * (page.height() + Gap) - VerticalBar()->value()),
-                          page);
-        ASSERT_TRUE(place.intersects(expected.rect())) << number;
-        painter.fillRect(place.translated(2, 2), QColor(90, 90, 90));
-        QImage whole(page, QImage::Format_Grayscale8);
-        whole.fill(Qt::white);
-        QPainter pagePainter(&whole);
-        pagePainter.setRenderHint(QPainter::Antialiasing, true);
-        pagePainter.setRenderHint(QPainter::TextAntialiasing, true);
-        pagePainter.scale(scale, scale);
-        document.PaintPage(pagePainter, number);
-        pagePainter.end();
-        painter.drawImage(place.topLeft(), whole);
+// Pages covered in small text, so that at every zoom glyphs lie across the edges of the tiles a large
+// page is painted in.
+class TextDocument final : public PagedDocument {
+public:
+    int PageCount() const override { return 4; }
+    QSizeF PageSize() const override { return QSizeF(595, 842); }
+    void PaintPage(QPainter& painter, int number) override {
+        QFont font = painter.font();
+        font.setPointSizeF(7.5);
+        painter.setFont(font);
+        const QString words =
+            QStringLiteral("Attendance %1: Wed 03-03-2004 07:58 Late 00:13 Overtime 01:42 Kiki "
+                           "Wiwin Haryanto, Jl. Merdeka 17; Absent (Sick) W/M 8,9%");
+        for (int line = 0; line < 88; ++line) {
+            painter.drawText(QPointF(24 + line % 7, 30 + line * 9.1), words.arg(number * 100 + line));
+        }
+        painter.drawLine(QPointF(24, 20), QPointF(571, 20));
     }
-    painter.end();
-    EXPECT_TRUE(shown == expected);
-    EXPECT_LE(preview.BytesKept(), PreviewWindow::KeptBytes);
+    PageOutput Print(QPrinter&, PageProgress&) override { return PageOutput::Failed; }
+    PageOutput ExportPdf(const QString&, PageProgress&) override { return PageOutput::Failed; }
+    QString OutputFailure() const override { return {}; }
+};
+
+// At every zoom step the view shows the pages as they are painted whole, also where a large page is
+// painted in tiles: a glyph cut by a tile's edge is drawn as in the whole page. The view shows a
+// page's foot and the next one's head, and the middle of the pages' width.
+TEST(PreviewWindow, AtEveryZoomTheViewShowsThePagesAsPaintedWhole) {
+    constexpr int Gap = 12;
+    TextDocument document;
+    PreviewWindow preview(document, QStringLiteral("Attendance Detail"));
+    preview.resize(1000, 700);
+    preview.show();
+    auto* pages = preview.findChild<QAbstractScrollArea*>(QStringLiteral("PreviewPages"));
+    QAction* zoomOut = preview.findChild<QAction*>(QStringLiteral("ZoomOut"));
+    QAction* zoomIn = preview.findChild<QAction*>(QStringLiteral("ZoomIn"));
+    for (double scale = 0; scale != preview.Scale();) {
+        scale = preview.Scale();
+        zoomOut->trigger();
+    }
+    std::vector<double> steps;
+    for (double scale = 0; scale != preview.Scale();) {
+        scale = preview.Scale();
+        steps.push_back(scale);
+        zoomIn->trigger();
+    }
+    ASSERT_GE(steps.size(), 15u);
+    bool tiled = false;
+    for (const double step : steps) {
+        SCOPED_TRACE("zoom " + std::to_string(step));
+        while (preview.Scale() > step) {
+            zoomOut->trigger();
+        }
+        while (preview.Scale() < step) {
+            zoomIn->trigger();
+        }
+        ASSERT_DOUBLE_EQ(preview.Scale(), step);
+        preview.ShowPage(2);
+        QScrollBar* vertical = pages->verticalScrollBar();
+        QScrollBar* horizontal = pages->horizontalScrollBar();
+        vertical->setValue(vertical->value() - pages->viewport()->height() / 2);
+        horizontal->setValue(horizontal->maximum() / 2);
+        const QImage shown = pages->viewport()->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+
+        const QSize page(qRound(document.PageSize().width() * step),
+                         qRound(document.PageSize().height() * step));
+        const int left = page.width() + 2 * Gap > shown.width() ? Gap - horizontal->value()
+                                                                : (shown.width() - page.width()) / 2;
+        QImage expected(shown.size(), QImage::Format_Grayscale8);
+        expected.fill(QColor(128, 128, 128));
+        QPainter painter(&expected);
+        for (int number = 1; number <= document.PageCount(); ++number) {
+            const QRect place(QPoint(left, Gap + (number - 1) * (page.height() + Gap) - vertical->value()),
+                              page);
+            if (!place.translated(2, 2).intersects(expected.rect())) {
+                continue;
+            }
+            painter.fillRect(place.translated(2, 2), QColor(90, 90, 90));
+            QImage whole(page, QImage::Format_Grayscale8);
+            whole.fill(Qt::white);
+            QPainter pagePainter(&whole);
+            pagePainter.setRenderHint(QPainter::Antialiasing, true);
+            pagePainter.setRenderHint(QPainter::TextAntialiasing, true);
+            // Only what shows of it is drawn: a clip moves nothing that is drawn.
+            pagePainter.setClipRect(expected.rect().translated(-place.topLeft()));
+            pagePainter.scale(step, step);
+            document.PaintPage(pagePainter, number);
+            pagePainter.end();
+            painter.drawImage(place.topLeft(), whole);
+        }
+        painter.end();
+        // Where they differ, for the failure's message.
+        int differing = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                if (shown.constScanLine(y)[x] != expected.constScanLine(y)[x]) {
+                    if (differing++ == 0) {
+                        first = QPoint(x, y);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << "first at " << first.x() << ", " << first.y() << " of the view";
+        EXPECT_LE(preview.BytesKept(), PreviewWindow::KeptBytes);
+        tiled = tiled || static_cast<qint64>(page.width()) * page.height() > PreviewWindow::WholePageBytes;
+    }
+    EXPECT_TRUE(tiled) << "no zoom step paints a page in tiles";
 }
 
 TEST_F(PreviewWindowTest, FitPrintAndExportAreReachedByKeysThatTheirToolTipsName) {
@@ -415,8 +484,8 @@ TEST(PreviewWindow, ALongExportShowsItsProgressAndStopsAtCancel) {
     EXPECT_TRUE(preview.isVisible());
 }
 
-// A file that cannot be written is a warning, as the backup and the copy on exit show theirs; a print
-// that fails is told as before.
+// A file that cannot be written is a warning, as the backup and the copy on exit show theirs, whether
+// the export or a print to a file met it.
 TEST_F(PreviewWindowTest, AFailedOutputIsShownOnceItsProgressBarHasClosed) {
     struct Case {
         const char* action;
@@ -428,7 +497,7 @@ TEST_F(PreviewWindowTest, AFailedOutputIsShownOnceItsProgressBarHasClosed) {
          [] { OnModal<QFileDialog>([](QFileDialog* dialog) { Choose(dialog, QStringLiteral("/x.pdf")); }); },
          PromptIcon::Exclamation},
         {"PrintPages", [] { OnModal<QPrintDialog>([](QPrintDialog* dialog) { dialog->accept(); }); },
-         PromptIcon::Information},
+         PromptIcon::Exclamation},
     };
     for (const Case& test : cases) {
         ScriptedPrompt prompt;

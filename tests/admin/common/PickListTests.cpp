@@ -5,7 +5,9 @@
 #include "ScriptedPrompt.h"
 #include "WindowHelpers.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace brevola {
@@ -76,6 +78,70 @@ TEST(PickListTest, OutcomesOfTheChooseButtonAndOfClosing) {
         EXPECT_EQ(caller.IndexShift, c.after);
         EXPECT_EQ(changed, c.changed);
         EXPECT_EQ(list.Caller(), nullptr) << "the caller reference is emptied";
+        EXPECT_TRUE(prompt.messages.empty());
+    }
+}
+
+// A list used from the keyboard alone, the keys going where the shown list puts its focus: it opens
+// on its rows; the arrows walk them; Return chooses; Tab goes on to the choose button without moving
+// the row, and Space there chooses; Escape closes the list choosing nothing.
+TEST(PickListTest, TheKeyboardAloneChoosesOrClosesTheList) {
+    test::ScriptedPrompt prompt;
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        int after;     // caller's index afterwards (it is 3 before)
+        bool onButton; // the focus ended on the choose button
+    };
+    const Case cases[] = {
+        {"down and Return", {Qt::Key_Down, Qt::Key_Return}, 2, false},
+        {"Enter on the first row", {Qt::Key_Enter}, 1, false},
+        {"Tab to the button, Space", {Qt::Key_Down, Qt::Key_Tab, Qt::Key_Space}, 2, true},
+        {"Tab past the last column", {Qt::Key_Down, Qt::Key_Right, Qt::Key_Tab, Qt::Key_Space}, 2, true},
+        {"Return on the trailing empty row",
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+         3,
+         false},
+        {"Escape", {Qt::Key_Down, Qt::Key_Escape}, 3, false},
+        {"Tab, then Escape", {Qt::Key_Down, Qt::Key_Tab, Qt::Key_Escape}, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Caller caller;
+        caller.IndexShift = 3;
+        NameList list({"Day", "Night", "Late"});
+        list.Grid()->ResetList({{QStringLiteral("Name"), 3000}, {QStringLiteral("Begin"), 1000}});
+        for (const char* name : {"Day", "Night", "Late"}) {
+            list.Grid()->AppendRow({QString::fromLatin1(name), QStringLiteral("08:00")});
+        }
+        list.Grid()->FinishFill();
+        bool onButton = false;
+        const bool ran = test::DriveModal<PickListForm>(
+            [&] { ShowPickList(list, caller, caller.IndexShift); },
+            [&](PickListForm& shown) {
+                QApplication::setActiveWindow(&shown); // as the window manager makes it
+                ASSERT_EQ(QApplication::focusWidget(), shown.Grid()) << "the list opens on its rows";
+                int row = shown.Grid()->Row();
+                for (const int key : c.keys) {
+                    QWidget* focused = QApplication::focusWidget();
+                    ASSERT_NE(focused, nullptr);
+                    const bool leaving = key == Qt::Key_Tab;
+                    QTest::keyClick(focused, static_cast<Qt::Key>(key));
+                    if (leaving) {
+                        EXPECT_EQ(shown.Grid()->Row(), row) << "Tab moved the row";
+                        onButton = QApplication::focusWidget() == shown.CmdPilihButton();
+                    }
+                    row = shown.Grid()->Row();
+                    if (!shown.isVisible()) {
+                        break;
+                    }
+                }
+            });
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(caller.IndexShift, c.after);
+        EXPECT_EQ(onButton, c.onButton);
+        EXPECT_FALSE(list.isVisible());
+        EXPECT_EQ(list.Caller(), nullptr);
         EXPECT_TRUE(prompt.messages.empty());
     }
 }

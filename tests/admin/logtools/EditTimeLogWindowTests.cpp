@@ -1,7 +1,10 @@
 // The time-log editor window: the month view, the row choice and the edits with their marks.
 #include "AdminState.h"
+#include "FormListEmployee.h"
 #include "Helpers.h"
+#include "ListGrid.h"
 #include "LogToolsFixture.h"
+#include "ModalWatchdog.h"
 #include "WindowHelpers.h"
 #include "frmEditTimeLog.h"
 
@@ -14,6 +17,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace brevola;
@@ -424,6 +428,82 @@ TEST_F(EditTimeLogGrid, AfterAnEditNoRowIsTheTargetUntilTheUserChoosesOne) {
         EXPECT_EQ(grid->currentIndex().row(), 0);
         EXPECT_TRUE(Enabled(1) && Enabled(2));
     }
+}
+
+// The employee chooser from the keyboard alone: Space on "---" opens it on its rows, the arrows walk
+// them, and Return, or Tab to "Choose Employee" and Space, choose the row; Escape closes the chooser
+// choosing nothing. Every key goes where the shown windows put the focus.
+TEST_F(EditTimeLogWindow, TheEmployeeIsChosenFromTheKeyboardAlone) {
+    Employee(QStringLiteral("E03"));
+    form->show();
+    const auto press = [](int key) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, static_cast<Qt::Key>(key));
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> keys;
+        const char* shown; // the employee the editor shows afterwards
+    };
+    const Case cases[] = {
+        {"down twice and Return", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, "E03"},
+        {"Escape", {Qt::Key_Up, Qt::Key_Escape}, "E03"},
+        {"down, Tab to the button and Space", {Qt::Key_Down, Qt::Key_Tab, Qt::Key_Space}, "E02"},
+        {"Enter on the first row", {Qt::Key_Enter}, "E01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::setActiveWindow(form.get()); // back from the chooser, as the window manager does
+        form->CmdEmployeeCode()->setFocus(Qt::TabFocusReason);
+        bool opened = false;
+        test::OnModal<FormListEmployee>([&](FormListEmployee* list) {
+            opened = true;
+            ListGrid* rows = list->Grid();
+            QApplication::setActiveWindow(list); // as the window manager makes it
+            EXPECT_EQ(QApplication::focusWidget(), rows) << "the chooser opens on its rows";
+            for (const int key : c.keys) {
+                const int row = rows->Row();
+                press(key);
+                if (key == Qt::Key_Tab) {
+                    EXPECT_EQ(rows->Row(), row) << "Tab moved the row";
+                    EXPECT_EQ(QApplication::focusWidget(), list->CmdPilihButton());
+                }
+            }
+            if (list->isVisible()) {
+                ADD_FAILURE() << "the keys left the chooser open";
+                list->reject();
+            }
+        });
+        press(Qt::Key_Space);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(form->TxtEmployeeCode()->text(), QLatin1String(c.shown));
+        EXPECT_EQ(form->ViewEmployeeCode(), QLatin1String(c.shown));
+    }
+}
+
+// Tab leaves the month grid for the next control and chooses no other row; Shift+Tab comes back to it
+// with its row kept.
+TEST_F(EditTimeLogGrid, TabLeavesTheMonthGrid) {
+    QApplication::setActiveWindow(form.get());
+    grid->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Right);
+    ASSERT_TRUE(form->Chosen());
+    const ChosenTimeLogRow chosen = *form->Chosen();
+    const int row = grid->currentIndex().row();
+    QTest::keyClick(grid, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), grid);
+    EXPECT_EQ(grid->currentIndex().row(), row);
+    ASSERT_TRUE(form->Chosen());
+    EXPECT_EQ(form->Chosen()->date, chosen.date);
+    EXPECT_EQ(form->Chosen()->key, chosen.key);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(grid->currentIndex().row(), row);
+    EXPECT_EQ(form->Chosen()->key, chosen.key);
 }
 
 TEST_F(EditTimeLogWindow, EditsWriteWithTheAuditMarkAndClearTheChoice) {

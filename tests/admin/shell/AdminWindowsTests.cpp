@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <functional>
@@ -456,6 +457,54 @@ TEST_F(LoggedInWindowsTest, EscapeKeepsANewRecordBeingTyped) {
         }
         main->MdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Ctrl+F4 closes the active child window as its close box does, and no other, wherever the keys are:
+// in one of its controls, on its frame, or with no control holding them; with several windows open
+// each press closes the next one that is active. Ctrl+W, the platform's other key for it, does the
+// same.
+TEST_F(LoggedInWindowsTest, CtrlF4ClosesTheActiveChildWindow) {
+    const char* const items[] = {"MNEmployeeInformation", "MNEditedLog",    "MNShift",
+                                 "MNFunctionKey",         "MNGeneralInfo",  "MNReportAttendanceLog",
+                                 "MNHolidayInformation",  "MNCopyFileLogTo"};
+    const int count = static_cast<int>(std::size(items));
+    enum Keys { InAControl, OnTheFrame, NoControl };
+    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_F4, Qt::CTRL | Qt::Key_W}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        for (const char* item : items) {
+            main->MenuItem(item)->trigger();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(main->MdiArea()->subWindowList().size(), count);
+        QApplication::setActiveWindow(main.get());
+        for (int open = count; open > 0; --open) {
+            QMdiSubWindow* active = main->MdiArea()->activeSubWindow();
+            ASSERT_NE(active, nullptr);
+            const QString name = active->widget()->objectName();
+            const Keys keys = static_cast<Keys>(open % 3);
+            switch (keys) {
+            case InAControl:
+                KeyTarget(*active->widget())->setFocus(Qt::OtherFocusReason);
+                break;
+            case OnTheFrame:
+                active->setFocus(Qt::OtherFocusReason);
+                break;
+            case NoControl:
+                if (QWidget* focused = QApplication::focusWidget()) {
+                    focused->clearFocus();
+                }
+                break;
+            }
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : main.get();
+            SCOPED_TRACE(name.toStdString() + ", the keys in " + target->objectName().toStdString() + " (" +
+                         target->metaObject()->className() + ")");
+            QTest::keyClick(target, key.key(), key.keyboardModifiers());
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(Children(name.toLatin1().constData()), 0) << "the active window stays open";
+            ASSERT_EQ(main->MdiArea()->subWindowList().size(), open - 1) << "the windows left open";
+        }
     }
 }
 
