@@ -166,7 +166,8 @@ ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::
     // widest words of nine rows in ten, so that few words are broken within; to their typical texts (those of nine rows in ten), so that a text of most rows is whole before
     // the rare long texts of another; then to their widest words, so that no word is broken while
     // the page has room for it; then towards their widest texts. Within the step the page has no
-    // room for, each takes the same part of what it still needs.
+    // room for, the columns that need least are given it first, and the others share the rest
+    // alike: a column's few long words do not break the words of all the others.
     std::vector<std::vector<double>> steps(5, std::vector<double>(n));
     for (std::size_t i = 0; i < n; ++i) {
         const double typical = i < needs.typical.size() ? needs.typical[i] + room : whole[i];
@@ -187,11 +188,10 @@ ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::
     }
     const std::vector<double>& from = steps[reached];
     const std::vector<double>& to = steps[reached + 1];
-    const double gap = sumOf(to) - sumOf(from);
-    const double part = gap > 0 ? std::clamp((width - sumOf(from)) / gap, 0.0, 1.0) : 0;
+    const double level = LevelWithin(from, to, width);
     double x = Margin;
     for (std::size_t i = 0; i < n; ++i) {
-        const double w = from[i] + part * (to[i] - from[i]);
+        const double w = std::max(from[i], std::min(to[i], level));
         columns[i] = {x, w};
         x += w;
     }

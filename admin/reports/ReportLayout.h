@@ -95,7 +95,8 @@ ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth);
 // on in the next line of its cell): a column whose texts are all short (a phone, a date, a code)
 // or empty takes them whole, and the long ones share the rest by what their texts need: first
 // their typical texts, then their widest words, then their widest texts, each step taken by all
-// of them before the next. Before all these, the words of nine rows in ten are kept whole.
+// of them before the next, the columns that need least given it first. Before all these, the
+// words of nine rows in ten are kept whole.
 ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
                        const std::vector<double>& widestWord = {}, const std::vector<double>& typical = {},
                        const std::vector<double>& typicalWord = {});
