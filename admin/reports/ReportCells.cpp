@@ -568,7 +568,7 @@ void ReportCells::Take(Column& column, const QString& text, double high, double 
     column.pieces.Add(pieceHigh);
     if (high > column.widestText &&
         (!text.contains(QLatin1Char(' ')) || words_.Between(text).second > column.widestText)) {
-        column.widestText = std::max(column.widestText, MeasureText(text).width);
+        column.widestText = std::max(column.widestText, ShapeWidth(text));
     }
     if (high <= column.widestWord) {
         return;
@@ -764,6 +764,23 @@ const QStringList& ReportCells::Wrapped(Column& column, const QString& text) {
                                                         measured == measured_.cend() ? -1 : measured->width));
     }
     return *found;
+}
+
+// The report's font draws every digit as wide (see KnownTexts): texts that differ only in their
+// digits (codes, phone numbers, numbered addresses) are as wide, and one of each shape is measured.
+double ReportCells::ShapeWidth(const QString& text) {
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        return MeasureText(text).width;
+    }
+    const QByteArray shape = ShapeOf(text);
+    auto known = shapeWidths_.constFind(shape);
+    if (known == shapeWidths_.cend()) {
+        if (shapeWidths_.size() >= MeasuredTextsKept) {
+            shapeWidths_.clear();
+        }
+        known = shapeWidths_.insert(shape, metrics_.horizontalAdvance(text));
+    }
+    return *known;
 }
 
 ReportCells::TextWidth& ReportCells::MeasureText(const QString& text) {

@@ -169,6 +169,8 @@ private:
     void Take(Column& column, const QString& text, double high = -1, double pieceHigh = -1);
     const QStringList& Wrapped(Column& column, const QString& text);
     TextWidth& MeasureText(const QString& text);
+    // A text's width, measured once for all the texts of its shape (any digit for any other).
+    double ShapeWidth(const QString& text);
     double StoredBound(const ReportRowCursor& cursor, int queryColumn, double width,
                        QByteArrayView& stored) const;
     bool SurelyFits(QStringView text, double width) const;
@@ -179,6 +181,7 @@ private:
     const reportlayout::AsciiBounds* bounds_;
     reportlayout::WordWidths words_;
     QHash<QString, TextWidth> measured_;
+    QHash<QByteArray, double> shapeWidths_;
     std::vector<Column> columns_;
     qint64 rowsMeasured_ = 0;
 };

@@ -1397,5 +1397,22 @@ TEST_F(LongTextCompany, ALongCompanyNameGoesOnInTheNextLinesOfTheHeader) {
     }
 }
 
+// The column fit measures one text of each shape (any digit for any other): in the cells' font
+// every digit is as wide, beside any other character, as a "0".
+TEST(WrapText, EveryDigitOfTheCellsFontIsAsWideAsAZeroBesideAnyCharacter) {
+    const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
+    const auto pair = [](char16_t a, char16_t b) { return QString(QChar(a)) + QChar(b); };
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+        for (char16_t other = 0x20; other < 0x7f; ++other) {
+            EXPECT_EQ(metrics.horizontalAdvance(pair(other, digit)), metrics.horizontalAdvance(pair(other, u'0')))
+                << pair(other, digit).toStdString();
+            EXPECT_EQ(metrics.horizontalAdvance(pair(digit, other)), metrics.horizontalAdvance(pair(u'0', other)))
+                << pair(digit, other).toStdString();
+        }
+    }
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("EMP-1789 +44 7700 900 123")),
+              metrics.horizontalAdvance(QStringLiteral("EMP-0000 +00 0000 000 000")));
+}
+
 } // namespace
 } // namespace brevola::test
