@@ -356,23 +356,30 @@ private:
     }
 
     // Lays the pages out, noting where each begins. A row's height follows from the columns, which
-    // are fitted to the texts of every row before any row is laid out: the first rows are read
-    // whole and kept, the texts of the rows after them are measured from what is stored, and the
-    // pages are counted once in the columns fitted to all of them.
+    // are fitted to the texts of every row: first to those of the first rows, read whole; the walk
+    // that counts the pages measures the texts of the rows after them, and where all the texts fit
+    // the columns otherwise, the pages are counted again in those.
     void Paginate() {
         ReadFirstRows();
         if (rowCount_ == 0) {
             throw ReportError(ReportErrors::DataNotFound, QStringLiteral("Data was not found"));
         }
-        if (rowCount_ < 0) {
-            MeasureRest();
-        }
         columnX_ = cells_->Fit(size_.width());
         Snapshot start;
         start.counts.assign(tmpl_.groups.size(), 0);
         pageStarts_.clear();
+        measuringRows_ = rowCount_ < 0; // rows beyond the first ones
         Run(start, 1, nullptr);
         firstRows_ = std::vector<ReportRow>();
+        if (measuringRows_) {
+            measuringRows_ = false;
+            ColumnSpans fitted = cells_->Fit(size_.width());
+            if (fitted != columnX_) {
+                columnX_ = std::move(fitted);
+                pageStarts_.clear();
+                Run(start, 1, nullptr);
+            }
+        }
         DrawFrame(firstPage_); // its frame needs the page count
         cached_ = std::move(firstPage_);
         firstPage_ = ReportPage();
@@ -395,25 +402,6 @@ private:
             ComputeKeys(row);
             cells_->Measure(row);
             firstRows_.push_back(std::move(row));
-        }
-    }
-
-    // Measures the texts of the rows after the first ones, reading of each only what its stored
-    // texts do not tell, and counts the rows; then brings the cursor back to the last row kept,
-    // where the first pass goes on.
-    void MeasureRest() {
-        qint64 count = static_cast<qint64>(firstRows_.size());
-        ReportRow row;
-        while (cursor_->Step()) {
-            cells_->MeasureAt(row, *cursor_);
-            ++count;
-        }
-        rowCount_ = count;
-        cursor_->Restart();
-        for (std::size_t i = 0; i < firstRows_.size(); ++i) {
-            if (!cursor_->Step()) {
-                throw ReportError(ReportErrors::OutputFailed, QStringLiteral("The report's rows changed."));
-            }
         }
     }
 
@@ -515,6 +503,13 @@ private:
             }
             rowCount_ = index;
             return false;
+        }
+        if (measuringRows_) {
+            if (pass.drawing) {
+                cells_->Measure(row.data);
+            } else {
+                cells_->MeasureAt(row.data, *cursor_);
+            }
         }
         LayOutCells(row, pass.drawing, pass.drawing);
         return true;
@@ -956,6 +951,7 @@ private:
     std::vector<QByteArray> storedKeys_; // the same as stored, when every key is a column
     bool haveFetchedKeys_ = false;
     std::vector<ReportRow> firstRows_; // kept for the first pass only
+    bool measuringRows_ = false;       // the first pass measures the texts of the rows it fetches
     QStringList reportHeaderLines_;
     std::vector<QStringList> pageHeaderLines_; // each line of the page header as it goes on the page
     QSizeF size_;
