@@ -258,8 +258,21 @@ private:
         columnX_ = ShareColumns(tmpl_, size_.width());
         headerTop_ = Margin;
         double y = Margin;
+        pageHeaderLines_.clear();
         for (int i = 0; i < tmpl_.pageHeader.size(); ++i) {
-            y += i == 0 ? TitleHeight : HeaderLineHeight;
+            // A line of the page's header too long for the page goes on in further lines; one that
+            // shows the page's number is laid out on each page.
+            const QString& line = tmpl_.pageHeader[i];
+            const QStringList names = ReportTemplate::Placeholders(line);
+            QStringList lines;
+            if (!names.contains(QStringLiteral("Page")) && !names.contains(QStringLiteral("Pages")) &&
+                !names.contains(QStringLiteral("Count"))) {
+                lines = WrapText(Expand(line, nullptr, 0, 0),
+                                 QFontMetricsF(ReportFont(PageHeaderPointSize(i), i == 0)),
+                                 size_.width() - 2 * Margin - TextSlack);
+            }
+            y += PageHeaderLineHeight(i) * static_cast<double>(std::max<qsizetype>(lines.size(), 1));
+            pageHeaderLines_.push_back(std::move(lines));
         }
         headingTop_ = y + 4;
         bodyTop_ = headingTop_ + HeadingHeight + 4;
@@ -342,8 +355,10 @@ private:
         }
     }
 
-    // Lays the pages out once, noting where each begins. The columns are fitted to the texts of the
-    // first rows before any row is laid out, since a row's height follows from them.
+    // Lays the pages out, noting where each begins. A row's height follows from the columns, which
+    // are fitted to the texts of every row: first to those of the first rows, read whole; the walk
+    // that counts the pages measures the texts of the rows after them, and where all the texts fit
+    // the columns otherwise, the pages are counted again in those.
     void Paginate() {
         ReadFirstRows();
         if (rowCount_ == 0) {
@@ -353,15 +368,26 @@ private:
         Snapshot start;
         start.counts.assign(tmpl_.groups.size(), 0);
         pageStarts_.clear();
+        measuringRows_ = rowCount_ < 0; // rows beyond the first ones
         Run(start, 1, nullptr);
         firstRows_ = std::vector<ReportRow>();
+        if (measuringRows_) {
+            measuringRows_ = false;
+            ColumnSpans fitted = cells_->Fit(size_.width());
+            if (fitted != columnX_) {
+                columnX_ = std::move(fitted);
+                pageStarts_.clear();
+                Run(start, 1, nullptr);
+            }
+        }
         DrawFrame(firstPage_); // its frame needs the page count
         cached_ = std::move(firstPage_);
         firstPage_ = ReportPage();
     }
 
     // Reads the first rows (at most MeasuredRows) whole, measures their texts and keeps them for the
-    // first pass, which goes on from there with the rows after them.
+    // first pass, which goes on from there with the rows after them; the row count stays unknown
+    // (-1) when there are more.
     void ReadFirstRows() {
         cursor_->Restart();
         rowCount_ = -1; // unknown until a walk reaches the end
@@ -477,6 +503,13 @@ private:
             }
             rowCount_ = index;
             return false;
+        }
+        if (measuringRows_) {
+            if (pass.drawing) {
+                cells_->Measure(row.data);
+            } else {
+                cells_->MeasureAt(row.data, *cursor_);
+            }
         }
         LayOutCells(row, pass.drawing, pass.drawing);
         return true;
@@ -732,8 +765,8 @@ private:
 
     // A group's heading in lines that fit the page: its parts (the texts between wider gaps of the
     // template's heading, such as "Department : {DepartmentName}") follow one another while they fit
-    // and go on to the next line when they do not, so no part is left out; only a part that alone
-    // is wider than the page is cut, at its end. Also the lines of a page that continues the group,
+    // and go on to the next line when they do not, so no part is left out; a part that alone is
+    // wider than the page goes on in further lines. Also the lines of a page that continues the group,
     // which add "(continued)".
     HeadingLinePair HeadingLines(int level, const ReportRow& row, int pageNumber) const {
         const ReportGroup& group = tmpl_.groups[static_cast<std::size_t>(level)];
@@ -779,6 +812,10 @@ private:
     }
 
     static double HeadingIndent(int level) { return 8.0 * level; }
+
+    // The page header's first line is the title.
+    static double PageHeaderPointSize(int line) { return line == 0 ? 13 : 9; }
+    static double PageHeaderLineHeight(int line) { return line == 0 ? TitleHeight : HeaderLineHeight; }
 
     static double GroupHeadingHeight(const QStringList& lines) {
         return GroupHeaderHeight +
@@ -872,11 +909,14 @@ private:
         const double width = size_.width() - 2 * Margin;
         double y = headerTop_;
         for (int i = 0; i < tmpl_.pageHeader.size(); ++i) {
-            const double height = i == 0 ? TitleHeight : HeaderLineHeight;
-            AddText(page, QRectF(Margin, y, width, height),
-                    Expand(tmpl_.pageHeader[i], nullptr, page.number, rowCount_), i == 0 ? 13 : 9, i == 0,
-                    ReportAlign::Center);
-            y += height;
+            const double height = PageHeaderLineHeight(i);
+            const QStringList& lines = pageHeaderLines_[static_cast<std::size_t>(i)];
+            for (const QString& line :
+                 lines.isEmpty() ? QStringList{Expand(tmpl_.pageHeader[i], nullptr, page.number, rowCount_)} : lines) {
+                AddText(page, QRectF(Margin, y, width, height), line, PageHeaderPointSize(i), i == 0,
+                        ReportAlign::Center);
+                y += height;
+            }
         }
         for (std::size_t i = 0; i < tmpl_.columns.size(); ++i) {
             const ReportColumn& column = tmpl_.columns[i];
@@ -911,7 +951,9 @@ private:
     std::vector<QByteArray> storedKeys_; // the same as stored, when every key is a column
     bool haveFetchedKeys_ = false;
     std::vector<ReportRow> firstRows_; // kept for the first pass only
+    bool measuringRows_ = false;       // the first pass measures the texts of the rows it fetches
     QStringList reportHeaderLines_;
+    std::vector<QStringList> pageHeaderLines_; // each line of the page header as it goes on the page
     QSizeF size_;
     double headerTop_ = 0;
     double headingTop_ = 0;

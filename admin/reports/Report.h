@@ -3,15 +3,18 @@
 //
 // The template's column widths are shares of the page: a column whose texts are all short or empty
 // takes only what they need, and the room it leaves goes to the columns whose texts are longer.
-// The columns are fitted to the texts of the report's first rows (a long report does not read every
-// row before its first page) and are the same on every page. A text wider than its column goes on
-// in further lines within its row, breaking between words; the row grows to hold it, and a page
-// breaks between rows, never within one. Only a single word wider than its whole column is cut.
+// The columns are fitted to the texts of all the report's rows and are the same on every page. A
+// text wider than its column goes on in further lines within its row, breaking between words, and
+// within a word only where the word alone is wider than its column; the row grows to hold it, and
+// a page breaks between rows, never within one. Nothing printed is cut.
 //
 // The rows are never all held: opening a report walks the query once to count its pages and
 // notes, for each page, where in the rows it begins; a page is drawn by walking the query again
-// from that point. The first walk holds at most the first rows it fits the columns to (a bounded
-// number). So memory does not grow with the number of rows or pages.
+// from that point. The first walk holds at most the first rows it fits the columns to first (a
+// bounded number), and measures the texts of the others as it goes, keeping of them only what the
+// fit needs (the widest text and word and a count of widths, per column); where they fit the
+// columns otherwise, the pages are counted again. So memory does not grow with the number of rows
+// or pages.
 #include "Database.h"
 #include "ReportTemplate.h"
 

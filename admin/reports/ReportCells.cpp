@@ -40,8 +40,7 @@ QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double w
     }
     QStringList lines;
     QString line;
-    // A piece goes on the line after `glue` when it fits there, else it begins the next line; a
-    // piece wider than a whole line is cut and fills its line alone.
+    // A piece goes on the line after `glue` when it fits there, else it begins the next line.
     const auto place = [&](const QString& piece, QLatin1String glue) {
         if (!line.isEmpty()) {
             QString joined = line + glue + piece;
@@ -51,12 +50,18 @@ QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double w
             }
             lines << line;
         }
-        if (fits(piece)) {
-            line = piece;
-            return;
+        // A piece wider than a whole line goes on in the next lines, broken within itself where
+        // a line is full; its last part begins the line the next piece may join.
+        QString rest = piece;
+        while (!fits(rest)) {
+            const qsizetype end = FittingPrefix(rest, metrics, width);
+            if (end >= rest.size()) {
+                break;
+            }
+            lines << rest.first(end);
+            rest.remove(0, end);
         }
-        lines << metrics.elidedText(piece, Qt::ElideRight, width);
-        line.clear();
+        line = std::move(rest);
     };
     for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         if (fits(word)) {
@@ -263,8 +268,23 @@ QStringList WrapTextByWords(const QString& text, WordWidths& words, double width
             spanned = span;
             return;
         }
-        lines << metrics.elidedText(piece.toString(), Qt::ElideRight, width);
-        line.clear();
+        // Broken within itself where a line is full, as WrapText breaks it.
+        QStringView rest = piece;
+        while (true) {
+            const qsizetype end = FittingPrefix(rest, metrics, width);
+            if (end >= rest.size()) {
+                break;
+            }
+            lines << rest.first(end).toString();
+            rest = rest.sliced(end);
+            Span restSpan = spanOf(rest);
+            if (within(rest, restSpan)) {
+                break;
+            }
+        }
+        line = rest.toString();
+        const double exact = words.Of(line);
+        spanned = {exact, exact, bounds.Of(rest) >= 0, true};
     };
     for (const QStringView word : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         Span span = spanOf(word);
@@ -400,6 +420,30 @@ std::vector<QByteArray> StoredShapes(const ReportField& field, const KnownTexts&
     return shapes;
 }
 
+// The bound of a text's widest piece (see WrapText: its words, each broken after a "-", "/" or "@"
+// within it); -1 when it is not all ASCII.
+template <typename View> double WidestPieceBound(View text, const AsciiBounds& bounds) {
+    double widest = 0;
+    double piece = 0;
+    for (const auto c : text) {
+        const char16_t code = CodeOf(c);
+        if (code >= 0x80) {
+            return -1;
+        }
+        if (code == u' ') {
+            widest = std::max(widest, piece);
+            piece = 0;
+            continue;
+        }
+        piece += bounds.OfChar(code);
+        if (code == u'-' || code == u'/' || code == u'@') {
+            widest = std::max(widest, piece);
+            piece = 0;
+        }
+    }
+    return std::max(widest, piece);
+}
+
 // Every report draws its cells in the same font: its bounds are measured once.
 const AsciiBounds& DetailBounds(const QFontMetricsF& metrics) {
     static const AsciiBounds bounds(metrics);
@@ -444,7 +488,7 @@ ReportCells::ReportCells(const ReportTemplate& tmpl, const ReportValues& values)
     }
 }
 
-// The texts of each column over the first rows, kept for the column fit.
+// The texts of a row read whole, each taken into its column's widths.
 void ReportCells::Measure(const ReportRow& row) {
     ++rowsMeasured_;
     for (Column& column : columns_) {
@@ -455,123 +499,111 @@ void ReportCells::Measure(const ReportRow& row) {
             OfShape(row.values[static_cast<std::size_t>(column.columns.front())], column.storedShapes)) {
             continue; // its width is the known one
         }
-        QString text = values_.Value(column.name, row);
-        if (text.isEmpty() || OfKnownShape(column, text)) {
+        Take(column, values_.Value(column.name, row));
+    }
+}
+
+// The same from the stored texts where they tell enough: a date or time of a known shape has its
+// known width, and a stored text met just before, or one whose bound is within the column's widest
+// word, needs only its bound. Every other text is read and taken as a whole row's.
+void ReportCells::MeasureAt(ReportRow& row, const ReportRowCursor& cursor) {
+    ++rowsMeasured_;
+    for (Column& column : columns_) {
+        if (column.kind == Kind::Known) {
             continue;
         }
-        column.firstTexts.push_back(std::move(text));
+        const int first = column.columns.empty() ? -1 : column.columns.front();
+        if (column.kind == Kind::Shaped && column.storedIsShown) {
+            const QByteArrayView bytes = cursor.Bytes(first);
+            if (bytes.isEmpty() || OfShape(bytes, column.storedShapes) ||
+                OfShape(cursor.Trimmed(first), column.storedShapes)) {
+                continue;
+            }
+        } else if (column.kind == Kind::Column) {
+            const QByteArrayView stored = cursor.Trimmed(first);
+            if (stored.isEmpty()) {
+                continue;
+            }
+            if (stored == QByteArrayView(column.lastMeasured)) {
+                column.widths.Add(column.lastBound);
+                column.pieces.Add(column.lastPieceBound);
+                continue;
+            }
+            const double high = bounds_->Of(stored);
+            if (high >= 0) {
+                const double pieceHigh = WidestPieceBound(stored, *bounds_);
+                column.lastMeasured = stored.toByteArray();
+                column.lastBound = high;
+                column.lastPieceBound = pieceHigh;
+                if (high <= std::min(column.widestWord, column.widestText)) { // nothing new
+                    column.widths.Add(high);
+                    column.pieces.Add(pieceHigh);
+                    continue;
+                }
+                Take(column, QString::fromUtf8(stored), high, pieceHigh);
+                continue;
+            }
+        }
+        cursor.Read(row, column.columns);
+        Take(column, values_.Value(column.name, row));
     }
 }
 
-namespace {
-
-// A text that may be the widest of some: its width lies between `low` and `high`.
-struct Candidate {
-    double low = 0;
-    double high = 0;
-    QStringView text;
-};
-
-Candidate CandidateOf(QStringView text, const AsciiBounds& bounds) {
-    const double high = bounds.Of(text);
+// A text's bound goes into the column's widths; the text is measured only where the bound may be
+// wider than the column's widest text, and its pieces only where they may be wider than its widest
+// word, each measured once for the report.
+void ReportCells::Take(Column& column, const QString& text, double high, double pieceHigh) {
+    if (text.isEmpty() || OfKnownShape(column, text)) {
+        return;
+    }
     if (high < 0) {
-        return {0, std::numeric_limits<double>::infinity(), text};
+        high = bounds_->Of(text);
+        pieceHigh = WidestPieceBound(QStringView(text), *bounds_);
     }
-    return {bounds.Low(text), high, text};
-}
-
-// The widest of `widest` and the candidates' widths, measuring only the candidates that may be
-// wider than every other: widest bound first, until none left can be wider than one measured.
-template <typename Refine, typename Measure>
-double WidestOf(std::vector<Candidate>& candidates, double widest, const Refine& refine,
-                const Measure& measure) {
-    double low = widest;
-    for (const Candidate& candidate : candidates) {
-        low = std::max(low, candidate.low);
+    if (high < 0) {
+        high = words_.Between(text).second; // not all ASCII: by its words
+        pieceHigh = WidestUnbreakableByWords(text, words_);
     }
-    std::erase_if(candidates, [low](const Candidate& candidate) { return candidate.high < low; });
-    std::sort(candidates.begin(), candidates.end(),
-              [](const Candidate& a, const Candidate& b) { return a.high > b.high; });
-    for (const Candidate& candidate : candidates) {
-        if (candidate.high <= widest) {
-            break;
-        }
-        if (refine(candidate.text) > widest) {
-            widest = std::max(widest, measure(candidate.text));
-        }
+    column.widths.Add(high);
+    column.pieces.Add(pieceHigh);
+    if (high > column.widestText &&
+        (!text.contains(QLatin1Char(' ')) || words_.Between(text).second > column.widestText)) {
+        column.widestText = std::max(column.widestText, ShapeWidth(text));
     }
-    return widest;
-}
-
-// The width that the bounds show to hold the texts of nine rows in ten of those measured, an empty
-// cell fitting any: a text of ASCII characters by its characters' bounds (`highs`, as the widest
-// text's search found them), any other by its words'. Nothing is measured whole, and a text within
-// it surely fits.
-double TypicalOf(const std::vector<QString>& texts, std::vector<double> highs, qint64 rowsMeasured,
-                 WordWidths& words) {
-    const qint64 wider = rowsMeasured - TypicalRows(rowsMeasured);
-    if (static_cast<qint64>(texts.size()) <= wider) {
-        return 0;
+    if (high <= column.widestWord) {
+        return;
     }
-    for (std::size_t i = 0; i < highs.size(); ++i) {
-        if (std::isinf(highs[i])) {
-            highs[i] = words.Between(texts[i]).second;
+    for (const QStringView word : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            if (i + 1 == word.size() || BreaksWithin(word[i])) {
+                const QStringView piece = word.sliced(from, i + 1 - from);
+                const double bound = bounds_->Of(piece);
+                if (bound < 0 || bound > column.widestWord) {
+                    column.widestWord = std::max(column.widestWord, words_.Of(piece.toString()));
+                }
+                from = i + 1;
+            }
         }
     }
-    const auto typical = highs.begin() + wider;
-    std::nth_element(highs.begin(), typical, highs.end(), std::greater<>());
-    return *typical;
 }
-
-} // namespace
 
 ColumnSpans ReportCells::Fit(double pageWidth) {
-    // The widest text of each column, over the first rows; the bounds of its texts are kept for
-    // its typical width.
     std::vector<double> widestText;
-    std::vector<std::vector<double>> highs;
-    for (Column& column : columns_) {
-        std::vector<Candidate> candidates;
-        candidates.reserve(column.firstTexts.size());
-        std::vector<double>& columnHighs = highs.emplace_back();
-        columnHighs.reserve(column.firstTexts.size());
-        for (const QString& text : column.firstTexts) {
-            candidates.push_back(CandidateOf(text, *bounds_));
-            columnHighs.push_back(candidates.back().high);
-        }
-        column.widestText = WidestOf(
-            candidates, column.widestText,
-            [this](QStringView text) {
-                // A text of one word is as wide as its word: measured as it is.
-                return text.contains(QLatin1Char(' ')) ? words_.Between(text).second
-                                                       : std::numeric_limits<double>::infinity();
-            },
-            [this](QStringView text) { return MeasureText(text.toString()).width; });
+    for (const Column& column : columns_) {
         widestText.push_back(column.widestText);
     }
-    // The widest piece that WrapText never breaks (see WidestUnbreakable) of each column, and the
-    // width that holds the texts of nine rows in ten (a column of known texts: their widest).
-    const auto needs = [this, &highs] {
+    // The widest piece that WrapText breaks only where it must (see WidestUnbreakable) of each
+    // column, and the width that holds the texts of nine rows in ten (a column of known texts:
+    // their widest).
+    const auto needs = [this] {
         TextNeeds needs;
-        for (std::size_t c = 0; c < columns_.size(); ++c) {
-            Column& column = columns_[c];
-            std::vector<Candidate> candidates;
-            for (const QString& text : column.firstTexts) {
-                for (const QStringView word : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                    qsizetype from = 0;
-                    for (qsizetype i = 0; i < word.size(); ++i) {
-                        if (i + 1 == word.size() || BreaksWithin(word[i])) {
-                            candidates.push_back(CandidateOf(word.sliced(from, i + 1 - from), *bounds_));
-                            from = i + 1;
-                        }
-                    }
-                }
-            }
-            const auto measure = [this](QStringView piece) { return words_.Of(piece.toString()); };
-            column.widestWord = WidestOf(candidates, column.widestWord, measure, measure);
+        for (const Column& column : columns_) {
             needs.widestWord.push_back(column.widestWord);
             needs.typical.push_back(column.known ? column.widestText
-                                                 : TypicalOf(column.firstTexts, std::move(highs[c]), rowsMeasured_, words_));
+                                                 : column.widths.Holding(TypicalRows(rowsMeasured_), rowsMeasured_));
+            needs.typicalWord.push_back(column.known ? column.widestWord
+                                                     : column.pieces.Holding(TypicalRows(rowsMeasured_), rowsMeasured_));
         }
         return needs;
     };
@@ -581,15 +613,18 @@ ColumnSpans ReportCells::Fit(double pageWidth) {
         column.inner = spans[i].second - 2 * CellPadding;
         column.knownFits = column.known && column.known->widest <= column.inner;
         column.oneLine = column.kind == Kind::Known && column.knownFits;
-        column.firstTexts = std::vector<QString>();
+        // Lines counted in other columns are no longer those of these.
+        column.wrapped.clear();
+        column.storedLines.clear();
+        column.lastStored.clear();
+        column.lastLines = 1;
     }
     return spans;
 }
 
 QStringList ReportCells::Lines(std::size_t i, ReportRow& row) {
     std::optional<QString> text;
-    // A text of one line is drawn as it wraps (cut, when a word alone is wider than its column)
-    // unless it surely fits.
+    // A text of one line is drawn as it wraps unless it surely fits.
     if (Count(i, row, nullptr, &text) == 1 && (columns_[i].oneLine || SurelyFits(*text, columns_[i].inner))) {
         return {*text};
     }
@@ -729,6 +764,23 @@ const QStringList& ReportCells::Wrapped(Column& column, const QString& text) {
                                                         measured == measured_.cend() ? -1 : measured->width));
     }
     return *found;
+}
+
+// The report's font draws every digit as wide (see KnownTexts): texts that differ only in their
+// digits (codes, phone numbers, numbered addresses) are as wide, and one of each shape is measured.
+double ReportCells::ShapeWidth(const QString& text) {
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
+        return MeasureText(text).width;
+    }
+    const QByteArray shape = ShapeOf(text);
+    auto known = shapeWidths_.constFind(shape);
+    if (known == shapeWidths_.cend()) {
+        if (shapeWidths_.size() >= MeasuredTextsKept) {
+            shapeWidths_.clear();
+        }
+        known = shapeWidths_.insert(shape, metrics_.horizontalAdvance(text));
+    }
+    return *known;
 }
 
 ReportCells::TextWidth& ReportCells::MeasureText(const QString& text) {

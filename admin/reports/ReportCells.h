@@ -1,6 +1,6 @@
 #pragma once
-// The cells of a report's columns: their texts measured over the report's first rows for the
-// column fit, and each cell's lines in its fitted column. A text wider than its column goes on in
+// The cells of a report's columns: their texts measured over the report's rows for the column
+// fit, and each cell's lines in its fitted column. A text wider than its column goes on in
 // further lines (WrapText). How many lines a cell takes comes from one function, LineCount, both
 // for the walk that counts the pages and for the walks that draw them, so a page drawn on its own
 // begins at the row its number says.
@@ -21,8 +21,8 @@ namespace brevola {
 namespace reportlayout {
 
 // A cell's text in lines no wider than `width`: it breaks at spaces, and a word too long for a
-// line of its own also after "-", "/" and "@" within it. Only a piece that alone is wider than
-// the line is cut, at its end, with an ellipsis.
+// line of its own also after "-", "/" and "@" within it. A piece that alone is wider than the line
+// goes on in the next lines, broken within itself where a line is full: nothing is cut.
 QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double width);
 // The widest piece of a text that WrapText never breaks; `wholeWidth`, when given, is the text's
 // own width, which a text with no place to break is.
@@ -78,9 +78,13 @@ public:
     ReportCells(const ReportCells&) = delete;
     ReportCells& operator=(const ReportCells&) = delete;
 
-    // Takes a row of the first rows into the widths the columns are fitted to.
+    // Takes a row read whole into the widths the columns are fitted to.
     void Measure(const ReportRow& row);
-    // The columns fitted to the texts measured, on a page `pageWidth` wide.
+    // The same for the row the cursor stands on, of which only some columns were read: a cell
+    // is judged from its stored text where that tells enough, and read into the row where not.
+    void MeasureAt(ReportRow& row, const ReportRowCursor& cursor);
+    // The columns fitted to the texts measured so far, on a page `pageWidth` wide; the cells'
+    // lines are counted in them from then on.
     reportlayout::ColumnSpans Fit(double pageWidth);
 
     // How many lines the cell of column `i` takes in its row: the one measure of a cell's lines,
@@ -120,7 +124,8 @@ private:
         QString name; // the template's value
         Kind kind = Kind::Measured;
         std::vector<int> columns;        // the query's columns its text reads
-        std::vector<QString> firstTexts; // measured among the first rows, until the columns are fitted
+        reportlayout::TextWidthHistogram widths; // of its texts that are not of a known width
+        reportlayout::TextWidthHistogram pieces; // of the widest piece of each of them
         // A date's or time's stored shapes whose text is no wider than its known widest: a date or
         // time shows in its known shape, and a stored text that is none shows as it stands.
         std::vector<QByteArray> storedShapes;
@@ -128,8 +133,11 @@ private:
         bool storedIsShown = false;          // its text follows from its only column's stored text
         qsizetype glue = 0;                  // joined: the separator's length
         std::optional<reportlayout::KnownTexts> known;
-        double widestText = 0;               // over the first rows
-        double widestWord = 0;               // of the texts measured, kept only while a text is wider
+        double widestText = 0;               // over the rows measured
+        double widestWord = 0;               // the widest piece that WrapText breaks only where it must
+        QByteArray lastMeasured;             // the stored text measured last, its bound and its widest piece's
+        double lastBound = -1;
+        double lastPieceBound = -1;
         double inner = 0;                    // the room for its text in the fitted column
         bool knownFits = false;              // its known texts fit on one line
         bool oneLine = false;                // every cell is one line: known texts that fit
@@ -138,10 +146,9 @@ private:
         QByteArray lastStored;               // the stored text met last
         int lastLines = 1;                   // and its lines
     };
-    // A text measured among the first rows: its width, and its widest word once measured.
+    // A text measured: its width.
     struct TextWidth {
         double width = 0;
-        double widestWord = -1;
     };
 
     // LineCount; `text`, when given, receives the cell's text where it was made.
@@ -158,8 +165,12 @@ private:
     template <typename Text> bool StoredShowsKnownShape(const Column& column, const Text& stored) const {
         return column.knownFits && OfShape(stored, column.storedShapes);
     }
+    // Takes a cell's text into its column's widths; `high`, when known, is its bound.
+    void Take(Column& column, const QString& text, double high = -1, double pieceHigh = -1);
     const QStringList& Wrapped(Column& column, const QString& text);
     TextWidth& MeasureText(const QString& text);
+    // A text's width, measured once for all the texts of its shape (any digit for any other).
+    double ShapeWidth(const QString& text);
     double StoredBound(const ReportRowCursor& cursor, int queryColumn, double width,
                        QByteArrayView& stored) const;
     bool SurelyFits(QStringView text, double width) const;
@@ -170,6 +181,7 @@ private:
     const reportlayout::AsciiBounds* bounds_;
     reportlayout::WordWidths words_;
     QHash<QString, TextWidth> measured_;
+    QHash<QByteArray, double> shapeWidths_;
     std::vector<Column> columns_;
     qint64 rowsMeasured_ = 0;
 };

@@ -1,5 +1,9 @@
 #include "ReportLayout.h"
 
+#include "ReportCells.h"
+
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -15,6 +19,30 @@ QSizeF PageSize(bool landscape) {
     // Every report asks for it: the paper is looked up once.
     static const QSizeF portrait = PageLayout(false).fullRect(QPageLayout::Point).size();
     return landscape ? portrait.transposed() : portrait;
+}
+
+void TextWidthHistogram::Add(double width) {
+    const auto step = static_cast<std::size_t>(std::clamp(width / Step, 0.0, static_cast<double>(Steps - 1)));
+    if (counts_.size() <= step) {
+        counts_.resize(step + 1);
+    }
+    ++counts_[step];
+    ++added_;
+    widest_ = std::max(widest_, width);
+}
+
+double TextWidthHistogram::Holding(qint64 held, qint64 rows) const {
+    qint64 count = rows - added_; // the empty cells
+    if (count >= held) {
+        return 0;
+    }
+    for (std::size_t step = 0; step < counts_.size(); ++step) {
+        count += counts_[step];
+        if (count >= held) {
+            return std::min(widest_, static_cast<double>(step + 1) * Step);
+        }
+    }
+    return widest_;
 }
 
 ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth) {
@@ -34,8 +62,9 @@ ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth) {
 }
 
 ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
-                       const std::vector<double>& widestWord, const std::vector<double>& typical) {
-    return FitColumns(tmpl, pageWidth, widestText, [&] { return TextNeeds{widestWord, typical}; });
+                       const std::vector<double>& widestWord, const std::vector<double>& typical,
+                       const std::vector<double>& typicalWord) {
+    return FitColumns(tmpl, pageWidth, widestText, [&] { return TextNeeds{widestWord, typical, typicalWord}; });
 }
 
 namespace {
@@ -87,101 +116,82 @@ ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::
     if (headingSum > width) {
         return ShareColumns(tmpl, pageWidth); // the template's shares as they are
     }
-    const bool allWhole = wholeSum <= width;
-    // The narrowest a column gets: its widest word. Where the page has no room for every word, the
-    // columns of the widest words get no more than the others leave them, and no more than their
-    // typical texts need, since their widest words are cut all the same: no other word is cut, and
-    // the other columns' typical texts are not wrapped for the sake of one cut word. None is
-    // narrower than its heading. The needs are asked for only here.
-    std::vector<double> least = heading;
-    // The width a long column widens to before the others widen past theirs: its typical text's.
-    std::vector<double> typical = whole;
-    std::vector<bool> isShort(n, false);
-    if (!allWhole) {
-        const TextNeeds needs = textNeeds();
-        std::vector<double> word(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            word[i] = i < needs.widestWord.size()
-                          ? std::max(heading[i], std::min(whole[i], needs.widestWord[i] + room))
-                          : whole[i];
-        }
-        const double wordSum = std::accumulate(word.cbegin(), word.cend(), 0.0);
-        const double cap = wordSum <= width ? std::numeric_limits<double>::infinity()
-                                            : LevelWithin(heading, word, width);
-        for (std::size_t i = 0; i < n; ++i) {
-            const double wanted = i < needs.typical.size() ? needs.typical[i] + room : whole[i];
-            least[i] = std::max(heading[i], word[i] > cap ? std::min(cap, wanted) : word[i]);
-            typical[i] = std::clamp(wanted, least[i], whole[i]);
-        }
-        // A column whose texts are short takes them whole before the long ones share the rest:
-        // short is no wider than sixteen digits (a phone number, a date, a code), or than the
-        // width `even` at which the columns, each at least its narrowest and at most whole, would
-        // fill the page alike. The narrowest short columns first, while the others keep their
-        // narrowest.
-        const double even = LevelWithin(least, whole, width);
-        const double shortText = QFontMetricsF(ReportFont(DetailPointSize, false))
-                                     .horizontalAdvance(QStringLiteral("0").repeated(16)) +
-                                 room;
-        std::vector<std::size_t> order(n);
-        for (std::size_t i = 0; i < n; ++i) {
-            order[i] = i;
-        }
-        std::stable_sort(order.begin(), order.end(),
-                         [&](std::size_t a, std::size_t b) { return whole[a] < whole[b]; });
-        double used = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            used += least[i];
-        }
-        for (const std::size_t i : order) {
-            if (whole[i] > std::max(even, shortText) || used - least[i] + whole[i] > width) {
-                break;
+    ColumnSpans columns(n);
+    if (wholeSum <= width) {
+        // Every text whole, and the room beyond in the template's proportions.
+        double low = 0;
+        double high = 1;
+        for (int step = 0; step < 60; ++step) {
+            const double middle = (low + high) / 2;
+            double sum = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                sum += std::max(whole[i], middle * share[i]);
             }
-            isShort[i] = true;
-            used += whole[i] - least[i];
+            (sum > width ? high : low) = middle;
         }
-    }
-    // The long columns widen to their typical widths first, and past them only where all of them
-    // reach theirs.
-    double typicalSum = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        typicalSum += isShort[i] ? whole[i] : typical[i];
-    }
-    const bool typicalFit = typicalSum <= width;
-    const auto widthAt = [&](std::size_t i, double level) {
-        if (allWhole) {
-            return std::max(whole[i], level * share[i]);
-        }
-        if (isShort[i]) {
-            return whole[i];
-        }
-        return typicalFit ? std::clamp(level * share[i], typical[i], whole[i])
-                          : std::clamp(level * share[i], least[i], typical[i]);
-    };
-    // The scale of the shares that fills the page.
-    double low = 0;
-    double high = 1;
-    while (!allWhole && high < 1e6) {
-        double sum = 0;
+        double x = Margin;
         for (std::size_t i = 0; i < n; ++i) {
-            sum += widthAt(i, high);
+            const double w = std::max(whole[i], low * share[i]);
+            columns[i] = {x, w};
+            x += w;
         }
-        if (sum >= width) {
+        return columns;
+    }
+    // No column needs its widest word: a word wider than its column goes on in the next line. The
+    // needs are asked for only here.
+    const TextNeeds needs = textNeeds();
+    // A column whose texts are short (no wider than sixteen digits: a phone number, a date, a code),
+    // or no wider than the width `even` at which the columns, each at least its heading and at most
+    // whole, would fill the page alike, takes them whole first: the narrowest first, while the
+    // others keep their headings.
+    const double even = LevelWithin(heading, whole, width);
+    const double shortText =
+        QFontMetricsF(ReportFont(DetailPointSize, false)).horizontalAdvance(QStringLiteral("0").repeated(16)) +
+        room;
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return whole[a] < whole[b]; });
+    std::vector<bool> isShort(n, false);
+    double used = headingSum;
+    for (const std::size_t i : order) {
+        if (whole[i] > std::max(even, shortText) || used - heading[i] + whole[i] > width) {
             break;
         }
-        high *= 2;
+        isShort[i] = true;
+        used += whole[i] - heading[i];
     }
-    for (int step = 0; step < 60; ++step) {
-        const double middle = (low + high) / 2;
-        double sum = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            sum += widthAt(i, middle);
-        }
-        (sum > width ? high : low) = middle;
+    // Then the long columns widen in steps, each step taken by all of them before the next: to the
+    // widest words of nine rows in ten, so that few words are broken within; to their typical texts (those of nine rows in ten), so that a text of most rows is whole before
+    // the rare long texts of another; then to their widest words, so that no word is broken while
+    // the page has room for it; then towards their widest texts. Within the step the page has no
+    // room for, the columns that need least are given it first, and the others share the rest
+    // alike: a column's few long words do not break the words of all the others.
+    std::vector<std::vector<double>> steps(5, std::vector<double>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        const double typical = i < needs.typical.size() ? needs.typical[i] + room : whole[i];
+        const double word = i < needs.widestWord.size() ? needs.widestWord[i] + room : whole[i];
+        const double typicalWord = i < needs.typicalWord.size() ? needs.typicalWord[i] + room : 0;
+        steps[0][i] = isShort[i] ? whole[i] : heading[i];
+        steps[1][i] = isShort[i] ? whole[i] : std::clamp(typicalWord, heading[i], whole[i]);
+        steps[2][i] = std::max(steps[1][i], isShort[i] ? whole[i] : std::clamp(typical, heading[i], whole[i]));
+        steps[3][i] = std::max(steps[2][i], isShort[i] ? whole[i] : std::clamp(word, heading[i], whole[i]));
+        steps[4][i] = whole[i];
     }
-    ColumnSpans columns(n);
+    const auto sumOf = [](const std::vector<double>& widths) {
+        return std::accumulate(widths.cbegin(), widths.cend(), 0.0);
+    };
+    std::size_t reached = 0;
+    while (reached + 1 < steps.size() && sumOf(steps[reached + 1]) <= width) {
+        ++reached;
+    }
+    const std::vector<double>& from = steps[reached];
+    const std::vector<double>& to = steps[reached + 1];
+    const double level = LevelWithin(from, to, width);
     double x = Margin;
     for (std::size_t i = 0; i < n; ++i) {
-        const double w = widthAt(i, low);
+        const double w = std::max(from[i], std::min(to[i], level));
         columns[i] = {x, w};
         x += w;
     }
@@ -243,15 +253,38 @@ double AsciiBounds::Of(QByteArrayView text) const {
     return sum;
 }
 
+qsizetype FittingPrefix(QStringView piece, const QFontMetricsF& metrics, double width) {
+    // Breaks only between whole characters (a surrogate pair, a letter with its marks), and takes
+    // the first one even where it alone is wider, so that every line holds something.
+    std::vector<qsizetype> ends;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, piece.data(), piece.size());
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+        ends.push_back(end);
+    }
+    if (ends.empty()) {
+        return piece.size();
+    }
+    // The widths of a word's beginnings grow with their length (kerning moves them by far less
+    // than a character): the longest that fits is looked for by halving.
+    std::size_t low = 0; // ends[low - 1] fits, or low is 0
+    std::size_t high = ends.size();
+    while (low < high) {
+        const std::size_t middle = (low + high) / 2;
+        if (metrics.horizontalAdvance(piece.first(ends[middle]).toString()) <= width) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low == 0 ? ends.front() : ends[low - 1];
+}
+
 QStringList FitHeadingLinesPlain(const QStringList& parts, const QStringList& gaps,
                                  const QFontMetricsF& metrics, double width) {
     QStringList lines;
     QString line;
     for (int i = 0; i < parts.size(); ++i) {
-        QString part = parts[i];
-        if (metrics.horizontalAdvance(part) > width) {
-            part = metrics.elidedText(part, Qt::ElideRight, width);
-        }
+        const QString& part = parts[i];
         if (i > 0) {
             const QString joined = line + gaps[i - 1] + part;
             if (metrics.horizontalAdvance(joined) <= width) {
@@ -260,7 +293,15 @@ QStringList FitHeadingLinesPlain(const QStringList& parts, const QStringList& ga
             }
             lines << line;
         }
-        line = part;
+        if (metrics.horizontalAdvance(part) <= width) {
+            line = part;
+            continue;
+        }
+        // A part wider than a line goes on in the next lines, as a cell's text does; the next
+        // part may join its last line.
+        QStringList wrapped = WrapText(part, metrics, width);
+        line = wrapped.takeLast();
+        lines << wrapped;
     }
     lines << line;
     return lines;

@@ -38,9 +38,9 @@ inline constexpr double HeadingPointSize = 8;
 inline constexpr double TextSlack = 0.5;
 // Texts measured for the column widths are remembered up to this many.
 inline constexpr int MeasuredTextsKept = 20000;
-// The report's column widths are fitted to the texts of its first rows, at most this many: every row
-// of a company's listings, while a long report shows its first page without reading every row's
-// texts. A later text wider than its column goes on in further lines of its row.
+// The first rows of a report, at most this many, are read whole and kept: the columns are fitted
+// to them first, and the walk that counts the pages measures the texts of the rows after them.
+// Where the texts of all rows fit the columns otherwise, the pages are counted again in those.
 inline constexpr qint64 MeasuredRows = 1000;
 // Wrapped cells remembered, per column, up to this many.
 inline constexpr int WrappedTextsKept = 4000;
@@ -54,31 +54,52 @@ QSizeF PageSize(bool landscape);
 using ColumnSpans = std::vector<std::pair<double, double>>;
 
 // What the texts of the columns need beside their widest text, for a page that has no room for
-// every text whole: the widest unbreakable piece (word, see WrapText) of each column, and the width
-// within which the texts of nine rows in ten fit (see TypicalRows). A column missing there is
-// taken as one piece, typically as wide as its widest text.
+// every text whole: the widest piece (word, see WrapText) of each column, and the width within
+// which the texts of nine rows in ten fit (see TypicalRows). A column missing there is taken as
+// one piece, typically as wide as its widest text.
 struct TextNeeds {
     std::vector<double> widestWord;
     std::vector<double> typical;
+    // The width within which the widest pieces of nine rows in ten fit: no word of those rows is
+    // broken within itself.
+    std::vector<double> typicalWord;
 };
 // The rows, of `rows` measured, whose texts a column's typical width holds: all but a tenth.
 inline constexpr qint64 TypicalRows(qint64 rows) {
     return rows - rows / 10;
 }
 
+// How many of a column's texts have each width, in steps of a quarter point, in a memory that does
+// not grow with the rows: what the column fit needs of a report's texts beside the widest.
+class TextWidthHistogram {
+public:
+    static constexpr double Step = 0.25;
+    static constexpr std::size_t Steps = 4096; // a text wider than 1,024 points counts as the widest
+    // A text of this width (an upper bound of it); an empty cell is not added.
+    void Add(double width);
+    // The least width that holds the texts of `held` of `rows` (the empty cells of the rows not
+    // added hold in any): the upper end of a step, and no more than the widest added.
+    double Holding(qint64 held, qint64 rows) const;
+
+private:
+    std::vector<qint64> counts_;
+    qint64 added_ = 0;
+    double widest_ = 0;
+};
+
 // The columns as the template's shares of the page.
 ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth);
 // The columns' widths for texts as wide as `widestText`. Every heading is whole. Where the page has
 // room for every text whole, each column gets its widest text and the room beyond that in the
-// template's proportions. Else each column gets at least its widest word; where the page has no
-// room for every word, only the columns of the widest words are narrowed, to what the others leave
-// and to no more than their typical texts need (their widest words are cut all the same).
-// Then a column whose texts are all short (a phone, a date, a code) or empty takes them whole, and
-// the long ones first widen towards their typical widths, then share the room left towards their
-// widest texts, each in proportion to its share: a text wrapped on most rows of one column is made
-// whole before the rare long texts of another, and no word is cut while the page has room for it.
+// template's proportions. Else no column needs its widest word (a word wider than its column goes
+// on in the next line of its cell): a column whose texts are all short (a phone, a date, a code)
+// or empty takes them whole, and the long ones share the rest by what their texts need: first
+// their typical texts, then their widest words, then their widest texts, each step taken by all
+// of them before the next, the columns that need least given it first. Before all these, the
+// words of nine rows in ten are kept whole.
 ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
-                       const std::vector<double>& widestWord = {}, const std::vector<double>& typical = {});
+                       const std::vector<double>& widestWord = {}, const std::vector<double>& typical = {},
+                       const std::vector<double>& typicalWord = {});
 // The same, with the needs asked for only where the page has no room for every text whole.
 ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
                        const std::function<TextNeeds()>& needs);
@@ -96,6 +117,8 @@ public:
     double Of(QByteArrayView text) const;
     // The lower bound of a text; -1 when it is not all ASCII.
     double Low(QStringView text) const;
+    // The bound of one ASCII character.
+    double OfChar(char16_t c) const { return bound_[c]; }
     // The bound of any one ASCII character; no glyph of the font is wider than two of it.
     double Widest() const { return widest_; }
     // The most that kerning widens or narrows a pair of ASCII characters (it narrows by more).
@@ -108,9 +131,13 @@ private:
     double kerning_ = 0;
 };
 
+// The length of the longest beginning of a word that fits `width`, for a word wider than a whole
+// line, which goes on in the next lines: at least its first character.
+qsizetype FittingPrefix(QStringView piece, const QFontMetricsF& metrics, double width);
+
 // A heading's parts (its fields) in lines no wider than `width`: the parts follow one another with
 // their gaps while they fit and go on to the next line when they do not, so no part is left out;
-// only a part that alone is wider than a line is cut, at its end.
+// a part that alone is wider than a line goes on in further lines, as a cell's text (WrapText).
 QStringList FitHeadingLinesPlain(const QStringList& parts, const QStringList& gaps,
                                  const QFontMetricsF& metrics, double width);
 // The same lines, for a heading that fits on one line (most do) by measuring it once as a whole

@@ -58,11 +58,8 @@ public:
                 continue;
             }
             const int face = FaceOf(item.pointSize, item.bold);
+            // The layout gave every text the room it measured: it is drawn whole, never cut.
             const Run* run = RunOf(face, item.text);
-            if (run->width > item.rect.width()) {
-                run = RunOf(face, faces_[static_cast<std::size_t>(face)].metrics.elidedText(
-                                      item.text, Qt::ElideRight, item.rect.width()));
-            }
             double x = item.rect.left();
             if (item.align == ReportAlign::Right) {
                 x = item.rect.right() - run->width;

@@ -271,11 +271,12 @@ TEST_F(TemplateFit, GroupHeadingsPrintEveryField) {
         QStringList fields;
     } cases[] = {
         {"AllEmployeeStatistic", only(everyone), {name, inDepartment, QStringLiteral("Year : 2026")}},
-        // A department wider than the page is cut at its end; the fields around it stay whole.
+        // A department wider than the page goes on in further lines, nothing of it cut; the fields
+        // around it stay whole, the next one on its last line.
         {"AllEmployeeStatistic",
          {{QStringLiteral("DepartmentName"), department.repeated(4)}},
          {QStringLiteral("EMP-00123 - Christopher J Wijaya"), inDepartment + QStringLiteral("Administration"),
-          QStringLiteral("\u2026"), QStringLiteral("Year : 2026")}},
+          QStringLiteral("Resources    Year : 2026")}},
         {"EmployeeDetail_Log",
          only(withTitle),
          {name, QStringLiteral("Senior Warehouse Supervisor"), inDepartment,
@@ -296,6 +297,7 @@ TEST_F(TemplateFit, GroupHeadingsPrintEveryField) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.report);
         const QStringList texts = ExpectEveryTextWhole(QString::fromLatin1(c.report), c.values);
+        EXPECT_TRUE(texts.filter(QStringLiteral("\u2026")).isEmpty()) << texts.join(QLatin1Char('\n')).toStdString();
         for (const QString& field : c.fields) {
             EXPECT_FALSE(texts.filter(field).isEmpty()) << "no \"" << field.toStdString() << "\" in\n"
                                                         << texts.join(QLatin1Char('\n')).toStdString();

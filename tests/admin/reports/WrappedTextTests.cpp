@@ -72,20 +72,76 @@ TEST(WrapText, BreaksAtSpacesAndWithinLongWordsAfterTheirMarks) {
     }
 }
 
-// Only a piece wider than the whole column is cut, at its end; the pieces around it stay whole.
-TEST(WrapText, OnlyAWordWiderThanTheColumnIsCut) {
+// A piece wider than the whole column is never cut: it begins a line of its own and goes on in
+// the next lines, broken within itself only where a line is full and never inside a character (a
+// letter with its accent); the pieces around it stay whole, and the wrapping by words breaks it
+// alike.
+TEST(WrapText, AWordWiderThanTheColumnGoesOnInTheNextLines) {
     const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
-    const QString word = QStringLiteral("Wolfeschlegelsteinhausenbergerdorff");
-    const double width = metrics.horizontalAdvance(QStringLiteral("Wolfeschlegel"));
-    const QStringList lines =
-        WrapText(QStringLiteral("Ann ") + word + QStringLiteral(" Lee"), metrics, width);
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_EQ(lines[0], QStringLiteral("Ann"));
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Wolfe")) && lines[1].endsWith(Ellipsis))
-        << lines[1].toStdString();
-    EXPECT_EQ(lines[2], QStringLiteral("Lee"));
+    reportlayout::WordWidths words(metrics);
+    const auto width = [&](const char* text) { return metrics.horizontalAdvance(QString::fromUtf8(text)); };
+    const struct {
+        const char* why;
+        const char* text;
+        double width;
+        const char* first; // the first line
+        const char* last;  // the end of the last line
+    } cases[] = {
+        {"a long word between short ones", "Ann Wolfeschlegelsteinhausenbergerdorff Lee", width("Wolfeschlegel"),
+         "Ann", nullptr},
+        {"an e-mail with no place to break before its at",
+         "alexandrinajosephinemontgomeryfairweatherwolstenholmepritchard@brevolata.id",
+         width("alexandrinajosephine"), "alexandrinajosephine", "brevolata.id"},
+        {"a time of another shape in a narrow column", "08:05:31 PM", width("08:05"), "08:05", "PM"},
+        {"accented letters stay whole", "Cafe\u0301e\u0301e\u0301e\u0301e\u0301e\u0301 bar", width("Cafe\u0301e\u0301"),
+         "Cafe\u0301e\u0301", "bar"},
+        {"a column narrower than a letter takes one letter a line", "WWW", 1, "W", "W"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString text = QString::fromUtf8(c.text);
+        const QStringList lines = WrapText(text, metrics, c.width);
+        EXPECT_EQ(reportlayout::WrapTextByWords(text, words, c.width), lines);
+        ASSERT_GT(lines.size(), 1);
+        EXPECT_EQ(lines.front(), QString::fromUtf8(c.first));
+        if (c.last) {
+            EXPECT_TRUE(lines.back().endsWith(QString::fromUtf8(c.last))) << lines.back().toStdString();
+        }
+        // Every character is there, in its order: the lines are the text broken, nothing left out.
+        EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char(' ')));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString& line = lines[i];
+            EXPECT_FALSE(line.contains(Ellipsis)) << line.toStdString();
+            EXPECT_FALSE(line.front().isMark()) << "a mark parted from its letter";
+            if (line.size() > 1 || c.width >= metrics.horizontalAdvance(line)) {
+                EXPECT_LE(metrics.horizontalAdvance(line), c.width) << line.toStdString();
+            }
+            // A line broken within a word is full: the next letter has no room on it.
+            if (i + 1 < lines.size() && !lines[i + 1].isEmpty() && text.contains(line + lines[i + 1].front())) {
+                EXPECT_GT(metrics.horizontalAdvance(line + lines[i + 1].front()), c.width) << line.toStdString();
+            }
+        }
+    }
+}
+
+// A heading's part wider than the page goes on in further lines as a cell's text does, and the
+// next part may follow on its last line.
+TEST(WrapText, AHeadingsPartWiderThanALineGoesOnInTheNextLines) {
+    const QFontMetricsF metrics(ReportFont(reportlayout::GroupHeadingPointSize, true));
+    const QString part = QStringLiteral("Department : ") + QStringLiteral("Warehouse ").repeated(12) +
+                         QStringLiteral("Wolfeschlegelsteinhausenbergerdorff").repeated(3);
+    const double width = metrics.horizontalAdvance(QStringLiteral("Warehouse ").repeated(8));
+    const QStringList lines = reportlayout::FitHeadingLines({QStringLiteral("EMP-0001"), part, QStringLiteral("Lee")},
+                                                            {QStringLiteral("  "), QStringLiteral("  ")}, metrics,
+                                                            width);
+    ASSERT_GT(lines.size(), 3);
+    EXPECT_EQ(lines.front(), QStringLiteral("EMP-0001"));
+    EXPECT_TRUE(lines.back().endsWith(QStringLiteral("  Lee"))) << lines.back().toStdString();
+    EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')),
+              QString(QStringLiteral("EMP-0001") + part + QStringLiteral("Lee")).remove(QLatin1Char(' ')));
     for (const QString& line : lines) {
         EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+        EXPECT_FALSE(line.contains(Ellipsis)) << line.toStdString();
     }
 }
 
@@ -365,8 +421,9 @@ TEST_F(ReportCellsTest, ACellsLineCountIsThatOfThePlainWrapping) {
 }
 
 // The column fit's widest text and widest word, found from bounds and measuring only where they
-// leave in doubt, are the plain widest of the measured texts and of their pieces: the columns are
-// those fitted to the plain widths.
+// leave in doubt, are the plain widest of the measured texts and of their pieces, whether the rows
+// are read whole or only their stored texts looked at: the columns are those fitted to the plain
+// widths.
 TEST_F(ReportCellsTest, TheColumnFitIsThatOfThePlainWidestTextAndWord) {
     const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
     for (const ReportTemplate& tmpl : Templates()) {
@@ -378,7 +435,8 @@ TEST_F(ReportCellsTest, TheColumnFitIsThatOfThePlainWidestTextAndWord) {
         // A date's or time's column is sized at least for its widest date or time.
         double widestText = known ? known->widest : 0;
         double widestWord = widestText;
-        std::vector<double> widths; // of each row's text, as the bounds show them
+        std::vector<double> widths;      // of each row's text, as the bounds show them
+        std::vector<double> pieceWidths; // of each row's widest piece
         const reportlayout::AsciiBounds bounds(metrics);
         reportlayout::WordWidths words(metrics);
         ReportCells cells(tmpl, values);
@@ -392,12 +450,33 @@ TEST_F(ReportCellsTest, TheColumnFitIsThatOfThePlainWidestTextAndWord) {
             // Known by its characters' bounds, or its words' when it is not all ASCII.
             const double bound = bounds.Of(text);
             widths.push_back(text.isEmpty() ? 0 : bound >= 0 ? bound : words.Between(text).second);
+            // And its widest piece's (see WrapText), the same way.
+            double piece = 0;
+            for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                qsizetype from = 0;
+                for (qsizetype i = 0; i < word.size(); ++i) {
+                    if (i + 1 == word.size() || QStringLiteral("-/@").contains(word[i])) {
+                        piece = std::max(piece, bounds.Of(word.mid(from, i + 1 - from)));
+                        from = i + 1;
+                    }
+                }
+            }
+            pieceWidths.push_back(text.isEmpty() ? 0
+                                  : bound >= 0   ? piece
+                                                 : reportlayout::WidestUnbreakable(text, metrics));
         }
         // The width the bounds show to hold the texts of most rows, or of any known text.
-        std::sort(widths.begin(), widths.end());
+        reportlayout::TextWidthHistogram histogram;
+        reportlayout::TextWidthHistogram pieces;
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            if (widths[i] > 0) {
+                histogram.Add(widths[i]);
+                pieces.Add(pieceWidths[i]);
+            }
+        }
         const auto rows = static_cast<qint64>(widths.size());
-        const double typical =
-            known ? widestText : widths[static_cast<std::size_t>(reportlayout::TypicalRows(rows) - 1)];
+        const double typical = known ? widestText : histogram.Holding(reportlayout::TypicalRows(rows), rows);
+        const double typicalWord = known ? widestWord : pieces.Holding(reportlayout::TypicalRows(rows), rows);
         // Beside a column of short texts, which shares the room left with it: pages where every
         // text is whole, where only the words are, and where not even they are.
         const ReportTemplate beside = ReportTemplate::FromJson(
@@ -421,14 +500,24 @@ TEST_F(ReportCellsTest, TheColumnFitIsThatOfThePlainWidestTextAndWord) {
                 fitted.Measure(row);
             }
             EXPECT_EQ(fitted.Fit(page),
-                      reportlayout::FitColumns(beside, page, {widestText, lee}, {widestWord, lee}, {typical, lee}))
+                      reportlayout::FitColumns(beside, page, {widestText, lee}, {widestWord, lee}, {typical, lee},
+                                               {typicalWord, lee}))
                 << "page " << page;
+            // Measured from the stored texts, as the walk that counts the pages measures the rows
+            // after the first ones: the same columns.
+            ReportCells stored(beside, besideValues);
+            while (cursor.Step()) {
+                ReportRow row;
+                stored.MeasureAt(row, cursor);
+            }
+            EXPECT_EQ(stored.Fit(page), fitted.Fit(page)) << "page " << page;
         }
     }
 }
 
 // The columns' widths: a column whose texts are empty or short takes what they need, and the room
-// left goes to the long ones in proportion to their shares, none narrower than its widest word.
+// left goes to the long ones by what their texts need: their typical texts, then their widest
+// words, then their widest texts.
 TEST(FitColumns, ShortColumnsGiveTheirRoomToTheLongOnes) {
     const ReportTemplate tmpl = ReportTemplate::FromJson(R"({
         "columns": [{"heading": "Status", "value": "A", "width": 10},
@@ -462,7 +551,7 @@ TEST(FitColumns, ShortColumnsGiveTheirRoomToTheLongOnes) {
         std::vector<double> most;  // and at most
         std::vector<double> typical = {};
     } cases[] = {
-        {"empty columns stay at their headings, the long ones share the rest by their shares",
+        {"empty columns stay at their headings, the long ones share the rest",
          {0, 2000, 2000, 0},
          {0, 60, 60, 0},
          {0, body / 2 - 40, body / 2 - 40, 0},
@@ -472,27 +561,30 @@ TEST(FitColumns, ShortColumnsGiveTheirRoomToTheLongOnes) {
          {50, 60, 20, 10},
          {130 + room, 0, 0, 0},
          {130 + room, body, whole("Name", 20), whole("In", 10)}},
-        {"a long word is never narrower than its column",
+        {"a long word widens its column once every column holds its typical texts",
          {2000, 2000, 2000, 2000},
          {10, 10, 300, 10},
-         {0, 0, 300 + room, 0},
-         {body, body, body, body}},
-        {"a word too wide for the page is cut alone, the others keep their widest words",
+         {40 + room, 40 + room, 300 + room, 40 + room},
+         {body, body, body, body},
+         {40, 40, 40, 40}},
+        {"a word too wide for the page breaks in its column, which takes no room from the others' "
+         "typical texts",
          {2000, 2000, 2000, 2000},
          {60, 70, 900, 80},
-         {60 + room, 70 + room, 0, 80 + room},
-         {60 + room, 70 + room, body - 210 - 3 * room, 80 + room}},
-        {"a word too wide for the page takes no more than its column's typical texts need",
+         {100 + room, 100 + room, 100 + room, 100 + room},
+         {body, body, body - 300 - 3 * room, body},
+         {100, 100, 100, 100}},
+        {"no column needs its widest word: the long columns share the room by their typical texts",
          {2000, 2000, 2000, 2000},
          {60, 70, 900, 80},
-         {60 + room, 70 + room, 100 + room, 80 + room},
+         {0, 0, 0, 0},
          {body, body, 100 + room, 80 + room},
          {300, 300, 100, 80}},
-        {"the widest words narrowed alike where two cannot fit",
-         {2000, 2000, 2000, 2000},
-         {60, 900, 900, 80},
-         {60 + room, (body - 140 - 2 * room) / 2, (body - 140 - 2 * room) / 2, 80 + room},
-         {60 + room, (body - 140 - 2 * room) / 2, (body - 140 - 2 * room) / 2, 80 + room}},
+        {"a short column is whole beside a word wider than the page",
+         {60, 2000, 2000, 2000},
+         {60, 900, 900, 900},
+         {60 + room, 0, 0, 0},
+         {60 + room, body, body, body}},
         {"a text on most rows is whole before the rare long texts of the others widen",
          {400, 400, 250, 10},
          {40, 40, 40, 10},
@@ -640,6 +732,14 @@ protected:
                               "ORDER BY d.DepartmentCode, e.EmployeeCode, n.i")
             .arg(days - 1)
             .arg(select.join(QStringLiteral(", ")));
+    }
+
+    // The day's status and reason on one day of each employee only, instead of on every other day.
+    static QHash<QString, QString> RareStatusAndReason() {
+        return {{QStringLiteral("StatusName"),
+                 QStringLiteral("CASE WHEN n.i = 4 THEN 'Sick Leave with Doctor''s Note' ELSE '' END")},
+                {QStringLiteral("PersonalCalendarReason"),
+                 QStringLiteral("CASE WHEN n.i = 4 THEN 'Seasonal influenza, signed off by the GP' ELSE '' END")}};
     }
 
     // How many days of rows each employee gets: 30 where the template lists days, else one row.
@@ -1004,10 +1104,15 @@ int ColumnOf(const ReportTemplate& tmpl, const QString& value) {
     return -1;
 }
 
-// One employee's e-mail holding a piece wider than the page leaves for it: only that e-mail's
-// cells are cut; every other column keeps its widest word whole (the shifts' names, the other
-// e-mails), as on a page without that e-mail.
-TEST_F(LongTextCompany, AWordTooWideForThePageCutsOnlyItsOwnCells) {
+// A cell's lines as one text without its spaces: the text it shows, wherever its lines break.
+QString Squeezed(QString text) {
+    return text.remove(QLatin1Char(' '));
+}
+
+// One employee's e-mail holding a piece wider than the page leaves for it: that e-mail goes on
+// in the next lines of its cell, broken within itself, nothing cut; every other column keeps its
+// words whole (the shifts' names), as on a page without that e-mail.
+TEST_F(LongTextCompany, AWordTooWideForItsColumnGoesOnInItsOwnCellsOnly) {
     const QString email = QStringLiteral("maximilian.wolstenholme.montgomery.warehouse.mainland@brevolata.id");
     ASSERT_EQ(email.size(), 66);
     Run("UPDATE Shift SET ShiftName = 'Administration and Warehouse Logistics' WHERE ShiftCode = 'S2'");
@@ -1015,19 +1120,18 @@ TEST_F(LongTextCompany, AWordTooWideForThePageCutsOnlyItsOwnCells) {
     const ReportTemplate tmpl = ReportTemplate::Load(QStringLiteral("AllEmployee"));
     const int emailColumn = ColumnOf(tmpl, QStringLiteral("EmployeeEmail"));
     Report report(db(), tmpl, StatementFor(tmpl, 1), {}, Captions(tmpl));
-    QStringList cut;
-    QStringList cutEmail;
+    QStringList emails;
     report.ForEachPage([&](const ReportPage& page) {
         for (const PageItem& item : page.items) {
-            if (item.column >= 0 && !item.bold && item.text.contains(Ellipsis)) {
-                (item.column == emailColumn && email.startsWith(item.text.chopped(1)) ? cutEmail : cut)
-                    << item.text;
-            }
+            EXPECT_FALSE(item.text.contains(Ellipsis)) << item.text.toStdString() << " is cut";
+        }
+        std::map<int, QStringList> cells = CellTexts(page);
+        for (const QString& text : cells[emailColumn]) {
+            emails << Squeezed(text);
         }
         return true;
     });
-    EXPECT_TRUE(cut.isEmpty()) << cut.size() << " other cells cut: " << cut.join(u'|').toStdString();
-    EXPECT_EQ(cutEmail.size(), 1) << "the page had room for the e-mail's piece";
+    EXPECT_TRUE(emails.contains(email));
     EXPECT_TRUE(ColumnLines(report, ColumnOf(tmpl, QStringLiteral("ShiftName")))
                     .contains(QStringLiteral("Administration")));
 }
@@ -1037,11 +1141,7 @@ TEST_F(LongTextCompany, AWordTooWideForThePageCutsOnlyItsOwnCells) {
 // long texts.
 TEST_F(LongTextCompany, ATextOnEveryRowIsWholeBeforeTheRareLongOnes) {
     Run("DELETE FROM CalendarHoliday WHERE CalendarHolidayDate = '2004-01-19'");
-    const QHash<QString, QString> rare{
-        {QStringLiteral("StatusName"),
-         QStringLiteral("CASE WHEN n.i = 4 THEN 'Sick Leave with Doctor''s Note' ELSE '' END")},
-        {QStringLiteral("PersonalCalendarReason"),
-         QStringLiteral("CASE WHEN n.i = 4 THEN 'Seasonal influenza, signed off by the GP' ELSE '' END")}};
+    const QHash<QString, QString> rare = RareStatusAndReason();
     const QSet<QString> shifts{QStringLiteral("Early Morning Production Line Shift"),
                                QStringLiteral("Late Evening Warehouse Logistics Rota")};
     for (const char* name : {"EmployeeDetail", "EmployeeDetail_Break"}) {
@@ -1089,6 +1189,229 @@ TEST_F(LongTextCompany, TheWrittenPageIsThePageLaidOut) {
             EXPECT_LE(wordRight, right + 0.1) << "\"" << word.toStdString() << "\" ends past the margin";
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts past the first rows
+
+// The long-text company grown by 2,000 employees: past the first 1,000 rows their addresses hold a
+// longer word, and two of them, one among the first rows and one after them, have e-mail addresses
+// of over 60 characters with no place to break before the "@".
+class ManyLongTextEmployees : public LongTextCompany {
+protected:
+    const QString firstEmail =
+        QStringLiteral("alexandrinajosephinemontgomeryfairweatherwolstenholmepritchard@brevolata.id");
+    const QString laterEmail =
+        QStringLiteral("bartholomewmaximilianfeatherstonehaughcholmondeleywarnerashworth@brevolata.id");
+
+    void SetUp() override {
+        LongTextCompany::SetUp();
+        // After the fixture's 31 employees of D1, so the employee k is on row 31 + k.
+        db().Execute(
+            QStringLiteral(
+                "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < 1999) "
+                "INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, DepartmentCode, EmployeeFirstName, "
+                "EmployeeMiddleName, EmployeeLastName, EmployeeTitle, EmployeeAddress, EmployeeCity, "
+                "EmployeeHandPhone, EmployeeEmail, EmployeeBirthDate, EmployeeHireDate, EmployeeStatus) "
+                "SELECT printf('EMP-%04d', 100 + k), 2000 + k, CASE k % 2 WHEN 0 THEN 'S1' ELSE 'S2' END, 'D1', "
+                "'Evangeline', 'Theodora', 'Cholmondeley-Warner', 'Principal Quality Assurance Engineer', "
+                "CASE WHEN k < 969 THEN printf('Flat %d, 145 Kensington Park Gardens Road', k % 90 + 1) "
+                "ELSE printf('Apartment %d, %d Wolfeschlegelsteinhausenbergerdorffstrasse', k % 90 + 1, "
+                "k % 300 + 1) END, 'Royal Leamington Spa', printf('+44 7700 900 %03d', k % 1000), "
+                "CASE k WHEN 10 THEN ? WHEN 1500 THEN ? "
+                "ELSE 'evangeline.cholmondeley-warner@example-company.co.uk' END, "
+                "'1970-05-06', '1999-07-08', 0 FROM n"),
+            {firstEmail, laterEmail});
+    }
+};
+
+// The employee listing of 2,047 employees: nothing is cut anywhere, every cell shows its value
+// whole (its drawn words are the value), past the first 1,000 rows too, and every hand phone is on
+// one line beside the e-mails too long for their column. Each page drawn alone is the page drawn
+// in order: the page-start table counts the rows' lines as they are drawn.
+TEST_F(ManyLongTextEmployees, TheListingPrintsEveryValueWholeAndEveryPhoneOnOneLine) {
+    const ReportTemplate tmpl = ReportTemplate::Load(QStringLiteral("AllEmployee"));
+    Report report(db(), tmpl, StatementFor(tmpl, 1), {}, Captions(tmpl));
+    ASSERT_EQ(report.RowCount(), 2047);
+    const int phoneColumn = ColumnOf(tmpl, QStringLiteral("EmployeeHandPhone"));
+    std::map<int, QStringList> drawn; // each cell's text without its spaces, by column, in row order
+    QSet<QString> phoneLines;
+    std::vector<QStringList> inOrder;
+    report.ForEachPage([&](const ReportPage& page) {
+        for (const PageItem& item : page.items) {
+            EXPECT_FALSE(item.text.contains(Ellipsis)) << item.text.toStdString() << " is cut";
+            if (item.kind == PageItem::Kind::Text && !item.text.isEmpty()) {
+                EXPECT_LE(QFontMetricsF(ReportFont(item.pointSize, item.bold)).horizontalAdvance(item.text),
+                          item.rect.width() + 0.01)
+                    << item.text.toStdString() << " overflows on page " << page.number;
+            }
+            if (item.column == phoneColumn && !item.bold) {
+                phoneLines.insert(item.text);
+            }
+        }
+        for (const auto& [column, texts] : CellTexts(page)) {
+            for (const QString& text : texts) {
+                drawn[column] << Squeezed(text);
+            }
+        }
+        inOrder.push_back(ItemsOf(page));
+        return true;
+    });
+    const QStringList values{"EmployeeCode", "EmployeeTitle", "EmployeeAddress",
+                             "EmployeeCity", "EmployeeHandPhone", "EmployeeEmail"};
+    QSqlQuery query(db().Db());
+    ASSERT_TRUE(query.exec(QStringLiteral("SELECT %1 FROM Employee ORDER BY DepartmentCode, EmployeeCode")
+                               .arg(values.join(QStringLiteral(", ")))));
+    std::map<int, QStringList> expected;
+    QStringList phones;
+    while (query.next()) {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            expected[ColumnOf(tmpl, values[i])] << Squeezed(query.value(static_cast<int>(i)).toString());
+        }
+        phones << query.value(static_cast<int>(values.indexOf(QStringLiteral("EmployeeHandPhone")))).toString();
+    }
+    for (const auto& [column, texts] : expected) {
+        SCOPED_TRACE(tmpl.columns[static_cast<std::size_t>(column)].value.toStdString());
+        EXPECT_EQ(drawn[column].size(), texts.size());
+        for (qsizetype row = 0; row < std::min(texts.size(), drawn[column].size()); ++row) {
+            EXPECT_EQ(drawn[column][row], texts[row]) << "row " << row;
+        }
+    }
+    EXPECT_TRUE(expected[ColumnOf(tmpl, QStringLiteral("EmployeeEmail"))].contains(laterEmail));
+    int phonesWrapped = 0;
+    for (const QString& phone : phones) {
+        phonesWrapped += phoneLines.contains(phone) ? 0 : 1;
+    }
+    EXPECT_EQ(phonesWrapped, 0) << "hand phones not on one line";
+    for (const int number : {1, report.PageCount() / 2, report.PageCount()}) {
+        EXPECT_EQ(ItemsOf(report.Page(number)), inOrder[static_cast<std::size_t>(number - 1)]) << "page " << number;
+    }
+}
+
+// Past the first 1,000 rows of the log report: a stored time of another shape is whole on one
+// line, as a short text, and a word wider than its column goes on in the next lines of its cell.
+TEST_F(LongTextCompany, TextsPastTheFirstRowsAreDrawnWhole) {
+    const QString word = QStringLiteral("Administratorofthenightshiftandoftheweekendrotaatthewarehouse");
+    // EMP-0046 is the last employee of the last department: its days are the report's last rows.
+    const QHash<QString, QString> late{
+        {QStringLiteral("TimeLog"),
+         QStringLiteral("CASE WHEN e.EmployeeCode = 'EMP-0046' AND n.i = 29 THEN '08:05:31 PM' ELSE '08:01' END")},
+        {QStringLiteral("UserName"), QStringLiteral("CASE WHEN e.EmployeeCode = 'EMP-0046' AND n.i = 28 THEN '%1' "
+                                                    "ELSE 'ADMINISTRATOR-ON-DUTY' END")
+                                         .arg(word)}};
+    const ReportTemplate tmpl = ReportTemplate::Load(QStringLiteral("EmployeeDetail_Log"));
+    Report report(db(), tmpl, StatementFor(tmpl, 30, late), {}, Captions(tmpl));
+    ASSERT_GT(report.RowCount(), reportlayout::MeasuredRows);
+    const int timeColumn = ColumnOf(tmpl, QStringLiteral("At"));
+    const int userColumn = ColumnOf(tmpl, QStringLiteral("UserName"));
+    QStringList users;
+    QStringList times;
+    report.ForEachPage([&](const ReportPage& page) {
+        for (const PageItem& item : page.items) {
+            EXPECT_FALSE(item.text.contains(Ellipsis)) << item.text.toStdString() << " is cut";
+            if (item.column == timeColumn && !item.bold) {
+                times << item.text;
+            }
+        }
+        std::map<int, QStringList> cells = CellTexts(page);
+        for (const QString& text : cells[userColumn]) {
+            users << Squeezed(text);
+        }
+        return true;
+    });
+    EXPECT_EQ(times.size(), report.RowCount()) << "a time on more than one line";
+    EXPECT_EQ(times.count(QStringLiteral("08:05:31 PM")), 1);
+    EXPECT_EQ(users.count(word), 1);
+}
+
+// The detail and break-time reports where the longest shift name is first met past the first 1,000
+// rows, and is on a third of the rows: it is on one line, as the page has room for it, and each
+// page drawn alone is the page drawn in order.
+TEST_F(LongTextCompany, TheLongestShiftNamePastTheFirstRowsIsOnOneLine) {
+    const QString longest = QStringLiteral("Overnight Refrigerated Cold Storage and Loading Bay Rota");
+    db().Execute(QStringLiteral("INSERT INTO Shift VALUES ('S3', ?, 22, 0, 6, 0)"), {longest});
+    Run("UPDATE Employee SET ShiftCode = 'S3' WHERE DepartmentCode = 'D2'");
+    const QHash<QString, QString> rare = RareStatusAndReason();
+    const QSet<QString> shifts{QStringLiteral("Early Morning Production Line Shift"),
+                               QStringLiteral("Late Evening Warehouse Logistics Rota"), longest};
+    for (const char* name : {"EmployeeDetail", "EmployeeDetail_Break"}) {
+        SCOPED_TRACE(name);
+        const ReportTemplate tmpl = ReportTemplate::Load(QString::fromLatin1(name));
+        Report report(db(), tmpl, StatementFor(tmpl, 30, rare), {}, Captions(tmpl));
+        ASSERT_GT(report.RowCount(), reportlayout::MeasuredRows);
+        std::vector<QStringList> inOrder;
+        QStringList lines;
+        const int shiftColumn = ColumnOf(tmpl, QStringLiteral("ShiftName"));
+        report.ForEachPage([&](const ReportPage& page) {
+            inOrder.push_back(ItemsOf(page));
+            for (const PageItem& item : page.items) {
+                if (item.column == shiftColumn && !item.bold) {
+                    lines << item.text;
+                }
+            }
+            return true;
+        });
+        EXPECT_EQ(lines.size(), report.RowCount());
+        EXPECT_EQ(lines.count(longest), 16 * 30);
+        for (const QString& line : lines) {
+            EXPECT_TRUE(shifts.contains(line)) << "\"" << line.toStdString() << "\" is part of a shift";
+        }
+        for (int number = 1; number <= report.PageCount(); ++number) {
+            EXPECT_EQ(ItemsOf(report.Page(number)), inOrder[static_cast<std::size_t>(number - 1)])
+                << "page " << number;
+        }
+    }
+}
+
+// A company name too long for the page's header goes on in further lines of the header, which
+// pushes the page's body down; nothing of it is cut.
+TEST_F(LongTextCompany, ALongCompanyNameGoesOnInTheNextLinesOfTheHeader) {
+    const QString company = QStringLiteral("Cholmondeley-Warner Featherstonehaugh Refrigerated Warehousing, Cold Storage, "
+                                           "Loading Bay Operations and Distribution Services of Newcastle upon Tyne "
+                                           "and Royal Leamington Spa Limited");
+    const ReportTemplate tmpl = ReportTemplate::Load(QStringLiteral("AllShift"));
+    QHash<QString, QString> captions = Captions(tmpl);
+    captions.insert(QStringLiteral("CompanyName"), company);
+    Report report(db(), tmpl, StatementFor(tmpl, 1), {}, captions);
+    const ReportPage page = report.Page(1);
+    QStringList header;
+    double headerBottom = 0;
+    for (const PageItem& item : page.items) {
+        EXPECT_FALSE(item.text.contains(Ellipsis)) << item.text.toStdString() << " is cut";
+        if (item.kind == PageItem::Kind::Text && !item.text.isEmpty()) {
+            EXPECT_LE(QFontMetricsF(ReportFont(item.pointSize, item.bold)).horizontalAdvance(item.text),
+                      item.rect.width() + 0.01)
+                << item.text.toStdString() << " overflows";
+        }
+        if (item.column < 0 && item.align == ReportAlign::Center && item.pointSize == 9) {
+            header << item.text;
+            headerBottom = std::max(headerBottom, item.rect.bottom());
+        }
+    }
+    EXPECT_GT(header.size(), 1);
+    EXPECT_EQ(Squeezed(header.join(QString())), Squeezed(company));
+    for (const PageItem& item : page.items) {
+        if (item.column >= 0) {
+            EXPECT_GE(item.rect.top(), headerBottom) << item.text.toStdString() << " over the header";
+        }
+    }
+}
+
+// The column fit measures one text of each shape (any digit for any other): in the cells' font
+// every digit is as wide, beside any other character, as a "0".
+TEST(WrapText, EveryDigitOfTheCellsFontIsAsWideAsAZeroBesideAnyCharacter) {
+    const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
+    const auto pair = [](char16_t a, char16_t b) { return QString(QChar(a)) + QChar(b); };
+    for (char16_t digit = u'1'; digit <= u'9'; ++digit) {
+        for (char16_t other = 0x20; other < 0x7f; ++other) {
+            EXPECT_EQ(metrics.horizontalAdvance(pair(other, digit)), metrics.horizontalAdvance(pair(other, u'0')))
+                << pair(other, digit).toStdString();
+            EXPECT_EQ(metrics.horizontalAdvance(pair(digit, other)), metrics.horizontalAdvance(pair(u'0', other)))
+                << pair(digit, other).toStdString();
+        }
+    }
+    EXPECT_EQ(metrics.horizontalAdvance(QStringLiteral("EMP-1789 +44 7700 900 123")),
+              metrics.horizontalAdvance(QStringLiteral("EMP-0000 +00 0000 000 000")));
 }
 
 } // namespace
