@@ -535,7 +535,8 @@ void ReportCells::MeasureAt(ReportRow& row, const ReportRowCursor& cursor) {
                 column.lastMeasured = stored.toByteArray();
                 column.lastBound = high;
                 column.lastPieceBound = pieceHigh;
-                if (high <= std::min(column.widestWord, column.widestText)) { // nothing new
+                // Neither its text nor any of its pieces can be wider than the column's widest.
+                if (high <= column.widestText && pieceHigh >= 0 && pieceHigh <= column.widestWord) {
                     column.widths.Add(high);
                     column.pieces.Add(pieceHigh);
                     continue;
@@ -570,7 +571,7 @@ void ReportCells::Take(Column& column, const QString& text, double high, double 
         (!text.contains(QLatin1Char(' ')) || words_.Between(text).second > column.widestText)) {
         column.widestText = std::max(column.widestText, ShapeWidth(text));
     }
-    if (high <= column.widestWord) {
+    if (high <= column.widestWord || (pieceHigh >= 0 && pieceHigh <= column.widestWord)) {
         return;
     }
     for (const QStringView word : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
