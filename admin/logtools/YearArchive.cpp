@@ -658,7 +658,10 @@ void CopyArchivedYear(Connection& db, int year, const QString& archivePath, Arch
 void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress) {
     RecoverInterruptedArchive(archivePath);
     const QFileInfo file(archivePath);
-    if (!file.isFile()) {
+    // SQLite keeps a file's journal and WAL beside the file it reads, its links resolved at every
+    // level; so they are looked for, copied and read there. Messages keep the name the user gave.
+    const QString readPath = file.canonicalFilePath();
+    if (!file.isFile() || readPath.isEmpty()) {
         throw DatabaseError(DbErrors::FileMissing,
                             QStringLiteral("The archive %1 does not exist.").arg(archivePath));
     }
@@ -685,11 +688,11 @@ void CopyYearIn(int year, const QString& archivePath, ArchiveProgress& progress)
     } detach{db};
     bool checkedWhole = false;
     try {
-        if (HasJournalOrWal(archivePath)) {
-            committed.emplace(archivePath);
+        if (HasJournalOrWal(readPath)) {
+            committed.emplace(readPath);
         }
         db.Execute(QStringLiteral("ATTACH DATABASE ? AS Archive"),
-                   {ArchiveUri(committed ? committed->Path() : archivePath)});
+                   {ArchiveUri(committed ? committed->Path() : readPath)});
         detach.attached = true;
         CheckIsArchive(db, archivePath);
         CheckArchiveIsWhole(db);

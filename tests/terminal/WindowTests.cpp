@@ -23,6 +23,7 @@ public:
     template <typename Delivery>
     static bool handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
                                const QString& text = QString(), bool autoRepeat = false, ushort count = 1);
+    template <typename Delivery> static bool handleCloseEvent(QWindow* window);
 };
 
 namespace brevola::test {
@@ -404,6 +405,44 @@ TEST_F(WindowTest, AnIdTypedAgainWhileThePunchWaitsRecordsNoSecondPunch) {
     EXPECT_EQ(id->text(), QString());
     EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 1);
     EXPECT_EQ(DayValue(QDate(2004, 3, 15), QStringLiteral("TimeHome")), QString());
+}
+
+// The user closes the terminal's window while the punch waits for another program's lock: the
+// closing is dropped like the keys of the wait, rather than asking for the administrator in the
+// middle of the punch or once it is over; the terminal goes on polling.
+TEST_F(WindowTest, AClosingWhileThePunchWaitsIsDropped) {
+    db().Execute(
+        QStringLiteral("INSERT INTO Admin (UserName, UserPassword, AbsenceApplied) VALUES ('boss', '', 1)"));
+    db().SetBusyWait(3000);
+    FormAbsence& w = Open();
+    int loginsShown = 0;
+    w.SetExitLoginRunner([&](FormAbsence& owner) {
+        ++loginsShown;
+        owner.intCancel = 1;
+    });
+    w.show();
+    Edit("txtVerificationCode")->setText(QStringLiteral("7"));
+    QCoreApplication::processEvents();
+
+    LockHolder other(FolderFile(QStringLiteral("ZelkoTA.mdb")), std::chrono::minutes(1),
+                     QStringLiteral("admin"));
+    QObject during; // its timers go with it
+    QTimer::singleShot(0, &during, [&] {
+        // The closing comes as the window manager sends it: through the window system's queue.
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            w.windowHandle());
+        QTimer::singleShot(200, &during, [&] { other.Release(); });
+    });
+    const QByteArray finger = FakeFingerprint::Template(11);
+    fingerprint.captures = {finger, finger, finger};
+    w.Timer1Tick();
+    EXPECT_TRUE(other.Join());
+    QCoreApplication::processEvents(); // whatever of the closing is still on its way
+    EXPECT_EQ(loginsShown, 0);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.Timer1()->isActive());
+    EXPECT_EQ(Text("LblMessage"), QStringLiteral("Attendance For Coming Time at 08:00"));
+    EXPECT_EQ(Count(QStringLiteral("PersonalLog")), 1);
 }
 
 TEST_F(WindowTest, ClosingWithoutAdministratorRuleEndsTheTerminal) {

@@ -54,6 +54,10 @@ protected:
         AdminObject().CreateYearCalendar(Year + 1);
         AdminObject().LoadYearHoliday();
         Transaction tx(db());
+        // Every personal day gives a reason: the personal days, which the restore takes out, puts
+        // back and relinks in its one transaction, are then larger than the caches at either size.
+        db().Execute(QStringLiteral("UPDATE PersonalCalendar SET PersonalCalendarReason = ?"),
+                     {QString(250, QLatin1Char('r'))});
         Statement punch(db(), QStringLiteral("INSERT INTO PersonalLog (EmployeeCode, DateLog, TimeLog, "
                                              "FunctionKey, FlagAbsence, UserName) VALUES (?, ?, ?, ?, 'Device', ?)"));
         const char* times[] = {"07:5%1", "12:0%1", "12:4%1", "17:0%1"};

@@ -180,6 +180,52 @@ protected:
         archive.Execute(sql);
         archive.Scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
     }
+    // The restore of an archive left as KillWriterMidChange leaves it succeeds without the change.
+    void RestoreWithoutTheUnfinishedChange(const QString& archivePath) {
+        prompt.Clear();
+        ASSERT_TRUE(RestoreDatabase(2003, archivePath, nullptr))
+            << prompt.Texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(prompt.Texts().last(),
+                  QStringLiteral("Restore ZelkoTA_History2003 Database succeeded ...!!"));
+        EXPECT_EQ(
+            db().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalLog WHERE TimeLog = '11:11'")).toInt(),
+            0);
+    }
+    // Leaves a database file as a writer killed in the middle of a change does: `setUp` committed,
+    // then every punch changed to 11:11 and the changed pages pushed out of the writer's cache (into
+    // the file, its journal beside it, or into its WAL), never committed. `whileWaiting` runs while
+    // the writer waits to be killed.
+    static void KillWriterMidChange(const QString& path, const char* setUp,
+                                    const std::function<void()>& whileWaiting = {}) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            sqlite3* writer = nullptr;
+            const bool changed = sqlite3_open(QFile::encodeName(path).constData(), &writer) == SQLITE_OK &&
+                                 sqlite3_exec(writer, setUp, nullptr, nullptr, nullptr) == SQLITE_OK &&
+                                 sqlite3_exec(writer, "BEGIN; UPDATE PersonalLog SET TimeLog = '11:11'",
+                                              nullptr, nullptr, nullptr) == SQLITE_OK &&
+                                 sqlite3_db_cacheflush(writer) == SQLITE_OK;
+            const char state = changed ? 'y' : 'n';
+            (void)!write(ready[1], &state, 1);
+            pause();
+            _exit(0);
+        }
+        close(ready[1]);
+        char state = 0;
+        ASSERT_EQ(read(ready[0], &state, 1), 1);
+        close(ready[0]);
+        if (whileWaiting) {
+            whileWaiting();
+        }
+        kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(state, 'y');
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
 };
 
 TEST_F(YearArchive, BackupThenRestoreGivesBackTheYear) {
@@ -1051,39 +1097,12 @@ TEST_F(YearArchive, AnArchiveLeftInTheMiddleOfAChangeIsReadAsCommitted) {
     const QString copy = FolderFile(QStringLiteral("copied/ZelkoTA_History2003.mdb"));
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("copied")));
     const char* unfinished = "SELECT COUNT(*) FROM PersonalLog WHERE TimeLog = '11:11'";
-    {
-        // A writer that changes every punch, pushes the changed pages into the file and is killed
-        // before it commits; the copy is taken while it waits.
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            sqlite3* writer = nullptr;
-            const bool changed =
-                sqlite3_open(QFile::encodeName(Archive()).constData(), &writer) == SQLITE_OK &&
-                sqlite3_exec(writer,
-                             "PRAGMA journal_mode = DELETE; BEGIN; UPDATE PersonalLog SET TimeLog = '11:11'",
-                             nullptr, nullptr, nullptr) == SQLITE_OK &&
-                sqlite3_db_cacheflush(writer) == SQLITE_OK;
-            const char state = changed ? 'y' : 'n';
-            (void)!write(ready[1], &state, 1);
-            pause();
-            _exit(0);
-        }
-        close(ready[1]);
-        char state = 0;
-        ASSERT_EQ(read(ready[0], &state, 1), 1);
-        close(ready[0]);
+    // The copy is taken while the writer waits.
+    ASSERT_NO_FATAL_FAILURE(KillWriterMidChange(Archive(), "PRAGMA journal_mode = DELETE", [&] {
         for (const QString& suffix : {QString(), QStringLiteral("-journal")}) {
             EXPECT_TRUE(QFile::copy(Archive() + suffix, copy + suffix));
         }
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_EQ(state, 'y');
-        ASSERT_TRUE(WIFSIGNALED(status));
-    }
+    }));
     for (const QString& path : {Archive(), copy}) {
         SCOPED_TRACE(path.toStdString());
         // The unfinished change is in the file itself.
@@ -1094,18 +1113,86 @@ TEST_F(YearArchive, AnArchiveLeftInTheMiddleOfAChangeIsReadAsCommitted) {
         const ScopedTempFolder temp(FolderFile(QStringLiteral("tmp")));
         const QByteArray file = ReadFile(path);
         const QByteArray journal = ReadFile(path + QStringLiteral("-journal"));
-        prompt.Clear();
-        ASSERT_TRUE(RestoreDatabase(2003, path, nullptr))
-            << prompt.Texts().join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(prompt.Texts().last(),
-                  QStringLiteral("Restore ZelkoTA_History2003 Database succeeded ...!!"));
-        EXPECT_EQ(
-            db().Scalar(QStringLiteral("SELECT COUNT(*) FROM PersonalLog WHERE TimeLog = '11:11'")).toInt(),
-            0);
+        ASSERT_NO_FATAL_FAILURE(RestoreWithoutTheUnfinishedChange(path));
         EXPECT_TRUE(YearRows(db()) == before);
         EXPECT_EQ(ReadFile(path), file);
         EXPECT_EQ(ReadFile(path + QStringLiteral("-journal")), journal);
         EXPECT_EQ(Companions(path), QStringList{QStringLiteral("-journal")});
+        EXPECT_EQ(temp.Left(), QStringList());
+    }
+}
+
+// An archive kept elsewhere and reached through a link (a link to the file, a link to such a link,
+// a linked folder), left in the middle of a change with its journal or its WAL beside the file
+// itself: the restore reads it as last committed, as SQLite reads it through the same name. The
+// file and what is beside it stay as they were, and nothing is made beside the link.
+TEST_F(YearArchive, AnArchiveReachedThroughALinkIsReadAsCommitted) {
+    const QString kept = FolderFile(QStringLiteral("kept"));
+    const QString file = kept + QStringLiteral("/History.mdb");
+    struct Link {
+        const char* name;
+        QString target;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Link> links;
+        const char* given;
+        bool wal;
+    };
+    // Writes committed to the WAL only, then the unfinished change.
+    const char* walSetUp =
+        "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; INSERT INTO PersonalLog "
+        "(EmployeeCode, DateLog, TimeLog, FunctionKey, FlagAbsence) VALUES ('E01', "
+        "'2003-02-02', '09:00', 0, 'Device')";
+    std::vector<Case> cases;
+    for (const bool wal : {false, true}) {
+        cases.push_back({"a link",
+                         {{"ZelkoTA_History2003.mdb", QStringLiteral("kept/History.mdb")}},
+                         "ZelkoTA_History2003.mdb",
+                         wal});
+        cases.push_back({"a link to a link",
+                         {{"other.mdb", file}, {"ZelkoTA_History2003.mdb", QStringLiteral("other.mdb")}},
+                         "ZelkoTA_History2003.mdb",
+                         wal});
+        cases.push_back({"a linked folder", {{"linked", QStringLiteral("kept")}}, "linked/History.mdb", wal});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (c.wal ? ", WAL" : ", journal"));
+        for (const char* name : {"ZelkoTA_History2003.mdb", "other.mdb", "linked"}) {
+            QFile::remove(FolderFile(QLatin1String(name)));
+        }
+        ASSERT_TRUE(QDir(kept).removeRecursively());
+        const QStringList before = YearRows(db());
+        ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
+        ASSERT_TRUE(QDir().mkpath(kept));
+        ASSERT_TRUE(QFile::rename(Archive(), file));
+        for (const Link& link : c.links) {
+            ASSERT_EQ(::symlink(QFile::encodeName(link.target).constData(),
+                                QFile::encodeName(FolderFile(QLatin1String(link.name))).constData()),
+                      0);
+        }
+        const QString given = FolderFile(QLatin1String(c.given));
+        ASSERT_EQ(QFileInfo(given).canonicalFilePath(), QFileInfo(file).canonicalFilePath());
+        ASSERT_NO_FATAL_FAILURE(KillWriterMidChange(file, c.wal ? walSetUp : "PRAGMA journal_mode = DELETE"));
+        const QString companion = file + (c.wal ? QStringLiteral("-wal") : QStringLiteral("-journal"));
+        ASSERT_GT(QFileInfo(companion).size(), 0);
+        const QByteArray bytes = ReadFile(file);
+        const QByteArray companionBytes = ReadFile(companion);
+        const QStringList besideFile = Companions(file);
+        const QStringList besideGiven = Companions(given);
+
+        const ScopedTempFolder temp(FolderFile(QStringLiteral("tmp")));
+        ASSERT_NO_FATAL_FAILURE(RestoreWithoutTheUnfinishedChange(given));
+        const QStringList after = YearRows(db());
+        if (c.wal) {
+            EXPECT_EQ(after.size(), before.size() + 1);
+        } else {
+            EXPECT_TRUE(after == before);
+        }
+        EXPECT_EQ(ReadFile(file), bytes);
+        EXPECT_EQ(ReadFile(companion), companionBytes);
+        EXPECT_EQ(Companions(file), besideFile);
+        EXPECT_EQ(Companions(given), besideGiven);
         EXPECT_EQ(temp.Left(), QStringList());
     }
 }
