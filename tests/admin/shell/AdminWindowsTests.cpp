@@ -4,6 +4,7 @@
 #include "DatabaseTest.h"
 #include "EmployeeRow.h"
 #include "FakeFingerprint.h"
+#include "FormEditPersonal.h"
 #include "ProgramState.h"
 #include "ScriptedDialogs.h"
 #include "Startup.h"
@@ -22,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -505,6 +507,86 @@ TEST_F(LoggedInWindowsTest, CtrlF4ClosesTheActiveChildWindow) {
             EXPECT_EQ(Children(name.toLatin1().constData()), 0) << "the active window stays open";
             ASSERT_EQ(main->MdiArea()->subWindowList().size(), open - 1) << "the windows left open";
         }
+    }
+}
+
+// The control that has the keys, by name, for the traces.
+std::string FocusName() {
+    const QWidget* focused = QApplication::focusWidget();
+    return focused ? focused->objectName().toStdString() : std::string("nothing");
+}
+
+// Every multi-line box of every window: Return types a new line in it, Tab goes on to the next
+// control and types nothing, Shift+Tab comes back.
+TEST_F(LoggedInWindowsTest, TabLeavesEveryMultiLineBox) {
+    struct Case {
+        const char* item; // the menu item of its window; none: the personal calendar's editor
+        const char* box;
+        const char* next; // the control Tab goes on to
+    };
+    const Case cases[] = {
+        {"MNEmployeeInformation", "TxtEmployeeAddress", "TxtEmployeeCity"},
+        {"MNEmployeeInformation", "TxtEmployeeNotes", "TxtDepartmentCode"},
+        {"MNEmployeeInformation", "TxtDepartmentDescription", "TxtShiftCode"},
+        {"MNDepartmentInformation", "TxtDepartmentDescription", "TxtShiftCode"},
+        {nullptr, "TxtReason", "CmdOK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        std::unique_ptr<FormEditPersonal> editor;
+        QWidget* window = nullptr;
+        if (c.item) {
+            main->MenuItem(c.item)->trigger();
+            QCoreApplication::processEvents();
+            window = main->MdiArea()->activeSubWindow()->widget();
+            window->findChild<QPushButton*>(QStringLiteral("CmdAdd"))->click(); // the boxes open
+            QApplication::setActiveWindow(main.get());
+        } else {
+            editor = std::make_unique<FormEditPersonal>();
+            editor->show();
+            window = editor.get();
+            QApplication::setActiveWindow(editor.get());
+        }
+        auto* box = window->findChild<QPlainTextEdit*>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        box->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        const bool typing = !box->isReadOnly();
+        QTest::keyClicks(box, QStringLiteral("ab"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClicks(box, QStringLiteral("c"));
+        const QString typed = box->toPlainText();
+        if (typing) {
+            EXPECT_EQ(typed, QStringLiteral("ab\nc")) << "Return types a new line";
+        }
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(FocusName(), c.next);
+        EXPECT_EQ(box->toPlainText(), typed) << "Tab typed into the box";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(FocusName(), c.box) << "Shift+Tab goes back to the box";
+        main->MdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Employee Information is walked by Tab alone from its first box to Save, past the address and the
+// department and shift choosers.
+TEST_F(LoggedInWindowsTest, TabAloneWalksEmployeeInformationFromItsFirstBoxToSave) {
+    main->MenuItem("MNEmployeeInformation")->trigger();
+    QCoreApplication::processEvents();
+    QWidget* window = main->MdiArea()->activeSubWindow()->widget();
+    window->findChild<QPushButton*>(QStringLiteral("CmdAdd"))->click();
+    QApplication::setActiveWindow(main.get());
+    window->findChild<QLineEdit*>(QStringLiteral("txtEmployeeCode"))->setFocus(Qt::OtherFocusReason);
+    QStringList reached;
+    for (int press = 0; press < 60 && !reached.contains(QStringLiteral("CmdSave")); ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    for (const char* control : {"TxtEmployeeAddress", "TxtEmployeeCity", "TxtEmployeeCountry",
+                                "CmdDepartmentCode", "CmdFindKode", "CmdSave"}) {
+        EXPECT_TRUE(reached.contains(QString::fromLatin1(control)))
+            << control << " not reached; reached: " << reached.join(QStringLiteral(", ")).toStdString();
     }
 }
 
