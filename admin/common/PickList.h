@@ -67,7 +67,7 @@ protected:
     void FitToGrid();
     // A list that brings its own grid (the employee panel's) hands it over before SetUpList.
     void SetGrid(ListGrid* grid);
-    // Return in the grid chooses its current row.
+    // Return in the grid chooses its current row; on a focused button it presses the button.
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A list with its own layout hands over its choose button ("CmdPilih").
     void SetChooseButton(QPushButton* button);
