@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -587,6 +588,97 @@ TEST_F(LoggedInWindowsTest, TabAloneWalksEmployeeInformationFromItsFirstBoxToSav
                                 "CmdDepartmentCode", "CmdFindKode", "CmdSave"}) {
         EXPECT_TRUE(reached.contains(QString::fromLatin1(control)))
             << control << " not reached; reached: " << reached.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+// Closing the active child window, by Ctrl+F4 or by its close box, activates the one that was active
+// before it, however the windows were opened.
+TEST_F(LoggedInWindowsTest, ClosingAChildWindowActivatesTheOneActiveBeforeIt) {
+    struct Case {
+        const char* name;
+        std::vector<int> activated; // windows made active after the three opened, by opening number
+        std::vector<int> after;     // the active window after each close
+    };
+    const Case cases[] = {
+        {"as opened", {}, {1, 0}},
+        {"the first one last", {2, 0}, {2, 1}},
+        {"back and forth", {0, 1, 2}, {1, 0}},
+        {"the middle one last", {0, 2, 1}, {2, 0}},
+    };
+    const char* const items[] = {"MNShift", "MNDepartmentInformation", "MNEmployeeInformation"};
+    for (const bool byKeys : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (byKeys ? ", Ctrl+F4" : ", close box"));
+            QList<QMdiSubWindow*> opened;
+            for (const char* item : items) {
+                main->MenuItem(item)->trigger();
+                QCoreApplication::processEvents();
+                opened << main->MdiArea()->activeSubWindow();
+            }
+            QApplication::setActiveWindow(main.get());
+            for (const int window : c.activated) {
+                main->MdiArea()->setActiveSubWindow(opened[window]);
+                QCoreApplication::processEvents();
+            }
+            for (const int expected : c.after) {
+                QMdiSubWindow* active = main->MdiArea()->activeSubWindow();
+                ASSERT_NE(active, nullptr);
+                if (byKeys) {
+                    QTest::keyClick(KeyTarget(*active->widget()), Qt::Key_F4, Qt::ControlModifier);
+                } else {
+                    active->close();
+                }
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_EQ(main->MdiArea()->activeSubWindow(), opened[expected])
+                    << "expected " << items[expected];
+            }
+            main->MdiArea()->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+// With a combo's list open, the keys that close a child window close the list only; pressed again
+// they close the window.
+TEST_F(LoggedInWindowsTest, CloseKeysWithAComboListOpenCloseTheListOnly) {
+    const std::pair<const char*, const char*> combos[] = {{"MNEmployeeInformation", "TxtEmployeeGender"},
+                                                          {"MNEmployeeInformation", "TxtEmployeeCountry"},
+                                                          {"MNEditedLog", "cboMonth"},
+                                                          {"MNShift", "ComboBeginHour"},
+                                                          {"MNHolidayInformation", "ComboMonth"}};
+    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_F4, Qt::CTRL | Qt::Key_W}) {
+        for (const auto& [item, name] : combos) {
+            SCOPED_TRACE(std::string(name) + ", " + QKeySequence(key).toString().toStdString());
+            main->MenuItem("MNMonthCalendar")->trigger(); // the window behind it
+            main->MenuItem(item)->trigger();
+            QCoreApplication::processEvents();
+            QApplication::setActiveWindow(main.get());
+            QMdiSubWindow* active = main->MdiArea()->activeSubWindow();
+            [&] {
+                QPointer<QComboBox> combo =
+                    active->widget()->findChild<QComboBox*>(QString::fromLatin1(name));
+                ASSERT_TRUE(combo && combo->isVisible() && combo->isEnabled());
+                combo->setFocus(Qt::OtherFocusReason);
+                combo->showPopup();
+                QCoreApplication::processEvents();
+                ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+                QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                ASSERT_EQ(main->MdiArea()->subWindowList().size(), 2) << "a window closed with the list";
+                EXPECT_EQ(main->MdiArea()->activeSubWindow(), active);
+                ASSERT_TRUE(combo);
+                combo->hidePopup();
+                QCoreApplication::processEvents();
+                QTest::keyClick(combo, key.key(), key.keyboardModifiers());
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_EQ(main->MdiArea()->subWindowList().size(), 1) << "the keys closed no window";
+            }();
+            main->MdiArea()->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 }
 
