@@ -82,7 +82,11 @@ public:
     explicit PopupKeepsKeys(QAction* action) : QObject(action), action_(action) {
         QCoreApplication::instance()->installEventFilter(this);
     }
-    ~PopupKeepsKeys() override { QCoreApplication::instance()->removeEventFilter(this); }
+    ~PopupKeepsKeys() override {
+        if (QCoreApplication* application = QCoreApplication::instance()) {
+            application->removeEventFilter(this);
+        }
+    }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
             const auto* key = static_cast<QKeyEvent*>(event);
@@ -128,7 +132,7 @@ ZelkoMain::ZelkoMain(QWidget* parent) : QMainWindow(parent) {
     closeChild->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)});
     connect(closeChild, &QAction::triggered, mdiArea_, &QMdiArea::closeActiveSubWindow);
     addAction(closeChild);
-    new PopupKeepsKeys(closeChild);
+    new PopupKeepsKeys(closeChild); // the action owns it
     auto* barStyle = new MenuBarStyle(QApplication::style()->name());
     barStyle->setParent(menuBar());
     menuBar()->setStyle(barStyle);
