@@ -59,20 +59,12 @@ void PickListForm::SetGrid(ListGrid* grid) {
 }
 
 bool PickListForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
-            if (watched == grid_) {
-                CmdPilih();
-                return true;
-            }
-            // Return presses the focused button as Space does. The buttons are no dialog's
-            // default buttons: Return in a filter box or a list box chooses nothing.
-            if (auto* button = qobject_cast<QPushButton*>(watched); button && button->hasFocus()) {
-                button->click();
-                return true;
-            }
+            CmdPilih();
+            return true;
         }
     }
     return QDialog::eventFilter(watched, event);
@@ -80,9 +72,6 @@ bool PickListForm::eventFilter(QObject* watched, QEvent* event) {
 
 void PickListForm::showEvent(QShowEvent* event) {
     FitToGrid();
-    for (QPushButton* button : findChildren<QPushButton*>()) {
-        button->installEventFilter(this); // once: a filter installed again replaces itself
-    }
     QDialog::showEvent(event);
     // The list opens with its rows under the keys, whatever controls come before them.
     if (grid_) {

@@ -2,14 +2,17 @@
 #include "AdminStartup.h"
 #include "AdminState.h"
 #include "DatabaseTest.h"
+#include "EmployeeReportWindows.h"
 #include "EmployeeRow.h"
 #include "FakeFingerprint.h"
 #include "FormEditPersonal.h"
+#include "FormListEmployee.h"
 #include "ProgramState.h"
 #include "ScriptedDialogs.h"
 #include "Startup.h"
 #include "ZelkoMain.h"
 #include "frmAttendanceMethod.h"
+#include "frmBackupNRestore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -680,6 +683,113 @@ TEST_F(LoggedInWindowsTest, CloseKeysWithAComboListOpenCloseTheListOnly) {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
+}
+
+// Return and the keypad's Enter on a focused button press it, in the windows inside the main window,
+// the report dialogs and the pick-lists alike; a disabled button is not pressed, and Return in a
+// one-line box presses no button but a dialog's default one.
+TEST_F(LoggedInWindowsTest, ReturnPressesTheFocusedButtonInEveryWindow) {
+    struct Picked : PickListCaller {
+        void SetPickedIndex(PickKind, int position) override { chosen = position; }
+        int chosen = 0;
+    } caller;
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> open; // the window, shown and active
+        const char* button;
+        const char* box;        // a one-line box of the window; none: it has none
+        const char* boxPresses; // the dialog's default button, which Return in the box presses
+    };
+    std::unique_ptr<QWidget> own; // a window the case shows by itself
+    const auto child = [this](const char* item, const char* first) {
+        return [this, item, first]() -> QWidget* {
+            main->MenuItem(item)->trigger();
+            QCoreApplication::processEvents();
+            QWidget* window = main->MdiArea()->activeSubWindow()->widget();
+            if (first) {
+                window->findChild<QPushButton*>(QString::fromLatin1(first))->click();
+            }
+            QApplication::setActiveWindow(main.get());
+            return window;
+        };
+    };
+    const auto alone = [&own](std::function<QWidget*()> make) {
+        return [&own, make]() -> QWidget* {
+            own.reset(make());
+            own->show();
+            QApplication::setActiveWindow(own.get());
+            return own.get();
+        };
+    };
+    const Case cases[] = {
+        {"Shift Setting, Add New Shift", child("MNShift", nullptr), "CmdAdd", "TxtShiftCode", nullptr},
+        {"Shift Setting, Save", child("MNShift", "CmdAdd"), "CmdSave", "TxtShiftName", nullptr},
+        {"General Setup, Save", child("MNGeneralInfo", nullptr), "BtnSave", "TxtCompanyName", nullptr},
+        {"Employee Information, Save", child("MNEmployeeInformation", "CmdAdd"), "CmdSave", "txtEmployeeCode",
+         nullptr},
+        {"Employee Recapitulation Report, Refresh List",
+         alone([] { return new FormReportEmployeeRekapitulasi; }), "CmdRefresh", "txtBeginPeriod", nullptr},
+        {"Employee Recapitulation Report, Print", alone([] { return new FormReportEmployeeRekapitulasi; }),
+         "CmdPrint(0)", nullptr, nullptr},
+        {"List of Employees, Choose Employee", alone([&caller] {
+             auto* list = new FormListEmployee;
+             list->ArrangeGrid();
+             list->SetCaller(&caller);
+             return list;
+         }),
+         "CmdPilih", nullptr, nullptr},
+        {"Restore Database", alone([] {
+             auto* dialog = new frmBackupNRestore;
+             dialog->SetRestoreMode();
+             return dialog;
+         }),
+         "cmdBackupNRestore", "txtBackupNRestoreYear", "cmdBackupNRestore"},
+    };
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Return), Qt::KeypadModifier | Qt::Key_Enter}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + QKeySequence(key).toString().toStdString());
+            ScriptedDialogs dialogs; // a print shows its preview here
+            [&] {
+                QWidget* window = c.open();
+                QStringList pressed;
+                for (QPushButton* each : window->findChildren<QPushButton*>()) {
+                    QObject::connect(each, &QPushButton::clicked, window,
+                                     [&pressed, each] { pressed << each->objectName(); });
+                }
+                const auto press = [&](QWidget* control) {
+                    pressed.clear();
+                    QTest::keyClick(control, key.key(), key.keyboardModifiers());
+                    QCoreApplication::processEvents();
+                };
+                if (c.box) {
+                    auto* box = window->findChild<QLineEdit*>(QString::fromLatin1(c.box));
+                    ASSERT_TRUE(box && box->isEnabled());
+                    box->setFocus(Qt::OtherFocusReason);
+                    ASSERT_EQ(QApplication::focusWidget(), box);
+                    press(box);
+                    EXPECT_EQ(pressed,
+                              c.boxPresses ? QStringList{QString::fromLatin1(c.boxPresses)} : QStringList())
+                        << "Return in a one-line box";
+                }
+                auto* button = window->findChild<QPushButton*>(QString::fromLatin1(c.button));
+                ASSERT_TRUE(button && button->isEnabled());
+                button->setFocus(Qt::OtherFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), button);
+                button->setEnabled(false);
+                press(button);
+                EXPECT_EQ(pressed, QStringList()) << "a disabled button";
+                button->setEnabled(true);
+                button->setFocus(Qt::OtherFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), button);
+                press(button);
+                EXPECT_EQ(pressed, QStringList{QString::fromLatin1(c.button)});
+            }();
+            own.reset();
+            main->MdiArea()->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    EXPECT_GT(caller.chosen, 0) << "Choose Employee chose the list's row";
 }
 
 } // namespace
