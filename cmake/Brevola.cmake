@@ -11,6 +11,7 @@ endfunction()
 # the test says otherwise. SCREEN names a screen description of the offscreen platform (its size),
 # else it has its default screen. TEST_PREFIX goes before the name of each of its tests in CTest.
 # WIDGET_FREE: the program runs on a QCoreApplication, and a test fails when it links Qt Widgets.
+# Otherwise its main() is BREVOLA_TEST_MAIN where the calling folder sets it, else brevola_testmain.
 function(brevola_test name)
   cmake_parse_arguments(T "WIDGET_FREE" "SCREEN;TEST_PREFIX" "SOURCES;LIBS" ${ARGN})
   set(platform "offscreen")
@@ -28,7 +29,11 @@ function(brevola_test name)
     add_test(NAME ${T_TEST_PREFIX}${name}.LinksNoQtWidgets
       COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -P ${BREVOLA_CMAKE_DIR}/LinksNoWidgets.cmake)
   else()
-    target_link_libraries(${name} PRIVATE ${T_LIBS} brevola_testmain GTest::gtest GTest::gmock)
+    set(main brevola_testmain)
+    if(BREVOLA_TEST_MAIN)
+      set(main ${BREVOLA_TEST_MAIN})
+    endif()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} ${main} GTest::gtest GTest::gmock)
   endif()
   target_compile_definitions(${name} PRIVATE
     BREVOLA_TEST_BIN_DIR="${BREVOLA_BIN_DIR}"

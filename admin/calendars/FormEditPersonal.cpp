@@ -27,9 +27,7 @@ FormEditPersonal::FormEditPersonal(QWidget* parent) : QDialog(parent) {
     pictureReason_->setGeometry(Twips(240), Twips(240), Twips(4095), Twips(2415));
     PlaceLabel(pictureReason_, QStringLiteral("Reason"), 240, 120)
         ->setObjectName(QStringLiteral("LabelReason"));
-    txtReason_ = new QPlainTextEdit(pictureReason_);
-    txtReason_->setObjectName(QStringLiteral("TxtReason"));
-    txtReason_->setGeometry(Twips(240), Twips(480), Twips(3615), Twips(1695));
+    txtReason_ = PlaceMultiLineBox(pictureReason_, QStringLiteral("TxtReason"), 240, 480, 3615, 1695);
 
     pictureShift_ = new QWidget(this);
     pictureShift_->setObjectName(QStringLiteral("PictureShift"));

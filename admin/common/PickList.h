@@ -67,7 +67,9 @@ protected:
     void FitToGrid();
     // A list that brings its own grid (the employee panel's) hands it over before SetUpList.
     void SetGrid(ListGrid* grid);
-    // Return in the grid chooses its current row.
+    // Return in the grid chooses its current row. The buttons are no dialog's default buttons:
+    // Return in a filter box or a list box chooses nothing (on a focused button it presses it, as in
+    // every window of the program).
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A list with its own layout hands over its choose button ("CmdPilih").
     void SetChooseButton(QPushButton* button);

@@ -345,6 +345,15 @@ QLineEdit* PlaceTextBox(QWidget* parent, const QString& name, int left, int top,
     return box;
 }
 
+QPlainTextEdit* PlaceMultiLineBox(QWidget* parent, const QString& name, int left, int top, int width,
+                                  int height) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(name);
+    box->setTabChangesFocus(true);
+    box->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
+    return box;
+}
+
 QPushButton* PlaceButton(QWidget* parent, const QString& name, const QString& caption, int left, int top,
                          int width, int height) {
     auto* button = new QPushButton(caption, parent);

@@ -3,7 +3,7 @@
 //
 //   CenterForm(this)              when a window loads (after its size is set)
 //   SetFormHeight(this, twips)    a window that changes its height (an MDI frame follows)
-//   PlaceLabel / PlaceTextBox / PlaceButton   controls at their designed place in twips
+//   PlaceLabel / PlaceTextBox / PlaceMultiLineBox / PlaceButton   controls at their designed place in twips
 #include "ScreenFit.h" // TitleWidth
 
 #include <QColor>
@@ -15,6 +15,7 @@
 class QLabel;
 class QLineEdit;
 class QMdiSubWindow;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -92,6 +93,10 @@ void FocusFirstOpenBox(QWidget* after);
 // Controls placed at a position and size in twips (a height of 0 keeps the control's own).
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top, int width = 0);
 QLineEdit* PlaceTextBox(QWidget* parent, const QString& name, int left, int top, int width, int height = 285);
+// A box of several lines: Return types a new line in it, Tab goes on to the next control as it does
+// from every other box (a tab character could not be typed into a one-line box either).
+QPlainTextEdit* PlaceMultiLineBox(QWidget* parent, const QString& name, int left, int top, int width,
+                                  int height);
 QPushButton* PlaceButton(QWidget* parent, const QString& name, const QString& caption, int left, int top,
                          int width, int height);
 

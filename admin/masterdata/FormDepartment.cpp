@@ -57,9 +57,8 @@ FormDepartment::FormDepartment(QWidget* parent) : EditorForm(parent) {
     PlaceLabel(this, QStringLiteral("Department Name"), 240, 600);
     txtDepartmentName_ = PlaceTextBox(this, QStringLiteral("TxtDepartmentName"), left, 600, 2415);
     PlaceLabel(this, QStringLiteral("Department Description"), 240, 960, 1650)->setWordWrap(true);
-    txtDepartmentDescription_ = new QPlainTextEdit(this);
-    txtDepartmentDescription_->setObjectName(QStringLiteral("TxtDepartmentDescription"));
-    txtDepartmentDescription_->setGeometry(Twips(left), Twips(960), Twips(2415), Twips(1125));
+    txtDepartmentDescription_ =
+        PlaceMultiLineBox(this, QStringLiteral("TxtDepartmentDescription"), left, 960, 2415, 1125);
     PlaceLabel(this, QStringLiteral("Shift Code"), 5040, 480);
     txtShiftCode_ = PlaceShiftBox(this, QStringLiteral("TxtShiftCode"), 480, 975);
     auto* cmdFindKode =

@@ -50,13 +50,6 @@ QLineEdit* PlaceShown(QWidget* parent, const QString& name, int left, int top, i
     return box;
 }
 
-QPlainTextEdit* PlaceLines(QWidget* parent, const QString& name, int left, int top, int width, int height) {
-    auto* box = new QPlainTextEdit(parent);
-    box->setObjectName(name);
-    box->setGeometry(Twips(left), Twips(top), Twips(width), Twips(height));
-    return box;
-}
-
 // Pixels a multi-line box needs beyond its designed height to show that many lines whole.
 int MissingLinesHeight(QPlainTextEdit* box, int lines) {
     // What the box keeps around its viewport (frame, margins) counts as well as its text's lines.
@@ -221,7 +214,7 @@ FormEmployee::FormEmployee(QWidget* parent) : EditorForm(parent) {
         connect(calendar, &QPushButton::clicked, this, [this, box] { PickDate(static_cast<DateBox>(box)); });
     }
     PlaceLabel(this, QStringLiteral("Address"), 240, 3840);
-    txtAddress_ = PlaceLines(this, QStringLiteral("TxtEmployeeAddress"), left, 3840, 2415, 735);
+    txtAddress_ = PlaceMultiLineBox(this, QStringLiteral("TxtEmployeeAddress"), left, 3840, 2415, 735);
     // The address box holds three lines without scrolling; everything below it (the rows of its
     // column, then the legend, the buttons and the status) moves down as far as this platform's
     // font makes it taller, and the window grows by as much.
@@ -257,7 +250,7 @@ FormEmployee::FormEmployee(QWidget* parent) : EditorForm(parent) {
     PlaceLabel(this, QStringLiteral("Email"), 4800, 1320);
     txtEmail_ = PlaceTextBox(this, QStringLiteral("TxtEmployeeEmail"), right, 1320, 2895);
     PlaceLabel(this, QStringLiteral("Notes"), 4800, 1680);
-    txtNotes_ = PlaceLines(this, QStringLiteral("TxtEmployeeNotes"), right, 1680, 2895, 735);
+    txtNotes_ = PlaceMultiLineBox(this, QStringLiteral("TxtEmployeeNotes"), right, 1680, 2895, 735);
     PlaceLabel(this, QStringLiteral("Department Code"), 4800, 2520);
     txtDepartmentCode_ = PlaceShown(this, QStringLiteral("TxtDepartmentCode"), right, 2520, 1335);
     auto* cmdDepartmentCode = PlaceButton(this, QStringLiteral("CmdDepartmentCode"), QStringLiteral("---"),
@@ -266,7 +259,7 @@ FormEmployee::FormEmployee(QWidget* parent) : EditorForm(parent) {
     txtDepartmentName_ = PlaceShown(this, QStringLiteral("TxtDepartmentName"), right, 2880, 2895);
     PlaceLabel(this, QStringLiteral("Department Description"), 4800, 3240, 1650)->setWordWrap(true);
     txtDepartmentDescription_ =
-        PlaceLines(this, QStringLiteral("TxtDepartmentDescription"), right, 3240, 2895, 615);
+        PlaceMultiLineBox(this, QStringLiteral("TxtDepartmentDescription"), right, 3240, 2895, 615);
     txtDepartmentDescription_->setReadOnly(true);
     PlaceLabel(this, QStringLiteral("Shift Code"), 4800, 3960);
     txtShiftCode_ = PlaceShown(this, QStringLiteral("TxtShiftCode"), right, 3960, 975);

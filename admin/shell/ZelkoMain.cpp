@@ -61,7 +61,8 @@ public:
     using QProxyStyle::QProxyStyle;
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
-        if (element == CE_MenuBarItem && widget && widget->hasFocus() && option->state.testFlag(State_Selected)) {
+        if (element == CE_MenuBarItem && widget && widget->hasFocus() &&
+            option->state.testFlag(State_Selected)) {
             if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
                 QStyleOptionMenuItem marked(*item);
                 marked.state |= State_Sunken;
@@ -71,6 +72,33 @@ public:
         }
         QProxyStyle::drawControl(element, option, painter, widget);
     }
+};
+
+// While a popup (a combo's open list, a menu) has the keys, the keys that close a child window are
+// the popup's: a combo's list closes itself on F4 before the main window's keys are looked up, and
+// the window behind it would then close with it.
+class PopupKeepsKeys : public QObject {
+public:
+    explicit PopupKeepsKeys(QAction* action) : QObject(action), action_(action) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~PopupKeepsKeys() override {
+        if (QCoreApplication* application = QCoreApplication::instance()) {
+            application->removeEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (action_->shortcuts().contains(QKeySequence(key->keyCombination()))) {
+                event->accept(); // the popup takes the key as a key press
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAction* action_;
 };
 
 const QString AttendanceMethodItem = QStringLiteral("MNToolAttendanceMethod");
@@ -85,6 +113,8 @@ ZelkoMain::ZelkoMain(QWidget* parent) : QMainWindow(parent) {
     setWindowIcon(ProgramIcon());
     mdiArea_ = new QMdiArea(this);
     mdiArea_->setObjectName(QStringLiteral("MdiArea"));
+    // Closing a child window activates the one that was active before it.
+    mdiArea_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     mdiArea_->setBackground(palette().brush(QPalette::Dark));
     mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -102,6 +132,7 @@ ZelkoMain::ZelkoMain(QWidget* parent) : QMainWindow(parent) {
     closeChild->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)});
     connect(closeChild, &QAction::triggered, mdiArea_, &QMdiArea::closeActiveSubWindow);
     addAction(closeChild);
+    new PopupKeepsKeys(closeChild); // the action owns it
     auto* barStyle = new MenuBarStyle(QApplication::style()->name());
     barStyle->setParent(menuBar());
     menuBar()->setStyle(barStyle);

@@ -1,6 +1,9 @@
 // Test programs run with a QApplication (offscreen), so widgets and timers work; a modal window
 // left open fails its test instead of hanging the program.
 #include "ModalWatchdog.h"
+#ifdef BREVOLA_ADMIN_TEST_MAIN
+#include "ButtonKeys.h"
+#endif
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -11,5 +14,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     brevola::test::StartModalWatchdog();
+#ifdef BREVOLA_ADMIN_TEST_MAIN
+    brevola::InstallButtonKeys(); // as the administration program does at its start
+#endif
     return RUN_ALL_TESTS();
 }

@@ -84,7 +84,7 @@ TEST(PickListTest, OutcomesOfTheChooseButtonAndOfClosing) {
 
 // A list used from the keyboard alone, the keys going where the shown list puts its focus: it opens
 // on its rows; the arrows walk them; Return chooses; Tab goes on to the choose button without moving
-// the row, and Space there chooses; Escape closes the list choosing nothing.
+// the row, and Space or Return there chooses; Escape closes the list choosing nothing.
 TEST(PickListTest, TheKeyboardAloneChoosesOrClosesTheList) {
     test::ScriptedPrompt prompt;
     struct Case {
@@ -97,6 +97,8 @@ TEST(PickListTest, TheKeyboardAloneChoosesOrClosesTheList) {
         {"down and Return", {Qt::Key_Down, Qt::Key_Return}, 2, false},
         {"Enter on the first row", {Qt::Key_Enter}, 1, false},
         {"Tab to the button, Space", {Qt::Key_Down, Qt::Key_Tab, Qt::Key_Space}, 2, true},
+        {"Tab to the button, Return", {Qt::Key_Down, Qt::Key_Tab, Qt::Key_Return}, 2, true},
+        {"Tab to the button, Enter", {Qt::Key_Down, Qt::Key_Tab, Qt::Key_Enter}, 2, true},
         {"Tab past the last column", {Qt::Key_Down, Qt::Key_Right, Qt::Key_Tab, Qt::Key_Space}, 2, true},
         {"Return on the trailing empty row",
          {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},

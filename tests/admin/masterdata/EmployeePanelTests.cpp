@@ -6,6 +6,9 @@
 #include "ModalDriver.h"
 #include "WindowHelpers.h"
 
+#include <QApplication>
+#include <QTest>
+
 namespace brevola {
 namespace {
 
@@ -185,6 +188,47 @@ TEST_F(EmployeePanelTest, PickListHandsBackThePositionWhateverTheFiltersHide) {
         EXPECT_EQ(changed, c.expected != 0);
         EXPECT_EQ(list.TempFormEmployee, nullptr);
         EXPECT_EQ(list.IsFinger, 0) << "the unload resets it";
+    }
+}
+
+// The employee list from the keyboard: Return on a focused button presses it ("Choose Employee",
+// "Refresh List"); Return in a filter's list box chooses nothing.
+TEST_F(EmployeePanelTest, ReturnPressesTheFocusedButtonOfTheEmployeeList) {
+    struct Case {
+        const char* name;
+        std::vector<QKeyCombination> keys; // from the grid, on its first row
+        int expected;                      // IndexEmployee afterwards (starts at 0)
+        QStringList shown;                 // the rows shown when the list stays open
+    };
+    const Case cases[] = {
+        {"Tab to Choose Employee, Return", {Qt::Key_Down, Qt::Key_Tab, Qt::Key_Return}, 2, {}},
+        {"Tab to Choose Employee, Enter", {Qt::Key_Tab, Qt::KeypadModifier | Qt::Key_Enter}, 1, {}},
+        {"back to Refresh List, Return", {Qt::ShiftModifier | Qt::Key_Backtab, Qt::Key_Return}, 0, {"E2"}},
+        {"back to the status list, Return",
+         {Qt::ShiftModifier | Qt::Key_Backtab, Qt::ShiftModifier | Qt::Key_Backtab, Qt::Key_Return},
+         0,
+         {"E1", "E2", "E3", "E4", "E5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Caller caller;
+        FormListEmployee list;
+        list.ArrangeGrid();
+        test::DriveModal<PickListForm>([&] { ShowPickList(list, caller, caller.IndexEmployee); },
+                                       [&](PickListForm& shown) {
+                                           QApplication::setActiveWindow(&shown);
+                                           ASSERT_EQ(QApplication::focusWidget(), shown.Grid());
+                                           list.Panel()->ComboStatus()->setCurrentIndex(2);
+                                           for (const QKeyCombination key : c.keys) {
+                                               QTest::keyClick(QApplication::focusWidget(), key.key(),
+                                                               key.keyboardModifiers());
+                                           }
+                                           EXPECT_EQ(shown.isVisible(), !c.shown.isEmpty());
+                                           if (shown.isVisible()) {
+                                               EXPECT_EQ(ShownCodes(*shown.Grid()), c.shown);
+                                           }
+                                       });
+        EXPECT_EQ(caller.IndexEmployee, c.expected);
     }
 }
 

@@ -2,16 +2,21 @@
 #include "AdminStartup.h"
 #include "AdminState.h"
 #include "DatabaseTest.h"
+#include "EmployeeReportWindows.h"
 #include "EmployeeRow.h"
 #include "FakeFingerprint.h"
+#include "FormEditPersonal.h"
+#include "FormListEmployee.h"
 #include "ProgramState.h"
 #include "ScriptedDialogs.h"
 #include "Startup.h"
 #include "ZelkoMain.h"
 #include "frmAttendanceMethod.h"
+#include "frmBackupNRestore.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -22,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -506,6 +512,284 @@ TEST_F(LoggedInWindowsTest, CtrlF4ClosesTheActiveChildWindow) {
             ASSERT_EQ(main->MdiArea()->subWindowList().size(), open - 1) << "the windows left open";
         }
     }
+}
+
+// The control that has the keys, by name, for the traces.
+std::string FocusName() {
+    const QWidget* focused = QApplication::focusWidget();
+    return focused ? focused->objectName().toStdString() : std::string("nothing");
+}
+
+// Every multi-line box of every window: Return types a new line in it, Tab goes on to the next
+// control and types nothing, Shift+Tab comes back.
+TEST_F(LoggedInWindowsTest, TabLeavesEveryMultiLineBox) {
+    struct Case {
+        const char* item; // the menu item of its window; none: the personal calendar's editor
+        const char* box;
+        const char* next; // the control Tab goes on to
+    };
+    const Case cases[] = {
+        {"MNEmployeeInformation", "TxtEmployeeAddress", "TxtEmployeeCity"},
+        {"MNEmployeeInformation", "TxtEmployeeNotes", "TxtDepartmentCode"},
+        {"MNEmployeeInformation", "TxtDepartmentDescription", "TxtShiftCode"},
+        {"MNDepartmentInformation", "TxtDepartmentDescription", "TxtShiftCode"},
+        {nullptr, "TxtReason", "CmdOK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        std::unique_ptr<FormEditPersonal> editor;
+        QWidget* window = nullptr;
+        if (c.item) {
+            main->MenuItem(c.item)->trigger();
+            QCoreApplication::processEvents();
+            window = main->MdiArea()->activeSubWindow()->widget();
+            window->findChild<QPushButton*>(QStringLiteral("CmdAdd"))->click(); // the boxes open
+            QApplication::setActiveWindow(main.get());
+        } else {
+            editor = std::make_unique<FormEditPersonal>();
+            editor->show();
+            window = editor.get();
+            QApplication::setActiveWindow(editor.get());
+        }
+        auto* box = window->findChild<QPlainTextEdit*>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        box->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        const bool typing = !box->isReadOnly();
+        QTest::keyClicks(box, QStringLiteral("ab"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QTest::keyClicks(box, QStringLiteral("c"));
+        const QString typed = box->toPlainText();
+        if (typing) {
+            EXPECT_EQ(typed, QStringLiteral("ab\nc")) << "Return types a new line";
+        }
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(FocusName(), c.next);
+        EXPECT_EQ(box->toPlainText(), typed) << "Tab typed into the box";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(FocusName(), c.box) << "Shift+Tab goes back to the box";
+        main->MdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Employee Information is walked by Tab alone from its first box to Save, past the address and the
+// department and shift choosers.
+TEST_F(LoggedInWindowsTest, TabAloneWalksEmployeeInformationFromItsFirstBoxToSave) {
+    main->MenuItem("MNEmployeeInformation")->trigger();
+    QCoreApplication::processEvents();
+    QWidget* window = main->MdiArea()->activeSubWindow()->widget();
+    window->findChild<QPushButton*>(QStringLiteral("CmdAdd"))->click();
+    QApplication::setActiveWindow(main.get());
+    window->findChild<QLineEdit*>(QStringLiteral("txtEmployeeCode"))->setFocus(Qt::OtherFocusReason);
+    QStringList reached;
+    for (int press = 0; press < 60 && !reached.contains(QStringLiteral("CmdSave")); ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached << QApplication::focusWidget()->objectName();
+    }
+    for (const char* control : {"TxtEmployeeAddress", "TxtEmployeeCity", "TxtEmployeeCountry",
+                                "CmdDepartmentCode", "CmdFindKode", "CmdSave"}) {
+        EXPECT_TRUE(reached.contains(QString::fromLatin1(control)))
+            << control << " not reached; reached: " << reached.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+// Closing the active child window, by Ctrl+F4 or by its close box, activates the one that was active
+// before it, however the windows were opened.
+TEST_F(LoggedInWindowsTest, ClosingAChildWindowActivatesTheOneActiveBeforeIt) {
+    struct Case {
+        const char* name;
+        std::vector<int> activated; // windows made active after the three opened, by opening number
+        std::vector<int> after;     // the active window after each close
+    };
+    const Case cases[] = {
+        {"as opened", {}, {1, 0}},
+        {"the first one last", {2, 0}, {2, 1}},
+        {"back and forth", {0, 1, 2}, {1, 0}},
+        {"the middle one last", {0, 2, 1}, {2, 0}},
+    };
+    const char* const items[] = {"MNShift", "MNDepartmentInformation", "MNEmployeeInformation"};
+    for (const bool byKeys : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (byKeys ? ", Ctrl+F4" : ", close box"));
+            QList<QMdiSubWindow*> opened;
+            for (const char* item : items) {
+                main->MenuItem(item)->trigger();
+                QCoreApplication::processEvents();
+                opened << main->MdiArea()->activeSubWindow();
+            }
+            QApplication::setActiveWindow(main.get());
+            for (const int window : c.activated) {
+                main->MdiArea()->setActiveSubWindow(opened[window]);
+                QCoreApplication::processEvents();
+            }
+            for (const int expected : c.after) {
+                QMdiSubWindow* active = main->MdiArea()->activeSubWindow();
+                ASSERT_NE(active, nullptr);
+                if (byKeys) {
+                    QTest::keyClick(KeyTarget(*active->widget()), Qt::Key_F4, Qt::ControlModifier);
+                } else {
+                    active->close();
+                }
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_EQ(main->MdiArea()->activeSubWindow(), opened[expected])
+                    << "expected " << items[expected];
+            }
+            main->MdiArea()->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+// With a combo's list open, the keys that close a child window close the list only; pressed again
+// they close the window.
+TEST_F(LoggedInWindowsTest, CloseKeysWithAComboListOpenCloseTheListOnly) {
+    const std::pair<const char*, const char*> combos[] = {{"MNEmployeeInformation", "TxtEmployeeGender"},
+                                                          {"MNEmployeeInformation", "TxtEmployeeCountry"},
+                                                          {"MNEditedLog", "cboMonth"},
+                                                          {"MNShift", "ComboBeginHour"},
+                                                          {"MNHolidayInformation", "ComboMonth"}};
+    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_F4, Qt::CTRL | Qt::Key_W}) {
+        for (const auto& [item, name] : combos) {
+            SCOPED_TRACE(std::string(name) + ", " + QKeySequence(key).toString().toStdString());
+            main->MenuItem("MNMonthCalendar")->trigger(); // the window behind it
+            main->MenuItem(item)->trigger();
+            QCoreApplication::processEvents();
+            QApplication::setActiveWindow(main.get());
+            QMdiSubWindow* active = main->MdiArea()->activeSubWindow();
+            [&] {
+                QPointer<QComboBox> combo =
+                    active->widget()->findChild<QComboBox*>(QString::fromLatin1(name));
+                ASSERT_TRUE(combo && combo->isVisible() && combo->isEnabled());
+                combo->setFocus(Qt::OtherFocusReason);
+                combo->showPopup();
+                QCoreApplication::processEvents();
+                ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+                QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                ASSERT_EQ(main->MdiArea()->subWindowList().size(), 2) << "a window closed with the list";
+                EXPECT_EQ(main->MdiArea()->activeSubWindow(), active);
+                ASSERT_TRUE(combo);
+                combo->hidePopup();
+                QCoreApplication::processEvents();
+                QTest::keyClick(combo, key.key(), key.keyboardModifiers());
+                QCoreApplication::processEvents();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_EQ(main->MdiArea()->subWindowList().size(), 1) << "the keys closed no window";
+            }();
+            main->MdiArea()->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
+// Return and the keypad's Enter on a focused button press it, in the windows inside the main window,
+// the report dialogs and the pick-lists alike; a disabled button is not pressed, and Return in a
+// one-line box presses no button but a dialog's default one.
+TEST_F(LoggedInWindowsTest, ReturnPressesTheFocusedButtonInEveryWindow) {
+    struct Picked : PickListCaller {
+        void SetPickedIndex(PickKind, int position) override { chosen = position; }
+        int chosen = 0;
+    } caller;
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> open; // the window, shown and active
+        const char* button;
+        const char* box;        // a one-line box of the window; none: it has none
+        const char* boxPresses; // the dialog's default button, which Return in the box presses
+    };
+    std::unique_ptr<QWidget> own; // a window the case shows by itself
+    const auto child = [this](const char* item, const char* first) {
+        return [this, item, first]() -> QWidget* {
+            main->MenuItem(item)->trigger();
+            QCoreApplication::processEvents();
+            QWidget* window = main->MdiArea()->activeSubWindow()->widget();
+            if (first) {
+                window->findChild<QPushButton*>(QString::fromLatin1(first))->click();
+            }
+            QApplication::setActiveWindow(main.get());
+            return window;
+        };
+    };
+    const auto alone = [&own](std::function<QWidget*()> make) {
+        return [&own, make]() -> QWidget* {
+            own.reset(make());
+            own->show();
+            QApplication::setActiveWindow(own.get());
+            return own.get();
+        };
+    };
+    const Case cases[] = {
+        {"Shift Setting, Add New Shift", child("MNShift", nullptr), "CmdAdd", "TxtShiftCode", nullptr},
+        {"Shift Setting, Save", child("MNShift", "CmdAdd"), "CmdSave", "TxtShiftName", nullptr},
+        {"General Setup, Save", child("MNGeneralInfo", nullptr), "BtnSave", "TxtCompanyName", nullptr},
+        {"Employee Information, Save", child("MNEmployeeInformation", "CmdAdd"), "CmdSave", "txtEmployeeCode",
+         nullptr},
+        {"Employee Recapitulation Report, Refresh List",
+         alone([] { return new FormReportEmployeeRekapitulasi; }), "CmdRefresh", "txtBeginPeriod", nullptr},
+        {"Employee Recapitulation Report, Print", alone([] { return new FormReportEmployeeRekapitulasi; }),
+         "CmdPrint(0)", nullptr, nullptr},
+        {"List of Employees, Choose Employee", alone([&caller] {
+             auto* list = new FormListEmployee;
+             list->ArrangeGrid();
+             list->SetCaller(&caller);
+             return list;
+         }),
+         "CmdPilih", nullptr, nullptr},
+        {"Restore Database", alone([] {
+             auto* dialog = new frmBackupNRestore;
+             dialog->SetRestoreMode();
+             return dialog;
+         }),
+         "cmdBackupNRestore", "txtBackupNRestoreYear", "cmdBackupNRestore"},
+    };
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Return), Qt::KeypadModifier | Qt::Key_Enter}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + QKeySequence(key).toString().toStdString());
+            ScriptedDialogs dialogs; // a print shows its preview here
+            [&] {
+                QWidget* window = c.open();
+                QStringList pressed;
+                for (QPushButton* each : window->findChildren<QPushButton*>()) {
+                    QObject::connect(each, &QPushButton::clicked, window,
+                                     [&pressed, each] { pressed << each->objectName(); });
+                }
+                const auto press = [&](QWidget* control) {
+                    pressed.clear();
+                    QTest::keyClick(control, key.key(), key.keyboardModifiers());
+                    QCoreApplication::processEvents();
+                };
+                if (c.box) {
+                    auto* box = window->findChild<QLineEdit*>(QString::fromLatin1(c.box));
+                    ASSERT_TRUE(box && box->isEnabled());
+                    box->setFocus(Qt::OtherFocusReason);
+                    ASSERT_EQ(QApplication::focusWidget(), box);
+                    press(box);
+                    EXPECT_EQ(pressed,
+                              c.boxPresses ? QStringList{QString::fromLatin1(c.boxPresses)} : QStringList())
+                        << "Return in a one-line box";
+                }
+                auto* button = window->findChild<QPushButton*>(QString::fromLatin1(c.button));
+                ASSERT_TRUE(button && button->isEnabled());
+                button->setFocus(Qt::OtherFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), button);
+                button->setEnabled(false);
+                press(button);
+                EXPECT_EQ(pressed, QStringList()) << "a disabled button";
+                button->setEnabled(true);
+                button->setFocus(Qt::OtherFocusReason);
+                ASSERT_EQ(QApplication::focusWidget(), button);
+                press(button);
+                EXPECT_EQ(pressed, QStringList{QString::fromLatin1(c.button)});
+            }();
+            own.reset();
+            main->MdiArea()->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    EXPECT_GT(caller.chosen, 0) << "Choose Employee chose the list's row";
 }
 
 } // namespace
