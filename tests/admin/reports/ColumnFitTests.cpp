@@ -1,6 +1,7 @@
 // The column fit where the page has no room for every text whole: a word no column can hold takes
 // no room from the others, and a code stays whole.
 #include "DatabaseTest.h"
+#include "EmployeeReportStatements.h"
 #include "Report.h"
 #include "ReportFixture.h"
 #include "ReportLayout.h"
@@ -196,13 +197,8 @@ TEST_F(ColumnFitReport, TheListingPrintsEveryCodeOnOneLine) {
         "printf('Flat %d, 145 Kensington Park Gardens Road', k % 90 + 1), 'Royal Leamington Spa', "
         "printf('+44 7700 900 %03d', k), 'evangeline.cholmondeley-warner@example-company.co.uk', "
         "'1970-05-06', '1999-07-08', 0 FROM n"));
-    const ReportTemplate tmpl = ReportTemplate::Load(QStringLiteral("AllEmployee"));
-    Report report(
-        db(), tmpl,
-        QStringLiteral("SELECT e.*, d.DepartmentName, s.ShiftName, s.ShiftBeginHour, s.ShiftBeginMinute, "
-                       "s.ShiftEndHour, s.ShiftEndMinute FROM Employee e JOIN Department d USING "
-                       "(DepartmentCode) JOIN Shift s ON s.ShiftCode = e.ShiftCode"),
-        {});
+    const ReportStatement statement = AllEmployeeStatement(QString(), 0);
+    Report report(db(), ReportTemplate::Load(statement.templateName), statement.sql, statement.params);
     ASSERT_EQ(report.RowCount(), 300);
     const QSet<QString> codes = CellLines(report)[0];
     int whole = 0;
