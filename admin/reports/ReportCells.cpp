@@ -537,6 +537,7 @@ void ReportCells::MeasureAt(ReportRow& row, const ReportRowCursor& cursor) {
                 column.lastPieceBound = pieceHigh;
                 // Neither its text nor any of its pieces can be wider than the column's widest.
                 if (high <= column.widestText && pieceHigh >= 0 && pieceHigh <= column.widestWord) {
+                    column.spaced = column.spaced || stored.contains(' ');
                     column.widths.Add(high);
                     column.pieces.Add(pieceHigh);
                     continue;
@@ -557,6 +558,7 @@ void ReportCells::Take(Column& column, const QString& text, double high, double 
     if (text.isEmpty() || OfKnownShape(column, text)) {
         return;
     }
+    column.spaced = column.spaced || text.contains(QLatin1Char(' '));
     if (high < 0) {
         high = bounds_->Of(text);
         pieceHigh = WidestPieceBound(QStringView(text), *bounds_);
@@ -605,6 +607,7 @@ ColumnSpans ReportCells::Fit(double pageWidth) {
                                                  : column.widths.Holding(TypicalRows(rowsMeasured_), rowsMeasured_));
             needs.typicalWord.push_back(column.known ? column.widestWord
                                                      : column.pieces.Holding(TypicalRows(rowsMeasured_), rowsMeasured_));
+            needs.oneWord.push_back(!column.known && !column.spaced);
         }
         return needs;
     };

@@ -135,6 +135,7 @@ private:
         std::optional<reportlayout::KnownTexts> known;
         double widestText = 0;               // over the rows measured
         double widestWord = 0;               // the widest piece that WrapText breaks only where it must
+        bool spaced = false;                 // a text holds a space
         QByteArray lastMeasured;             // the stored text measured last, its bound and its widest piece's
         double lastBound = -1;
         double lastPieceBound = -1;

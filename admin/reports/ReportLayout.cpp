@@ -64,7 +64,9 @@ ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth) {
 ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
                        const std::vector<double>& widestWord, const std::vector<double>& typical,
                        const std::vector<double>& typicalWord) {
-    return FitColumns(tmpl, pageWidth, widestText, [&] { return TextNeeds{widestWord, typical, typicalWord}; });
+    return FitColumns(tmpl, pageWidth, widestText, [&] {
+        return TextNeeds{widestWord, typical, typicalWord, {}};
+    });
 }
 
 namespace {
@@ -85,117 +87,183 @@ double LevelWithin(const std::vector<double>& floor, const std::vector<double>& 
     return low;
 }
 
-} // namespace
+double SumOf(const std::vector<double>& widths) {
+    return std::accumulate(widths.cbegin(), widths.cend(), 0.0);
+}
 
-ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
-                       const std::function<TextNeeds()>& textNeeds) {
-    const double width = pageWidth - 2 * Margin;
+// The columns side by side from the left margin.
+ColumnSpans Placed(const std::vector<double>& widths) {
+    ColumnSpans columns;
+    double x = Margin;
+    for (const double w : widths) {
+        columns.push_back({x, w});
+        x += w;
+    }
+    return columns;
+}
+
+// Room a column keeps beside its text: the padding on both sides and the slack.
+constexpr double Room = 2 * CellPadding + TextSlack;
+
+// What the fit knows of each column before it asks for the texts' needs: the template's share of
+// the page, its heading's width and the width of its widest text whole (each with its room).
+struct ColumnWidths {
+    std::vector<double> share;
+    std::vector<double> heading;
+    std::vector<double> whole;
+};
+
+ColumnWidths WidthsOf(const ReportTemplate& tmpl, double width, const std::vector<double>& widestText) {
     const std::size_t n = tmpl.columns.size();
     double shares = 0;
     for (const ReportColumn& column : tmpl.columns) {
         shares += column.width;
     }
-    if (n == 0 || shares <= 0) {
-        return {};
-    }
     const QFontMetricsF headingMetrics(ReportFont(HeadingPointSize, true));
-    const double room = 2 * CellPadding + TextSlack;
-    std::vector<double> share(n);
-    std::vector<double> heading(n);
-    std::vector<double> whole(n);
-    double headingSum = 0;
-    double wholeSum = 0;
+    ColumnWidths widths{std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
     for (std::size_t i = 0; i < n; ++i) {
-        share[i] = width * tmpl.columns[i].width / shares;
-        heading[i] = headingMetrics.horizontalAdvance(tmpl.columns[i].heading) + room;
+        widths.share[i] = width * tmpl.columns[i].width / shares;
+        widths.heading[i] = headingMetrics.horizontalAdvance(tmpl.columns[i].heading) + Room;
         const double text = i < widestText.size() ? widestText[i] : 0;
-        whole[i] = std::max(heading[i], text + room);
-        headingSum += heading[i];
-        wholeSum += whole[i];
+        widths.whole[i] = std::max(widths.heading[i], text + Room);
     }
-    if (headingSum > width) {
-        return ShareColumns(tmpl, pageWidth); // the template's shares as they are
-    }
-    ColumnSpans columns(n);
-    if (wholeSum <= width) {
-        // Every text whole, and the room beyond in the template's proportions.
-        double low = 0;
-        double high = 1;
-        for (int step = 0; step < 60; ++step) {
-            const double middle = (low + high) / 2;
-            double sum = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                sum += std::max(whole[i], middle * share[i]);
-            }
-            (sum > width ? high : low) = middle;
-        }
-        double x = Margin;
+    return widths;
+}
+
+// Every text whole, and the room beyond in the template's proportions.
+std::vector<double> WholeAndShares(const ColumnWidths& columns, double width) {
+    const std::size_t n = columns.whole.size();
+    double low = 0;
+    double high = 1;
+    for (int step = 0; step < 60; ++step) {
+        const double middle = (low + high) / 2;
+        double sum = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            const double w = std::max(whole[i], low * share[i]);
-            columns[i] = {x, w};
-            x += w;
+            sum += std::max(columns.whole[i], middle * columns.share[i]);
         }
-        return columns;
+        (sum > width ? high : low) = middle;
     }
-    // No column needs its widest word: a word wider than its column goes on in the next line. The
-    // needs are asked for only here.
-    const TextNeeds needs = textNeeds();
-    // A column whose texts are short (no wider than sixteen digits: a phone number, a date, a code),
-    // or no wider than the width `even` at which the columns, each at least its heading and at most
-    // whole, would fill the page alike, takes them whole first: the narrowest first, while the
-    // others keep their headings.
-    const double even = LevelWithin(heading, whole, width);
-    const double shortText =
-        QFontMetricsF(ReportFont(DetailPointSize, false)).horizontalAdvance(QStringLiteral("0").repeated(16)) +
-        room;
-    std::vector<std::size_t> order(n);
+    std::vector<double> widths(n);
     for (std::size_t i = 0; i < n; ++i) {
-        order[i] = i;
+        widths[i] = std::max(columns.whole[i], low * columns.share[i]);
     }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return whole[a] < whole[b]; });
-    std::vector<bool> isShort(n, false);
-    double used = headingSum;
+    return widths;
+}
+
+// The columns that take their texts whole before the others widen: the narrowest first, while the
+// others keep their headings. A column is short whose texts are no wider than sixteen digits (a
+// phone number, a date), or no wider than the width at which the columns, each at least its
+// heading and at most whole, would fill the page alike; so is one whose texts are each one word no
+// wider than `CodeDigits` digits (a code, an ID, a login), as people look for such a value whole.
+constexpr int ShortDigits = 16;
+constexpr int CodeDigits = 24;
+
+std::vector<bool> TakenWhole(const ColumnWidths& columns, const TextNeeds& needs, double width) {
+    const std::size_t n = columns.whole.size();
+    const double even = LevelWithin(columns.heading, columns.whole, width);
+    const QFontMetricsF metrics(ReportFont(DetailPointSize, false));
+    const double shortText = metrics.horizontalAdvance(QStringLiteral("0").repeated(ShortDigits)) + Room;
+    const double codeText = metrics.horizontalAdvance(QStringLiteral("0").repeated(CodeDigits)) + Room;
+    std::vector<std::size_t> order(n);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return columns.whole[a] < columns.whole[b]; });
+    std::vector<bool> taken(n, false);
+    double used = SumOf(columns.heading);
     for (const std::size_t i : order) {
-        if (whole[i] > std::max(even, shortText) || used - heading[i] + whole[i] > width) {
+        const bool oneWord = i < needs.oneWord.size() && needs.oneWord[i];
+        if (columns.whole[i] > std::max(even, oneWord ? codeText : shortText)) {
+            continue;
+        }
+        if (used - columns.heading[i] + columns.whole[i] > width) {
             break;
         }
-        isShort[i] = true;
-        used += whole[i] - heading[i];
+        taken[i] = true;
+        used += columns.whole[i] - columns.heading[i];
     }
-    // Then the long columns widen in steps, each step taken by all of them before the next: to the
-    // widest words of nine rows in ten, so that few words are broken within; to their typical texts (those of nine rows in ten), so that a text of most rows is whole before
-    // the rare long texts of another; then to their widest words, so that no word is broken while
-    // the page has room for it; then towards their widest texts. Within the step the page has no
-    // room for, the columns that need least are given it first, and the others share the rest
-    // alike: a column's few long words do not break the words of all the others.
-    std::vector<std::vector<double>> steps(5, std::vector<double>(n));
-    for (std::size_t i = 0; i < n; ++i) {
-        const double typical = i < needs.typical.size() ? needs.typical[i] + room : whole[i];
-        const double word = i < needs.widestWord.size() ? needs.widestWord[i] + room : whole[i];
-        const double typicalWord = i < needs.typicalWord.size() ? needs.typicalWord[i] + room : 0;
-        steps[0][i] = isShort[i] ? whole[i] : heading[i];
-        steps[1][i] = isShort[i] ? whole[i] : std::clamp(typicalWord, heading[i], whole[i]);
-        steps[2][i] = std::max(steps[1][i], isShort[i] ? whole[i] : std::clamp(typical, heading[i], whole[i]));
-        steps[3][i] = std::max(steps[2][i], isShort[i] ? whole[i] : std::clamp(word, heading[i], whole[i]));
-        steps[4][i] = whole[i];
-    }
-    const auto sumOf = [](const std::vector<double>& widths) {
-        return std::accumulate(widths.cbegin(), widths.cend(), 0.0);
+    return taken;
+}
+
+// The widths the long columns widen through, each step taken by all of them before the next: their
+// headings (a short column whole); the widest words of nine rows in ten, so that few words are
+// broken within; their typical texts (those of nine rows in ten), so that a text of most rows is
+// whole before the rare long texts of another; their widest words, so that no word is broken while
+// the page has room for it; their widest texts.
+std::vector<std::vector<double>> WidthSteps(const ColumnWidths& columns, const std::vector<bool>& taken,
+                                            const TextNeeds& needs, double width) {
+    const std::size_t n = columns.whole.size();
+    // A column's width after a step that gives it `wanted` (of each column; `missing` where not
+    // given), within its heading and its whole text. A word wider than the column can be in that step
+    // (the page beside the others as the step before left them) is broken wherever it stands: it is
+    // no need, and takes no room from the others.
+    const auto next = [&](const std::vector<double>& before, const std::vector<double>& wanted, bool missing,
+                          bool words) {
+        const double used = SumOf(before);
+        std::vector<double> after(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const double need = i < wanted.size() ? wanted[i] + Room : missing ? columns.whole[i] : 0;
+            if (taken[i] || (words && need > width - (used - before[i]))) {
+                after[i] = before[i];
+            } else {
+                after[i] = std::max(before[i], std::clamp(need, columns.heading[i], columns.whole[i]));
+            }
+        }
+        return after;
     };
+    std::vector<double> headings(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        headings[i] = taken[i] ? columns.whole[i] : columns.heading[i];
+    }
+    std::vector<std::vector<double>> steps{headings};
+    steps.push_back(next(steps.back(), needs.typicalWord, false, true));
+    steps.push_back(next(steps.back(), needs.typical, true, false));
+    steps.push_back(next(steps.back(), needs.widestWord, true, true));
+    steps.push_back(columns.whole);
+    return steps;
+}
+
+// The widths of the last step the page has room for, widened towards the next: within it the
+// columns that need least are given it first, and the others share the rest alike, so that a
+// column's few long words do not break the words of all the others.
+std::vector<double> Widened(const std::vector<std::vector<double>>& steps, double width) {
     std::size_t reached = 0;
-    while (reached + 1 < steps.size() && sumOf(steps[reached + 1]) <= width) {
+    while (reached + 1 < steps.size() && SumOf(steps[reached + 1]) <= width) {
         ++reached;
     }
     const std::vector<double>& from = steps[reached];
     const std::vector<double>& to = steps[reached + 1];
     const double level = LevelWithin(from, to, width);
-    double x = Margin;
-    for (std::size_t i = 0; i < n; ++i) {
-        const double w = std::max(from[i], std::min(to[i], level));
-        columns[i] = {x, w};
-        x += w;
+    std::vector<double> widths(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        widths[i] = std::max(from[i], std::min(to[i], level));
     }
-    return columns;
+    return widths;
+}
+
+} // namespace
+
+ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
+                       const std::function<TextNeeds()>& textNeeds) {
+    const double width = pageWidth - 2 * Margin;
+    double shares = 0;
+    for (const ReportColumn& column : tmpl.columns) {
+        shares += column.width;
+    }
+    if (tmpl.columns.empty() || shares <= 0) {
+        return {};
+    }
+    const ColumnWidths columns = WidthsOf(tmpl, width, widestText);
+    if (SumOf(columns.heading) > width) {
+        return ShareColumns(tmpl, pageWidth); // the template's shares as they are
+    }
+    if (SumOf(columns.whole) <= width) {
+        return Placed(WholeAndShares(columns, width));
+    }
+    // No column needs its widest word: a word wider than its column goes on in the next line. The
+    // needs are asked for only here.
+    const TextNeeds needs = textNeeds();
+    const std::vector<bool> taken = TakenWhole(columns, needs, width);
+    return Placed(Widened(WidthSteps(columns, taken, needs, width), width));
 }
 
 AsciiBounds::AsciiBounds(const QFontMetricsF& metrics) {

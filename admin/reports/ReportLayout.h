@@ -63,6 +63,8 @@ struct TextNeeds {
     // The width within which the widest pieces of nine rows in ten fit: no word of those rows is
     // broken within itself.
     std::vector<double> typicalWord;
+    // True where no text of the column holds a space (a code, an ID, a date).
+    std::vector<bool> oneWord;
 };
 // The rows, of `rows` measured, whose texts a column's typical width holds: all but a tenth.
 inline constexpr qint64 TypicalRows(qint64 rows) {
@@ -92,11 +94,13 @@ ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth);
 // The columns' widths for texts as wide as `widestText`. Every heading is whole. Where the page has
 // room for every text whole, each column gets its widest text and the room beyond that in the
 // template's proportions. Else no column needs its widest word (a word wider than its column goes
-// on in the next line of its cell): a column whose texts are all short (a phone, a date, a code)
-// or empty takes them whole, and the long ones share the rest by what their texts need: first
-// their typical texts, then their widest words, then their widest texts, each step taken by all
-// of them before the next, the columns that need least given it first. Before all these, the
-// words of nine rows in ten are kept whole.
+// on in the next line of its cell): a column whose texts are all short (a phone, a date) or empty,
+// or each one word of a code's length, takes them whole, and the long ones share the rest by what
+// their texts need: first their typical texts, then their widest words, then their widest texts,
+// each step taken by all of them before the next, the columns that need least given it first.
+// Before all these, the words of nine rows in ten are kept whole. A word wider than its column can
+// be in its step (beside the others' typical texts, for the widest words) takes no room from them:
+// it is broken wherever it stands.
 ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
                        const std::vector<double>& widestWord = {}, const std::vector<double>& typical = {},
                        const std::vector<double>& typicalWord = {});

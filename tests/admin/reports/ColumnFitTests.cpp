@@ -1,0 +1,212 @@
+// The column fit where the page has no room for every text whole: a word no column can hold takes
+// no room from the others, and a code stays whole.
+#include "DatabaseTest.h"
+#include "EmployeeReportStatements.h"
+#include "Report.h"
+#include "ReportFixture.h"
+#include "ReportLayout.h"
+#include "ReportTemplate.h"
+
+#include <QFontMetricsF>
+#include <QSet>
+#include <map>
+
+namespace brevola::test {
+namespace {
+
+constexpr double FitRoom = 2 * reportlayout::CellPadding + reportlayout::TextSlack;
+
+// Each column's width, fitted on an upright page to the widest texts and the needs given.
+std::vector<double> FittedWidths(const ReportTemplate& tmpl, const std::vector<double>& texts,
+                                 const reportlayout::TextNeeds& needs) {
+    std::vector<double> widths;
+    for (const auto& [left, width] : reportlayout::FitColumns(tmpl, reportlayout::PageSize(false).width(),
+                                                              texts, [&] { return needs; })) {
+        widths.push_back(width);
+    }
+    return widths;
+}
+
+// A short column and a shift's name on every row beside three long columns, as the detail report's
+// date and shift beside its status, reason and holiday, which are mostly empty.
+TEST(ColumnFit, AWordNoColumnCanHoldTakesNoRoomFromTheOthers) {
+    const ReportTemplate tmpl = ReportTemplate::FromJson(R"({
+        "columns": [{"heading": "Date", "value": "A", "width": 9},
+                    {"heading": "Shift", "value": "B", "width": 9},
+                    {"heading": "Status", "value": "C", "width": 9},
+                    {"heading": "Reason", "value": "D", "width": 12},
+                    {"heading": "Holiday", "value": "E", "width": 13}]})");
+    const struct {
+        const char* why;
+        double holidayWord; // the holiday's one word, its whole text
+        std::vector<double> least;
+        std::vector<double> most;
+    } cases[] = {
+        {"a holiday wider than its column can be beside the others' typical texts is broken where it "
+         "stands, and the status and reason share the room with it alike",
+         300,
+         {50 + FitRoom, 160 + FitRoom, 100, 100, 100},
+         {50 + FitRoom, 160 + FitRoom, 102, 102, 102}},
+        {"a holiday the column can hold is whole before the others' texts",
+         200,
+         {50 + FitRoom, 160 + FitRoom, 46 + FitRoom, 44 + FitRoom, 200 + FitRoom},
+         {50 + FitRoom, 160 + FitRoom, 47 + FitRoom, 45 + FitRoom, 200 + FitRoom}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::vector<double> got = FittedWidths(tmpl, {50, 160, 120, 120, c.holidayWord},
+                                                     {{50, 50, 46, 44, c.holidayWord},
+                                                      {50, 160, 0, 0, 0},
+                                                      {50, 50, 0, 0, 0},
+                                                      {false, false, false, false, true}});
+        ASSERT_EQ(got.size(), 5u);
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_GE(got[i], c.least[i] - 0.01) << "column " << i;
+            EXPECT_LE(got[i], c.most[i] + 0.01) << "column " << i;
+        }
+    }
+}
+
+// A column whose texts are each one word of a code's length (an employee code, an ID) takes them
+// whole as a phone's or a date's column does; the same widths with spaces in the texts, or one word
+// longer than a code (an e-mail address), are long texts that share the room.
+TEST(ColumnFit, ACodeOfOneWordStaysWhole) {
+    const ReportTemplate tmpl = ReportTemplate::FromJson(R"({
+        "columns": [{"heading": "Code", "value": "A", "width": 8},
+                    {"heading": "Name", "value": "B", "width": 16},
+                    {"heading": "Title", "value": "C", "width": 10},
+                    {"heading": "Address", "value": "D", "width": 12},
+                    {"heading": "City", "value": "E", "width": 8},
+                    {"heading": "Email", "value": "F", "width": 12}]})");
+    const QFontMetricsF cells(ReportFont(reportlayout::DetailPointSize, false));
+    const double code = cells.horizontalAdvance(QStringLiteral("E0044-QA-ANNEX-00077"));
+    const struct {
+        const char* why;
+        std::vector<bool> oneWord;
+        bool codeWhole;
+    } cases[] = {
+        {"a code of one word is whole", {true, false, false, false, false, true}, true},
+        {"texts of that width with spaces share the room", {false, false, false, false, false, true}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::vector<double> got = FittedWidths(
+            tmpl, {code, 2000, 2000, 2000, 2000, 200},
+            {{40, 60, 60, 60, 60, 200}, {60, 400, 400, 400, 400, 150}, {30, 60, 60, 60, 60, 150}, c.oneWord});
+        ASSERT_EQ(got.size(), 6u);
+        EXPECT_EQ(got[0] >= code + FitRoom - 0.01, c.codeWhole) << got[0];
+        EXPECT_LT(got[5], 200 + FitRoom) << "an e-mail address is longer than a code";
+    }
+}
+
+// The reports as printed: the rows of a query of literal values laid out by the delivered templates.
+class ColumnFitReport : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        CopyDeliveredTemplates(QDir(folder.path()));
+    }
+
+    // Every line of the cells of every page, by column.
+    static std::map<int, QSet<QString>> CellLines(Report& report) {
+        std::map<int, QSet<QString>> lines;
+        report.ForEachPage([&](const ReportPage& page) {
+            for (const PageItem& item : page.items) {
+                if (item.column >= 0 && !item.bold) {
+                    lines[item.column].insert(item.text);
+                }
+            }
+            return true;
+        });
+        return lines;
+    }
+};
+
+// The detail report of 400 employees' January with one holiday named by a word of 70 characters:
+// the holiday is broken in its cell, and no status or reason prints one word a line beside it.
+TEST_F(ColumnFitReport, ALongHolidayNameDoesNotSqueezeTheStatus) {
+    const QString holiday =
+        QStringLiteral("NationalRemembranceAndCompanyFoundersAnniversaryHolidayObservedInMay07");
+    ASSERT_EQ(holiday.size(), 70);
+    const QString status = QStringLiteral("Sick Leave with Doctor Certificate");
+    const QString reason = QStringLiteral("Seasonal influenza, signed off by the GP");
+    const QString sql = QStringLiteral(
+        "WITH RECURSIVE e(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM e WHERE k < 399), "
+        "d(i, Day) AS (SELECT 0, '2004-01-01' UNION ALL SELECT i + 1, date(Day, '+1 day') FROM d WHERE i < "
+        "30) "
+        "SELECT printf('E%04d', k) AS EmployeeCode, 'First' AS EmployeeFirstName, '' AS EmployeeMiddleName, "
+        "printf('Last%d', k) AS EmployeeLastName, 'Staff' AS EmployeeTitle, 'Plant' AS DepartmentName, "
+        "Day AS PersonalCalendarDate, 'Early Morning Production Line Shift' AS ShiftName, "
+        "8 AS ShiftBeginHour, 0 AS ShiftBeginMinute, 17 AS ShiftEndHour, 0 AS ShiftEndMinute, "
+        "CASE WHEN (k + i) % 23 = 0 THEN '' ELSE '08:01' END AS TimeCome, "
+        "CASE WHEN (k + i) % 23 = 0 THEN '' ELSE '17:02' END AS TimeHome, "
+        "CASE WHEN (k + i) % 23 = 0 THEN ?1 ELSE '' END AS StatusName, "
+        "CASE WHEN (k + i) % 23 = 0 THEN ?2 ELSE '' END AS PersonalCalendarReason, "
+        "CASE i WHEN 0 THEN 'New Year Holiday' WHEN 18 THEN ?3 ELSE '' END AS "
+        "CalendarHolidayStatusDescription "
+        "FROM e CROSS JOIN d");
+    int statusRows = 0;
+    for (int k = 0; k < 400; ++k) {
+        for (int i = 0; i <= 30; ++i) {
+            statusRows += (k + i) % 23 == 0 ? 1 : 0;
+        }
+    }
+    const ReportTemplate tmpl = ReportTemplate::Load(QStringLiteral("EmployeeDetail"));
+    Report report(db(), tmpl, sql, {status, reason, holiday},
+                  {{QStringLiteral("Period"), QStringLiteral("01-01-2004 to 31-01-2004")}});
+    std::map<int, int> lines; // of the cells, by column
+    std::map<int, QString> joined;
+    report.ForEachPage([&](const ReportPage& page) {
+        for (const PageItem& item : page.items) {
+            if (item.column >= 0 && !item.bold && !item.text.isEmpty()) {
+                ++lines[item.column];
+                joined[item.column] += item.text;
+            }
+        }
+        return true;
+    });
+    const auto columnOf = [&](const char* value) {
+        for (std::size_t i = 0; i < tmpl.columns.size(); ++i) {
+            if (tmpl.columns[i].value == QLatin1String(value)) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    };
+    EXPECT_LE(lines[columnOf("StatusName")], 2 * statusRows) << "statuses print a word a line";
+    EXPECT_LE(lines[columnOf("PersonalCalendarReason")], 2 * statusRows) << "reasons print a word a line";
+    const int holidays = columnOf("CalendarHolidayStatusDescription");
+    EXPECT_GT(lines[holidays], 2 * 400) << "the holiday's name is broken in its cells";
+    EXPECT_TRUE(joined[holidays].contains(holiday)) << "and drawn whole";
+}
+
+// The employee listing of 300 employees with long names, titles and e-mail addresses, whose codes
+// have 20 characters: every code is on one line.
+TEST_F(ColumnFitReport, TheListingPrintsEveryCodeOnOneLine) {
+    db().Execute(QStringLiteral(
+        "INSERT INTO Shift VALUES ('S1', 'Early Morning Production Line Shift', 6, 0, 14, 0)"));
+    db().Execute(
+        QStringLiteral("INSERT INTO Department VALUES ('D1', 'S1', 'Research and Development', '', 0)"));
+    db().Execute(QStringLiteral(
+        "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < 299) "
+        "INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, DepartmentCode, EmployeeFirstName, "
+        "EmployeeMiddleName, EmployeeLastName, EmployeeTitle, EmployeeAddress, EmployeeCity, "
+        "EmployeeHandPhone, EmployeeEmail, EmployeeBirthDate, EmployeeHireDate, EmployeeStatus) "
+        "SELECT printf('E%04d-QA-ANNEX-%05d', k, k * 7), k + 1, 'S1', 'D1', 'Evangeline', 'Theodora', "
+        "'Cholmondeley-Warner', 'Principal Quality Assurance Engineer', "
+        "printf('Flat %d, 145 Kensington Park Gardens Road', k % 90 + 1), 'Royal Leamington Spa', "
+        "printf('+44 7700 900 %03d', k), 'evangeline.cholmondeley-warner@example-company.co.uk', "
+        "'1970-05-06', '1999-07-08', 0 FROM n"));
+    const ReportStatement statement = AllEmployeeStatement(QString(), 0);
+    Report report(db(), ReportTemplate::Load(statement.templateName), statement.sql, statement.params);
+    ASSERT_EQ(report.RowCount(), 300);
+    const QSet<QString> codes = CellLines(report)[0];
+    int whole = 0;
+    for (const QString& line : codes) {
+        whole += line.size() == 20 ? 1 : 0;
+    }
+    EXPECT_EQ(whole, 300) << "codes broken over lines";
+}
+
+} // namespace
+} // namespace brevola::test
