@@ -3,6 +3,7 @@
 #include "ExcelSheetXlsx.h"
 #include "FileSizeLimit.h"
 #include "Helpers.h"
+#include "OwnFiles.h"
 #include "Save2Excel.h"
 #include "ZipReader.h"
 
@@ -19,6 +20,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unzip.h>
 #include <zip.h>
@@ -43,6 +45,42 @@ QByteArray Bytes(const QString& path) {
 QString CannotWrite(const QString& path, const QString& cause) {
     return QStringLiteral("The file %1 cannot be written: %2.").arg(QDir::toNativeSeparators(path), cause);
 }
+
+// A new file at path with the library's temporary folder beside it, made and removed as an export
+// makes and removes its part (OwnFiles): the folder goes with the sheet, the file too unless the
+// sheet was closed whole.
+struct MadeFile {
+    MadeFile(const QString& path, const QString& shown) : folder(path + QStringLiteral(".tmp")) {
+        if (!CreateNewFile(path, file)) {
+            throw WorkbookFileFailed(shown, errno);
+        }
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0) {
+            const int error = errno;
+            RemoveHeldFile(file);
+            throw WorkbookFileFailed(shown, error);
+        }
+    }
+    ~MadeFile() {
+        RemoveOwnFolder(folder);
+        if (!closed) {
+            RemoveHeldFile(file);
+        }
+    }
+    HeldFile file;
+    QString folder;
+    bool closed = false;
+};
+
+class SheetFile : private MadeFile, public XlsxSheet {
+public:
+    explicit SheetFile(const QString& path, const QString& shown = {})
+        : MadeFile(path, shown.isEmpty() ? path : shown),
+          XlsxSheet(file.Descriptor(), folder, shown.isEmpty() ? path : shown) {}
+    void Close() override {
+        XlsxSheet::Close();
+        closed = true;
+    }
+};
 
 // Three employees' hundred days: rows, merged ranges and formulas.
 void HundredDays(ExcelSheet& sheet) {
@@ -77,7 +115,7 @@ protected:
     SheetParts WholeSheet() const {
         const QString whole = Path("whole.xlsx");
         {
-            XlsxSheet sheet(whole);
+            SheetFile sheet(whole);
             HundredDays(sheet);
             sheet.Close();
         }
@@ -89,7 +127,7 @@ protected:
     QStringList HeldOpen() const { return DeletedFilesHeldOpen(dir.path()); }
     // HundredDays written to a file at path; what the writer handed over.
     static SheetContent HundredDaysFile(const QString& path) {
-        XlsxSheet sheet(path);
+        SheetFile sheet(path);
         HundredDays(sheet);
         sheet.Close();
         return sheet.Written();
@@ -99,7 +137,7 @@ protected:
 TEST_F(XlsxWorkbook, NumbersDatesFormulasAndMergesReachTheFile) {
     const QString path = Path("sheet.xlsx");
     {
-        XlsxSheet sheet(path);
+        SheetFile sheet(path);
         AttendanceSheetWriter writer(sheet);
         writer.Add(Day(QStringLiteral("E1"), QDate(2004, 3, 1), "09:45", "17:00"));
         writer.Add(Day(QStringLiteral("E1"), QDate(2004, 3, 2), "08:30", ""));
@@ -146,7 +184,7 @@ TEST_F(XlsxWorkbook, NumbersDatesFormulasAndMergesReachTheFile) {
 }
 
 TEST_F(XlsxWorkbook, RowsMustComeInOrder) {
-    XlsxSheet sheet(Path("order.xlsx"));
+    SheetFile sheet(Path("order.xlsx"));
     sheet.WriteText(5, 1, QStringLiteral("five"), {});
     try {
         sheet.WriteText(4, 1, QStringLiteral("four"), {});
@@ -157,7 +195,7 @@ TEST_F(XlsxWorkbook, RowsMustComeInOrder) {
 }
 
 TEST_F(XlsxWorkbook, ARowBeyondTheSheetIsAClearError) {
-    XlsxSheet sheet(Path("full.xlsx"));
+    SheetFile sheet(Path("full.xlsx"));
     try {
         sheet.WriteNumber(SheetLastRow + 1, 1, 1, {});
         FAIL() << "no error";
@@ -177,7 +215,7 @@ TEST_F(XlsxWorkbook, RowsLostInTheTemporaryFileFailTheWorkbook) {
         const FileSizeLimit limit(256 * 1024);
         ASSERT_TRUE(limit.Applied());
         try {
-            XlsxSheet sheet(path);
+            SheetFile sheet(path);
             // About 2 MB of sheet data, which packs into far less than the limit.
             for (int row = 1; row <= 4000; ++row) {
                 for (int column = 1; column <= 20; ++column) {
@@ -240,7 +278,7 @@ TEST_F(XlsxWorkbook, AFileThatCannotBeWrittenIsNamedWithItsCause) {
         SCOPED_TRACE(c.name);
         QString description;
         try {
-            XlsxSheet sheet(c.path, QStringLiteral("Employee Attendance.xlsx"));
+            SheetFile sheet(c.path, QStringLiteral("Employee Attendance.xlsx"));
             HundredDays(sheet);
             const FileSizeLimit limit(c.limit);
             ASSERT_TRUE(limit.Applied());
@@ -266,7 +304,7 @@ TEST_F(XlsxWorkbook, AFailedCloseLetsGoOfItsOwnTemporaryFilesOnly) {
     QByteArray other = QFile::encodeName(Path("tmp.XXXXXX"));
     int held = -1;
     try {
-        XlsxSheet sheet(path);
+        SheetFile sheet(path);
         HundredDays(sheet);
         held = ::mkstemp(other.data());
         ASSERT_GE(held, 0);
@@ -435,7 +473,7 @@ TEST_F(XlsxWorkbook, TheReadBackRefusesASheetWithARowACellOrAMergedRangeTakenOut
 TEST_F(XlsxWorkbook, ASheetLeftUnfinishedLeavesNoFileAndNothingOpen) {
     const QString path = Path("unfinished.xlsx");
     {
-        XlsxSheet sheet(path);
+        SheetFile sheet(path);
         sheet.WriteText(1, 1, QStringLiteral("x"), {});
         sheet.WriteText(2, 1, QStringLiteral("y"), {});
     }
