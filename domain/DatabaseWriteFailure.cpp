@@ -29,15 +29,14 @@ std::optional<Room> RoomOf(const QString& folder) {
 }
 
 // A full disk where SQLite keeps the temporary files of the work (a VACUUM builds the whole
-// database there first) rather than the database's own: the temporary folder, when it is on
-// another file system and has less room than the database takes.
-std::optional<QString> FullTemporaryFolder(const QString& path) {
-    const QFileInfo file(path);
+// database there first) rather than that of the file written at path: the temporary folder, when
+// it is on another file system and has less room left than the database takes.
+std::optional<QString> FullTemporaryFolder(const QString& path, const QString& database) {
     const QString temporary = SqliteTemporaryFolder();
-    const std::optional<Room> database = RoomOf(file.absolutePath());
+    const std::optional<Room> written = RoomOf(QFileInfo(path).absolutePath());
     const std::optional<Room> spill = RoomOf(temporary);
-    if (!database || !spill || database->device == spill->device ||
-        spill->free >= static_cast<unsigned long long>(file.size())) {
+    if (!written || !spill || written->device == spill->device ||
+        spill->free >= static_cast<unsigned long long>(QFileInfo(database).size())) {
         return std::nullopt;
     }
     return temporary;
@@ -78,7 +77,8 @@ void NamingWriteFailures(Connection& connection, const QString& path, const std:
             throw;
         }
         if (*systemError == ENOSPC) {
-            if (const std::optional<QString> folder = FullTemporaryFolder(path)) {
+            const QString database = connection.IsOpen() ? connection.Path() : path;
+            if (const std::optional<QString> folder = FullTemporaryFolder(path, database)) {
                 throw DatabaseError(error.Number(),
                                     CannotWriteText(path, 0, TemporaryFolderFullText(*folder)));
             }

@@ -11,7 +11,7 @@ namespace brevola {
 // Runs work; a failed write on connection is thrown again with the same number and a text naming
 // the file at path (the name the user knows it by) and the cause. A full disk that is the
 // temporary folder's (SqliteTemporaryFolder, on another file system than path, with less room
-// left than the file at path takes) names that folder. Other failures pass unchanged.
+// left than the connection's database takes) names that folder. Other failures pass unchanged.
 //
 //     NamingWriteFailures(db, "/opt/brevola/ZelkoTA.mdb", [&] { db.Execute("VACUUM"); });
 //         full disk -> DatabaseError(13, "The file /opt/brevola/ZelkoTA.mdb cannot be written:

@@ -184,7 +184,14 @@ int NameHeldFile(const HeldFile& held, const QString& name) {
     if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, to.constData(), AT_SYMLINK_FOLLOW) == 0) {
         return NamesHeldFile(held, name) ? 0 : ESTALE;
     }
-    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) {
+    if (errno == ENOENT) {
+        // Either the file has no name left (another program removed it or put another in its
+        // place), or there is no /proc to reach it by.
+        struct stat own {};
+        if (::fstat(held.Descriptor(), &own) == 0 && own.st_nlink == 0) {
+            return ESTALE;
+        }
+    } else if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) {
         return errno;
     }
     // No links on this file system: the name it was made under moves, never over another name.

@@ -29,8 +29,8 @@ bool NamesHeldFile(const HeldFile& held, const QString& path);
 // Gives the held file the name `name` too, from its descriptor and never replacing a name (where
 // the file system has no links: the name it was made under is renamed, never over a name, and
 // the result checked against the descriptor). 0 when `name` holds the file now; EEXIST when the
-// name is taken; ESTALE when another program put another file in its place meanwhile; otherwise
-// the errno. The name it was made under stays (RemoveHeldFile removes it).
+// name is taken; ESTALE when another program removed the file's names or put another file in
+// its place meanwhile; otherwise the errno. The name it was made under stays (RemoveHeldFile removes it).
 int NameHeldFile(const HeldFile& held, const QString& name);
 
 // Puts the held file at `name` in place of what is there (a finished copy replacing the earlier

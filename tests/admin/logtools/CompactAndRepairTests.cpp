@@ -150,4 +150,20 @@ TEST_F(Compaction, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
     }
 }
 
+// A second compaction at once (another instance of the program) finds the compacted copy held by
+// the first: it says so in the program's own words and names that copy, which stays as it is.
+TEST_F(Compaction, ACopyBeingWrittenByAnotherIsSaidSo) {
+    WriteFile(Leftover(), "being written by another compaction");
+    HeldFile other;
+    ASSERT_TRUE(other.TakeExisting(Leftover()));
+    EXPECT_FALSE(CompactAndRepair(QString()));
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_TRUE(prompt.Last().text.endsWith(
+        QStringLiteral(" - The file %1 cannot be written: another copy is being written.")
+            .arg(QDir::toNativeSeparators(Leftover()))))
+        << prompt.Last().text.toStdString();
+    EXPECT_EQ(ReadFile(Leftover()), QByteArray("being written by another compaction"));
+    EXPECT_FALSE(QFile::exists(Before()));
+}
+
 } // namespace
