@@ -582,8 +582,9 @@ void Connection::BackupTo(const QString& targetPath) {
         if (part.IsHeld()) {
             RemoveHeldDatabaseFiles(part);
         }
-        throw DatabaseError(number, description.isNull() ? CannotWriteOwnFileText(targetPath, systemError)
-                                                         : CannotWriteText(targetPath, systemError, description));
+        throw DatabaseError(number, description.isNull()
+                                        ? CannotWriteOwnFileText(targetPath, systemError)
+                                        : CannotWriteText(targetPath, systemError, description));
     };
     if (!CreateHeldPrivateFile(tempPath, part)) {
         fail(DbErrors::FileMissing, errno, {});

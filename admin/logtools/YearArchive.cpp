@@ -234,10 +234,11 @@ private:
             reason.chop(1);
         }
         throw DatabaseError(
-            number, QStringLiteral("The archive %1 cannot be copied into the temporary folder %2%3. Nothing was "
-                                   "restored.")
-                        .arg(QDir::toNativeSeparators(archivePath_), QDir::toNativeSeparators(temporary_),
-                             reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+            number,
+            QStringLiteral("The archive %1 cannot be copied into the temporary folder %2%3. Nothing was "
+                           "restored.")
+                .arg(QDir::toNativeSeparators(archivePath_), QDir::toNativeSeparators(temporary_),
+                     reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
     }
     // The first read rolls a hot journal back; leaving WAL mode moves the WAL into the file.
     void Settle() {
@@ -369,7 +370,8 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
             archive.Open(partPath, Connection::Durability::Normal, ArchiveDatabaseSchema());
             // The new archive is only appended to.
             SpillToDisk archiveSpill(archive, InOrderCacheKibibytes);
-            archive.Execute(QStringLiteral("ATTACH DATABASE ? AS MainFile"), {DatabaseUri(db.Path(), QStringLiteral("ro"))});
+            archive.Execute(QStringLiteral("ATTACH DATABASE ? AS MainFile"),
+                            {DatabaseUri(db.Path(), QStringLiteral("ro"))});
             {
                 Transaction archiveTx(archive);
                 const QString from = QStringLiteral("MainFile");

@@ -4,6 +4,7 @@
 #include "Helpers.h"
 #include "OwnFiles.h"
 #include "Startup.h"
+#include "WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -454,9 +455,7 @@ QString GiveName(const PartFile& part, const QDir& folder, const QString& stem) 
             continue;
         }
         if (error != 0) {
-            throw WorkbookFileFailed(
-                name, error == ESTALE ? 0 : error,
-                error == ESTALE ? QStringLiteral("another program put a file in its place") : QString());
+            throw ReportError(ExcelSheetErrors::FileFailed, CannotWriteOwnFileText(name, error));
         }
         RemoveHeldFile(part.Held());
         return name;

@@ -4,8 +4,8 @@
 #include "EmployeeRow.h"
 #include "FileSizeLimit.h"
 #include "Helpers.h"
-#include "Startup.h"
 #include "LockHolder.h"
+#include "Startup.h"
 #include "WriteFailure.h"
 
 #include <QCryptographicHash>
@@ -260,8 +260,7 @@ TEST_F(DatabaseTest, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
         {"the exit copy in a missing folder", exitCopy, missing, RLIM_INFINITY, ENOENT},
         {"the exit copy on a full disk", exitCopy, full, 32 * 1024, EFBIG},
         {"the compacted copy in a missing folder", compacted, missing, RLIM_INFINITY, ENOENT},
-        {"the compacted copy on a full disk", compacted, FolderFile(CompactFileName),
-         32 * 1024, EFBIG},
+        {"the compacted copy on a full disk", compacted, FolderFile(CompactFileName), 32 * 1024, EFBIG},
     };
     db().Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     {
@@ -286,12 +285,12 @@ TEST_F(DatabaseTest, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
             } catch (const DatabaseError& error) {
                 EXPECT_EQ(error.Text().toStdString(),
                           QStringLiteral("The file %1 cannot be written: %2.")
-                              .arg(QDir::toNativeSeparators(compaction && c.limit != RLIM_INFINITY ? shown
-                                                                                                    : c.target),
+                              .arg(QDir::toNativeSeparators(
+                                       compaction && c.limit != RLIM_INFINITY ? shown : c.target),
                                    QString::fromLocal8Bit(std::strerror(c.cause)))
                               .toStdString());
             }
-            EXPECT_FALSE(QFile::exists(c.target + QStringLiteral(".part")));
+            EXPECT_FALSE(QFile::exists(BackupPartPath(c.target)));
             EXPECT_FALSE(QFile::exists(missing));
             EXPECT_EQ(files(), before);
         }

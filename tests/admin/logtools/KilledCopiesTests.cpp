@@ -272,8 +272,7 @@ TEST_F(KilledCopies, TheStartLeavesLinksAndCopiesStillWrittenAlone) {
         EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
         EXPECT_FALSE(QFile::exists(leftover));
         Connection finished(QStringLiteral("finished"));
-        finished.Open(FolderFile(copy == QStringLiteral("exit") ? ExitCopyFileName
-                                                                : CompactBackupFileName));
+        finished.Open(FolderFile(copy == QStringLiteral("exit") ? ExitCopyFileName : CompactBackupFileName));
         EXPECT_EQ(finished.Scalar(QStringLiteral("SELECT COUNT(*) FROM Filler")).toInt(), 400);
     }
 }

@@ -1130,9 +1130,11 @@ TEST_F(YearArchive, AnArchiveWhoseCopyCannotBeMadeIsNotRestored) {
     EXPECT_FALSE(restored);
     ASSERT_EQ(prompt.messages.size(), 1u);
     static const QRegularExpression named(
-        QStringLiteral("^-?[0-9]+ - Restore ZelkoTA_History2003 Database was Failed \\.\\.\\.!! \n\nThe archive "
-                       "%1 cannot be copied into the temporary folder %2: %3\\. Nothing was restored\\.$")
-            .arg(QRegularExpression::escape(Archive()), QRegularExpression::escape(FolderFile(QStringLiteral("tmp"))),
+        QStringLiteral(
+            "^-?[0-9]+ - Restore ZelkoTA_History2003 Database was Failed \\.\\.\\.!! \n\nThe archive "
+            "%1 cannot be copied into the temporary folder %2: %3\\. Nothing was restored\\.$")
+            .arg(QRegularExpression::escape(Archive()),
+                 QRegularExpression::escape(FolderFile(QStringLiteral("tmp"))),
                  QRegularExpression::escape(QString::fromLocal8Bit(std::strerror(EFBIG)))));
     EXPECT_TRUE(named.match(prompt.Last().text).hasMatch()) << prompt.Last().text.toStdString();
     EXPECT_EQ(MainState(), state);
