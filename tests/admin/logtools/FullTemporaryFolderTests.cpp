@@ -1,10 +1,11 @@
-// A compaction whose temporary folder is full (TMPDIR on a small file system of its own, mounted
-// for the test) in a process of its own: the failure names that folder, not the database whose
-// disk has room, and the database and the earlier copies stay as they were.
+// A temporary folder that is full (TMPDIR on a small file system of its own, mounted for the test):
+// a compaction (in a process of its own) and a restore that needs a private copy of its archive
+// name that folder, not the database whose disk has room, and change nothing.
 #include "CompactAndRepair.h"
 #include "LogToolsFixture.h"
 #include "Program.h"
 #include "Startup.h"
+#include "YearArchive.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -93,6 +94,28 @@ TEST_F(FullTemporaryFolder, ACompactionNamesTheTemporaryFolderThatIsFull) {
     EXPECT_EQ(ReadFile(database), before);
     EXPECT_EQ(ReadFile(FolderFile(CompactBackupFileName)), QByteArray("the copy of the compaction before"));
     EXPECT_FALSE(QFile::exists(FolderFile(CompactFileName)));
+    EXPECT_EQ(QDir(mount.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+// The archive has a journal beside it, so it is read from a private copy in the temporary folder,
+// which has no room for it: the restore says so, and that nothing was restored.
+TEST_F(FullTemporaryFolder, ARestoreWhosePrivateCopyHasNoRoomSaysSo) {
+    const QString archive = FolderFile(QStringLiteral("ZelkoTA_History2003.mdb"));
+    WriteFile(archive, QByteArray(3 << 20, 'a'));
+    WriteFile(archive + QStringLiteral("-journal"), QByteArray(512, '\0'));
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(mount.path()));
+    const bool restored = RestoreDatabase(2003, archive, nullptr);
+    qputenv("TMPDIR", saved);
+    EXPECT_FALSE(restored);
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_TRUE(prompt.Last().text.endsWith(
+        QStringLiteral(
+            "\n\nThe archive %1 cannot be copied into the temporary folder %2: the temporary folder is "
+            "full. Nothing was restored.")
+            .arg(QDir::toNativeSeparators(archive), QDir::toNativeSeparators(mount.path()))))
+        << prompt.Last().text.toStdString();
     EXPECT_EQ(QDir(mount.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList());
 }
