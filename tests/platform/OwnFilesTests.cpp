@@ -99,6 +99,27 @@ TEST_F(OwnFiles, ANameSwappedMeanwhileIsLeftAsItIsAndTheFileWrittenGetsItsName) 
     EXPECT_EQ(Read(users), QByteArray("the user's budget"));
 }
 
+// A finished copy replaces the earlier one only while the name it was written under is still the
+// copy: another file put there meanwhile never takes the earlier copy's place.
+TEST_F(OwnFiles, ACopyReplacesTheEarlierOneOnlyWhenItIsTheFileWritten) {
+    const QString earlier = Path(QStringLiteral("copy.mdb"));
+    Write(earlier, "the earlier copy");
+    const QString part = Path(QStringLiteral("copy.mdb.part"));
+    HeldFile held;
+    Made(part, held, "swapped");
+    ASSERT_TRUE(QFile::rename(part, part + QStringLiteral(".aside")));
+    Write(part, "another program's");
+    EXPECT_EQ(ReplaceWithHeldFile(held, earlier), ESTALE);
+    EXPECT_EQ(Read(earlier), QByteArray("the earlier copy"));
+    EXPECT_EQ(Read(part), QByteArray("another program's"));
+
+    HeldFile copy;
+    Made(Path(QStringLiteral("copy2.mdb.part")), copy, "the new copy");
+    EXPECT_EQ(ReplaceWithHeldFile(copy, earlier), 0);
+    EXPECT_EQ(Read(earlier), QByteArray("the new copy"));
+    EXPECT_FALSE(Exists(Path(QStringLiteral("copy2.mdb.part"))));
+}
+
 // A name is never replaced: a name taken by a file, a link or a folder stays as it is.
 TEST_F(OwnFiles, AFileGetsNoNameThatIsTaken) {
     Write(Path(QStringLiteral("file")), "kept");
