@@ -2,6 +2,7 @@
 
 #include "DatabaseWriteFailure.h"
 #include "SchemaText.h"
+#include "Startup.h"
 #include "WriteFailure.h"
 
 #include <QFile>
@@ -543,119 +544,6 @@ sqlite3* Connection::Handle() {
     return raw;
 }
 
-namespace {
-
-// A new owner-only file, open for writing; -1 when it cannot be made (EEXIST: a name is there).
-int CreateNewPrivateFile(const QByteArray& name) {
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    struct stat st {};
-    // A umask that takes the owner's own rights away is undone while the file is still empty.
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && (st.st_mode & 0777) != (S_IRUSR | S_IWUSR)) {
-        ::fchmod(fd, S_IRUSR | S_IWUSR);
-    }
-    return fd;
-}
-
-// The new owner-only file in place of what is at path, open for writing; -1 when it cannot be made.
-int OpenPrivateFile(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    if (::unlink(name.constData()) != 0 && errno != ENOENT) {
-        return -1;
-    }
-    return CreateNewPrivateFile(name);
-}
-
-} // namespace
-
-bool CreatePrivateFile(const QString& path) {
-    const int fd = OpenPrivateFile(path);
-    return fd >= 0 && ::close(fd) == 0;
-}
-
-int RemoveDatabaseFiles(const QString& path) {
-    int failure = 0;
-    for (const QString& file : {path + QStringLiteral("-journal"), path + QStringLiteral("-wal"),
-                                path + QStringLiteral("-shm"), path}) {
-        if (::unlink(QFile::encodeName(file).constData()) != 0 && errno != ENOENT && failure == 0) {
-            failure = errno;
-        }
-    }
-    return failure;
-}
-
-bool RemoveLeftCopy(const QString& path) {
-    HeldFile left;
-    if (!left.TakeExisting(path)) {
-        errno = left.Error() == 0 ? EBUSY : left.Error();
-        return errno == ENOENT;
-    }
-    errno = RemoveDatabaseFiles(path);
-    return errno == 0;
-}
-
-bool CreateHeldPrivateFile(const QString& path, HeldFile& held) {
-    const QByteArray name = QFile::encodeName(path);
-    // Another program may make or remove the name between the steps: a few turns.
-    for (int turn = 0; turn < 3; ++turn) {
-        const int fd = CreateNewPrivateFile(name);
-        if (fd >= 0) {
-            if (held.Hold(fd, path)) {
-                return true;
-            }
-            continue;
-        }
-        if (errno != EEXIST) {
-            return false;
-        }
-        // What stands in the way: a copy left by a killed run goes, one being written stays; a
-        // link or the like is removed itself, never followed.
-        struct stat st {};
-        if (::lstat(name.constData(), &st) != 0) {
-            if (errno == ENOENT) {
-                continue;
-            }
-            return false;
-        }
-        if (S_ISREG(st.st_mode)) {
-            if (!RemoveLeftCopy(path)) {
-                return false;
-            }
-        } else if (::unlink(name.constData()) != 0 && errno != ENOENT) {
-            return false;
-        }
-    }
-    errno = EBUSY;
-    return false;
-}
-
-QString BackupPartPath(const QString& targetPath) {
-    return targetPath + QStringLiteral(".part");
-}
-
-bool CopyPrivateFile(const QString& source, const QString& target) {
-    QFile from(source);
-    if (!from.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    QFile to;
-    const int fd = OpenPrivateFile(target);
-    bool ok = fd >= 0 && to.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
-    while (ok && !from.atEnd()) {
-        const QByteArray block = from.read(1 << 16);
-        ok = !block.isEmpty() && to.write(block) == block.size();
-    }
-    ok = ok && to.flush();
-    if (to.isOpen()) {
-        to.close();
-    } else if (fd >= 0) {
-        ::close(fd);
-    }
-    if (!ok) {
-        QFile::remove(target);
-    }
-    return ok;
-}
-
 std::optional<int> WriteFailureErrno(sqlite3* handle, int code) {
     const int primary = PrimaryCode(code);
     if (primary == SQLITE_FULL) {
@@ -669,15 +557,16 @@ std::optional<int> WriteFailureErrno(sqlite3* handle, int code) {
 
 HeldFile Connection::CompactTo(const QString& targetPath, const QString& shownPath) {
     const QString shown = shownPath.isEmpty() ? targetPath : shownPath;
-    // VACUUM INTO writes into an empty file that exists.
+    // VACUUM INTO writes into an empty file that exists. What stands in the way of that file is
+    // named itself: the user must find it.
     HeldFile target;
     if (!CreateHeldPrivateFile(targetPath, target)) {
-        throw DatabaseError(DbErrors::FileMissing, CannotWriteText(shown, errno));
+        throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(targetPath, errno));
     }
     try {
         NamingWriteFailures(*this, shown, [&] { Execute(QStringLiteral("VACUUM INTO ?"), {targetPath}); });
     } catch (const DatabaseError&) {
-        RemoveDatabaseFiles(targetPath);
+        RemoveHeldDatabaseFiles(target);
         throw;
     }
     return target;
@@ -691,9 +580,11 @@ void Connection::BackupTo(const QString& targetPath) {
     // The copy is told by its own name, never by the one it is written under; nothing of it stays.
     const auto fail = [&](int number, int systemError, const QString& description) {
         if (part.IsHeld()) {
-            RemoveDatabaseFiles(tempPath);
+            RemoveHeldDatabaseFiles(part);
         }
-        throw DatabaseError(number, CannotWriteText(targetPath, systemError, description));
+        throw DatabaseError(number, description.isNull()
+                                        ? CannotWriteOwnFileText(targetPath, systemError)
+                                        : CannotWriteText(targetPath, systemError, description));
     };
     if (!CreateHeldPrivateFile(tempPath, part)) {
         fail(DbErrors::FileMissing, errno, {});
@@ -721,9 +612,9 @@ void Connection::BackupTo(const QString& targetPath) {
     if (rc != SQLITE_OK) {
         fail(rc, systemError, message);
     }
-    // The finished copy replaces the old one in one step.
-    if (::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(targetPath).constData()) != 0) {
-        fail(DbErrors::FileMissing, errno, {});
+    // The finished copy replaces the old one in one step, and is the copy written.
+    if (const int error = ReplaceWithHeldFile(part, targetPath); error != 0) {
+        fail(DbErrors::FileMissing, error, {});
     }
 }
 

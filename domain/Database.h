@@ -1,7 +1,7 @@
 #pragma once
 // The database layer: one connection per program, statements with bound values only,
 // null-safe typed reads, all-or-nothing transactions.
-#include "HeldFile.h"
+#include "OwnFiles.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -184,8 +184,8 @@ public:
     void FinishReads();
 
     // Copies the whole database into a new file through SQLite's backup API (safe while open),
-    // written under a temporary name (BackupPartPath) and renamed once complete; a failed copy
-    // leaves nothing.
+    // written under a temporary name (BackupPartPath) and put in place of targetPath once
+    // complete, checked to be the file written; a failed copy leaves nothing.
     void BackupTo(const QString& targetPath);
     // Writes a compacted copy of the database into a new file (VACUUM INTO); a copy that its
     // caller renames afterwards is named in failures by shownPath. A failed copy leaves nothing.
@@ -232,27 +232,8 @@ std::optional<int> WriteFailureErrno(sqlite3* handle, int code);
 // "%" or blanks; mode is "ro" or "rw" (never "rwc": files are not created).
 QString DatabaseUri(const QString& path, const QString& mode);
 
-// Creates `path` as a new empty file that only its owner may read and write, whatever the
-// umask, in place of a file of that name. Copies of a database are written into such a file,
-// so no one else can read them while they are written. False when it cannot be made.
-bool CreatePrivateFile(const QString& path);
-// Removes a database file with the journal and WAL files SQLite keeps beside it, the file itself
-// last (a removal cut short leaves the rest under its name); a file that is not there is fine.
-// 0, or the errno of the first that could not be removed (all are tried).
-int RemoveDatabaseFiles(const QString& path);
-// Makes path a new owner-only file as CreatePrivateFile does, and holds it in `held` while a copy
-// is written into it. What a copy that did not finish left there is replaced; a file that another
-// copy holds is not (EBUSY). False, with errno, when it cannot be made.
-bool CreateHeldPrivateFile(const QString& path, HeldFile& held);
-// Removes, with its journal files, the copy that a run which did not finish (a killed program)
-// left at path: only a regular file, never through a link, and never one that a running copy
-// holds. True when nothing of such a copy is there any more; false, with errno (EBUSY when it is
-// held), when something stays.
-bool RemoveLeftCopy(const QString& path);
-// The name BackupTo writes a copy to targetPath under until it is complete.
-QString BackupPartPath(const QString& targetPath);
-// Copies a file into a new owner-only file made so; false on failure (no half copy is kept).
-bool CopyPrivateFile(const QString& source, const QString& target);
+// The files of copies (CreateHeldPrivateFile, RemoveDatabaseFiles, RemoveLeftCopy, ...) are made
+// and removed through OwnFiles.h; their names are in Startup.h.
 
 // Checks a file before it is opened, without writing anything: it exists, starts with the
 // SQLite header, and it and its folder can be written. Throws DatabaseError with one clear message.

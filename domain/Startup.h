@@ -21,10 +21,19 @@ public:
 };
 
 // The copies of the database that the administration program writes into its folder: the one
-// made when the program is left, and the compaction's, which becomes ZelkoTABackup.mdb once the
-// compaction is done.
+// made when the program is left, and the compaction's, which becomes CompactBackupFileName once
+// the compaction is done.
 inline const QString ExitCopyFileName = QStringLiteral("ZelkoTA_Backup.mdb");
 inline const QString CompactFileName = QStringLiteral("ZelkoTACompact.mdb");
+inline const QString CompactBackupFileName = QStringLiteral("ZelkoTABackup.mdb");
+// What a file is written under until it is complete: its own name and this (hidden, with a "."
+// before it, for an exported workbook).
+inline const QString PartSuffix = QStringLiteral(".part");
+
+// The name BackupTo writes a copy to targetPath under until it is complete.
+inline QString BackupPartPath(const QString& targetPath) {
+    return targetPath + PartSuffix;
+}
 
 // Removes what copies of the database that were killed while they were written left in the
 // program's folder (RemoveLeftCopy: never a copy that a running program still writes); the

@@ -32,4 +32,23 @@ inline QString CannotWriteText(const QString& path, int systemError, const QStri
     return reason.isEmpty() ? text + u'.' : text + QStringLiteral(": ") + reason + u'.';
 }
 
+// Why a write failed whose temporary files had no room: "the temporary folder /tmp is full".
+inline QString TemporaryFolderFullText(const QString& folder) {
+    return QStringLiteral("the temporary folder %1 is full").arg(QDir::toNativeSeparators(folder));
+}
+
+// The same for a file the program makes itself (a copy, an export) and holds while it writes it
+// (OwnFiles.h), in the program's own words where the system's would mislead: the name is held by
+// another copy being written (EBUSY), or another program put another file at its name meanwhile
+// (ESTALE).
+inline QString CannotWriteOwnFileText(const QString& path, int systemError) {
+    if (systemError == EBUSY) {
+        return CannotWriteText(path, 0, QStringLiteral("another copy is being written"));
+    }
+    if (systemError == ESTALE) {
+        return CannotWriteText(path, 0, QStringLiteral("another program put a file in its place"));
+    }
+    return CannotWriteText(path, systemError);
+}
+
 } // namespace brevola

@@ -34,16 +34,6 @@ void HeldFile::Release() {
     }
 }
 
-bool HeldFile::Take(const QString& path, bool followLink, mode_t mode) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW), mode);
-    if (fd < 0) {
-        error_ = errno;
-        return false;
-    }
-    return Hold(fd, path);
-}
-
 bool HeldFile::TakeExisting(const QString& path) {
     // Not blocking on what is no regular file (a pipe) before it is told apart.
     const int fd =
@@ -65,7 +55,7 @@ bool HeldFile::Hold(int fd, const QString& path) {
     struct stat held {};
     struct stat named {};
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 ||
-        ::stat(QFile::encodeName(path).constData(), &named) != 0 || held.st_dev != named.st_dev ||
+        ::lstat(QFile::encodeName(path).constData(), &named) != 0 || held.st_dev != named.st_dev ||
         held.st_ino != named.st_ino) {
         ::close(fd);
         error_ = 0;

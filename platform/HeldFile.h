@@ -3,7 +3,6 @@
 // clears what runs that did not finish left behind (a later export, a later start) can tell a
 // file still being written, and leaves it alone. The lock goes when the object does.
 #include <QString>
-#include <sys/types.h>
 
 namespace brevola {
 
@@ -16,14 +15,11 @@ public:
     HeldFile& operator=(const HeldFile&) = delete;
     ~HeldFile();
 
-    // Locks the file at path, made with `mode` when missing; a link at path is followed only when
-    // asked. False when another holds it (Error() 0) or it cannot be opened (Error() the errno).
-    bool Take(const QString& path, bool followLink, mode_t mode = 0666);
     // Locks the regular file that is at path now, never through a link, and never makes one. False
     // when another holds it (Error() 0), or when there is none or it is no regular file (the errno).
     bool TakeExisting(const QString& path);
     // Locks fd, a file just made at path, and keeps it (closed on failure). False when another
-    // took the name meanwhile (Error() 0).
+    // took the name meanwhile (Error() 0). New files are made through CreateNewFile (OwnFiles.h).
     bool Hold(int fd, const QString& path);
 
     bool IsHeld() const { return fd_ >= 0; }

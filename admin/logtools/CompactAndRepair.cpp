@@ -8,10 +8,6 @@
 #include "WaitCursor.h"
 #include "WriteFailure.h"
 
-#include <QFile>
-#include <cerrno>
-#include <cstdio>
-
 namespace brevola {
 namespace {
 
@@ -19,15 +15,13 @@ namespace {
 // that keeps the database busy.
 constexpr int CompactBusyTimeoutMs = 2000;
 
-const QString BackupFileName = QStringLiteral("ZelkoTABackup.mdb");
-
 } // namespace
 
 bool CompactAndRepair(const QString& caller) {
     WaitCursor cursor(Qt::BusyCursor);
     Connection& db = MainConnection();
     const QString compactPath = ProgramFile(CompactFileName);
-    const QString backupPath = ProgramFile(BackupFileName);
+    const QString backupPath = ProgramFile(CompactBackupFileName);
     bool timeoutChanged = false;
     // Held until it is renamed, so that a start of the program meanwhile leaves it alone.
     HeldFile compact;
@@ -53,9 +47,8 @@ bool CompactAndRepair(const QString& caller) {
         });
         db.SetBusyWait(Connection::BusyWaitMs);
         timeoutChanged = false;
-        if (std::rename(QFile::encodeName(compactPath).constData(),
-                        QFile::encodeName(backupPath).constData()) != 0) {
-            throw DatabaseError(DbErrors::FileMissing, CannotWriteText(backupPath, errno));
+        if (const int error = ReplaceWithHeldFile(compact, backupPath); error != 0) {
+            throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(backupPath, error));
         }
     } catch (const DatabaseError& error) {
         if (timeoutChanged) {
@@ -66,7 +59,7 @@ bool CompactAndRepair(const QString& caller) {
             }
         }
         if (compact.IsHeld()) {
-            RemoveDatabaseFiles(compactPath);
+            RemoveHeldDatabaseFiles(compact);
         }
         cursor.Restore();
         if (IsLockedError(error)) {

@@ -18,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QUrl>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -176,11 +175,6 @@ void DeleteYear(Connection& connection, const ArchivedTable& table, int year,
                        range.params);
 }
 
-QString ReadOnlyUri(const QString& path) {
-    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded) +
-           QStringLiteral("?mode=ro");
-}
-
 // A journal or a WAL beside a database file, which SQLite must see for the file to read as last
 // committed: a rollback journal left by a writer killed mid-transaction, or writes not yet moved
 // from the WAL into the file.
@@ -201,10 +195,10 @@ bool HasJournalOrWal(const QString& path) {
 // this object. Copied a block at a time, so memory does not grow with the archive.
 class CommittedArchiveCopy {
 public:
-    explicit CommittedArchiveCopy(const QString& archivePath) {
-        QByteArray folder = QFile::encodeName(QDir::tempPath() + QStringLiteral("/brevola-archive-XXXXXX"));
+    explicit CommittedArchiveCopy(const QString& archivePath) : archivePath_(archivePath) {
+        QByteArray folder = QFile::encodeName(temporary_ + QStringLiteral("/brevola-archive-XXXXXX"));
         if (!::mkdtemp(folder.data())) {
-            throw DatabaseError(DbErrors::FileMissing, CannotWriteText(QDir::tempPath(), errno));
+            Fail(DbErrors::FileMissing, errno);
         }
         folder_ = QFile::decodeName(folder);
         path_ = folder_ + QLatin1Char('/') + QFileInfo(archivePath).fileName();
@@ -215,7 +209,7 @@ public:
                 }
                 errno = 0;
                 if (!CopyPrivateFile(archivePath + suffix, path_ + suffix)) {
-                    throw DatabaseError(DbErrors::FileMissing, CannotWriteText(path_ + suffix, errno));
+                    Fail(DbErrors::FileMissing, errno);
                 }
             }
             Settle();
@@ -231,6 +225,21 @@ public:
     const QString& Path() const { return path_; }
 
 private:
+    // The copy is told by the archive and the temporary folder, which the user can find: its own
+    // files are gone by the time the message is read.
+    [[noreturn]] void Fail(int number, int systemError) const {
+        QString reason = systemError == ENOSPC ? QStringLiteral("the temporary folder is full")
+                                               : WriteFailureReason(systemError).trimmed();
+        if (reason.endsWith(u'.')) {
+            reason.chop(1);
+        }
+        throw DatabaseError(
+            number,
+            QStringLiteral("The archive %1 cannot be copied into the temporary folder %2%3. Nothing was "
+                           "restored.")
+                .arg(QDir::toNativeSeparators(archivePath_), QDir::toNativeSeparators(temporary_),
+                     reason.isEmpty() ? QString() : QStringLiteral(": ") + reason));
+    }
     // The first read rolls a hot journal back; leaving WAL mode moves the WAL into the file.
     void Settle() {
         sqlite3* handle = nullptr;
@@ -254,15 +263,24 @@ private:
             rc = SQLITE_CANTOPEN;
             text = QStringLiteral("The WAL of the archive's copy cannot be moved into it.");
         }
+        const std::optional<int> systemError = WriteFailureErrno(handle, rc);
         sqlite3_close(handle);
+        if (systemError == ENOSPC) {
+            Fail(rc, ENOSPC);
+        }
         if (rc != SQLITE_OK) {
             throw DatabaseError(rc, text);
         }
     }
+    // The private folder goes whole, through its descriptor: whatever is in it, never what a link
+    // put in its place leads to.
     void Remove() {
-        RemoveDatabaseFiles(path_);
-        ::rmdir(QFile::encodeName(folder_).constData());
+        if (!folder_.isEmpty()) {
+            RemoveOwnFolder(folder_);
+        }
     }
+    QString archivePath_;
+    QString temporary_ = QDir::tempPath();
     QString folder_;
     QString path_;
 };
@@ -271,7 +289,7 @@ private:
 // The archives the backup writes are single files in DELETE journal mode, read so as they are;
 // one with a journal or a WAL beside it is read from its committed copy.
 QString ArchiveUri(const QString& path) {
-    return ReadOnlyUri(path) + QStringLiteral("&immutable=1");
+    return DatabaseUri(path, QStringLiteral("ro")) + QStringLiteral("&immutable=1");
 }
 
 // Replaces `to` at once: at no moment is neither file under that name. A failure names `to`.
@@ -352,7 +370,8 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
             archive.Open(partPath, Connection::Durability::Normal, ArchiveDatabaseSchema());
             // The new archive is only appended to.
             SpillToDisk archiveSpill(archive, InOrderCacheKibibytes);
-            archive.Execute(QStringLiteral("ATTACH DATABASE ? AS MainFile"), {ReadOnlyUri(db.Path())});
+            archive.Execute(QStringLiteral("ATTACH DATABASE ? AS MainFile"),
+                            {DatabaseUri(db.Path(), QStringLiteral("ro"))});
             {
                 Transaction archiveTx(archive);
                 const QString from = QStringLiteral("MainFile");

@@ -2,7 +2,6 @@
 
 #include "Helpers.h"
 
-#include <QDir>
 #include <QFile>
 #include <cerrno>
 #include <climits>
@@ -98,7 +97,8 @@ int CauseOfLostWrites(int file, qint64 rowBytes) {
         return EFBIG;
     }
     struct statvfs disk {};
-    if (::fstatvfs(file, &disk) == 0 && static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < needed) {
+    if (::fstatvfs(file, &disk) == 0 &&
+        static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize < needed) {
         return ENOSPC;
     }
     return 0;
@@ -112,27 +112,6 @@ XlsxSheet::XlsxSheet(int file, const QString& temporaryFolder, const QString& sh
         Start(temporaryFolder);
     } catch (...) {
         ReleaseTemporaryFolder();
-        throw;
-    }
-}
-
-XlsxSheet::XlsxSheet(const QString& path, const QString& shownPath)
-    : shownPath_(shownPath.isEmpty() ? path : shownPath) {
-    file_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (file_ < 0) {
-        throw WorkbookFileFailed(shownPath_, errno);
-    }
-    path_ = path;
-    try {
-        const QString folder = path + QStringLiteral(".tmp");
-        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0) {
-            throw WorkbookFileFailed(shownPath_, errno, QStringLiteral("its temporary folder could not be made"));
-        }
-        tmpdirMade_ = folder;
-        Start(folder);
-    } catch (...) {
-        Discard();
-        ::close(file_);
         throw;
     }
 }
@@ -169,12 +148,8 @@ XlsxSheet::~XlsxSheet() {
     if (!closed_ && workbook_) {
         // Freeing the workbook leaves its row file open, in the temporary folder.
         lxw_workbook_free(workbook_);
-        Discard();
     }
     ReleaseTemporaryFolder();
-    if (!path_.isEmpty()) {
-        ::close(file_);
-    }
 }
 
 void XlsxSheet::ReleaseTemporaryFolder() {
@@ -185,26 +160,7 @@ void XlsxSheet::ReleaseTemporaryFolder() {
     for (const int fd : DescriptorsIn(tmpdir_)) {
         ::close(fd);
     }
-    if (!tmpdirMade_.isEmpty()) {
-        QDir(tmpdirMade_).removeRecursively();
-        tmpdirMade_.clear();
-    }
     tmpdir_.clear();
-}
-
-void XlsxSheet::Discard() {
-    ReleaseTemporaryFolder();
-    if (path_.isEmpty()) {
-        return;
-    }
-    // Only while the name is still the sheet's own file.
-    const QByteArray name = QFile::encodeName(path_);
-    struct stat named {};
-    struct stat own {};
-    if (::lstat(name.constData(), &named) == 0 && ::fstat(file_, &own) == 0 && named.st_dev == own.st_dev &&
-        named.st_ino == own.st_ino) {
-        ::unlink(name.constData());
-    }
 }
 
 void XlsxSheet::Check(int error) const {
@@ -385,7 +341,7 @@ void XlsxSheet::Close() {
     workbook_ = nullptr;
     worksheet_ = nullptr;
     if (error != LXW_NO_ERROR) {
-        Discard();
+        ReleaseTemporaryFolder();
         throw WorkbookFileFailed(shownPath_, systemError, QString::fromUtf8(lxw_strerror(error)));
     }
     ReleaseTemporaryFolder();
@@ -393,7 +349,6 @@ void XlsxSheet::Close() {
     // in the file.
     const QString damage = WorkbookDamage(QFile::decodeName(fileName_), written_);
     if (!damage.isEmpty()) {
-        Discard();
         throw WorkbookFileFailed(shownPath_, CauseOfLostWrites(file_, rowBytes), damage);
     }
 }

@@ -4,8 +4,8 @@
 // as a later row is written; a merged range is handed over once its last row is finished.
 // The file is complete only after Close(), which reads the finished file back and compares what
 // it holds with what was written: the library does not look at every write it makes while it
-// puts the file together. A sheet destroyed before that, or a Close that fails, leaves no file
-// and no temporary file open.
+// puts the file together. A sheet destroyed before that, or a Close that fails, leaves no
+// temporary file open; the file itself is its maker's, who removes it then (OwnFiles.h).
 // The library opens its file by name: it is given the name under which the system reaches the
 // sheet's own descriptor, so that what it writes lands in the file made for the sheet, whatever
 // has taken that file's name meanwhile. Its temporary files go to a folder beside the file, so
@@ -31,10 +31,6 @@ public:
     // does). The library's temporary files go to `temporaryFolder`, an empty folder the caller
     // made and removes. Messages name the file shownPath. Throws ReportError.
     XlsxSheet(int file, const QString& temporaryFolder, const QString& shownPath);
-    // Makes the file at path new (never an existing file, nor one reached through a link) and its
-    // temporary folder beside it (path and ".tmp"); both go again when the sheet fails or is left
-    // unfinished, the folder also once the sheet is closed. Messages name the file shownPath.
-    explicit XlsxSheet(const QString& path, const QString& shownPath = {});
     ~XlsxSheet() override;
     XlsxSheet(const XlsxSheet&) = delete;
     XlsxSheet& operator=(const XlsxSheet&) = delete;
@@ -72,18 +68,14 @@ private:
     // Hands every kept row above `row` to the library.
     void FlushBefore(int row);
     void Check(int error) const;
-    // Closes what the library left open in the temporary folder and removes the folder.
+    // Closes what the library left open in the temporary folder.
     void ReleaseTemporaryFolder();
-    // After a failure: the temporary files go, and the file when the sheet made it.
-    void Discard();
     void Start(const QString& temporaryFolder);
 
-    QString path_; // the file the sheet made itself; empty for the caller's file
     QString shownPath_;
     int file_ = -1;
     QByteArray fileName_; // the descriptor's name, as the library and the read-back open it
     QByteArray tmpdir_;   // the library keeps a pointer to it
-    QString tmpdirMade_;  // the temporary folder the sheet made itself
     lxw_workbook* workbook_ = nullptr;
     lxw_worksheet* worksheet_ = nullptr;
     std::map<CellFormat, lxw_format*> formats_;

@@ -1,13 +1,14 @@
 #include "Save2Excel.h"
 
 #include "ExcelSheetXlsx.h"
-#include "HeldFile.h"
 #include "Helpers.h"
+#include "OwnFiles.h"
+#include "Startup.h"
+#include "WriteFailure.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSet>
 #include <cerrno>
 #include <cmath>
@@ -288,35 +289,59 @@ void WriteAttendanceSheet(AttendanceRows& rows, ExcelSheet& sheet, const std::fu
 namespace {
 
 constexpr int NamesPerStem = 999;
-const QString PartSuffix = QStringLiteral(".part");
+// The pieces of a workbook's name: "Employee Attendance 2004-03-15 08.00.05 (2).xlsx".
+const QString StemStart = QStringLiteral("Employee Attendance ");
+const QString StemDate = QStringLiteral("yyyy-MM-dd");
+const QString StemTime = QStringLiteral("HH.mm.ss");
+const QString WorkbookSuffix = QStringLiteral(".xlsx");
 const QString TemporarySuffix = QStringLiteral(".tmp"); // the folder of the library's temporary files
 
+QString Stem(const QDate& date, const QTime& time) {
+    return StemStart + date.toString(StemDate) + u' ' + time.toString(StemTime);
+}
+
+QString WorkbookFileName(const QString& stem, int n) {
+    return n == 1 ? stem + WorkbookSuffix : stem + QStringLiteral(" (%1)").arg(n) + WorkbookSuffix;
+}
+
 QString WorkbookName(const QDir& folder, const QString& stem, int n) {
-    return folder.filePath(n == 1 ? stem + QStringLiteral(".xlsx")
-                                  : stem + QStringLiteral(" (%1).xlsx").arg(n));
+    return folder.filePath(WorkbookFileName(stem, n));
+}
+
+QString PartFileName(const QString& stem, int n) {
+    return u'.' + WorkbookFileName(stem, n) + PartSuffix;
 }
 
 QString PartName(const QDir& folder, const QString& stem, int n) {
-    return folder.filePath(u'.' + QFileInfo(WorkbookName(folder, stem, n)).fileName() + PartSuffix);
+    return folder.filePath(PartFileName(stem, n));
 }
 
-// The part an export's own name belongs to (the part itself, or its temporary folder), for every
-// stem and number an export makes; empty for any other name.
+// The part an export's own name belongs to (the part itself, or its temporary folder): a name that
+// PartFileName makes for some date, time and number; empty for any other name.
 QString OwnPart(const QString& name) {
-    static const QRegularExpression own(QStringLiteral(
-        R"(^(\.Employee Attendance [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}\.[0-9]{2}\.[0-9]{2})"
-        R"((?: \(([0-9]{1,3})\))?\.xlsx\.part)(?:\.tmp)?$)"));
-    const QRegularExpressionMatch match = own.match(name);
-    if (!match.hasMatch()) {
+    const QString part = name.endsWith(TemporarySuffix) ? name.chopped(TemporarySuffix.size()) : name;
+    const QString tail = WorkbookSuffix + PartSuffix;
+    if (!part.startsWith(u'.') || !part.endsWith(tail)) {
         return {};
     }
-    if (match.hasCaptured(2)) {
-        const int n = match.captured(2).toInt();
-        if (n < 2 || n > NamesPerStem || match.captured(2).startsWith(u'0')) {
+    QString stem = part.mid(1, part.size() - 1 - tail.size());
+    int n = 1;
+    if (stem.endsWith(u')')) {
+        const qsizetype open = stem.lastIndexOf(QStringLiteral(" ("));
+        bool number = false;
+        n = open < 0 ? 0 : stem.mid(open + 2, stem.size() - open - 3).toInt(&number);
+        if (!number || n < 2 || n > NamesPerStem) {
             return {};
         }
+        stem.truncate(open);
     }
-    return match.captured(1);
+    const QStringList when = stem.mid(StemStart.size()).split(u' ');
+    if (!stem.startsWith(StemStart) || when.size() != 2) {
+        return {};
+    }
+    const QDate date = QDate::fromString(when[0], StemDate);
+    const QTime time = QTime::fromString(when[1], StemTime);
+    return date.isValid() && time.isValid() && PartFileName(Stem(date, time), n) == part ? part : QString();
 }
 
 [[noreturn]] void AllNamesTaken(const QDir& folder, const QString& stem) {
@@ -325,81 +350,49 @@ QString OwnPart(const QString& name) {
         QStringLiteral("that name and its numbered forms up to (%1) are all taken").arg(NamesPerStem));
 }
 
-bool Exists(const QString& path, mode_t* type = nullptr) {
+bool Exists(const QString& path) {
     struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
-        return false;
-    }
-    if (type) {
-        *type = status.st_mode & S_IFMT;
-    }
-    return true;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
 // The hidden file a workbook is written to before it takes its name, with the folder beside it
 // for the library's temporary files. The export makes both new and holds the part locked while it
-// runs: a part whose lock is free was left by an export that did not finish.
+// runs: a part whose lock is free was left by an export that did not finish. Both are handled
+// through OwnFiles: removed only while they are still the export's own.
 class PartFile {
 public:
     // Makes the part at path and its folder, both new, and locks the part; false when a name is
     // taken (error 0) or cannot be made (the error).
     bool Make(const QString& path) {
-        const int fd = ::open(QFile::encodeName(path).constData(),
-                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            error_ = errno == EEXIST ? 0 : errno;
-            return false;
-        }
-        if (!held_.Hold(fd, path)) {
-            error_ = 0;
+        if (!CreateNewFile(path, held_)) {
+            error_ = errno == EEXIST || errno == EBUSY ? 0 : errno;
             return false;
         }
         if (::mkdir(QFile::encodeName(Folder()).constData(), 0700) != 0) {
             error_ = errno == EEXIST ? 0 : errno;
-            Remove();
+            RemoveHeldFile(held_);
             return false;
         }
-        folder_ = true;
         return true;
     }
-    // Locks the part an export left at path, with its folder; false when a running export holds
-    // it or it is no file of its own (a link, a folder).
-    bool Lock(const QString& path) {
-        if (!held_.TakeExisting(path)) {
-            error_ = 0;
-            return false;
-        }
-        folder_ = true;
-        return true;
-    }
+    // Locks the part an export left at path; false when a running export holds it or it is no
+    // file of its own (a link, a folder).
+    bool Lock(const QString& path) { return held_.TakeExisting(path); }
 
+    const HeldFile& Held() const { return held_; }
     const QString& Path() const { return held_.Path(); }
-    int Descriptor() const { return held_.Descriptor(); }
     QString Folder() const { return Path() + TemporarySuffix; }
     int Error() const { return error_; }
 
-    void RemoveFolder() {
-        mode_t type = 0;
-        if (folder_ && Exists(Folder(), &type) && type == S_IFDIR) {
-            QDir(Folder()).removeRecursively();
-        }
-        folder_ = false;
-    }
+    void RemoveFolder() const { RemoveOwnFolder(Folder()); }
     // The folder, then the part, while its name is still the part's own.
-    void Remove() {
+    void Remove() const {
         RemoveFolder();
-        const QByteArray path = QFile::encodeName(Path());
-        struct stat held {};
-        struct stat named {};
-        if (::fstat(Descriptor(), &held) == 0 && ::lstat(path.constData(), &named) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-            ::unlink(path.constData());
-        }
+        RemoveHeldFile(held_);
     }
 
 private:
     HeldFile held_;
-    bool folder_ = false;
     int error_ = 0;
 };
 
@@ -407,9 +400,9 @@ private:
 // and folders: the parts, files of their own no running export holds, with their folders, and
 // folders whose part is gone (an export makes its part first and removes it last).
 void RemoveLeftParts(const QDir& folder) {
-    const QStringList names = folder.entryList({QStringLiteral(".Employee Attendance *")},
-                                               QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
-                                                   QDir::NoDotAndDotDot);
+    const QStringList names =
+        folder.entryList({u'.' + StemStart + u'*'},
+                         QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QSet<QString> parts;
     for (const QString& name : names) {
         if (const QString part = OwnPart(name); !part.isEmpty()) {
@@ -421,11 +414,8 @@ void RemoveLeftParts(const QDir& folder) {
         PartFile left;
         if (left.Lock(path)) {
             left.Remove();
-            continue;
-        }
-        mode_t type = 0;
-        if (!Exists(path) && Exists(path + TemporarySuffix, &type) && type == S_IFDIR) {
-            QDir(path + TemporarySuffix).removeRecursively();
+        } else if (!Exists(path)) {
+            RemoveOwnFolder(path + TemporarySuffix);
         }
     }
 }
@@ -455,46 +445,19 @@ PartFile MakePart(const QDir& folder, const QString& stem, const QString& shown)
     AllNamesTaken(folder, stem);
 }
 
-// Gives the finished part the first free name of the stem, in one step that never replaces a file.
-QString GiveName(const QString& part, const QDir& folder, const QString& stem) {
-    const QByteArray from = QFile::encodeName(part);
+// Gives the finished part, the very file written and read back, the first free name of the stem,
+// never replacing a file; its hidden name goes then. The name returned holds that file.
+QString GiveName(const PartFile& part, const QDir& folder, const QString& stem) {
     for (int n = 1; n <= NamesPerStem; ++n) {
         const QString name = WorkbookName(folder, stem, n);
-        const QByteArray to = QFile::encodeName(name);
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
-            return name;
-        }
-        if (errno == EEXIST) {
+        const int error = NameHeldFile(part.Held(), name);
+        if (error == EEXIST) {
             continue;
         }
-        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
-            throw WorkbookFileFailed(name, errno);
+        if (error != 0) {
+            throw ReportError(ExcelSheetErrors::FileFailed, CannotWriteOwnFileText(name, error));
         }
-        // A file system without such a rename: a second link, then the hidden one goes.
-        if (::link(from.constData(), to.constData()) == 0) {
-            ::unlink(from.constData());
-            return name;
-        }
-        if (errno == EEXIST) {
-            continue;
-        }
-        if (errno != EPERM && errno != ENOTSUP) {
-            throw WorkbookFileFailed(name, errno);
-        }
-        // Nor links: the name is taken by an empty file only for the moment of the rename.
-        const int fd = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST) {
-                continue;
-            }
-            throw WorkbookFileFailed(name, errno);
-        }
-        ::close(fd);
-        if (std::rename(from.constData(), to.constData()) != 0) {
-            const int error = errno;
-            ::unlink(to.constData());
-            throw WorkbookFileFailed(name, error);
-        }
+        RemoveHeldFile(part.Held());
         return name;
     }
     AllNamesTaken(folder, stem);
@@ -505,8 +468,7 @@ QString GiveName(const QString& part, const QDir& folder, const QString& stem) {
 QString WriteAttendanceWorkbook(const QString& folder, const QDateTime& now,
                                 const std::function<void(ExcelSheet&)>& write) {
     const QDir dir(folder);
-    const QString stem =
-        QStringLiteral("Employee Attendance ") + now.toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    const QString stem = Stem(now.date(), now.time());
     if (!QDir().mkpath(folder)) {
         // The cause, from the system: what stands in the way of the folder.
         if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0) {
@@ -519,12 +481,12 @@ QString WriteAttendanceWorkbook(const QString& folder, const QDateTime& now,
     PartFile part = MakePart(dir, stem, shown);
     try {
         {
-            XlsxSheet sheet(part.Descriptor(), part.Folder(), shown);
+            XlsxSheet sheet(part.Held().Descriptor(), part.Folder(), shown);
             write(sheet);
             sheet.Close();
         }
         part.RemoveFolder();
-        return GiveName(part.Path(), dir, stem);
+        return GiveName(part, dir, stem);
     } catch (...) {
         // Still locked: no other export takes it meanwhile.
         part.Remove();

@@ -90,12 +90,14 @@ void WriteAttendanceSheet(AttendanceRows& rows, ExcelSheet& sheet,
 // file has: "Employee Attendance" with the date and time of now and ".xlsx", numbered " (2)",
 // " (3)" ... when taken. The sheet goes to a hidden part first (the name with "." before and
 // ".part" after), made new (a name that is taken, by a file or a link, moves on to the next
-// numbered part) and locked while the export runs, which takes the first free name in one step
-// that never replaces a file only once it is complete and read back whole: a failure or a kill
-// leaves nothing under a workbook's name. Each export first removes the parts that exports which
-// did not finish left in the folder: by the names exports give them, files of their own, never a
-// link. Returns the workbook's path; throws ReportError (FileFailed: the workbook's name with the
-// cause) or what write throws.
+// numbered part) and locked while the export runs. Only once it is complete and read back whole
+// does the very file written take the first free name, from its descriptor and never replacing a
+// file, whatever another program put at the part's name meanwhile: a failure or a kill leaves
+// nothing under a workbook's name. Each export first removes the parts that exports which did not
+// finish left in the folder: by the names exports give them, files and folders of the program's
+// own user, never through a link (OwnFiles.h). Returns the workbook's path, which holds the file
+// written; throws ReportError (FileFailed: the workbook's name with the cause) or what write
+// throws.
 QString WriteAttendanceWorkbook(const QString& folder, const QDateTime& now,
                                 const std::function<void(ExcelSheet&)>& write);
 

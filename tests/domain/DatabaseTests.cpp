@@ -5,6 +5,7 @@
 #include "FileSizeLimit.h"
 #include "Helpers.h"
 #include "LockHolder.h"
+#include "Startup.h"
 #include "WriteFailure.h"
 
 #include <QCryptographicHash>
@@ -230,7 +231,7 @@ TEST_F(DatabaseTest, ClosedConnectionFailsCleanly) {
 
 TEST_F(DatabaseTest, BackupCopiesTheOpenDatabase) {
     db().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode) VALUES ('S1')"));
-    const QString copy = FolderFile(QStringLiteral("ZelkoTA_Backup.mdb"));
+    const QString copy = FolderFile(ExitCopyFileName);
     db().BackupTo(copy);
     Connection other(QStringLiteral("copy"));
     other.Open(copy);
@@ -238,7 +239,8 @@ TEST_F(DatabaseTest, BackupCopiesTheOpenDatabase) {
 }
 
 // A copy that cannot be written (a missing folder, a limit on file sizes standing in for a full
-// disk) is told by the name the user knows it by, never its temporary one, with the cause; nothing
+// disk) is told by the name the user knows it by, never its temporary one, with the cause (a
+// compacted copy whose file cannot be made names that file: what is in the way is there); nothing
 // of it is left (no part, no journal beside it) and an older copy stays as it was.
 TEST_F(DatabaseTest, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
     struct Case {
@@ -249,8 +251,8 @@ TEST_F(DatabaseTest, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
         int cause;
     };
     const QString missing = FolderFile(QStringLiteral("missing/ZelkoTA_Backup.mdb"));
-    const QString full = FolderFile(QStringLiteral("ZelkoTA_Backup.mdb"));
-    const QString shown = FolderFile(QStringLiteral("ZelkoTABackup.mdb"));
+    const QString full = FolderFile(ExitCopyFileName);
+    const QString shown = FolderFile(CompactBackupFileName);
     const auto exitCopy = [this](const QString& target) { db().BackupTo(target); };
     const auto compacted = [this, &shown](const QString& target) { db().CompactTo(target, shown); };
     // The empty database alone is larger than the limit.
@@ -258,8 +260,7 @@ TEST_F(DatabaseTest, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
         {"the exit copy in a missing folder", exitCopy, missing, RLIM_INFINITY, ENOENT},
         {"the exit copy on a full disk", exitCopy, full, 32 * 1024, EFBIG},
         {"the compacted copy in a missing folder", compacted, missing, RLIM_INFINITY, ENOENT},
-        {"the compacted copy on a full disk", compacted, FolderFile(QStringLiteral("ZelkoTACompact.mdb")),
-         32 * 1024, EFBIG},
+        {"the compacted copy on a full disk", compacted, FolderFile(CompactFileName), 32 * 1024, EFBIG},
     };
     db().Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     {
@@ -284,11 +285,12 @@ TEST_F(DatabaseTest, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
             } catch (const DatabaseError& error) {
                 EXPECT_EQ(error.Text().toStdString(),
                           QStringLiteral("The file %1 cannot be written: %2.")
-                              .arg(QDir::toNativeSeparators(compaction ? shown : c.target),
+                              .arg(QDir::toNativeSeparators(
+                                       compaction && c.limit != RLIM_INFINITY ? shown : c.target),
                                    QString::fromLocal8Bit(std::strerror(c.cause)))
                               .toStdString());
             }
-            EXPECT_FALSE(QFile::exists(c.target + QStringLiteral(".part")));
+            EXPECT_FALSE(QFile::exists(BackupPartPath(c.target)));
             EXPECT_FALSE(QFile::exists(missing));
             EXPECT_EQ(files(), before);
         }
@@ -327,8 +329,8 @@ TEST_F(DatabaseTest, ACopyNeverTakesTheFileOfACopyStillWritten) {
         QString target;
         QString written; // the file the copy is written into
     };
-    const QString exitCopy = FolderFile(QStringLiteral("ZelkoTA_Backup.mdb"));
-    const QString compacted = FolderFile(QStringLiteral("ZelkoTACompact.mdb"));
+    const QString exitCopy = FolderFile(ExitCopyFileName);
+    const QString compacted = FolderFile(CompactFileName);
     const Case cases[] = {
         {"the exit copy", [this](const QString& target) { db().BackupTo(target); }, exitCopy,
          BackupPartPath(exitCopy)},
@@ -353,7 +355,10 @@ TEST_F(DatabaseTest, ACopyNeverTakesTheFileOfACopyStillWritten) {
             c.copy(c.target);
             FAIL() << "no error";
         } catch (const DatabaseError& error) {
-            EXPECT_EQ(error.Text().toStdString(), CannotWriteText(c.target, EBUSY).toStdString());
+            EXPECT_EQ(error.Text().toStdString(),
+                      QStringLiteral("The file %1 cannot be written: another copy is being written.")
+                          .arg(QDir::toNativeSeparators(c.target))
+                          .toStdString());
         }
         EXPECT_EQ(read(c.written), QByteArray("being written by another copy"));
 

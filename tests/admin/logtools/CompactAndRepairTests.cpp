@@ -2,6 +2,7 @@
 #include "CompactAndRepair.h"
 #include "FileSizeLimit.h"
 #include "LogToolsFixture.h"
+#include "Startup.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,8 +36,8 @@ protected:
         return other.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toLongLong();
     }
     QString Main() const { return FolderFile(QStringLiteral("ZelkoTA.mdb")); }
-    QString Before() const { return FolderFile(QStringLiteral("ZelkoTABackup.mdb")); }
-    QString Leftover() const { return FolderFile(QStringLiteral("ZelkoTACompact.mdb")); }
+    QString Before() const { return FolderFile(CompactBackupFileName); }
+    QString Leftover() const { return FolderFile(CompactFileName); }
 };
 
 TEST_F(Compaction, ShrinksTheFileKeepsTheCopyBeforeAndEmptiesTheWorkTables) {
@@ -102,20 +103,22 @@ TEST_F(Compaction, ADatabaseInUseIsReportedOnlyToTheMenu) {
 }
 
 // The "before" copy cannot be written (a folder where it or its temporary name must go, a limit
-// on file sizes standing in for a full disk): the message names the copy as the user knows it,
-// with the cause, and no temporary copy is left.
+// on file sizes standing in for a full disk): the message names the file that is in the way (the
+// folder at the temporary name is named itself, so the user can find it), or else the copy as the
+// user knows it, with the cause, and no temporary copy is left.
 TEST_F(Compaction, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
     struct Case {
         const char* name;
         QString folder; // made in place of a file
         rlim_t limit;
+        QString named;
         int cause;
     };
     const Case cases[] = {
-        {"a folder in place of the compacted copy", Leftover(), RLIM_INFINITY, EISDIR},
-        {"a folder in place of the copy", Before() + QStringLiteral("/x"), RLIM_INFINITY, EISDIR},
+        {"a folder in place of the compacted copy", Leftover(), RLIM_INFINITY, Leftover(), EISDIR},
+        {"a folder in place of the copy", Before() + QStringLiteral("/x"), RLIM_INFINITY, Before(), EISDIR},
         // The empty database alone is larger than the limit.
-        {"a full disk", {}, 32 * 1024, EFBIG},
+        {"a full disk", {}, 32 * 1024, Before(), EFBIG},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +140,7 @@ TEST_F(Compaction, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
         EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
         EXPECT_TRUE(prompt.Last().text.endsWith(
             QStringLiteral(" - The file %1 cannot be written: %2.")
-                .arg(QDir::toNativeSeparators(Before()), QString::fromLocal8Bit(std::strerror(c.cause)))))
+                .arg(QDir::toNativeSeparators(c.named), QString::fromLocal8Bit(std::strerror(c.cause)))))
             << prompt.Last().text.toStdString();
         EXPECT_FALSE(QFileInfo(Before()).isFile());
         EXPECT_EQ(Count(QStringLiteral("FunctionKey")), 10);
@@ -145,6 +148,22 @@ TEST_F(Compaction, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
         QDir(Before()).removeRecursively();
         EXPECT_FALSE(QFile::exists(Leftover()));
     }
+}
+
+// A second compaction at once (another instance of the program) finds the compacted copy held by
+// the first: it says so in the program's own words and names that copy, which stays as it is.
+TEST_F(Compaction, ACopyBeingWrittenByAnotherIsSaidSo) {
+    WriteFile(Leftover(), "being written by another compaction");
+    HeldFile other;
+    ASSERT_TRUE(other.TakeExisting(Leftover()));
+    EXPECT_FALSE(CompactAndRepair(QString()));
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_TRUE(prompt.Last().text.endsWith(
+        QStringLiteral(" - The file %1 cannot be written: another copy is being written.")
+            .arg(QDir::toNativeSeparators(Leftover()))))
+        << prompt.Last().text.toStdString();
+    EXPECT_EQ(ReadFile(Leftover()), QByteArray("being written by another compaction"));
+    EXPECT_FALSE(QFile::exists(Before()));
 }
 
 } // namespace

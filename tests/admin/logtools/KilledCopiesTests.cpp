@@ -203,7 +203,7 @@ protected:
 // database and files of other names stay as they were.
 TEST_F(KilledCopies, TheNextStartRemovesWhatKilledCopiesLeftAndNothingElse) {
     WriteFile(FolderFile(ExitCopyFileName), "the copy made when the program was last left");
-    WriteFile(FolderFile(QStringLiteral("ZelkoTABackup.mdb")), "the copy before the last compaction");
+    WriteFile(FolderFile(CompactBackupFileName), "the copy before the last compaction");
     for (const char* other :
          {"ZelkoTA_Backup.mdb.part.txt", "ZelkoTA_Backup.part", "Copy of ZelkoTACompact.mdb",
           "ZelkoTACompact.mdb.old", ".ZelkoTACompact.mdb", "ZelkoTACompact.mdb-journal.txt"}) {
@@ -272,8 +272,7 @@ TEST_F(KilledCopies, TheStartLeavesLinksAndCopiesStillWrittenAlone) {
         EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
         EXPECT_FALSE(QFile::exists(leftover));
         Connection finished(QStringLiteral("finished"));
-        finished.Open(FolderFile(copy == QStringLiteral("exit") ? ExitCopyFileName
-                                                                : QStringLiteral("ZelkoTABackup.mdb")));
+        finished.Open(FolderFile(copy == QStringLiteral("exit") ? ExitCopyFileName : CompactBackupFileName));
         EXPECT_EQ(finished.Scalar(QStringLiteral("SELECT COUNT(*) FROM Filler")).toInt(), 400);
     }
 }

@@ -1198,7 +1198,8 @@ TEST_F(YearArchive, AnArchiveReachedThroughALinkIsReadAsCommitted) {
 }
 
 // The committed copy of an archive cannot be made (the disk of the temporary folder is full):
-// nothing is restored, the message names the file and the cause, and nothing of the copy is left.
+// nothing is restored, the message names the archive and the temporary folder (its copy there is
+// gone by then) with the cause, says nothing was restored, and nothing of the copy is left.
 TEST_F(YearArchive, AnArchiveWhoseCopyCannotBeMadeIsNotRestored) {
     ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
     const QByteArray file = ReadFile(Archive());
@@ -1216,9 +1217,11 @@ TEST_F(YearArchive, AnArchiveWhoseCopyCannotBeMadeIsNotRestored) {
     EXPECT_FALSE(restored);
     ASSERT_EQ(prompt.messages.size(), 1u);
     static const QRegularExpression named(
-        QStringLiteral("^-?[0-9]+ - Restore ZelkoTA_History2003 Database was Failed \\.\\.\\.!! \n\nThe file "
-                       "%1/brevola-archive-[^/]+/ZelkoTA_History2003\\.mdb cannot be written: %2\\.$")
-            .arg(QRegularExpression::escape(FolderFile(QStringLiteral("tmp"))),
+        QStringLiteral(
+            "^-?[0-9]+ - Restore ZelkoTA_History2003 Database was Failed \\.\\.\\.!! \n\nThe archive "
+            "%1 cannot be copied into the temporary folder %2: %3\\. Nothing was restored\\.$")
+            .arg(QRegularExpression::escape(Archive()),
+                 QRegularExpression::escape(FolderFile(QStringLiteral("tmp"))),
                  QRegularExpression::escape(QString::fromLocal8Bit(std::strerror(EFBIG)))));
     EXPECT_TRUE(named.match(prompt.Last().text).hasMatch()) << prompt.Last().text.toStdString();
     EXPECT_EQ(MainState(), state);

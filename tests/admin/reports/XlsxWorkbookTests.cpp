@@ -3,6 +3,7 @@
 #include "ExcelSheetXlsx.h"
 #include "FileSizeLimit.h"
 #include "Helpers.h"
+#include "OwnFiles.h"
 #include "Save2Excel.h"
 #include "ZipReader.h"
 
@@ -13,12 +14,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unzip.h>
 #include <zip.h>
@@ -43,6 +46,42 @@ QByteArray Bytes(const QString& path) {
 QString CannotWrite(const QString& path, const QString& cause) {
     return QStringLiteral("The file %1 cannot be written: %2.").arg(QDir::toNativeSeparators(path), cause);
 }
+
+// A new file at path with the library's temporary folder beside it, made and removed as an export
+// makes and removes its part (OwnFiles): the folder goes with the sheet, the file too unless the
+// sheet was closed whole.
+struct MadeFile {
+    MadeFile(const QString& path, const QString& shown) : folder(path + QStringLiteral(".tmp")) {
+        if (!CreateNewFile(path, file)) {
+            throw WorkbookFileFailed(shown, errno);
+        }
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0) {
+            const int error = errno;
+            RemoveHeldFile(file);
+            throw WorkbookFileFailed(shown, error);
+        }
+    }
+    ~MadeFile() {
+        RemoveOwnFolder(folder);
+        if (!closed) {
+            RemoveHeldFile(file);
+        }
+    }
+    HeldFile file;
+    QString folder;
+    bool closed = false;
+};
+
+class SheetFile : private MadeFile, public XlsxSheet {
+public:
+    explicit SheetFile(const QString& path, const QString& shown = {})
+        : MadeFile(path, shown.isEmpty() ? path : shown),
+          XlsxSheet(file.Descriptor(), folder, shown.isEmpty() ? path : shown) {}
+    void Close() override {
+        XlsxSheet::Close();
+        closed = true;
+    }
+};
 
 // Three employees' hundred days: rows, merged ranges and formulas.
 void HundredDays(ExcelSheet& sheet) {
@@ -77,7 +116,7 @@ protected:
     SheetParts WholeSheet() const {
         const QString whole = Path("whole.xlsx");
         {
-            XlsxSheet sheet(whole);
+            SheetFile sheet(whole);
             HundredDays(sheet);
             sheet.Close();
         }
@@ -89,7 +128,7 @@ protected:
     QStringList HeldOpen() const { return DeletedFilesHeldOpen(dir.path()); }
     // HundredDays written to a file at path; what the writer handed over.
     static SheetContent HundredDaysFile(const QString& path) {
-        XlsxSheet sheet(path);
+        SheetFile sheet(path);
         HundredDays(sheet);
         sheet.Close();
         return sheet.Written();
@@ -99,7 +138,7 @@ protected:
 TEST_F(XlsxWorkbook, NumbersDatesFormulasAndMergesReachTheFile) {
     const QString path = Path("sheet.xlsx");
     {
-        XlsxSheet sheet(path);
+        SheetFile sheet(path);
         AttendanceSheetWriter writer(sheet);
         writer.Add(Day(QStringLiteral("E1"), QDate(2004, 3, 1), "09:45", "17:00"));
         writer.Add(Day(QStringLiteral("E1"), QDate(2004, 3, 2), "08:30", ""));
@@ -146,7 +185,7 @@ TEST_F(XlsxWorkbook, NumbersDatesFormulasAndMergesReachTheFile) {
 }
 
 TEST_F(XlsxWorkbook, RowsMustComeInOrder) {
-    XlsxSheet sheet(Path("order.xlsx"));
+    SheetFile sheet(Path("order.xlsx"));
     sheet.WriteText(5, 1, QStringLiteral("five"), {});
     try {
         sheet.WriteText(4, 1, QStringLiteral("four"), {});
@@ -157,7 +196,7 @@ TEST_F(XlsxWorkbook, RowsMustComeInOrder) {
 }
 
 TEST_F(XlsxWorkbook, ARowBeyondTheSheetIsAClearError) {
-    XlsxSheet sheet(Path("full.xlsx"));
+    SheetFile sheet(Path("full.xlsx"));
     try {
         sheet.WriteNumber(SheetLastRow + 1, 1, 1, {});
         FAIL() << "no error";
@@ -177,7 +216,7 @@ TEST_F(XlsxWorkbook, RowsLostInTheTemporaryFileFailTheWorkbook) {
         const FileSizeLimit limit(256 * 1024);
         ASSERT_TRUE(limit.Applied());
         try {
-            XlsxSheet sheet(path);
+            SheetFile sheet(path);
             // About 2 MB of sheet data, which packs into far less than the limit.
             for (int row = 1; row <= 4000; ++row) {
                 for (int column = 1; column <= 20; ++column) {
@@ -240,7 +279,7 @@ TEST_F(XlsxWorkbook, AFileThatCannotBeWrittenIsNamedWithItsCause) {
         SCOPED_TRACE(c.name);
         QString description;
         try {
-            XlsxSheet sheet(c.path, QStringLiteral("Employee Attendance.xlsx"));
+            SheetFile sheet(c.path, QStringLiteral("Employee Attendance.xlsx"));
             HundredDays(sheet);
             const FileSizeLimit limit(c.limit);
             ASSERT_TRUE(limit.Applied());
@@ -266,7 +305,7 @@ TEST_F(XlsxWorkbook, AFailedCloseLetsGoOfItsOwnTemporaryFilesOnly) {
     QByteArray other = QFile::encodeName(Path("tmp.XXXXXX"));
     int held = -1;
     try {
-        XlsxSheet sheet(path);
+        SheetFile sheet(path);
         HundredDays(sheet);
         held = ::mkstemp(other.data());
         ASSERT_GE(held, 0);
@@ -345,7 +384,8 @@ TEST_F(XlsxWorkbook, TheReadBackRefusesAPartWhoseChecksumDoesNotMatch) {
 }
 
 // The workbook `from` written anew to `to` (minizip), its sheet's XML changed by `change`.
-bool RewriteSheet(const QString& from, const QString& to, const std::function<QByteArray(QByteArray)>& change) {
+bool RewriteSheet(const QString& from, const QString& to,
+                  const std::function<QByteArray(QByteArray)>& change) {
     const unzFile in = unzOpen64(QFile::encodeName(from).constData());
     const zipFile out = zipOpen64(QFile::encodeName(to).constData(), APPEND_STATUS_CREATE);
     bool whole = in && out;
@@ -356,7 +396,8 @@ bool RewriteSheet(const QString& from, const QString& to, const std::function<QB
         whole = unzGetCurrentFileInfo64(in, &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK &&
                 unzOpenCurrentFile(in) == UNZ_OK;
         QByteArray bytes(static_cast<qsizetype>(info.uncompressed_size), '\0');
-        whole = whole && unzReadCurrentFile(in, bytes.data(), static_cast<unsigned>(bytes.size())) == bytes.size() &&
+        whole = whole &&
+                unzReadCurrentFile(in, bytes.data(), static_cast<unsigned>(bytes.size())) == bytes.size() &&
                 unzCloseCurrentFile(in) == UNZ_OK;
         if (qstrcmp(name, "xl/worksheets/sheet1.xml") == 0) {
             bytes = change(bytes);
@@ -411,10 +452,15 @@ TEST_F(XlsxWorkbook, TheReadBackRefusesASheetWithARowACellOrAMergedRangeTakenOut
         // Row 11's cells stay, in row 10: only the count of rows tells.
         {"a row", [](const QByteArray& xml) { return Without(xml, "</row><row r=\"11\"", {">"}, true); },
          "the sheet does not hold all its rows"},
-        {"a cell", [](const QByteArray& xml) { return Without(xml, "<c r=\"M10\"", {"<c ", "</row>"}); },
+        {"a cell",
+         [](const QByteArray& xml) {
+             return Without(xml, "<c r=\"M10\"", {"<c ", "</row>"});
+         },
          "the sheet does not hold all its rows"},
         {"a merged range",
-         [](const QByteArray& xml) { return Without(xml, "<mergeCell ref=\"A2:T2\"/>", {"<mergeCell ", "</mergeCells>"}); },
+         [](const QByteArray& xml) {
+             return Without(xml, "<mergeCell ref=\"A2:T2\"/>", {"<mergeCell ", "</mergeCells>"});
+         },
          "the sheet does not hold all its merged cells"},
     };
     for (const Case& c : cases) {
@@ -435,7 +481,7 @@ TEST_F(XlsxWorkbook, TheReadBackRefusesASheetWithARowACellOrAMergedRangeTakenOut
 TEST_F(XlsxWorkbook, ASheetLeftUnfinishedLeavesNoFileAndNothingOpen) {
     const QString path = Path("unfinished.xlsx");
     {
-        XlsxSheet sheet(path);
+        SheetFile sheet(path);
         sheet.WriteText(1, 1, QStringLiteral("x"), {});
         sheet.WriteText(2, 1, QStringLiteral("y"), {});
     }
@@ -580,15 +626,94 @@ TEST_F(XlsxWorkbook, AnExportNeverWritesThroughALinkAtItsHiddenPartsName) {
         const QString written = WriteAttendanceWorkbook(folder.path(), now, OneDay);
         EXPECT_EQ(written, folder.filePath(name));
         EXPECT_FALSE(QFileInfo(written).isSymLink());
-        EXPECT_TRUE(
-            Member(written, "xl/worksheets/sheet1.xml").contains(QStringLiteral("EMPLOYEE ATTENDANCE REPORT")));
+        EXPECT_TRUE(Member(written, "xl/worksheets/sheet1.xml")
+                        .contains(QStringLiteral("EMPLOYEE ATTENDANCE REPORT")));
         EXPECT_EQ(QFile::symLinkTarget(link), c.target);
-        EXPECT_EQ(
-            folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
-            (QStringList{QFileInfo(link).fileName(), name}));
+        EXPECT_EQ(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                   QDir::Name),
+                  (QStringList{QFileInfo(link).fileName(), name}));
     }
     EXPECT_EQ(Bytes(budget), QByteArray("the user's budget"));
     EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+// Another program swaps the export's hidden part while the sheet is written: the part moved aside
+// and a link to a file of the user's put at its name (with the temporary folder swapped so for a
+// link to a folder of the user's), or another file put at its name and the export failing. The
+// workbook is the very file written and read back, never the link; what another program put at
+// the part's names stays as it is, and so do the user's files.
+TEST_F(XlsxWorkbook, AnExportNamesTheFileItWroteWhateverIsPutAtItsPartsName) {
+    const QDateTime now(QDate(2004, 3, 15), QTime(8, 0));
+    const QString name = QStringLiteral("Employee Attendance 2004-03-15 08.00.00.xlsx");
+    const QString budget = Path("budget.xlsx");
+    const QString users = Path("users");
+    ASSERT_TRUE(QDir().mkpath(users));
+    for (const QString& file : {budget, users + QStringLiteral("/notes.txt")}) {
+        QFile made(file);
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        made.write("the user's");
+    }
+    const auto move = [](const QString& from, const QString& to) {
+        return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const QString& part)> swap;
+        bool fails;
+        QByteArray left; // what is at the part's name afterwards
+    };
+    const Case cases[] = {
+        {"links to the user's file and folder",
+         [&](const QString& part) {
+             ASSERT_TRUE(move(part, part + QStringLiteral(".aside")));
+             ASSERT_TRUE(QFile::link(budget, part));
+             ASSERT_TRUE(move(part + QStringLiteral(".tmp"), part + QStringLiteral(".tmp.aside")));
+             ASSERT_TRUE(QFile::link(users, part + QStringLiteral(".tmp")));
+         },
+         false, "the user's"},
+        {"another file, and the export fails",
+         [&](const QString& part) {
+             QFile other(part + QStringLiteral(".other"));
+             ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+             other.write("another program's");
+             other.close();
+             ASSERT_TRUE(move(part + QStringLiteral(".other"), part));
+         },
+         true, "another program's"},
+    };
+    int folderNumber = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDir folder(Path("Swapped") + QString::number(++folderNumber));
+        const QString part = folder.filePath(u'.' + name + QStringLiteral(".part"));
+        QString written;
+        try {
+            written = WriteAttendanceWorkbook(folder.path(), now, [&](ExcelSheet& sheet) {
+                OneDay(sheet);
+                c.swap(part);
+                if (c.fails) {
+                    throw ReportError(1, QStringLiteral("stopped"));
+                }
+            });
+            EXPECT_FALSE(c.fails);
+        } catch (const ReportError& error) {
+            EXPECT_TRUE(c.fails) << error.Description().toStdString();
+        }
+        if (!c.fails) {
+            EXPECT_EQ(written, folder.filePath(name));
+            EXPECT_FALSE(QFileInfo(written).isSymLink());
+            EXPECT_TRUE(Member(written, "xl/worksheets/sheet1.xml")
+                            .contains(QStringLiteral("EMPLOYEE ATTENDANCE REPORT")));
+            EXPECT_EQ(QFile::symLinkTarget(part + QStringLiteral(".tmp")), users);
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(folder.filePath(name)));
+        }
+        EXPECT_EQ(Bytes(part), c.left);
+    }
+    EXPECT_EQ(Bytes(budget), QByteArray("the user's"));
+    EXPECT_EQ(QDir(users).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("notes.txt")});
+    EXPECT_EQ(Bytes(users + QStringLiteral("/notes.txt")), QByteArray("the user's"));
 }
 
 // --- Exports that did not finish -------------------------------------------------------------
@@ -714,6 +839,30 @@ TEST_F(XlsxWorkbook, AnExportRemovesOnlyThePartsNoRunningExportHolds) {
     EXPECT_EQ(Bytes(folder.filePath(running)), QByteArray("PK running"));
     EXPECT_EQ(Bytes(folder.filePath(QStringLiteral("kept.txt"))), QByteArray("kept"));
     EXPECT_EQ(Bytes(folder.filePath(QStringLiteral(".Budget 2025.xlsx.part"))), QByteArray("PK budget"));
+}
+
+// A part and temporary folder left in a shared folder by another user's export that did not
+// finish are that user's: the export leaves them as they are.
+TEST_F(XlsxWorkbook, AnExportLeavesWhatAnotherUsersExportLeft) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "files of another user are made as root";
+    }
+    const QDir folder(Path("Shared"));
+    const QString left =
+        folder.filePath(QStringLiteral(".Employee Attendance 2004-03-14 17.00.00.xlsx.part"));
+    ASSERT_TRUE(folder.mkpath(QFileInfo(left).fileName() + QStringLiteral(".tmp")));
+    {
+        QFile file(left);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PK theirs");
+    }
+    for (const QString& path : {left, left + QStringLiteral(".tmp")}) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4242, 4242), 0);
+    }
+    const QString written = WriteAttendanceWorkbook(folder.path(), KillTime, OneDay);
+    EXPECT_EQ(written, folder.filePath(QStringLiteral("Employee Attendance 2004-03-15 08.00.00.xlsx")));
+    EXPECT_EQ(Bytes(left), QByteArray("PK theirs"));
+    EXPECT_TRUE(QFileInfo(left + QStringLiteral(".tmp")).isDir());
 }
 
 } // namespace
