@@ -42,6 +42,7 @@ void ReportRowCursor::Restart() {
 }
 
 bool ReportRowCursor::Step() {
+    ++steps_;
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
         return true;
