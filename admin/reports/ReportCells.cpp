@@ -674,14 +674,14 @@ void ReportCells::MeasureAt(ReportRow& row, const ReportRowCursor& cursor) {
 
 void ReportCells::TakeStored(Column& column, ReportRow& row, const ReportRowCursor& cursor) {
     const QByteArrayView stored = cursor.Trimmed(column.columns.front());
-    if (stored.isEmpty()) {
-        return;
-    }
-    const double high = bounds_->Of(stored);
+    const double high = stored.isEmpty() ? 0 : bounds_->Of(stored);
     // The row's line count looks at it again.
     column.storedAt = cursor.Steps();
     column.stored = stored;
     column.storedBound = high;
+    if (stored.isEmpty()) {
+        return;
+    }
     const double pieceHigh = high >= 0 ? WidestPieceBound(stored, *bounds_) : -1;
     // Neither its text nor any of its pieces can be wider than the column's widest.
     if (high >= 0 && high <= column.widestText && pieceHigh <= column.widestWord) {
