@@ -788,7 +788,11 @@ ColumnSpans ReportCells::Fit(double pageWidth) {
     const ColumnSpans spans = FitColumns(tmpl_, pageWidth, widestText, needs);
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         Column& column = columns_[i];
-        column.inner = spans[i].second - 2 * CellPadding;
+        const double inner = spans[i].second - 2 * CellPadding;
+        if (inner == column.inner) {
+            continue; // its lines are those counted in it before
+        }
+        column.inner = inner;
         column.knownFits = column.known && column.known->widest <= column.inner;
         column.oneLine = column.kind == Kind::Known && column.knownFits;
         // Lines counted in other columns are no longer those of these.
