@@ -473,6 +473,34 @@ TEST_F(ReportCellsTest, ARowMeasuredFromItsStoredTextsHasThePlainLineCount) {
     }
 }
 
+// Fitted again to other rooms, a column counts its cells' lines in its new room, and again in the
+// room it had before: the lines counted in one room are kept only while the room stays.
+TEST_F(ReportCellsTest, AColumnFittedAgainCountsItsLinesInItsNewRoom) {
+    const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
+    for (const ReportTemplate& tmpl : Templates()) {
+        SCOPED_TRACE(tmpl.columns[0].value.toStdString());
+        ReportRowCursor cursor(db(), Rows(), {});
+        ReportValues values = ValuesOf(tmpl, cursor);
+        const std::vector<int> all = AllColumns(cursor);
+        ReportCells cells(tmpl, values);
+        for (const double inner : {120.0, 30.0, 30.0, 120.0, 61.5}) {
+            const reportlayout::ColumnSpans spans = cells.Fit(PageFor(inner));
+            const double room = spans[0].second - 2 * reportlayout::CellPadding;
+            while (cursor.Step()) {
+                ReportRow read;
+                const int lines = cells.LineCount(0, read, &cursor);
+                ReportRow row;
+                cursor.Read(row, all);
+                const QString text = values.Value(tmpl.columns[0].value, row);
+                EXPECT_EQ(lines, reportlayout::WrapText(text, metrics, room).size())
+                    << "\"" << text.toStdString() << "\" at " << room;
+                EXPECT_EQ(cells.LineCount(0, row), reportlayout::WrapText(text, metrics, room).size())
+                    << "\"" << text.toStdString() << "\" at " << room;
+            }
+        }
+    }
+}
+
 // The column fit's widest text and widest word, found from bounds and measuring only where they
 // leave in doubt, are the plain widest of the measured texts and of their pieces, whether the rows
 // are read whole or only their stored texts looked at: the columns are those fitted to the plain
