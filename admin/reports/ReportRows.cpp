@@ -38,6 +38,7 @@ ReportRowCursor::~ReportRowCursor() {
 }
 
 void ReportRowCursor::Restart() {
+    ++steps_; // it stands on no row
     sqlite3_reset(stmt_);
 }
 
