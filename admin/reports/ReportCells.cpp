@@ -124,17 +124,20 @@ bool IsDigit(char16_t c) {
     return c >= u'0' && c <= u'9';
 }
 
-// FNV-1a over the characters.
+// FNV-1a over the characters; with `digitsAlike`, a text all ASCII is hashed with any digit as a
+// "0" (the digits' width is known alike beside every ASCII character).
 template <typename Unit> std::size_t HashOf(const Unit* units, qsizetype size, bool digitsAlike) {
+    constexpr std::uint64_t prime = 0x100000001b3u;
     std::uint64_t hash = 0xcbf29ce484222325u;
+    std::uint64_t shape = hash;
+    bool ascii = true;
     for (qsizetype i = 0; i < size; ++i) {
-        char16_t c = static_cast<std::make_unsigned_t<Unit>>(units[i]);
-        if (digitsAlike && IsDigit(c)) {
-            c = u'0';
-        }
-        hash = (hash ^ c) * 0x100000001b3u;
+        const char16_t c = static_cast<std::make_unsigned_t<Unit>>(units[i]);
+        ascii = ascii && c < 0x80;
+        hash = (hash ^ c) * prime;
+        shape = (shape ^ (IsDigit(c) ? u'0' : c)) * prime;
     }
-    return static_cast<std::size_t>(hash);
+    return static_cast<std::size_t>(digitsAlike && ascii ? shape : hash);
 }
 
 } // namespace
@@ -144,12 +147,22 @@ std::size_t TextKeys::operator()(QStringView text) const {
 }
 
 bool TextKeys::operator()(QStringView a, QStringView b) const {
+    if (a.size() != b.size()) {
+        return false;
+    }
     if (!digitsAlike) {
         return a == b;
     }
-    return a.size() == b.size() && std::equal(a.cbegin(), a.cend(), b.cbegin(), [](QChar x, QChar y) {
-               return x == y || (IsDigit(x.unicode()) && IsDigit(y.unicode()));
-           });
+    bool ascii = true;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x != y && !(IsDigit(x) && IsDigit(y))) {
+            return false;
+        }
+        ascii = ascii && x < 0x80;
+    }
+    return ascii || a == b;
 }
 
 std::size_t StoredKeys::operator()(QByteArrayView text) const {
@@ -162,8 +175,9 @@ WordWidths::WordWidths(const QFontMetricsF& metrics, bool digitsAlike)
       // A kerning pair moves its characters by far less than a quarter of the font's size.
       slack_(metrics.height() / 4) {}
 
-// Where every digit is as wide beside any character, a text is as wide as its shape (each digit a
-// "0"), and the texts of one shape (codes, phone numbers, numbered addresses) are measured once.
+// Where every digit is as wide beside any ASCII character, a text all ASCII is as wide as its shape
+// (each digit a "0"), and the texts of one shape (codes, phone numbers, numbered addresses) are
+// measured once.
 double WordWidths::Of(QStringView text) {
     auto found = widths_.find(text);
     if (found == widths_.end()) {

@@ -30,8 +30,8 @@ QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double w
 double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, double wholeWidth = -1);
 
 // How the layout's caches hash and compare the texts they keep: by their characters, and where
-// `digitsAlike` any digit as a "0" (see WordWidths). Lighter than qHash for a report's short texts,
-// which a long report looks up for every row.
+// `digitsAlike` any digit of a text all ASCII as a "0" (see WordWidths). Lighter than qHash for a report's
+// short texts, which a long report looks up for every row.
 struct TextKeys {
     using is_transparent = void;
     bool digitsAlike = false;
@@ -49,7 +49,8 @@ template <typename Value> using StoredMap = std::unordered_map<QByteArray, Value
 // The widths of a report's texts, words and pieces of words, each measured once (a bounded
 // number kept). A line's width is near the sum of its words' and spaces' widths: it differs by the
 // kerning where two of them meet, which is less than Slack() at each meeting. In a font whose digits
-// are `digitsAlike` (each as wide as a "0" beside any character), one text of each shape is measured.
+// are `digitsAlike` (each as wide as a "0" beside any ASCII character), one text all ASCII of each
+// shape is measured.
 class WordWidths {
 public:
     explicit WordWidths(const QFontMetricsF& metrics, bool digitsAlike = false);

@@ -345,7 +345,9 @@ TEST(WrapText, TheLineCountIsThatOfThePlainWrapping) {
         QStringList texts = TrickyTexts;
         texts << "Flat 12, 145 Kensington Park Gardens Road"
               << "Flat 87, 903 Kensington Park Gardens Road"
-              << "EMP-0001 EMP-9876 EMP-0001";
+              << "EMP-0001 EMP-9876 EMP-0001"
+              << "Zoë 12 Ørsted 3"
+              << "Zoë 98 Ørsted 7";
         for (const QString& text : texts) {
             EXPECT_EQ(words.Of(text), metrics.horizontalAdvance(text)) << text.toStdString();
             for (const double width : WidthsAround(text, metrics)) {
