@@ -118,20 +118,77 @@ bool ShapedByNeighbours(QStringView text) {
 
 } // namespace
 
-WordWidths::WordWidths(const QFontMetricsF& metrics)
-    : metrics_(metrics), bounds_(metrics), space_(metrics.horizontalAdvance(QLatin1Char(' '))),
+namespace {
+
+bool IsDigit(char16_t c) {
+    return c >= u'0' && c <= u'9';
+}
+
+// FNV-1a over the characters; with `digitsAlike`, a text all ASCII is hashed with any digit as a
+// "0" (the digits' width is known alike beside every ASCII character).
+template <typename Unit> std::size_t HashOf(const Unit* units, qsizetype size, bool digitsAlike) {
+    constexpr std::uint64_t prime = 0x100000001b3u;
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    std::uint64_t shape = hash;
+    bool ascii = true;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = static_cast<std::make_unsigned_t<Unit>>(units[i]);
+        ascii = ascii && c < 0x80;
+        hash = (hash ^ c) * prime;
+        shape = (shape ^ (IsDigit(c) ? u'0' : c)) * prime;
+    }
+    return static_cast<std::size_t>(digitsAlike && ascii ? shape : hash);
+}
+
+} // namespace
+
+std::size_t TextKeys::operator()(QStringView text) const {
+    return HashOf(text.utf16(), text.size(), digitsAlike);
+}
+
+bool TextKeys::operator()(QStringView a, QStringView b) const {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    if (!digitsAlike) {
+        return a == b;
+    }
+    bool ascii = true;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t x = a[i].unicode();
+        const char16_t y = b[i].unicode();
+        if (x != y && !(IsDigit(x) && IsDigit(y))) {
+            return false;
+        }
+        ascii = ascii && x < 0x80;
+    }
+    return ascii || a == b;
+}
+
+std::size_t StoredKeys::operator()(QByteArrayView text) const {
+    return HashOf(text.data(), text.size(), false);
+}
+
+WordWidths::WordWidths(const QFontMetricsF& metrics, bool digitsAlike)
+    : metrics_(metrics), bounds_(metrics), widths_(0, TextKeys{digitsAlike}, TextKeys{digitsAlike}),
+      space_(metrics.horizontalAdvance(QLatin1Char(' '))),
       // A kerning pair moves its characters by far less than a quarter of the font's size.
       slack_(metrics.height() / 4) {}
 
-double WordWidths::Of(const QString& word) {
-    auto found = widths_.constFind(word);
-    if (found == widths_.cend()) {
-        if (widths_.size() >= MeasuredTextsKept) {
+// Where every digit is as wide beside any ASCII character, a text all ASCII is as wide as its shape
+// (each digit a "0"), and the texts of one shape (codes, phone numbers, numbered addresses) are
+// measured once.
+double WordWidths::Of(QStringView text) {
+    auto found = widths_.find(text);
+    if (found == widths_.end()) {
+        if (widths_.size() >= static_cast<std::size_t>(MeasuredTextsKept)) {
             widths_.clear();
         }
-        found = widths_.insert(word, metrics_.horizontalAdvance(word));
+        QString kept = text.toString();
+        const double width = metrics_.horizontalAdvance(kept);
+        found = widths_.emplace(std::move(kept), width).first;
     }
-    return *found;
+    return found->second;
 }
 
 std::pair<double, double> WordWidths::Between(QStringView text) {
@@ -140,7 +197,7 @@ std::pair<double, double> WordWidths::Between(QStringView text) {
     bool ascii = true;
     for (const QStringView word : text.split(QLatin1Char(' '))) {
         if (!word.isEmpty()) {
-            sum += Of(word.toString());
+            sum += Of(word);
             if (ascii && bounds_.Of(word) < 0) {
                 ascii = false;
                 if (ShapedByNeighbours(text)) {
@@ -158,154 +215,234 @@ std::pair<double, double> WordWidths::Between(QStringView text) {
     return {sum - doubt, sum + doubt};
 }
 
-QStringList WrapTextByWords(const QString& text, WordWidths& words, double width, double textWidth) {
-    const QFontMetricsF& metrics = words.Metrics();
-    const AsciiBounds& bounds = words.Bounds();
-    // Whether the whole text fits, as WrapText asks first: measured only where its bounds leave
-    // it in doubt.
-    if (bounds.Of(text) < 0 && ShapedByNeighbours(text)) {
-        return WrapText(text, metrics, width);
-    }
-    if (textWidth < 0) {
-        const double high = bounds.Of(text);
-        if (high >= 0 && high <= width) {
-            return {text};
-        }
-        if ((high < 0 || bounds.Low(text) <= width) && text.contains(QLatin1Char(' '))) {
-            const auto [low, wordsHigh] = words.Between(text);
-            if (wordsHigh <= width) {
-                return {text};
+namespace {
+
+// What WrapByWords hands its lines to: a list of them, or only their count.
+struct LineList {
+    QStringList lines;
+    void Add(const QString& line) { lines << line; }
+    void Add(QStringView line) { lines << line.toString(); }
+};
+struct LineTally {
+    int lines = 0;
+    void Add(QStringView) { ++lines; }
+};
+
+// WrapText's lines found from the widths of the words, in steps: the whole text on one line where
+// it fits (Fits); else each word placed after the line's last one where it fits and beginning the
+// next line where not, a word too long for a line of its own as its pieces (Words, Place); a piece
+// wider than a whole line broken within itself where a line is full (Break).
+//
+// A piece's width lies within its characters' bounds, which also take in the kerning where it
+// meets the piece before. Where they leave in doubt, the piece is measured (once per report), and
+// the kerning where it meets another is less than Kerning() at each pair (less than Slack() for a
+// piece not all ASCII).
+template <typename Lines> class WrapByWords {
+public:
+    WrapByWords(WordWidths& words, double width, Lines& out)
+        : words_(words), bounds_(words.Bounds()), width_(width), out_(out), space_(SpanOf(u" ")) {}
+
+    // True when the whole text fits on one line, as WrapText asks first: measured only where its
+    // bounds leave it in doubt. `textWidth` is its width when known.
+    bool Fits(const QString& text, double textWidth) {
+        if (textWidth < 0) {
+            const double high = bounds_.Of(text);
+            if (high >= 0 && high <= width_) {
+                return true;
             }
-            if (low <= width) {
-                textWidth = metrics.horizontalAdvance(text);
+            const bool inDoubt = high < 0 || bounds_.Low(text) <= width_;
+            if (inDoubt && text.contains(QLatin1Char(' '))) {
+                const auto [low, wordsHigh] = words_.Between(text);
+                if (wordsHigh <= width_) {
+                    return true;
+                }
+                if (low <= width_) {
+                    textWidth = words_.Of(text);
+                }
+            } else if (inDoubt) {
+                textWidth = words_.Of(text); // one word: its words' widths tell no more
             }
-        } else if (high < 0 || bounds.Low(text) <= width) {
-            textWidth = metrics.horizontalAdvance(text); // one word: its words' widths tell no more
+        }
+        return textWidth >= 0 && textWidth <= width_;
+    }
+
+    // Places each word, or each of the pieces of a word too long for a line, each ending after a
+    // "-", "/" or "@" within the word; then hands on the last line.
+    void Words(QStringView text) {
+        for (const QStringView word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            Span span = SpanOf(word);
+            if (Within(word, span)) {
+                Place(word, span, true);
+                continue;
+            }
+            qsizetype from = 0;
+            for (qsizetype i = 0; i < word.size(); ++i) {
+                if (i + 1 == word.size() || BreaksWithin(word[i])) {
+                    const QStringView piece = word.sliced(from, i + 1 - from);
+                    Place(piece, SpanOf(piece), from == 0);
+                    from = i + 1;
+                }
+            }
+        }
+        if (!line_.isEmpty() || !any_) {
+            Emit(line_);
         }
     }
-    if (textWidth >= 0 && textWidth <= width) {
-        return {text};
-    }
-    // A piece's width lies within its characters' bounds, which also take in the kerning where
-    // it meets the piece before. Where they leave in doubt, the piece is measured (once per
-    // report), and the kerning where it meets another is less than Kerning() at each pair (less
-    // than Slack() for a piece not all ASCII).
+
+private:
     struct Span {
         double low = 0;
         double high = 0;
         bool ascii = true;
         bool measured = false;
     };
-    const auto spanOf = [&](QStringView piece) {
-        const double high = bounds.Of(piece);
+
+    Span SpanOf(QStringView piece) {
+        const double high = bounds_.Of(piece);
         if (high >= 0) {
-            return Span{bounds.Low(piece), high, true, false};
+            return Span{bounds_.Low(piece), high, true, false};
         }
-        const double exact = words.Of(piece.toString());
+        const double exact = words_.Of(piece);
         return Span{exact, exact, false, true};
-    };
-    const auto measure = [&](QStringView piece, Span& span) {
+    }
+    void Measure(QStringView piece, Span& span) {
         if (!span.measured) {
-            span.low = span.high = words.Of(piece.toString());
+            span.low = span.high = words_.Of(piece);
             span.measured = true;
         }
-    };
-    // True when a piece is no wider than `width`, measured only where its span leaves it in doubt.
-    const auto within = [&](QStringView piece, Span& span) {
-        if (span.high > width && span.low <= width) {
-            measure(piece, span);
+    }
+    // True when a piece is no wider than the line, measured only where its span leaves it in doubt.
+    bool Within(QStringView piece, Span& span) {
+        if (span.high > width_ && span.low <= width_) {
+            Measure(piece, span);
         }
-        return span.high <= width;
-    };
-    const Span space = spanOf(u" ");
-    QStringList lines;
-    QString line;
-    Span spanned; // the line's
-    const auto place = [&](QStringView piece, Span span, bool spaced) {
-        if (!line.isEmpty()) {
-            double low = 0;
-            double high = 0;
-            const auto join = [&] {
-                const double pairs = spaced ? 2 : 1;
-                const double doubt = !span.ascii || !spanned.ascii ? words.Slack() * pairs
-                                     : span.measured               ? bounds.Kerning() * pairs
-                                                                   : 0;
-                low = spanned.low + span.low + (spaced ? space.low : 0) - doubt;
-                high = spanned.high + span.high + (spaced ? space.high : 0) + doubt;
-            };
-            join();
-            if (high > width && low <= width && !span.measured) {
-                measure(piece, span);
-                join();
-            }
-            if (high > width && low <= width && !spanned.measured) {
-                std::tie(spanned.low, spanned.high) = words.Between(line);
-                spanned.measured = true;
-                join();
-            }
-            if (high <= width) {
-                line += spaced ? QStringLiteral(" ") % piece : piece.toString();
-                spanned = {low, high, span.ascii && spanned.ascii, false};
+        return span.high <= width_;
+    }
+    void Emit(const QString& line) {
+        out_.Add(line);
+        any_ = true;
+    }
+
+    // The piece after the line's last one (after a space where `spaced`) where it fits, else on the
+    // next line.
+    void Place(QStringView piece, Span span, bool spaced) {
+        if (!line_.isEmpty()) {
+            if (Join(piece, span, spaced)) {
                 return;
             }
-            if (low <= width) {
-                QString joined = line;
-                if (spaced) {
-                    joined += QLatin1Char(' ');
-                }
-                joined += piece;
-                const double exact = metrics.horizontalAdvance(joined);
-                if (exact <= width) {
-                    line = std::move(joined);
-                    spanned = {exact, exact, span.ascii && spanned.ascii, false};
-                    return;
-                }
-            }
-            lines << line;
+            Emit(line_);
         }
-        if (within(piece, span)) {
-            line = piece.toString();
-            spanned = span;
+        if (Within(piece, span)) {
+            line_ = piece.toString();
+            spanned_ = span;
             return;
         }
-        // Broken within itself where a line is full, as WrapText breaks it.
+        Break(piece);
+    }
+
+    // Adds the piece to the line where it surely fits by the spans, measuring the piece, then the
+    // line by its words, then the joined line, only while they leave it in doubt. False when it does
+    // not fit.
+    bool Join(QStringView piece, Span& span, bool spaced) {
+        double low = 0;
+        double high = 0;
+        const auto join = [&] {
+            const double pairs = spaced ? 2 : 1;
+            const double doubt = !span.ascii || !spanned_.ascii ? words_.Slack() * pairs
+                                 : span.measured                ? bounds_.Kerning() * pairs
+                                                                : 0;
+            low = spanned_.low + span.low + (spaced ? space_.low : 0) - doubt;
+            high = spanned_.high + span.high + (spaced ? space_.high : 0) + doubt;
+        };
+        join();
+        if (high > width_ && low <= width_ && !span.measured) {
+            Measure(piece, span);
+            join();
+        }
+        if (high > width_ && low <= width_ && !spanned_.measured) {
+            std::tie(spanned_.low, spanned_.high) = words_.Between(line_);
+            spanned_.measured = true;
+            join();
+        }
+        if (high <= width_) {
+            line_ += spaced ? QStringLiteral(" ") % piece : piece.toString();
+            spanned_ = {low, high, span.ascii && spanned_.ascii, false};
+            return true;
+        }
+        if (low <= width_) {
+            QString joined = line_;
+            if (spaced) {
+                joined += QLatin1Char(' ');
+            }
+            joined += piece;
+            const double exact = words_.Of(joined);
+            if (exact <= width_) {
+                line_ = std::move(joined);
+                spanned_ = {exact, exact, span.ascii && spanned_.ascii, false};
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A piece wider than a line, broken within itself where a line is full, as WrapText breaks it:
+    // its last part begins the line the next piece may join.
+    void Break(QStringView piece) {
         QStringView rest = piece;
         while (true) {
-            const qsizetype end = FittingPrefix(rest, metrics, width);
+            const qsizetype end = FittingPrefix(rest, words_.Metrics(), width_);
             if (end >= rest.size()) {
                 break;
             }
-            lines << rest.first(end).toString();
+            Emit(rest.first(end).toString());
             rest = rest.sliced(end);
-            Span restSpan = spanOf(rest);
-            if (within(rest, restSpan)) {
+            Span restSpan = SpanOf(rest);
+            if (Within(rest, restSpan)) {
                 break;
             }
         }
-        line = rest.toString();
-        const double exact = words.Of(line);
-        spanned = {exact, exact, bounds.Of(rest) >= 0, true};
-    };
-    for (const QStringView word : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        Span span = spanOf(word);
-        if (within(word, span)) {
-            place(word, span, true);
-            continue;
-        }
-        // Its pieces, each ending after a "-", "/" or "@" within the word.
-        qsizetype from = 0;
-        for (qsizetype i = 0; i < word.size(); ++i) {
-            if (i + 1 == word.size() || BreaksWithin(word[i])) {
-                const QStringView piece = word.sliced(from, i + 1 - from);
-                place(piece, spanOf(piece), from == 0);
-                from = i + 1;
-            }
-        }
+        line_ = rest.toString();
+        const double exact = words_.Of(line_);
+        spanned_ = {exact, exact, bounds_.Of(rest) >= 0, true};
     }
-    if (!line.isEmpty() || lines.isEmpty()) {
-        lines << line;
+
+    WordWidths& words_;
+    const AsciiBounds& bounds_;
+    const double width_;
+    Lines& out_;
+    const Span space_;
+    QString line_;
+    Span spanned_; // the line's
+    bool any_ = false;
+};
+
+} // namespace
+
+QStringList WrapTextByWords(const QString& text, WordWidths& words, double width, double textWidth) {
+    // A text whose characters change their neighbours' widths is wrapped as WrapText wraps it.
+    if (words.Bounds().Of(text) < 0 && ShapedByNeighbours(text)) {
+        return WrapText(text, words.Metrics(), width);
     }
-    return lines;
+    LineList out;
+    WrapByWords<LineList> wrap(words, width, out);
+    if (wrap.Fits(text, textWidth)) {
+        return {text};
+    }
+    wrap.Words(text);
+    return out.lines;
+}
+
+int WrappedLineCount(const QString& text, WordWidths& words, double width) {
+    if (words.Bounds().Of(text) < 0 && ShapedByNeighbours(text)) {
+        return static_cast<int>(WrapText(text, words.Metrics(), width).size());
+    }
+    LineTally out;
+    WrapByWords<LineTally> wrap(words, width, out);
+    if (wrap.Fits(text, -1)) {
+        return 1;
+    }
+    wrap.Words(text);
+    return out.lines;
 }
 
 double WidestUnbreakableByWords(const QString& text, WordWidths& words, double wholeWidth) {
@@ -444,6 +581,19 @@ template <typename View> double WidestPieceBound(View text, const AsciiBounds& b
     return std::max(widest, piece);
 }
 
+// What a column remembers of a text, made where it has not yet; it forgets all once it holds
+// WrappedTextsKept, so memory stays flat whatever the number of rows.
+template <typename Map, typename Make> auto& Remembered(Map& map, const QString& text, Make make) {
+    auto found = map.find(text);
+    if (found == map.end()) {
+        if (map.size() >= static_cast<std::size_t>(WrappedTextsKept)) {
+            map.clear();
+        }
+        found = map.emplace(text, make()).first;
+    }
+    return found->second;
+}
+
 // Every report draws its cells in the same font: its bounds are measured once.
 const AsciiBounds& DetailBounds(const QFontMetricsF& metrics) {
     static const AsciiBounds bounds(metrics);
@@ -454,7 +604,7 @@ const AsciiBounds& DetailBounds(const QFontMetricsF& metrics) {
 
 ReportCells::ReportCells(const ReportTemplate& tmpl, const ReportValues& values)
     : tmpl_(tmpl), values_(values), metrics_(ReportFont(DetailPointSize, false)),
-      bounds_(&DetailBounds(metrics_)), words_(metrics_) {
+      bounds_(&DetailBounds(metrics_)), words_(metrics_, true) {
     for (const ReportColumn& templateColumn : tmpl_.columns) {
         Column column;
         column.name = templateColumn.value;
@@ -504,59 +654,97 @@ void ReportCells::Measure(const ReportRow& row) {
 }
 
 // The same from the stored texts where they tell enough: a date or time of a known shape has its
-// known width, and a stored text met just before, or one whose bound is within the column's widest
-// word, needs only its bound. Every other text is read and taken as a whole row's.
+// known width, and a stored text whose bound is within the column's widest word, or one taken
+// before, needs only its bound. Every other text is read and taken as a whole row's; its text is
+// kept for the row's line count.
 void ReportCells::MeasureAt(ReportRow& row, const ReportRowCursor& cursor) {
     ++rowsMeasured_;
     for (Column& column : columns_) {
         if (column.kind == Kind::Known) {
             continue;
         }
-        const int first = column.columns.empty() ? -1 : column.columns.front();
+        if (column.kind == Kind::Column) {
+            TakeStored(column, row, cursor);
+            continue;
+        }
         if (column.kind == Kind::Shaped && column.storedIsShown) {
+            const int first = column.columns.front();
             const QByteArrayView bytes = cursor.Bytes(first);
-            if (bytes.isEmpty() || OfShape(bytes, column.storedShapes) ||
-                OfShape(cursor.Trimmed(first), column.storedShapes)) {
+            if (bytes.isEmpty() || OfShape(bytes, column.storedShapes)) {
+                column.shapedAt = cursor.Steps(); // for the row's line count
+                column.shapedEmpty = bytes.isEmpty();
                 continue;
             }
-        } else if (column.kind == Kind::Column) {
-            const QByteArrayView stored = cursor.Trimmed(first);
-            if (stored.isEmpty()) {
-                continue;
-            }
-            if (stored == QByteArrayView(column.lastMeasured)) {
-                column.widths.Add(column.lastBound);
-                column.pieces.Add(column.lastPieceBound);
-                continue;
-            }
-            const double high = bounds_->Of(stored);
-            if (high >= 0) {
-                const double pieceHigh = WidestPieceBound(stored, *bounds_);
-                column.lastMeasured = stored.toByteArray();
-                column.lastBound = high;
-                column.lastPieceBound = pieceHigh;
-                // Neither its text nor any of its pieces can be wider than the column's widest.
-                if (high <= column.widestText && pieceHigh >= 0 && pieceHigh <= column.widestWord) {
-                    column.spaced = column.spaced || stored.contains(' ');
-                    column.widths.Add(high);
-                    column.pieces.Add(pieceHigh);
-                    continue;
-                }
-                Take(column, QString::fromUtf8(stored), high, pieceHigh);
+            if (OfShape(cursor.Trimmed(first), column.storedShapes)) {
                 continue;
             }
         }
         cursor.Read(row, column.columns);
-        Take(column, values_.Value(column.name, row));
+        column.text = values_.Value(column.name, row);
+        column.textAt = cursor.Steps();
+        Take(column, column.text);
     }
+}
+
+void ReportCells::TakeStored(Column& column, ReportRow& row, const ReportRowCursor& cursor) {
+    const QByteArrayView stored = cursor.Trimmed(column.columns.front());
+    const double high = stored.isEmpty() ? 0 : bounds_->Of(stored);
+    // The row's line count looks at it again.
+    column.storedAt = cursor.Steps();
+    column.stored = stored;
+    column.storedBound = high;
+    if (stored.isEmpty()) {
+        return;
+    }
+    const double pieceHigh = high >= 0 ? WidestPieceBound(stored, *bounds_) : -1;
+    // Neither its text nor any of its pieces can be wider than the column's widest.
+    if (high >= 0 && high <= column.widestText && pieceHigh <= column.widestWord) {
+        column.spaced = column.spaced || stored.contains(' ');
+        column.widths.Add(high);
+        column.pieces.Add(pieceHigh);
+        return;
+    }
+    // A text taken before changes nothing but the count of its width.
+    const auto add = [&column](const std::pair<double, double>& bounds) {
+        if (bounds.first >= 0) {
+            column.widths.Add(bounds.first);
+            column.pieces.Add(bounds.second);
+        }
+    };
+    if (stored == QByteArrayView(column.lastTaken)) {
+        add(column.lastTakenBounds);
+        return;
+    }
+    const auto taken = column.taken.find(stored);
+    if (taken != column.taken.end()) {
+        column.lastTaken = taken->first;
+        column.lastTakenBounds = taken->second;
+        add(taken->second);
+        return;
+    }
+    const QByteArray key = stored.toByteArray();
+    if (high >= 0) {
+        column.text = QString::fromUtf8(stored);
+    } else {
+        cursor.Read(row, column.columns); // trimmed as a text, not only of ASCII blanks
+        column.text = values_.Value(column.name, row);
+    }
+    column.textAt = cursor.Steps();
+    if (column.taken.size() >= static_cast<std::size_t>(WrappedTextsKept)) {
+        column.taken.clear();
+    }
+    column.lastTaken = key;
+    column.lastTakenBounds = Take(column, column.text, high, pieceHigh);
+    column.taken.emplace(key, column.lastTakenBounds);
 }
 
 // A text's bound goes into the column's widths; the text is measured only where the bound may be
 // wider than the column's widest text, and its pieces only where they may be wider than its widest
 // word, each measured once for the report.
-void ReportCells::Take(Column& column, const QString& text, double high, double pieceHigh) {
+std::pair<double, double> ReportCells::Take(Column& column, const QString& text, double high,
+                                            double pieceHigh) {
     if (text.isEmpty() || OfKnownShape(column, text)) {
-        return;
+        return {-1, -1};
     }
     column.spaced = column.spaced || text.contains(QLatin1Char(' '));
     if (high < 0) {
@@ -571,10 +759,10 @@ void ReportCells::Take(Column& column, const QString& text, double high, double 
     column.pieces.Add(pieceHigh);
     if (high > column.widestText &&
         (!text.contains(QLatin1Char(' ')) || words_.Between(text).second > column.widestText)) {
-        column.widestText = std::max(column.widestText, ShapeWidth(text));
+        column.widestText = std::max(column.widestText, words_.Of(text));
     }
     if (high <= column.widestWord || (pieceHigh >= 0 && pieceHigh <= column.widestWord)) {
-        return;
+        return {high, pieceHigh};
     }
     for (const QStringView word : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         qsizetype from = 0;
@@ -583,12 +771,13 @@ void ReportCells::Take(Column& column, const QString& text, double high, double 
                 const QStringView piece = word.sliced(from, i + 1 - from);
                 const double bound = bounds_->Of(piece);
                 if (bound < 0 || bound > column.widestWord) {
-                    column.widestWord = std::max(column.widestWord, words_.Of(piece.toString()));
+                    column.widestWord = std::max(column.widestWord, words_.Of(piece));
                 }
                 from = i + 1;
             }
         }
     }
+    return {high, pieceHigh};
 }
 
 ColumnSpans ReportCells::Fit(double pageWidth) {
@@ -603,10 +792,12 @@ ColumnSpans ReportCells::Fit(double pageWidth) {
         TextNeeds needs;
         for (const Column& column : columns_) {
             needs.widestWord.push_back(column.widestWord);
-            needs.typical.push_back(column.known ? column.widestText
-                                                 : column.widths.Holding(TypicalRows(rowsMeasured_), rowsMeasured_));
-            needs.typicalWord.push_back(column.known ? column.widestWord
-                                                     : column.pieces.Holding(TypicalRows(rowsMeasured_), rowsMeasured_));
+            needs.typical.push_back(column.known
+                                        ? column.widestText
+                                        : column.widths.Holding(TypicalRows(rowsMeasured_), rowsMeasured_));
+            needs.typicalWord.push_back(
+                column.known ? column.widestWord
+                             : column.pieces.Holding(TypicalRows(rowsMeasured_), rowsMeasured_));
             needs.oneWord.push_back(!column.known && !column.spaced);
         }
         return needs;
@@ -614,11 +805,16 @@ ColumnSpans ReportCells::Fit(double pageWidth) {
     const ColumnSpans spans = FitColumns(tmpl_, pageWidth, widestText, needs);
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         Column& column = columns_[i];
-        column.inner = spans[i].second - 2 * CellPadding;
+        const double inner = spans[i].second - 2 * CellPadding;
+        if (inner == column.inner) {
+            continue; // its lines are those counted in it before
+        }
+        column.inner = inner;
         column.knownFits = column.known && column.known->widest <= column.inner;
         column.oneLine = column.kind == Kind::Known && column.knownFits;
         // Lines counted in other columns are no longer those of these.
         column.wrapped.clear();
+        column.lineCounts.clear();
         column.storedLines.clear();
         column.lastStored.clear();
         column.lastLines = 1;
@@ -649,21 +845,30 @@ int ReportCells::Count(std::size_t i, ReportRow& row, const ReportRowCursor* cur
         return 1;
     }
     QByteArrayView stored;
+    QString value;
     if (cursor) {
         if (const int lines = StoredLines(column, *cursor, stored); lines > 0) {
             return lines;
         }
-        cursor->Read(row, column.columns);
+        // Its text was made when the row was measured.
+        if (column.textAt == cursor->Steps()) {
+            value = std::move(column.text);
+            column.textAt = -1;
+        } else {
+            cursor->Read(row, column.columns);
+            value = values_.Value(column.name, row);
+        }
+    } else {
+        value = values_.Value(column.name, row);
     }
-    QString value = values_.Value(column.name, row);
-    const int lines = CountOf(column, value);
+    const int lines = CountOf(column, value, text != nullptr);
     if (cursor && column.storedIsShown) {
-        if (column.storedLines.size() >= WrappedTextsKept) {
+        if (column.storedLines.size() >= static_cast<std::size_t>(WrappedTextsKept)) {
             column.storedLines.clear();
         }
         column.lastStored = stored.toByteArray();
         column.lastLines = lines;
-        column.storedLines.insert(column.lastStored, lines);
+        column.storedLines.emplace(column.lastStored, lines);
     }
     if (text) {
         *text = std::move(value);
@@ -676,7 +881,13 @@ int ReportCells::Count(std::size_t i, ReportRow& row, const ReportRowCursor* cur
 int ReportCells::StoredLines(Column& column, const ReportRowCursor& cursor, QByteArrayView& stored) {
     switch (column.kind) {
     case Kind::Column: {
-        const double bound = StoredBound(cursor, column.columns.front(), column.inner, stored);
+        // Its bound when the row was measured, else from its length or its characters.
+        const bool measured = column.storedAt == cursor.Steps() && column.storedBound >= 0;
+        if (measured) {
+            stored = column.stored;
+        }
+        const double bound =
+            measured ? column.storedBound : StoredBound(cursor, column.columns.front(), column.inner, stored);
         if (bound >= 0 && bound <= column.inner) {
             return 1;
         }
@@ -711,20 +922,24 @@ int ReportCells::StoredLines(Column& column, const ReportRowCursor& cursor, QByt
     if (stored == QByteArrayView(column.lastStored)) {
         return column.lastLines;
     }
-    const auto found = column.storedLines.constFind(QByteArray::fromRawData(stored.data(), stored.size()));
-    if (found == column.storedLines.cend()) {
+    const auto found = column.storedLines.find(stored);
+    if (found == column.storedLines.end()) {
         return 0;
     }
-    column.lastStored = found.key();
-    return column.lastLines = *found;
+    column.lastStored = found->first;
+    return column.lastLines = found->second;
 }
 
-// The lines of a cell's text: one for a text known to fit, else as it wraps.
-int ReportCells::CountOf(Column& column, const QString& text) {
+// The lines of a cell's text: one for a text known to fit, else as it wraps; counted without being
+// made where they are not drawn.
+int ReportCells::CountOf(Column& column, const QString& text, bool drawn) {
     if ((column.knownFits && OfKnownShape(column, text)) || SurelyFits(text, column.inner)) {
         return 1;
     }
-    return static_cast<int>(Wrapped(column, text).size());
+    if (drawn) {
+        return static_cast<int>(Wrapped(column, text).size());
+    }
+    return Remembered(column.lineCounts, text, [&] { return WrappedLineCount(text, words_, column.inner); });
 }
 
 bool ReportCells::OfKnownShape(const Column& column, const QString& text) {
@@ -757,45 +972,7 @@ template <typename Text> bool ReportCells::OfShape(const Text& text, const std::
 template bool ReportCells::OfShape(const QByteArrayView&, const std::vector<QByteArray>&); // LineCount's
 
 const QStringList& ReportCells::Wrapped(Column& column, const QString& text) {
-    auto found = column.wrapped.constFind(text);
-    if (found == column.wrapped.cend()) {
-        if (column.wrapped.size() >= WrappedTextsKept) {
-            column.wrapped.clear();
-        }
-        const auto measured = measured_.constFind(text);
-        found =
-            column.wrapped.insert(text, WrapTextByWords(text, words_, column.inner,
-                                                        measured == measured_.cend() ? -1 : measured->width));
-    }
-    return *found;
-}
-
-// The report's font draws every digit as wide (see KnownTexts): texts that differ only in their
-// digits (codes, phone numbers, numbered addresses) are as wide, and one of each shape is measured.
-double ReportCells::ShapeWidth(const QString& text) {
-    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; })) {
-        return MeasureText(text).width;
-    }
-    const QByteArray shape = ShapeOf(text);
-    auto known = shapeWidths_.constFind(shape);
-    if (known == shapeWidths_.cend()) {
-        if (shapeWidths_.size() >= MeasuredTextsKept) {
-            shapeWidths_.clear();
-        }
-        known = shapeWidths_.insert(shape, metrics_.horizontalAdvance(text));
-    }
-    return *known;
-}
-
-ReportCells::TextWidth& ReportCells::MeasureText(const QString& text) {
-    auto known = measured_.find(text);
-    if (known == measured_.end()) {
-        if (measured_.size() >= MeasuredTextsKept) {
-            measured_.clear();
-        }
-        known = measured_.insert(text, {metrics_.horizontalAdvance(text)});
-    }
-    return *known;
+    return Remembered(column.wrapped, text, [&] { return WrapTextByWords(text, words_, column.inner); });
 }
 
 // The bound of the text a column of the row the cursor stands on shows: first from its length

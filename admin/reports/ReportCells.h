@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace brevola {
@@ -28,13 +29,32 @@ QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double w
 // own width, which a text with no place to break is.
 double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, double wholeWidth = -1);
 
-// The widths of the words (and of the pieces of long words) of a report's texts, each measured
-// once. A line's width is near the sum of its words' and spaces' widths: it differs by the
-// kerning where two of them meet, which is less than Slack() at each meeting.
+// How the layout's caches hash and compare the texts they keep: by their characters, and where
+// `digitsAlike` any digit of a text all ASCII as a "0" (see WordWidths). Lighter than qHash for a report's
+// short texts, which a long report looks up for every row.
+struct TextKeys {
+    using is_transparent = void;
+    bool digitsAlike = false;
+    std::size_t operator()(QStringView text) const;
+    bool operator()(QStringView a, QStringView b) const;
+};
+struct StoredKeys {
+    using is_transparent = void;
+    std::size_t operator()(QByteArrayView text) const;
+    bool operator()(QByteArrayView a, QByteArrayView b) const { return a == b; }
+};
+template <typename Value> using TextMap = std::unordered_map<QString, Value, TextKeys, TextKeys>;
+template <typename Value> using StoredMap = std::unordered_map<QByteArray, Value, StoredKeys, StoredKeys>;
+
+// The widths of a report's texts, words and pieces of words, each measured once (a bounded
+// number kept). A line's width is near the sum of its words' and spaces' widths: it differs by the
+// kerning where two of them meet, which is less than Slack() at each meeting. In a font whose digits
+// are `digitsAlike` (each as wide as a "0" beside any ASCII character), one text all ASCII of each
+// shape is measured.
 class WordWidths {
 public:
-    explicit WordWidths(const QFontMetricsF& metrics);
-    double Of(const QString& word);
+    explicit WordWidths(const QFontMetricsF& metrics, bool digitsAlike = false);
+    double Of(QStringView text);
     // The least and the most a text's width can be, from its words' widths (each measured once):
     // it differs from their sum with the spaces' by the kerning where they meet.
     std::pair<double, double> Between(QStringView text);
@@ -46,7 +66,7 @@ public:
 private:
     QFontMetricsF metrics_;
     AsciiBounds bounds_;
-    QHash<QString, double> widths_;
+    TextMap<double> widths_;
     double space_ = 0;
     double slack_ = 0;
 };
@@ -55,6 +75,8 @@ private:
 // its words' widths leaves in doubt whether it fits. `textWidth` is the whole text's width when
 // known.
 QStringList WrapTextByWords(const QString& text, WordWidths& words, double width, double textWidth = -1);
+// How many lines WrapTextByWords gives, without making them.
+int WrappedLineCount(const QString& text, WordWidths& words, double width);
 // WidestUnbreakable from the widths of the words.
 double WidestUnbreakableByWords(const QString& text, WordWidths& words, double wholeWidth = -1);
 
@@ -101,8 +123,13 @@ public:
         // A stored date or time is seldom padded: its shape is first looked for untrimmed. One not
         // stored (an edit's time on most rows) shows empty.
         if (cursor && column.kind == Kind::Shaped && column.storedIsShown) {
-            const QByteArrayView bytes = cursor->Bytes(column.columns.front());
-            if (bytes.isEmpty() || StoredShowsKnownShape(column, bytes)) {
+            // Looked at when the row was measured.
+            if (column.shapedAt == cursor->Steps()) {
+                if (column.shapedEmpty || column.knownFits) {
+                    return 1;
+                }
+            } else if (const QByteArrayView bytes = cursor->Bytes(column.columns.front());
+                       bytes.isEmpty() || StoredShowsKnownShape(column, bytes)) {
                 return 1;
             }
         }
@@ -123,7 +150,7 @@ private:
     struct Column {
         QString name; // the template's value
         Kind kind = Kind::Measured;
-        std::vector<int> columns;        // the query's columns its text reads
+        std::vector<int> columns;                // the query's columns its text reads
         reportlayout::TextWidthHistogram widths; // of its texts that are not of a known width
         reportlayout::TextWidthHistogram pieces; // of the widest piece of each of them
         // A date's or time's stored shapes whose text is no wider than its known widest: a date or
@@ -133,31 +160,41 @@ private:
         bool storedIsShown = false;          // its text follows from its only column's stored text
         qsizetype glue = 0;                  // joined: the separator's length
         std::optional<reportlayout::KnownTexts> known;
-        double widestText = 0;               // over the rows measured
-        double widestWord = 0;               // the widest piece that WrapText breaks only where it must
-        bool spaced = false;                 // a text holds a space
-        QByteArray lastMeasured;             // the stored text measured last, its bound and its widest piece's
-        double lastBound = -1;
-        double lastPieceBound = -1;
-        double inner = 0;                    // the room for its text in the fitted column
-        bool knownFits = false;              // its known texts fit on one line
-        bool oneLine = false;                // every cell is one line: known texts that fit
-        QHash<QString, QStringList> wrapped; // lines of texts that do not surely fit
-        QHash<QByteArray, int> storedLines;  // lines by stored text
-        QByteArray lastStored;               // the stored text met last
-        int lastLines = 1;                   // and its lines
+        double widestText = 0; // over the rows measured
+        double widestWord = 0; // the widest piece that WrapText breaks only where it must
+        bool spaced = false;   // a text holds a space
+        // Stored texts taken into the widths that may be wider than what was measured: their bound
+        // and their widest piece's, by stored text.
+        reportlayout::StoredMap<std::pair<double, double>> taken;
+        QByteArray lastTaken; // the one met last, and its bounds
+        std::pair<double, double> lastTakenBounds;
+        // A date or time stored untrimmed in a known shape, or not stored, on the row the cursor
+        // stands on (`shapedAt`): which of them.
+        qint64 shapedAt = -1;
+        bool shapedEmpty = false;
+        // The stored text measured on the row the cursor stands on (`storedAt`), and its bound.
+        qint64 storedAt = -1;
+        QByteArrayView stored;
+        double storedBound = -1;
+        // The cell's text made while measuring the row the cursor stands on, and that row.
+        QString text;
+        qint64 textAt = -1;
+        double inner = 0;                           // the room for its text in the fitted column
+        bool knownFits = false;                     // its known texts fit on one line
+        bool oneLine = false;                       // every cell is one line: known texts that fit
+        reportlayout::TextMap<QStringList> wrapped; // lines of texts that do not surely fit, as drawn
+        reportlayout::TextMap<int> lineCounts;    // the count of those lines, for the walks that count pages
+        reportlayout::StoredMap<int> storedLines; // lines by stored text
+        QByteArray lastStored;                    // the stored text met last
+        int lastLines = 1;                        // and its lines
     };
-    // A text measured: its width.
-    struct TextWidth {
-        double width = 0;
-    };
-
     // LineCount; `text`, when given, receives the cell's text where it was made.
     int Count(std::size_t i, ReportRow& row, const ReportRowCursor* cursor, std::optional<QString>* text);
     // The lines of a cell that the stored texts of the row the cursor stands on tell; 0 when they
     // do not. `stored` receives the column's stored text when it was looked at.
     int StoredLines(Column& column, const ReportRowCursor& cursor, QByteArrayView& stored);
-    int CountOf(Column& column, const QString& text);
+    // The lines of a cell's text; `drawn` when they are drawn, else only counted.
+    int CountOf(Column& column, const QString& text, bool drawn);
     // True for a text of a date's or time's known shape, or empty: no wider than the known widest.
     static bool OfKnownShape(const Column& column, const QString& text);
     // True when a text (a stored one, or a cell's) has one of the shapes, any digit for a digit.
@@ -166,12 +203,13 @@ private:
     template <typename Text> bool StoredShowsKnownShape(const Column& column, const Text& stored) const {
         return column.knownFits && OfShape(stored, column.storedShapes);
     }
-    // Takes a cell's text into its column's widths; `high`, when known, is its bound.
-    void Take(Column& column, const QString& text, double high = -1, double pieceHigh = -1);
+    // Takes a cell's text into its column's widths; `high`, when known, is its bound. Returns the
+    // bound and the widest piece's bound taken (-1 for a text that takes no width).
+    std::pair<double, double> Take(Column& column, const QString& text, double high = -1,
+                                   double pieceHigh = -1);
+    // MeasureAt of a column shown as stored.
+    void TakeStored(Column& column, ReportRow& row, const ReportRowCursor& cursor);
     const QStringList& Wrapped(Column& column, const QString& text);
-    TextWidth& MeasureText(const QString& text);
-    // A text's width, measured once for all the texts of its shape (any digit for any other).
-    double ShapeWidth(const QString& text);
     double StoredBound(const ReportRowCursor& cursor, int queryColumn, double width,
                        QByteArrayView& stored) const;
     bool SurelyFits(QStringView text, double width) const;
@@ -180,9 +218,7 @@ private:
     const ReportValues& values_;
     QFontMetricsF metrics_;
     const reportlayout::AsciiBounds* bounds_;
-    reportlayout::WordWidths words_;
-    QHash<QString, TextWidth> measured_;
-    QHash<QByteArray, double> shapeWidths_;
+    reportlayout::WordWidths words_; // of the cells' texts, words and lines, one of each shape
     std::vector<Column> columns_;
     qint64 rowsMeasured_ = 0;
 };

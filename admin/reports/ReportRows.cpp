@@ -38,10 +38,12 @@ ReportRowCursor::~ReportRowCursor() {
 }
 
 void ReportRowCursor::Restart() {
+    ++steps_; // it stands on no row
     sqlite3_reset(stmt_);
 }
 
 bool ReportRowCursor::Step() {
+    ++steps_;
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
         return true;

@@ -32,6 +32,8 @@ public:
     void Restart();
     // The next row; false at the end, where the walk is reset.
     bool Step();
+    // Tells the row the cursor stands on from every other it stood on, in any walk.
+    qint64 Steps() const { return steps_; }
     // The given columns of the current row, as trimmed texts.
     void Read(ReportRow& row, const std::vector<int>& columns) const;
     // A column of the current row as stored (UTF-8, not trimmed): a look at a value without
@@ -52,6 +54,7 @@ private:
 
     sqlite3_stmt* stmt_ = nullptr;
     QStringList columns_;
+    qint64 steps_ = 0;
 };
 
 } // namespace brevola

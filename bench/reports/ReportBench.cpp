@@ -251,7 +251,7 @@ void BM_EmployeeListingFirstPage(benchmark::State& state) {
     }
     state.counters["pages"] = pages;
 }
-BENCHMARK(BM_EmployeeListingFirstPage)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_EmployeeListingFirstPage)->Arg(2000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

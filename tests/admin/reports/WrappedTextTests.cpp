@@ -333,6 +333,32 @@ TEST(WrapText, TheFastPathsGiveThePlainAnswersInEveryFontOfAReport) {
     }
 }
 
+// The count of a text's lines, which the walks that count pages take without making the lines, is
+// the number of lines of the plain wrapping, in every font of a report; in the cells' font, whose
+// digits are all as wide, with one text of each shape measured.
+TEST(WrapText, TheLineCountIsThatOfThePlainWrapping) {
+    for (const auto& [size, bold] :
+         {std::pair{reportlayout::DetailPointSize, false}, std::pair{reportlayout::HeadingPointSize, true},
+          std::pair{reportlayout::GroupHeadingPointSize, true}}) {
+        const QFontMetricsF metrics(ReportFont(size, bold));
+        reportlayout::WordWidths words(metrics, size == reportlayout::DetailPointSize && !bold);
+        QStringList texts = TrickyTexts;
+        texts << "Flat 12, 145 Kensington Park Gardens Road"
+              << "Flat 87, 903 Kensington Park Gardens Road"
+              << "EMP-0001 EMP-9876 EMP-0001"
+              << "Zoë 12 Ørsted 3"
+              << "Zoë 98 Ørsted 7";
+        for (const QString& text : texts) {
+            EXPECT_EQ(words.Of(text), metrics.horizontalAdvance(text)) << text.toStdString();
+            for (const double width : WidthsAround(text, metrics)) {
+                EXPECT_EQ(reportlayout::WrappedLineCount(text, words, width),
+                          reportlayout::WrapText(text, metrics, width).size())
+                    << text.toStdString() << " at " << width << " in " << size << " pt";
+            }
+        }
+    }
+}
+
 // The cells of a report's columns: a stored column, joined columns, a date and a time, each
 // alone in its template so that the page's width sets its room exactly.
 class ReportCellsTest : public DatabaseTest {
@@ -414,6 +440,63 @@ TEST_F(ReportCellsTest, ACellsLineCountIsThatOfThePlainWrapping) {
                 EXPECT_EQ(fromCursor, plain) << "\"" << text.toStdString() << "\" at " << room;
                 EXPECT_EQ(cells.LineCount(0, row), plain) << "\"" << text.toStdString() << "\" at " << room;
                 EXPECT_EQ(cells.Lines(0, row), reportlayout::WrapText(text, metrics, room))
+                    << "\"" << text.toStdString() << "\" at " << room;
+            }
+        }
+    }
+}
+
+// A row measured from its stored texts, as the walk that counts the pages measures the rows after
+// the first ones, has the line count of the plain wrapping from what was read for measuring it, its
+// texts met once and again.
+TEST_F(ReportCellsTest, ARowMeasuredFromItsStoredTextsHasThePlainLineCount) {
+    const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
+    const QString twice = Rows() + QStringLiteral(" UNION ALL ") + Rows();
+    for (const ReportTemplate& tmpl : Templates()) {
+        SCOPED_TRACE(tmpl.columns[0].value.toStdString());
+        ReportRowCursor cursor(db(), twice, {});
+        ReportValues values = ValuesOf(tmpl, cursor);
+        const std::vector<int> all = AllColumns(cursor);
+        for (const double inner : {4.0, 30.0, 61.5, 120.0, 400.0}) {
+            ReportCells cells(tmpl, values);
+            const reportlayout::ColumnSpans spans = cells.Fit(PageFor(inner));
+            const double room = spans[0].second - 2 * reportlayout::CellPadding;
+            while (cursor.Step()) {
+                ReportRow read;
+                cells.MeasureAt(read, cursor);
+                const int lines = cells.LineCount(0, read, &cursor);
+                ReportRow row;
+                cursor.Read(row, all);
+                const QString text = values.Value(tmpl.columns[0].value, row);
+                EXPECT_EQ(lines, reportlayout::WrapText(text, metrics, room).size())
+                    << "\"" << text.toStdString() << "\" at " << room;
+            }
+        }
+    }
+}
+
+// Fitted again to other rooms, a column counts its cells' lines in its new room, and again in the
+// room it had before: the lines counted in one room are kept only while the room stays.
+TEST_F(ReportCellsTest, AColumnFittedAgainCountsItsLinesInItsNewRoom) {
+    const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
+    for (const ReportTemplate& tmpl : Templates()) {
+        SCOPED_TRACE(tmpl.columns[0].value.toStdString());
+        ReportRowCursor cursor(db(), Rows(), {});
+        ReportValues values = ValuesOf(tmpl, cursor);
+        const std::vector<int> all = AllColumns(cursor);
+        ReportCells cells(tmpl, values);
+        for (const double inner : {120.0, 30.0, 30.0, 120.0, 61.5}) {
+            const reportlayout::ColumnSpans spans = cells.Fit(PageFor(inner));
+            const double room = spans[0].second - 2 * reportlayout::CellPadding;
+            while (cursor.Step()) {
+                ReportRow read;
+                const int lines = cells.LineCount(0, read, &cursor);
+                ReportRow row;
+                cursor.Read(row, all);
+                const QString text = values.Value(tmpl.columns[0].value, row);
+                EXPECT_EQ(lines, reportlayout::WrapText(text, metrics, room).size())
+                    << "\"" << text.toStdString() << "\" at " << room;
+                EXPECT_EQ(cells.LineCount(0, row), reportlayout::WrapText(text, metrics, room).size())
                     << "\"" << text.toStdString() << "\" at " << room;
             }
         }
