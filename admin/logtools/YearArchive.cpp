@@ -435,9 +435,13 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
         });
     } catch (...) {
         if (archiveInPlace && hadOld) {
-            // The earlier archive takes its name back in one step. Left under its second name if
-            // this fails; the next backup or restore puts it back.
-            std::rename(QFile::encodeName(oldPath).constData(), QFile::encodeName(archivePath).constData());
+            // The earlier archive takes its name back in one step, only the very file under its
+            // second name (never what a link there leads to). Left under its second name if this
+            // fails; the next backup or restore puts it back.
+            HeldFile earlier;
+            if (earlier.TakeExisting(oldPath)) {
+                ReplaceWithHeldFile(earlier, archivePath);
+            }
         } else {
             // Only the new archive goes, under whichever name it has now; never what another
             // program put at that name.

@@ -1353,6 +1353,49 @@ TEST_F(YearArchive, WhatIsPutAtThePartsNameIsNeitherTheArchiveNorRemoved) {
     }
 }
 
+// Puts a link to the user's file in place of the earlier archive's second name once the new
+// archive has taken the archive's name.
+class SecondNameSwapped final : public ArchiveProgress {
+public:
+    SecondNameSwapped(QString second, QString users) : second_(std::move(second)), users_(std::move(users)) {}
+    void Phase(const QString&) override {}
+    void SetMaximum(double maximum) override { deleting_ = maximum == 3; }
+    void SetValue(double value) override {
+        if (deleting_ && value == 1) {
+            swapped = QFile::remove(second_) && QFile::link(users_, second_);
+        }
+    }
+    bool swapped = false;
+
+private:
+    QString second_;
+    QString users_;
+    bool deleting_ = false;
+};
+
+// A backup that fails after the new archive took its name puts back only the earlier archive
+// itself: a link put at its second name meanwhile never becomes the archive.
+TEST_F(YearArchive, OnlyTheEarlierArchiveItselfIsPutBack) {
+    ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
+    ASSERT_TRUE(RestoreDatabase(2003, Archive(), nullptr));
+    const QStringList state = MainState();
+    const QString second = Archive() + QStringLiteral(".old");
+    const QString users = FolderFile(QStringLiteral("user's file"));
+    const QByteArray usersBytes = "the user's own file";
+    WriteFile(users, usersBytes);
+    db().Execute(QStringLiteral("CREATE TEMP TRIGGER NoDelete BEFORE DELETE ON main.PersonalLog "
+                                "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END"));
+    prompt.Clear();
+    SecondNameSwapped progress(second, users);
+    EXPECT_FALSE(BackupDatabase(2003, Archive(), &progress));
+    EXPECT_TRUE(progress.swapped);
+    EXPECT_FALSE(QFileInfo(Archive()).isSymLink());
+    EXPECT_EQ(ArchiveCount(Archive(), QStringLiteral("CalendarHoliday")), 365);
+    EXPECT_EQ(ReadFile(users), usersBytes);
+    EXPECT_TRUE(QFileInfo(second).isSymLink());
+    EXPECT_EQ(MainState(), state);
+}
+
 // The restore counts the rows it adds to the database through the date indexes, never over the
 // whole table, which holds every other year kept.
 TEST_F(YearArchive, RestoreCountsTheDatabaseThroughItsDateIndexes) {
