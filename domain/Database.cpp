@@ -577,7 +577,7 @@ void Connection::BackupTo(const QString& targetPath) {
     const QString tempPath = BackupPartPath(targetPath);
     // Held until it has its own name (or is gone), closed after SQLite's own handle of it.
     HeldFile part;
-    // The copy is told by its own name, never by the one it is written under; nothing of it stays.
+    // A copy that fails while written is told by its own name; nothing of it stays.
     const auto fail = [&](int number, int systemError, const QString& description) {
         if (part.IsHeld()) {
             RemoveHeldDatabaseFiles(part);
@@ -586,8 +586,10 @@ void Connection::BackupTo(const QString& targetPath) {
                                         ? CannotWriteOwnFileText(targetPath, systemError)
                                         : CannotWriteText(targetPath, systemError, description));
     };
+    // What keeps the copy from being made stands at the name it is written under: that is named,
+    // so the user can find it.
     if (!CreateHeldPrivateFile(tempPath, part)) {
-        fail(DbErrors::FileMissing, errno, {});
+        throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(tempPath, errno));
     }
     sqlite3* target = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(tempPath).constData(), &target, SQLITE_OPEN_READWRITE, nullptr);

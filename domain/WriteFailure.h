@@ -39,14 +39,17 @@ inline QString TemporaryFolderFullText(const QString& folder) {
 
 // The same for a file the program makes itself (a copy, an export) and holds while it writes it
 // (OwnFiles.h), in the program's own words where the system's would mislead: the name is held by
-// another copy being written (EBUSY), or another program put another file at its name meanwhile
-// (ESTALE).
+// another copy being written (EBUSY), another program put another file at its name meanwhile
+// (ESTALE), or a folder stands at its name (EISDIR).
 inline QString CannotWriteOwnFileText(const QString& path, int systemError) {
     if (systemError == EBUSY) {
         return CannotWriteText(path, 0, QStringLiteral("another copy is being written"));
     }
     if (systemError == ESTALE) {
         return CannotWriteText(path, 0, QStringLiteral("another program put a file in its place"));
+    }
+    if (systemError == EISDIR) {
+        return CannotWriteText(path, 0, QStringLiteral("a folder is in its place"));
     }
     return CannotWriteText(path, systemError);
 }

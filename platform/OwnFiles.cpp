@@ -157,6 +157,21 @@ int RemoveJournals(const QString& path) {
     return failure;
 }
 
+// Writes what is left to read of `from` into the held file; false, with errno, on failure.
+bool CopyInto(QFile& from, const HeldFile& held) {
+    QFile to;
+    bool ok = to.open(held.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
+    while (ok && !from.atEnd()) {
+        const QByteArray block = from.read(1 << 16);
+        ok = !block.isEmpty() && to.write(block) == block.size();
+    }
+    ok = ok && to.flush();
+    const int error = errno;
+    to.close();
+    errno = error;
+    return ok;
+}
+
 } // namespace
 
 bool CreateNewFile(const QString& path, HeldFile& held, mode_t mode) {
@@ -228,12 +243,12 @@ int ReplaceWithHeldFile(const HeldFile& held, const QString& name) {
     return NamesHeldFile(held, name) ? 0 : ESTALE;
 }
 
-int RemoveHeldFile(const HeldFile& held) {
+int RemoveHeldFile(const HeldFile& held, const QString& name) {
     struct stat own {};
     if (!held.IsHeld() || ::fstat(held.Descriptor(), &own) != 0) {
         return EBADF;
     }
-    const Parent parent(held.Path());
+    const Parent parent(name.isNull() ? held.Path() : name);
     if (parent.Fd() < 0) {
         return errno == ENOENT ? 0 : errno;
     }
@@ -325,6 +340,11 @@ bool CreateHeldPrivateFile(const QString& path, HeldFile& held) {
     return false;
 }
 
+bool CopyIntoHeldFile(const QString& source, const HeldFile& held) {
+    QFile from(source);
+    return from.open(QIODevice::ReadOnly) && CopyInto(from, held);
+}
+
 bool CopyPrivateFile(const QString& source, const QString& target) {
     QFile from(source);
     if (!from.open(QIODevice::ReadOnly)) {
@@ -339,16 +359,9 @@ bool CopyPrivateFile(const QString& source, const QString& target) {
         errno = EBUSY;
         return false;
     }
-    QFile to;
-    bool ok = to.open(made.Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
-    while (ok && !from.atEnd()) {
-        const QByteArray block = from.read(1 << 16);
-        ok = !block.isEmpty() && to.write(block) == block.size();
-    }
-    ok = ok && to.flush();
-    const int error = errno;
-    to.close();
+    const bool ok = CopyInto(from, made);
     if (!ok) {
+        const int error = errno;
         RemoveHeldFile(made);
         errno = error;
     }
@@ -361,9 +374,9 @@ int RemoveDatabaseFiles(const QString& path) {
     return journals != 0 ? journals : file;
 }
 
-int RemoveHeldDatabaseFiles(const HeldFile& held) {
-    const int journals = RemoveJournals(held.Path());
-    const int file = RemoveHeldFile(held);
+int RemoveHeldDatabaseFiles(const HeldFile& held, const QString& name) {
+    const int journals = RemoveJournals(name.isNull() ? held.Path() : name);
+    const int file = RemoveHeldFile(held, name);
     return journals != 0 ? journals : file;
 }
 

@@ -39,10 +39,10 @@ int NameHeldFile(const HeldFile& held, const QString& name);
 // or `name` holds another file afterwards; otherwise the errno.
 int ReplaceWithHeldFile(const HeldFile& held, const QString& name);
 
-// Removes the name the held file was made under while it is still that file and the program's
-// own user's. 0 when removed or gone; ESTALE when the name is another file now; EPERM when the file
-// is another user's; otherwise the errno.
-int RemoveHeldFile(const HeldFile& held);
+// Removes the name the held file was made under (or `name`, one it was given since) while it is
+// still that file and the program's own user's. 0 when removed or gone; ESTALE when the name is
+// another file now; EPERM when the file is another user's; otherwise the errno.
+int RemoveHeldFile(const HeldFile& held, const QString& name = {});
 
 // Removes the name path when it is the program's own user's and no folder (a file, or a link,
 // which is removed itself and never followed). 0 when removed or not there; EPERM for another
@@ -65,14 +65,17 @@ bool CreatePrivateFile(const QString& path);
 // copy that did not finish left there is replaced; a file that another copy holds is not (EBUSY).
 // False, with errno, when it cannot be made.
 bool CreateHeldPrivateFile(const QString& path, HeldFile& held);
+// Copies the file source into the held file (new and empty); false, with errno, on failure.
+bool CopyIntoHeldFile(const QString& source, const HeldFile& held);
 // Copies a file into a new owner-only file made so; false on failure (no half copy is kept).
 bool CopyPrivateFile(const QString& source, const QString& target);
 // Removes a database file with the journal and WAL files SQLite keeps beside it, the file itself
 // last (a removal cut short leaves the rest under its name); only the program's own user's; a file
 // that is not there is fine. 0, or the errno of the first that could not be removed (all are tried).
 int RemoveDatabaseFiles(const QString& path);
-// The same for the held copy: its name is removed only while it is still the file held.
-int RemoveHeldDatabaseFiles(const HeldFile& held);
+// The same for the held copy (at the name it was made under, or `name`): the name is removed only
+// while it is still the file held.
+int RemoveHeldDatabaseFiles(const HeldFile& held, const QString& name = {});
 // Removes, with its journal files, the copy that a run which did not finish (a killed program)
 // left at path: only a regular file of the program's own user, never through a link, and never one
 // that a running copy holds. True when nothing of such a copy is there any more; false, with errno

@@ -11,6 +11,7 @@
 #include "ProgramState.h"
 #include "Prompt.h"
 #include "RefreshAttendanceTimes.h"
+#include "Startup.h"
 #include "WaitCursor.h"
 #include "WriteFailure.h"
 
@@ -292,13 +293,6 @@ QString ArchiveUri(const QString& path) {
     return DatabaseUri(path, QStringLiteral("ro")) + QStringLiteral("&immutable=1");
 }
 
-// Replaces `to` at once: at no moment is neither file under that name. A failure names `to`.
-void Rename(const QString& from, const QString& to) {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-        throw DatabaseError(DbErrors::FileMissing, CannotWriteText(to, errno));
-    }
-}
-
 // A second name for the earlier archive while it still has its own (a copy where links fail).
 // A failure names the archive, which the user knows.
 void KeepEarlier(const QString& archivePath, const QString& keptPath) {
@@ -346,13 +340,20 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
                             QStringLiteral("The archive template %1 does not exist.").arg(templatePath));
     }
     RecoverInterruptedArchive(archivePath);
-    const QString partPath = archivePath + QStringLiteral(".part");
+    const QString partPath = BackupPartPath(archivePath);
     const QString oldPath = KeptPath(archivePath);
-    RemoveDatabaseFiles(partPath);
+    // The new archive is made new and held until it has the archive's name (or is gone): whatever
+    // another program puts at the part's name meanwhile is neither written nor named the archive.
+    // What keeps it from being made stands at the part's name: that is named, so the user can find
+    // it. A copy of the template that fails is told by the archive's name.
+    HeldFile part;
+    if (!CreateHeldPrivateFile(partPath, part)) {
+        throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(partPath, errno));
+    }
     errno = 0;
-    if (!CopyPrivateFile(templatePath, partPath)) {
+    if (!CopyIntoHeldFile(templatePath, part)) {
         const int systemError = errno;
-        RemoveDatabaseFiles(partPath);
+        RemoveHeldDatabaseFiles(part);
         throw DatabaseError(DbErrors::FileMissing, CannotWriteText(archivePath, systemError));
     }
 
@@ -366,35 +367,48 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
         Transaction mainTx(db);
         Connection archive(QStringLiteral("ArchiveConnection"));
         // The new archive is written under a temporary name; it is told by its own.
-        NamingWriteFailures(archive, archivePath, [&] {
-            archive.Open(partPath, Connection::Durability::Normal, ArchiveDatabaseSchema());
-            // The new archive is only appended to.
-            SpillToDisk archiveSpill(archive, InOrderCacheKibibytes);
-            archive.Execute(QStringLiteral("ATTACH DATABASE ? AS MainFile"),
-                            {DatabaseUri(db.Path(), QStringLiteral("ro"))});
-            {
-                Transaction archiveTx(archive);
-                const QString from = QStringLiteral("MainFile");
-                const QString to = QStringLiteral("main");
-                const CopyTarget target = CopyTarget::NewArchive;
-                CopyTable(archive, from, to, CalendarHolidayTable, year,
-                          QStringLiteral("Backup CalendarHolidaay Table"), progress, target);
-                CopyTable(archive, from, to, ShiftTable, year, QStringLiteral("Backup Shift Table"), progress,
-                          target);
-                CopyTable(archive, from, to, DepartmentTable, year, QStringLiteral("Backup Department Table"),
-                          progress, target);
-                CopyTable(archive, from, to, PersonalCalendarTable, year,
-                          QStringLiteral("Backup PersonalCalendar Table"), progress, target);
-                CopyTable(archive, from, to, PersonalLogTable, year,
-                          QStringLiteral("Backup PersonalLog Table"), progress, target);
-                archiveTx.Commit();
+        // SQLite opens the part by its name: only while that is still the file held.
+        if (!NamesHeldFile(part, partPath)) {
+            throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(archivePath, ESTALE));
+        }
+        try {
+            NamingWriteFailures(archive, archivePath, [&] {
+                archive.Open(partPath, Connection::Durability::Normal, ArchiveDatabaseSchema());
+                // The new archive is only appended to.
+                SpillToDisk archiveSpill(archive, InOrderCacheKibibytes);
+                archive.Execute(QStringLiteral("ATTACH DATABASE ? AS MainFile"),
+                                {DatabaseUri(db.Path(), QStringLiteral("ro"))});
+                {
+                    Transaction archiveTx(archive);
+                    const QString from = QStringLiteral("MainFile");
+                    const QString to = QStringLiteral("main");
+                    const CopyTarget target = CopyTarget::NewArchive;
+                    CopyTable(archive, from, to, CalendarHolidayTable, year,
+                              QStringLiteral("Backup CalendarHolidaay Table"), progress, target);
+                    CopyTable(archive, from, to, ShiftTable, year, QStringLiteral("Backup Shift Table"),
+                              progress, target);
+                    CopyTable(archive, from, to, DepartmentTable, year,
+                              QStringLiteral("Backup Department Table"), progress, target);
+                    CopyTable(archive, from, to, PersonalCalendarTable, year,
+                              QStringLiteral("Backup PersonalCalendar Table"), progress, target);
+                    CopyTable(archive, from, to, PersonalLogTable, year,
+                              QStringLiteral("Backup PersonalLog Table"), progress, target);
+                    archiveTx.Commit();
+                }
+                archive.Execute(QStringLiteral("DETACH DATABASE MainFile"));
+                archive.Execute(QStringLiteral("PRAGMA user_version = %1").arg(ArchiveFiledByDay));
+                // A single self-contained file, readable without its journal files.
+                archive.Scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+                archive.Close();
+            });
+        } catch (const DatabaseError& error) {
+            // SQLite writes no more into a file whose name was moved meanwhile: another program's
+            // doing, told as such.
+            if (error.Number() != SQLITE_READONLY_DBMOVED) {
+                throw;
             }
-            archive.Execute(QStringLiteral("DETACH DATABASE MainFile"));
-            archive.Execute(QStringLiteral("PRAGMA user_version = %1").arg(ArchiveFiledByDay));
-            // A single self-contained file, readable without its journal files.
-            archive.Scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
-            archive.Close();
-        });
+            throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(archivePath, ESTALE));
+        }
         // The year's archive keeps its name throughout: the earlier one gets a second name, and
         // the new one replaces it in one step.
         progress.SetMaximum(3);
@@ -403,7 +417,11 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
             KeepEarlier(archivePath, oldPath);
         }
         progress.SetValue(0);
-        Rename(partPath, archivePath);
+        // Only the file written replaces the archive, in one step: at no moment is neither file
+        // under its name.
+        if (const int error = ReplaceWithHeldFile(part, archivePath); error != 0) {
+            throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(archivePath, error));
+        }
         archiveInPlace = true;
 
         NamingWriteFailures(db, db.Path(), [&] {
@@ -416,14 +434,18 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
             mainTx.Commit();
         });
     } catch (...) {
-        RemoveDatabaseFiles(partPath);
         if (archiveInPlace && hadOld) {
-            // Left under its second name if this fails; the next backup or restore puts it back.
-            std::rename(QFile::encodeName(oldPath).constData(), QFile::encodeName(archivePath).constData());
-        } else {
-            if (archiveInPlace) {
-                RemoveDatabaseFiles(archivePath);
+            // The earlier archive takes its name back in one step, only the very file under its
+            // second name (never what a link there leads to). Left under its second name if this
+            // fails; the next backup or restore puts it back.
+            HeldFile earlier;
+            if (earlier.TakeExisting(oldPath)) {
+                ReplaceWithHeldFile(earlier, archivePath);
             }
+        } else {
+            // Only the new archive goes, under whichever name it has now; never what another
+            // program put at that name.
+            RemoveHeldDatabaseFiles(part, archiveInPlace ? archivePath : partPath);
             RemoveDatabaseFiles(oldPath);
         }
         throw;
@@ -759,9 +781,12 @@ std::optional<int> ArchiveYear(const QString& yearText) {
 }
 
 void RecoverInterruptedArchive(const QString& archivePath) {
-    const QString keptPath = KeptPath(archivePath);
-    if (!QFileInfo::exists(archivePath) && QFileInfo(keptPath).isFile()) {
-        std::rename(QFile::encodeName(keptPath).constData(), QFile::encodeName(archivePath).constData());
+    // The earlier archive gets its name back from the file held, never over another name, and
+    // only then loses its second name.
+    HeldFile kept;
+    if (!QFileInfo::exists(archivePath) && kept.TakeExisting(KeptPath(archivePath)) &&
+        NameHeldFile(kept, archivePath) == 0) {
+        RemoveHeldFile(kept);
     }
 }
 

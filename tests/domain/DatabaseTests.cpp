@@ -238,10 +238,11 @@ TEST_F(DatabaseTest, BackupCopiesTheOpenDatabase) {
     EXPECT_EQ(other.Scalar(QStringLiteral("SELECT ShiftCode FROM Shift")).toString(), QStringLiteral("S1"));
 }
 
-// A copy that cannot be written (a missing folder, a limit on file sizes standing in for a full
-// disk) is told by the name the user knows it by, never its temporary one, with the cause (a
-// compacted copy whose file cannot be made names that file: what is in the way is there); nothing
-// of it is left (no part, no journal beside it) and an older copy stays as it was.
+// A copy that cannot be written (a limit on file sizes standing in for a full disk) is told by the
+// name the user knows it by, never its temporary one, with the cause; a copy whose file cannot be
+// made (a missing folder) names that file, the exit copy's part or the compacted copy: what is in
+// the way is there. Nothing of it is left (no part, no journal beside it) and an older copy stays
+// as it was.
 TEST_F(DatabaseTest, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
     struct Case {
         const char* name;
@@ -283,11 +284,12 @@ TEST_F(DatabaseTest, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
                 c.copy(c.target);
                 FAIL() << "no error";
             } catch (const DatabaseError& error) {
+                const bool written = c.limit != RLIM_INFINITY;
+                const QString named = written ? (compaction ? shown : c.target)
+                                              : (compaction ? c.target : BackupPartPath(c.target));
                 EXPECT_EQ(error.Text().toStdString(),
                           QStringLiteral("The file %1 cannot be written: %2.")
-                              .arg(QDir::toNativeSeparators(
-                                       compaction && c.limit != RLIM_INFINITY ? shown : c.target),
-                                   QString::fromLocal8Bit(std::strerror(c.cause)))
+                              .arg(QDir::toNativeSeparators(named), QString::fromLocal8Bit(std::strerror(c.cause)))
                               .toStdString());
             }
             EXPECT_FALSE(QFile::exists(BackupPartPath(c.target)));
@@ -320,8 +322,9 @@ TEST_F(DatabaseTest, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
 }
 
 // The file a copy is written into is held while it is written: a second copy of the same name (a
-// second instance of the program leaving or compacting at that moment) fails, naming its copy,
-// and leaves the first one's file as it is; a file of that name that no copy holds is replaced.
+// second instance of the program leaving or compacting at that moment) fails, naming the file
+// held, and leaves the first one's file as it is; a file of that name that no copy holds is
+// replaced.
 TEST_F(DatabaseTest, ACopyNeverTakesTheFileOfACopyStillWritten) {
     struct Case {
         const char* name;
@@ -357,7 +360,7 @@ TEST_F(DatabaseTest, ACopyNeverTakesTheFileOfACopyStillWritten) {
         } catch (const DatabaseError& error) {
             EXPECT_EQ(error.Text().toStdString(),
                       QStringLiteral("The file %1 cannot be written: another copy is being written.")
-                          .arg(QDir::toNativeSeparators(c.target))
+                          .arg(QDir::toNativeSeparators(c.written))
                           .toStdString());
         }
         EXPECT_EQ(read(c.written), QByteArray("being written by another copy"));

@@ -118,15 +118,15 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"ExitCopyFails",
                  [](const QString& database) {
                      // The copy is made under this name first: a folder there makes it fail. The
-                     // message names the copy as the user knows it.
+                     // message names that folder, so the user can find what is in the way.
                      ASSERT_TRUE(
                          QDir().mkpath(QFileInfo(database).dir().filePath("ZelkoTA_Backup.mdb.part/x")));
                  },
                  {FirstLogin, LeaveWithYes[0], LeaveWithYes[1]},
                  1,
                  {QStringLiteral("Are you sure to exit...?"),
-                  QStringLiteral("ZelkoTA_Backup.mdb cannot be written: %1.\\n\\nNothing is lost")
-                      .arg(QString::fromLocal8Bit(std::strerror(EISDIR)))}},
+                  QStringLiteral("ZelkoTA_Backup.mdb.part cannot be written: a folder is in its "
+                                 "place.\\n\\nNothing is lost")}},
         ExitCase{"ExitCopyOnAFullDisk",
                  [](const QString& database) {
                      // A database larger than the limit whose changes land below it: the pages of a

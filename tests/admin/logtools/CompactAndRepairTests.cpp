@@ -112,13 +112,15 @@ TEST_F(Compaction, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
         QString folder; // made in place of a file
         rlim_t limit;
         QString named;
-        int cause;
+        QString cause;
     };
+    const QString folderInPlace = QStringLiteral("a folder is in its place");
     const Case cases[] = {
-        {"a folder in place of the compacted copy", Leftover(), RLIM_INFINITY, Leftover(), EISDIR},
-        {"a folder in place of the copy", Before() + QStringLiteral("/x"), RLIM_INFINITY, Before(), EISDIR},
+        {"a folder in place of the compacted copy", Leftover(), RLIM_INFINITY, Leftover(), folderInPlace},
+        {"a folder in place of the copy", Before() + QStringLiteral("/x"), RLIM_INFINITY, Before(),
+         folderInPlace},
         // The empty database alone is larger than the limit.
-        {"a full disk", {}, 32 * 1024, Before(), EFBIG},
+        {"a full disk", {}, 32 * 1024, Before(), QString::fromLocal8Bit(std::strerror(EFBIG))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,9 +140,8 @@ TEST_F(Compaction, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
         EXPECT_FALSE(done);
         ASSERT_EQ(prompt.messages.size(), 1u);
         EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
-        EXPECT_TRUE(prompt.Last().text.endsWith(
-            QStringLiteral(" - The file %1 cannot be written: %2.")
-                .arg(QDir::toNativeSeparators(c.named), QString::fromLocal8Bit(std::strerror(c.cause)))))
+        EXPECT_TRUE(prompt.Last().text.endsWith(QStringLiteral(" - The file %1 cannot be written: %2.")
+                                                    .arg(QDir::toNativeSeparators(c.named), c.cause)))
             << prompt.Last().text.toStdString();
         EXPECT_FALSE(QFileInfo(Before()).isFile());
         EXPECT_EQ(Count(QStringLiteral("FunctionKey")), 10);

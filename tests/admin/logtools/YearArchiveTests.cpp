@@ -1255,10 +1255,145 @@ TEST_F(YearArchive, AnArchiveThatCannotTakeItsNameIsNamedWithTheCause) {
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_TRUE(prompt.Last().text.endsWith(
         QStringLiteral("\n\nThe file %1 cannot be written: %2.")
-            .arg(QDir::toNativeSeparators(Archive()), QString::fromLocal8Bit(std::strerror(EISDIR)))))
+            .arg(QDir::toNativeSeparators(Archive()), QStringLiteral("a folder is in its place"))))
         << prompt.Last().text.toStdString();
     EXPECT_EQ(MainState(), state);
     EXPECT_FALSE(QFile::exists(Archive() + QStringLiteral(".part")));
+}
+
+// Puts something else at the new archive's part name while the archive is being written, or once
+// it is written and about to take the archive's name: the part is moved aside and a link to the
+// user's file, or another program's file, takes its name.
+class PartSwapped final : public ArchiveProgress {
+public:
+    PartSwapped(QString part, QString aside, QString users, bool link, bool written)
+        : part_(std::move(part)), aside_(std::move(aside)), users_(std::move(users)), link_(link),
+          written_(written) {}
+    void Phase(const QString& caption) override {
+        if (!written_ && caption == QStringLiteral("Backup Shift Table")) {
+            Swap();
+        }
+    }
+    void SetMaximum(double maximum) override {
+        if (written_ && maximum == 3) {
+            Swap();
+        }
+    }
+    void SetValue(double) override {}
+    bool swapped = false;
+
+private:
+    void Swap() {
+        swapped = QFile::rename(part_, aside_) && (link_ ? QFile::link(users_, part_) : QFile::copy(users_, part_));
+    }
+    QString part_;
+    QString aside_;
+    QString users_;
+    bool link_;
+    bool written_;
+};
+
+// Whatever another program puts at the new archive's part name while the backup writes it is
+// never written through, nor given the archive's name, nor removed: the backup says so (or tells
+// its own failure), the earlier archive and the database stay as they were, and only the file the
+// backup made goes.
+TEST_F(YearArchive, WhatIsPutAtThePartsNameIsNeitherTheArchiveNorRemoved) {
+    struct Case {
+        const char* name;
+        bool link;
+        bool written;
+        bool copyFails;
+        QString ending;
+    };
+    const QString swapped = QStringLiteral("another program put a file in its place");
+    const Case cases[] = {
+        {"a link to the user's file, while written", true, false, false, swapped},
+        {"another program's file, while written", false, false, false, swapped},
+        {"a link to the user's file, once written", true, true, false, swapped},
+        {"another program's file, once written", false, true, false, swapped},
+        {"a link, and the copy fails", true, false, true, QStringLiteral("disk full")},
+        {"another program's file, and the copy fails", false, false, true, QStringLiteral("disk full")},
+    };
+    const QString part = Archive() + QStringLiteral(".part");
+    const QString aside = FolderFile(QStringLiteral("moved aside"));
+    const QString users = FolderFile(QStringLiteral("user's file"));
+    const QByteArray usersBytes = "the user's own file";
+    const QByteArray older = "an archive of 2003 made last year";
+    const QString templateFile = FolderFile(QStringLiteral("ZelkoTA_History.mdb"));
+    const QByteArray pristineTemplate = ReadFile(templateFile);
+    const QStringList state = MainState();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(Archive(), older);
+        WriteFile(users, usersBytes);
+        if (c.copyFails) {
+            BreakTemplate(QStringLiteral("CREATE TRIGGER StopCopy BEFORE INSERT ON PersonalLog "
+                                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        }
+        prompt.Clear();
+        PartSwapped progress(part, aside, users, c.link, c.written);
+        EXPECT_FALSE(BackupDatabase(2003, Archive(), &progress));
+        EXPECT_TRUE(progress.swapped);
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_TRUE(prompt.Last().text.contains(QStringLiteral(" - Backup ZelkoTA.mdb Database was Failed")))
+            << prompt.Last().text.toStdString();
+        EXPECT_TRUE(prompt.Last().text.contains(c.ending)) << prompt.Last().text.toStdString();
+        EXPECT_EQ(ReadFile(Archive()), older);
+        EXPECT_FALSE(QFileInfo(Archive()).isSymLink());
+        EXPECT_FALSE(QFile::exists(Archive() + QStringLiteral(".old")));
+        EXPECT_EQ(ReadFile(users), usersBytes);
+        // What was put at the part's name is still there, as it was.
+        EXPECT_EQ(QFileInfo(part).isSymLink(), c.link);
+        EXPECT_EQ(ReadFile(part), usersBytes);
+        EXPECT_EQ(MainState(), state);
+        QFile::remove(part);
+        QFile::remove(aside);
+        QFile::remove(templateFile);
+        WriteFile(templateFile, pristineTemplate);
+    }
+}
+
+// Puts a link to the user's file in place of the earlier archive's second name once the new
+// archive has taken the archive's name.
+class SecondNameSwapped final : public ArchiveProgress {
+public:
+    SecondNameSwapped(QString second, QString users) : second_(std::move(second)), users_(std::move(users)) {}
+    void Phase(const QString&) override {}
+    void SetMaximum(double maximum) override { deleting_ = maximum == 3; }
+    void SetValue(double value) override {
+        if (deleting_ && value == 1) {
+            swapped = QFile::remove(second_) && QFile::link(users_, second_);
+        }
+    }
+    bool swapped = false;
+
+private:
+    QString second_;
+    QString users_;
+    bool deleting_ = false;
+};
+
+// A backup that fails after the new archive took its name puts back only the earlier archive
+// itself: a link put at its second name meanwhile never becomes the archive.
+TEST_F(YearArchive, OnlyTheEarlierArchiveItselfIsPutBack) {
+    ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
+    ASSERT_TRUE(RestoreDatabase(2003, Archive(), nullptr));
+    const QStringList state = MainState();
+    const QString second = Archive() + QStringLiteral(".old");
+    const QString users = FolderFile(QStringLiteral("user's file"));
+    const QByteArray usersBytes = "the user's own file";
+    WriteFile(users, usersBytes);
+    db().Execute(QStringLiteral("CREATE TEMP TRIGGER NoDelete BEFORE DELETE ON main.PersonalLog "
+                                "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END"));
+    prompt.Clear();
+    SecondNameSwapped progress(second, users);
+    EXPECT_FALSE(BackupDatabase(2003, Archive(), &progress));
+    EXPECT_TRUE(progress.swapped);
+    EXPECT_FALSE(QFileInfo(Archive()).isSymLink());
+    EXPECT_EQ(ArchiveCount(Archive(), QStringLiteral("CalendarHoliday")), 365);
+    EXPECT_EQ(ReadFile(users), usersBytes);
+    EXPECT_TRUE(QFileInfo(second).isSymLink());
+    EXPECT_EQ(MainState(), state);
 }
 
 // The restore counts the rows it adds to the database through the date indexes, never over the

@@ -252,10 +252,10 @@ TEST_F(ZelkoMainTest, ExitWhoseCopyFailsSaysSoKeepsTheOldCopyAndEnds) {
     }
     ASSERT_EQ(prompt.messages.size(), 2u);
     const ShownMessage& report = prompt.Last();
-    // The copy is named as the user knows it, with the cause.
-    EXPECT_TRUE(report.text.startsWith(
-        "The file " + FolderFile("ZelkoTA_Backup.mdb") +
-        " cannot be written: " + QString::fromLocal8Bit(std::strerror(EISDIR)) + ".\r\n\r\nNothing is lost"))
+    // The folder in the way is named, so the user can find it.
+    EXPECT_TRUE(
+        report.text.startsWith("The file " + FolderFile("ZelkoTA_Backup.mdb.part") +
+                               " cannot be written: a folder is in its place.\r\n\r\nNothing is lost"))
         << report.text.toStdString();
     EXPECT_EQ(report.icon, PromptIcon::Exclamation);
     EXPECT_EQ(report.title, "Zelko Time Attendace");
