@@ -222,8 +222,12 @@ void MakePrivateFolders(const QString& folder) {
 QString SaveBlobToFile(const QByteArray& column, PictureKind kind, const QString& name, qint64 length) {
     const QString path = PictureFilePath(kind, name);
     MakePrivateFolders(PictureFolder(kind));
-    QFile file(path);
-    if (!CreatePrivateFile(path) || !file.open(QIODevice::WriteOnly)) {
+    const int fd = OpenPrivateFile(path);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         return path;
     }
     const qint64 total = std::clamp<qint64>(length, 0, column.size());

@@ -136,16 +136,6 @@ int CreateNewPrivateFile(const QString& path) {
     return fd;
 }
 
-// The new owner-only file in place of what is at path (ours, no folder), open; -1 with errno.
-int OpenPrivateFile(const QString& path) {
-    const int error = RemoveOwnFile(path);
-    if (error != 0) {
-        errno = error;
-        return -1;
-    }
-    return CreateNewPrivateFile(path);
-}
-
 int RemoveJournals(const QString& path) {
     int failure = 0;
     for (const char* suffix : JournalSuffixes) {
@@ -299,9 +289,13 @@ int RemoveOwnFolder(const QString& path) {
     return ::unlinkat(parent.Fd(), parent.Name(), AT_REMOVEDIR) == 0 || errno == ENOENT ? 0 : errno;
 }
 
-bool CreatePrivateFile(const QString& path) {
-    const int fd = OpenPrivateFile(path);
-    return fd >= 0 && ::close(fd) == 0;
+int OpenPrivateFile(const QString& path) {
+    const int error = RemoveOwnFile(path);
+    if (error != 0) {
+        errno = error;
+        return -1;
+    }
+    return CreateNewPrivateFile(path);
 }
 
 bool CreateHeldPrivateFile(const QString& path, HeldFile& held) {

@@ -59,8 +59,10 @@ int RemoveOwnFolder(const QString& path);
 // ---- Copies of a database: owner-only files, and the journal files SQLite keeps beside them.
 
 // Makes path a new empty file only its owner may read and write, whatever the umask, in place of
-// what was at that name (the program's own file or link, never a folder). False when it cannot.
-bool CreatePrivateFile(const QString& path);
+// what was at that name (the program's own file or link, never a folder), and returns it open for
+// writing: it is written through this descriptor, never opened again by its name. -1, with errno,
+// when it cannot be made.
+int OpenPrivateFile(const QString& path);
 // Makes path a new owner-only file and holds it in `held` while a copy is written into it. What a
 // copy that did not finish left there is replaced; a file that another copy holds is not (EBUSY).
 // False, with errno, when it cannot be made.

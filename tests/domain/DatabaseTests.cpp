@@ -865,7 +865,7 @@ TEST(PrivateFiles, AreNotMadeWhereTheyCannotBe) {
     QTemporaryDir folder;
     const QString inFolder = QDir(folder.path()).filePath(QStringLiteral("sub"));
     ASSERT_TRUE(QDir().mkpath(inFolder + QStringLiteral("/x")));
-    EXPECT_FALSE(CreatePrivateFile(inFolder)) << "a folder is not replaced";
+    EXPECT_EQ(OpenPrivateFile(inFolder), -1) << "a folder is not replaced";
     EXPECT_FALSE(CopyPrivateFile(QDir(folder.path()).filePath(QStringLiteral("none")),
                                  QDir(folder.path()).filePath(QStringLiteral("copy"))));
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("copy"))));
