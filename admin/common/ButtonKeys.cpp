@@ -1,12 +1,60 @@
 #include "ButtonKeys.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
+#include <utility>
+#include <vector>
 
 namespace brevola {
 
 namespace {
+
+bool IsReturn(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// Tab or Shift+Tab alone: Ctrl+Tab is the main window's.
+bool IsTab(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && modifiers == Qt::NoModifier;
+}
+
+// A box where a held Return types one new line after another.
+bool TypesLines(const QObject* watched) {
+    if (const auto* lines = qobject_cast<const QPlainTextEdit*>(watched)) {
+        return !lines->isReadOnly();
+    }
+    if (const auto* text = qobject_cast<const QTextEdit*>(watched)) {
+        return !text->isReadOnly();
+    }
+    return false;
+}
+
+// No part of the control lies in the visible part of its window (a window inside the main window
+// counts as a window): a window made shorter leaves its lower controls where they were.
+bool OutOfSight(const QWidget* control) {
+    QRect place(QPoint(0, 0), control->size());
+    for (const QWidget* w = control; !w->isWindow() && !qobject_cast<const QMdiSubWindow*>(w->parentWidget());
+         w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        // A scroll area brings the control that gets the focus into view.
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+            area && area->viewport() == parent) {
+            return false;
+        }
+        place = place.translated(w->pos()) & parent->rect();
+        if (place.isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
 
 class ButtonKeys : public QObject {
 public:
@@ -17,12 +65,18 @@ public:
     static constexpr const char* Name = "ButtonKeys";
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) {
+        if (event->type() != QEvent::KeyPress || resending_ || !watched->isWidgetType()) {
             return false;
         }
-        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (IsReturn(key) && key->isAutoRepeat()) {
+            return !TypesLines(watched);
+        }
+        if (IsTab(key)) {
+            return Tab(static_cast<QWidget*>(watched), key);
+        }
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || modifiers != Qt::NoModifier) {
+        if (!IsReturn(key) || modifiers != Qt::NoModifier) {
             return false;
         }
         // Only the button that has the keys: a key press passed on to a parent is not its own.
@@ -33,6 +87,53 @@ public:
         button->click();
         return true;
     }
+
+private:
+    // Tab goes on to the next control, whatever a grid or list would do with it, and never into a
+    // control out of sight: for this one key the grid walks no cells and the controls out of sight
+    // take no focus, then each gets its own setting back.
+    bool Tab(QWidget* control, QKeyEvent* key) {
+        if (control != QApplication::focusWidget()) {
+            return false;
+        }
+        auto* view = qobject_cast<QAbstractItemView*>(control);
+        const bool walksCells = view && view->tabKeyNavigation();
+        std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> passedOver;
+        QWidget* window = control->window();
+        for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w != control && w->isVisible() && w->isEnabled() &&
+                OutOfSight(w)) {
+                passedOver.emplace_back(w, w->focusPolicy());
+            }
+        }
+        if (!walksCells && passedOver.empty()) {
+            return false;
+        }
+        if (walksCells) {
+            view->setTabKeyNavigation(false);
+        }
+        for (const auto& [w, policy] : passedOver) {
+            w->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy & ~Qt::TabFocus));
+        }
+        QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                        static_cast<quint16>(key->count()));
+        const QPointer<QAbstractItemView> keptView(view);
+        resending_ = true;
+        QCoreApplication::sendEvent(control, &again);
+        resending_ = false;
+        if (walksCells && keptView) {
+            keptView->setTabKeyNavigation(true);
+        }
+        for (const auto& [w, policy] : passedOver) {
+            if (w) {
+                w->setFocusPolicy(policy);
+            }
+        }
+        key->setAccepted(again.isAccepted());
+        return true;
+    }
+
+    bool resending_ = false;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "MasterDataWindows.h"
 #include "ModalDriver.h"
 #include "NotifyRecorder.h"
+#include "QtPrompt.h"
 #include "ScriptedDialogs.h"
 #include "WindowHelpers.h"
 #include "ZelkoMain.h"
@@ -17,9 +18,11 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
@@ -280,6 +283,65 @@ TEST_F(FormEmployeeTest, OnlyASavedInactiveEmployeeIsDeletedAfterTheQuestion) {
     EXPECT_EQ(notes.sent, QStringList{QStringLiteral("5:E2")});
     EXPECT_EQ(window.SaveType(), 0);
     EXPECT_EQ(window.IndexEmployee, 0);
+}
+
+// A key held on Delete presses it once, and the key's repeat answers nothing in the real question
+// box that the press opened: Return presses on its first press, so its repeats reach the box; Space
+// presses as it comes up, its repeats all before. The employee stays.
+TEST_F(FormEmployeeTest, AHeldKeyPressesDeleteOnceAndItsRepeatAnswersNoQuestion) {
+    constexpr int Repeats = 8;
+    int employees = 0;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        AddEmployee(QStringLiteral("E%1").arg(++employees), QStringLiteral("D1"), 1);
+        FormEmployee window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        Show(window, employees);
+        QPushButton* del = Button(window, QStringLiteral("CmdDelete"));
+        ASSERT_TRUE(del->isVisible());
+        del->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), del);
+
+        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+        int repeatsLeft = Repeats;
+        // The platform sends a held key's repeat as a release and a press, both marked as repeats.
+        const auto repeat = [&] {
+            for (; repeatsLeft > 0; --repeatsLeft) {
+                QWidget* keys = QApplication::focusWidget();
+                ASSERT_NE(keys, nullptr);
+                QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text, true);
+                QApplication::sendEvent(keys, &up);
+                QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text, true);
+                QApplication::sendEvent(keys, &down);
+            }
+        };
+        int asked = 0;
+        bool openAfterTheRepeat = false;
+        test::OnModal<QMessageBox>([&](QMessageBox* box) {
+            ++asked;
+            QApplication::setActiveWindow(box);
+            repeat();
+            QCoreApplication::processEvents();
+            openAfterTheRepeat = box->isVisible();
+            if (box->isVisible()) {
+                box->button(QMessageBox::No)->click();
+            }
+        });
+        QtPrompt real;
+        SetPrompt(&real);
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(del, &down);
+        repeat();
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : del, &up);
+        QCoreApplication::processEvents();
+        SetPrompt(&prompt);
+
+        EXPECT_EQ(asked, 1) << "Delete pressed " << asked << " times";
+        EXPECT_TRUE(openAfterTheRepeat) << "the repeat answered the question";
+        EXPECT_EQ(Count(QStringLiteral("Employee")), employees) << "the employee was deleted";
+    }
 }
 
 TEST_F(FormEmployeeTest, NoActiveEmployeeLeftDisablesTheCalendarMenus) {
