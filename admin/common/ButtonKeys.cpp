@@ -1,5 +1,6 @@
 #include "ButtonKeys.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
@@ -56,6 +57,10 @@ bool OutOfSight(const QWidget* control) {
     return false;
 }
 
+bool IsSpace(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Space;
+}
+
 class ButtonKeys : public QObject {
 public:
     explicit ButtonKeys(QObject* application) : QObject(application) {
@@ -65,23 +70,34 @@ public:
     static constexpr const char* Name = "ButtonKeys";
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress || resending_ || !watched->isWidgetType()) {
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || resending_) {
             return false;
         }
         auto* key = static_cast<QKeyEvent*>(event);
-        if (IsReturn(key) && key->isAutoRepeat()) {
-            return !TypesLines(watched);
+        if (event->type() == QEvent::KeyRelease) {
+            lastRelease_ = {key->key(), key->timestamp()};
+            // Space presses a button as it goes down (below), so its coming up presses nothing
+            // unless the button took the press itself.
+            const auto* button = qobject_cast<QAbstractButton*>(watched);
+            return IsSpace(key) && button && !button->isDown();
+        }
+        if (!watched->isWidgetType()) {
+            return false;
+        }
+        if ((IsReturn(key) || IsSpace(key)) && Repeat(key)) {
+            // A held key presses once; Space still types blanks into a box, Return new lines.
+            return IsReturn(key) ? !TypesLines(watched) : qobject_cast<QAbstractButton*>(watched) != nullptr;
         }
         if (IsTab(key)) {
             return Tab(static_cast<QWidget*>(watched), key);
         }
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if (!IsReturn(key) || modifiers != Qt::NoModifier) {
-            return false;
-        }
+        const bool presses = IsSpace(key) ? qobject_cast<QAbstractButton*>(watched) != nullptr
+                                          : IsReturn(key) && modifiers == Qt::NoModifier &&
+                                                qobject_cast<QPushButton*>(watched) != nullptr;
         // Only the button that has the keys: a key press passed on to a parent is not its own.
-        auto* button = qobject_cast<QPushButton*>(watched);
-        if (!button || !button->hasFocus() || !button->isEnabled()) {
+        auto* button = static_cast<QAbstractButton*>(watched);
+        if (!presses || !button->hasFocus() || !button->isEnabled()) {
             return false;
         }
         button->click();
@@ -133,6 +149,19 @@ private:
         return true;
     }
 
+    // A held key's repeat, also where the platform did not mark it: the window system sends each
+    // repeat as the key coming up and going down at the same moment, and when the two arrive apart
+    // the pair passes for a new keystroke.
+    bool Repeat(const QKeyEvent* key) const {
+        return key->isAutoRepeat() || (key->timestamp() != 0 && key->key() == lastRelease_.key &&
+                                       key->timestamp() == lastRelease_.timestamp);
+    }
+
+    struct Release {
+        int key = 0;
+        quint64 timestamp = 0;
+    };
+    Release lastRelease_;
     bool resending_ = false;
 };
 

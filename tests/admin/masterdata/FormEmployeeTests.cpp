@@ -286,61 +286,68 @@ TEST_F(FormEmployeeTest, OnlyASavedInactiveEmployeeIsDeletedAfterTheQuestion) {
 }
 
 // A key held on Delete presses it once, and the key's repeat answers nothing in the real question
-// box that the press opened: Return presses on its first press, so its repeats reach the box; Space
-// presses as it comes up, its repeats all before. The employee stays.
+// box that the press opened, whether the platform marks the repeat as one or sends it as the key
+// coming up and going down at one moment. The employee stays.
 TEST_F(FormEmployeeTest, AHeldKeyPressesDeleteOnceAndItsRepeatAnswersNoQuestion) {
     constexpr int Repeats = 8;
     int employees = 0;
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
-        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
-        AddEmployee(QStringLiteral("E%1").arg(++employees), QStringLiteral("D1"), 1);
-        FormEmployee window;
-        window.show();
-        QApplication::setActiveWindow(&window);
-        Show(window, employees);
-        QPushButton* del = Button(window, QStringLiteral("CmdDelete"));
-        ASSERT_TRUE(del->isVisible());
-        del->setFocus(Qt::TabFocusReason);
-        ASSERT_EQ(QApplication::focusWidget(), del);
+    for (const bool marked : {true, false}) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString() +
+                         (marked ? ", repeat marked" : ", repeat unmarked"));
+            AddEmployee(QStringLiteral("E%1").arg(++employees), QStringLiteral("D1"), 1);
+            FormEmployee window;
+            window.show();
+            QApplication::setActiveWindow(&window);
+            Show(window, employees);
+            QPushButton* del = Button(window, QStringLiteral("CmdDelete"));
+            ASSERT_TRUE(del->isVisible());
+            del->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), del);
 
-        const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
-        int repeatsLeft = Repeats;
-        // The platform sends a held key's repeat as a release and a press, both marked as repeats.
-        const auto repeat = [&] {
-            for (; repeatsLeft > 0; --repeatsLeft) {
-                QWidget* keys = QApplication::focusWidget();
-                ASSERT_NE(keys, nullptr);
-                QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text, true);
-                QApplication::sendEvent(keys, &up);
-                QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text, true);
-                QApplication::sendEvent(keys, &down);
-            }
-        };
-        int asked = 0;
-        bool openAfterTheRepeat = false;
-        test::OnModal<QMessageBox>([&](QMessageBox* box) {
-            ++asked;
-            QApplication::setActiveWindow(box);
+            const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+            quint64 moment = 1000 * static_cast<quint64>(employees);
+            const auto send = [&](QWidget* target, QEvent::Type type, bool repeat) {
+                QKeyEvent event(type, key, Qt::NoModifier, text, repeat);
+                event.setTimestamp(moment);
+                QApplication::sendEvent(target, &event);
+            };
+            // Each repeat: the key comes up and goes down again at one moment.
+            int repeatsLeft = Repeats;
+            const auto repeat = [&] {
+                for (; repeatsLeft > 0; --repeatsLeft) {
+                    QWidget* keys = QApplication::focusWidget();
+                    ASSERT_NE(keys, nullptr) << "the question closed";
+                    moment += 33;
+                    send(keys, QEvent::KeyRelease, marked);
+                    send(keys, QEvent::KeyPress, marked);
+                }
+            };
+            int asked = 0;
+            bool openAfterTheRepeat = false;
+            test::OnModal<QMessageBox>([&](QMessageBox* box) {
+                ++asked;
+                QApplication::setActiveWindow(box);
+                repeat();
+                QCoreApplication::processEvents();
+                openAfterTheRepeat = box->isVisible();
+                if (box->isVisible()) {
+                    box->button(QMessageBox::No)->click();
+                }
+            });
+            QtPrompt real;
+            SetPrompt(&real);
+            send(del, QEvent::KeyPress, false);
             repeat();
+            moment += 33;
+            send(QApplication::focusWidget() ? QApplication::focusWidget() : del, QEvent::KeyRelease, false);
             QCoreApplication::processEvents();
-            openAfterTheRepeat = box->isVisible();
-            if (box->isVisible()) {
-                box->button(QMessageBox::No)->click();
-            }
-        });
-        QtPrompt real;
-        SetPrompt(&real);
-        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(del, &down);
-        repeat();
-        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : del, &up);
-        QCoreApplication::processEvents();
-        SetPrompt(&prompt);
+            SetPrompt(&prompt);
 
-        EXPECT_EQ(asked, 1) << "Delete pressed " << asked << " times";
-        EXPECT_TRUE(openAfterTheRepeat) << "the repeat answered the question";
-        EXPECT_EQ(Count(QStringLiteral("Employee")), employees) << "the employee was deleted";
+            EXPECT_EQ(asked, 1) << "Delete pressed " << asked << " times";
+            EXPECT_TRUE(openAfterTheRepeat) << "the repeat answered the question";
+            EXPECT_EQ(Count(QStringLiteral("Employee")), employees) << "the employee was deleted";
+        }
     }
 }
 
