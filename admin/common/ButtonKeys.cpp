@@ -1,10 +1,11 @@
 #include "ButtonKeys.h"
 
+#include "WindowHelpers.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -33,26 +34,6 @@ bool TypesLines(const QObject* watched) {
     }
     if (const auto* text = qobject_cast<const QTextEdit*>(watched)) {
         return !text->isReadOnly();
-    }
-    return false;
-}
-
-// No part of the control lies in the visible part of its window (a window inside the main window
-// counts as a window): a window made shorter leaves its lower controls where they were.
-bool OutOfSight(const QWidget* control) {
-    QRect place(QPoint(0, 0), control->size());
-    for (const QWidget* w = control; !w->isWindow() && !qobject_cast<const QMdiSubWindow*>(w->parentWidget());
-         w = w->parentWidget()) {
-        const QWidget* parent = w->parentWidget();
-        // A scroll area brings the control that gets the focus into view.
-        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
-            area && area->viewport() == parent) {
-            return false;
-        }
-        place = place.translated(w->pos()) & parent->rect();
-        if (place.isEmpty()) {
-            return true;
-        }
     }
     return false;
 }

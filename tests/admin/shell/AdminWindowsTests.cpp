@@ -967,7 +967,7 @@ TEST_F(LoggedInWindowsTest, TabAndShiftTabLeaveEveryGridAndTheArrowsWalkItsCells
 // Tab alone goes round Department Setting and Holiday Setting, from the first control back to it,
 // passing over the grid below the visible part of a compact window (a new record, a record shown,
 // after a Save); Shift+Tab goes round the other way. With the window shown whole its grid is on the
-// way, and Tab leaves it again.
+// way, and Tab leaves it again. A record shown leaves the keys in a control in sight.
 TEST_F(LoggedInWindowsTest, TabGoesRoundTheWindowPassingOverAGridOutOfSight) {
     AdminObject().AddDepartment(QStringLiteral("D1"), QStringLiteral("S1"), QStringLiteral("Sales"),
                                 QStringLiteral("About Sales"));
@@ -1032,10 +1032,17 @@ TEST_F(LoggedInWindowsTest, TabGoesRoundTheWindowPassingOverAGridOutOfSight) {
         main->MenuItem(c.item)->trigger();
         QCoreApplication::processEvents();
         QWidget* window = main->MdiArea()->activeSubWindow()->widget();
+        QApplication::setActiveWindow(main.get());
         if (c.prepare) {
             c.prepare(*window);
         }
-        QApplication::setActiveWindow(main.get());
+        QCoreApplication::processEvents();
+        // The window left the keys where the user sees them.
+        if (const QWidget* focused = window->focusWidget()) {
+            EXPECT_TRUE(
+                QRect(focused->mapTo(window, QPoint(0, 0)), focused->size()).intersects(window->rect()))
+                << "the keys are out of sight, in " << ViewName(focused);
+        }
         auto* first = window->findChild<QWidget*>(QString::fromLatin1(c.first));
         auto* grid = window->findChild<QWidget*>(QString::fromLatin1(c.grid));
         ASSERT_TRUE(first && grid);
