@@ -1,12 +1,46 @@
 #include "ButtonKeys.h"
 
+#include "WindowHelpers.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTextEdit>
+#include <utility>
+#include <vector>
 
 namespace brevola {
 
 namespace {
+
+bool IsReturn(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+}
+
+// Tab or Shift+Tab alone: Ctrl+Tab is the main window's.
+bool IsTab(const QKeyEvent* key) {
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    return (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) && modifiers == Qt::NoModifier;
+}
+
+// A box where a held Return types one new line after another.
+bool TypesLines(const QObject* watched) {
+    if (const auto* lines = qobject_cast<const QPlainTextEdit*>(watched)) {
+        return !lines->isReadOnly();
+    }
+    if (const auto* text = qobject_cast<const QTextEdit*>(watched)) {
+        return !text->isReadOnly();
+    }
+    return false;
+}
+
+bool IsSpace(const QKeyEvent* key) {
+    return key->key() == Qt::Key_Space;
+}
 
 class ButtonKeys : public QObject {
 public:
@@ -17,22 +51,99 @@ public:
     static constexpr const char* Name = "ButtonKeys";
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) {
+        if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || resending_) {
             return false;
         }
-        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (event->type() == QEvent::KeyRelease) {
+            lastRelease_ = {key->key(), key->timestamp()};
+            // Space presses a button as it goes down (below), so its coming up presses nothing
+            // unless the button took the press itself.
+            const auto* button = qobject_cast<QAbstractButton*>(watched);
+            return IsSpace(key) && button && !button->isDown();
+        }
+        if (!watched->isWidgetType()) {
+            return false;
+        }
+        if ((IsReturn(key) || IsSpace(key)) && Repeat(key)) {
+            // A held key presses once; Space still types blanks into a box, Return new lines.
+            return IsReturn(key) ? !TypesLines(watched) : qobject_cast<QAbstractButton*>(watched) != nullptr;
+        }
+        if (IsTab(key)) {
+            return Tab(static_cast<QWidget*>(watched), key);
+        }
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || modifiers != Qt::NoModifier) {
-            return false;
-        }
+        const bool presses = IsSpace(key) ? qobject_cast<QAbstractButton*>(watched) != nullptr
+                                          : IsReturn(key) && modifiers == Qt::NoModifier &&
+                                                qobject_cast<QPushButton*>(watched) != nullptr;
         // Only the button that has the keys: a key press passed on to a parent is not its own.
-        auto* button = qobject_cast<QPushButton*>(watched);
-        if (!button || !button->hasFocus() || !button->isEnabled()) {
+        auto* button = static_cast<QAbstractButton*>(watched);
+        if (!presses || !button->hasFocus() || !button->isEnabled()) {
             return false;
         }
         button->click();
         return true;
     }
+
+private:
+    // Tab goes on to the next control, whatever a grid or list would do with it, and never into a
+    // control out of sight: for this one key the grid walks no cells and the controls out of sight
+    // take no focus, then each gets its own setting back.
+    bool Tab(QWidget* control, QKeyEvent* key) {
+        if (control != QApplication::focusWidget()) {
+            return false;
+        }
+        auto* view = qobject_cast<QAbstractItemView*>(control);
+        const bool walksCells = view && view->tabKeyNavigation();
+        std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> passedOver;
+        QWidget* window = control->window();
+        for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && w != control && w->isVisible() && w->isEnabled() &&
+                OutOfSight(w)) {
+                passedOver.emplace_back(w, w->focusPolicy());
+            }
+        }
+        if (!walksCells && passedOver.empty()) {
+            return false;
+        }
+        if (walksCells) {
+            view->setTabKeyNavigation(false);
+        }
+        for (const auto& [w, policy] : passedOver) {
+            w->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy & ~Qt::TabFocus));
+        }
+        QKeyEvent again(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                        static_cast<quint16>(key->count()));
+        const QPointer<QAbstractItemView> keptView(view);
+        resending_ = true;
+        QCoreApplication::sendEvent(control, &again);
+        resending_ = false;
+        if (walksCells && keptView) {
+            keptView->setTabKeyNavigation(true);
+        }
+        for (const auto& [w, policy] : passedOver) {
+            if (w) {
+                w->setFocusPolicy(policy);
+            }
+        }
+        key->setAccepted(again.isAccepted());
+        return true;
+    }
+
+    // A held key's repeat, also where the platform did not mark it: the window system sends each
+    // repeat as the key coming up and going down at the same moment, and when the two arrive apart
+    // the pair passes for a new keystroke.
+    bool Repeat(const QKeyEvent* key) const {
+        return key->isAutoRepeat() || (key->timestamp() != 0 && key->key() == lastRelease_.key &&
+                                       key->timestamp() == lastRelease_.timestamp);
+    }
+
+    struct Release {
+        int key = 0;
+        quint64 timestamp = 0;
+    };
+    Release lastRelease_;
+    bool resending_ = false;
 };
 
 } // namespace

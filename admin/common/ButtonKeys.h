@@ -2,10 +2,17 @@
 
 namespace brevola {
 
-// Return (and the keypad's Enter), with no other modifier, on a focused push button presses it as
-// Space does, in every window of the program: installed once on the application at the start.
-// Return anywhere else is left to the control and its window (a dialog's default button, a line
-// box's own Return, a new line in a multi-line box).
+// The keys every window of the program shares, from one filter installed on the application at
+// the start:
+// - Return (and the keypad's Enter), with no other modifier, on a focused push button presses it;
+//   Space presses a focused button as it goes down. Return anywhere else is left to the control
+//   and its window (a dialog's default button, a line box's own Return, a new line in a
+//   multi-line box).
+// - A button is pressed once per keystroke: the repeat of a held Return, Enter or Space is dropped
+//   (it would answer the question the first press opened), except where Return types new lines
+//   and Space blanks.
+// - Tab and Shift+Tab leave every grid and list as they leave any other control (the arrows walk
+//   the cells); a control outside the visible part of its window is passed over.
 void InstallButtonKeys();
 
 } // namespace brevola

@@ -56,6 +56,13 @@ void FormCalendar::SetDate(const QDate& date) {
     daySelected_ = date.isValid();
 }
 
+void FormCalendar::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The one picker opens as a new one would, with the calendar under the keys: the focus left on
+    // a button the last time would have Return press that button (a Reset clearing the date).
+    calendar_->setFocus(Qt::OtherFocusReason);
+}
+
 void FormCalendar::SaveClicked() {
     if (!daySelected_) {
         return; // no day chosen: the picker stays open

@@ -38,6 +38,9 @@ public:
     void SaveClicked();
     void ResetClicked();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Answer(const QString& text);
 

@@ -52,9 +52,8 @@ void PickListForm::SetUpList(const QString& caption, const QString& title, const
 void PickListForm::SetGrid(ListGrid* grid) {
     grid_ = grid;
     // The list is used from the keyboard as with the mouse: the arrows walk its rows, Return
-    // chooses the current one, Tab goes on to the buttons (the chosen row stays) and Escape
-    // closes the list choosing nothing.
-    grid_->setTabKeyNavigation(false);
+    // chooses the current one, Tab goes on to the buttons (the chosen row stays, as the program's
+    // keys have it for every grid) and Escape closes the list choosing nothing.
     grid_->installEventFilter(this);
 }
 

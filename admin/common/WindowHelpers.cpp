@@ -4,6 +4,7 @@
 #include "MainWindowHost.h"
 #include "ScreenFit.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
@@ -310,11 +311,41 @@ void KeepLockedTextLegible(QWidget* box) {
     box->setPalette(palette);
 }
 
+bool OutOfSight(const QWidget* control) {
+    QRect place(QPoint(0, 0), control->size());
+    for (const QWidget* w = control; !w->isWindow() && !qobject_cast<const QMdiSubWindow*>(w->parentWidget());
+         w = w->parentWidget()) {
+        const QWidget* parent = w->parentWidget();
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+            area && area->viewport() == parent) {
+            return false;
+        }
+        place = place.translated(w->pos()) & parent->rect();
+        if (place.isEmpty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// The window that holds the control: a window inside the main window, else its top-level window.
+const QWidget* FormOf(const QWidget* control) {
+    const QWidget* w = control;
+    while (!w->isWindow() && !qobject_cast<const QMdiSubWindow*>(w->parentWidget())) {
+        w = w->parentWidget();
+    }
+    return w;
+}
+
+} // namespace
+
 void FocusFirstOpenBox(QWidget* after) {
-    const QWidget* window = after->window();
+    const QWidget* window = FormOf(after);
     for (QWidget* w = after->nextInFocusChain(); w && w != after; w = w->nextInFocusChain()) {
         if (!window->isAncestorOf(w) || !w->isEnabled() || !w->isVisibleTo(window) ||
-            !(w->focusPolicy() & Qt::TabFocus)) {
+            !(w->focusPolicy() & Qt::TabFocus) || OutOfSight(w)) {
             continue;
         }
         const auto* line = qobject_cast<const QLineEdit*>(w);

@@ -86,9 +86,14 @@ int BoxColumn(const QWidget* parent, int captionLeftTwips, int designedTwips, co
 void KeepLockedTextLegible(QWidget* box);
 
 // Gives the focus to the first box after `after`, in the window's tab order, that the user can type
-// into or choose in (enabled, shown, not read-only): where a record chosen from a pick-list lets
-// typing begin once its key box is locked. Nothing happens when there is none.
+// into or choose in (enabled, shown, in sight, not read-only): where a record chosen from a
+// pick-list lets typing begin once its key box is locked. Nothing happens when there is none.
 void FocusFirstOpenBox(QWidget* after);
+
+// No part of the control lies in the visible part of its window: a window made shorter or narrower
+// leaves the controls beyond its edge where they were. A control inside a scroll area counts as in
+// sight (the area brings it into view when it takes the focus).
+bool OutOfSight(const QWidget* control);
 
 // Controls placed at a position and size in twips (a height of 0 keeps the control's own).
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top, int width = 0);

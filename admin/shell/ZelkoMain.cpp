@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -74,9 +75,10 @@ public:
     }
 };
 
-// While a popup (a combo's open list, a menu) has the keys, the keys that close a child window are
-// the popup's: a combo's list closes itself on F4 before the main window's keys are looked up, and
-// the window behind it would then close with it.
+// While a popup (a combo's open list, a menu) has the keys, the keys that close a child window or
+// switch to another one close the popup only, as a combo's list closes itself on F4; pressed again,
+// with the popup closed, they do their window work. Otherwise the window behind the list would close
+// with it, or another window would become active while the list still changes the one left behind.
 class PopupKeepsKeys : public QObject {
 public:
     explicit PopupKeepsKeys(QAction* action) : QObject(action), action_(action) {
@@ -88,16 +90,34 @@ public:
         }
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ShortcutOverride && QApplication::activePopupWidget()) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (action_->shortcuts().contains(QKeySequence(key->keyCombination()))) {
-                event->accept(); // the popup takes the key as a key press
-            }
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) {
+            return QObject::eventFilter(watched, event);
         }
-        return QObject::eventFilter(watched, event);
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup || !WindowKey(static_cast<QKeyEvent*>(event))) {
+            return QObject::eventFilter(watched, event);
+        }
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept(); // the popup takes the key as a key press
+            return QObject::eventFilter(watched, event);
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(popup->parentWidget())) {
+            combo->hidePopup();
+        } else {
+            popup->close();
+        }
+        return true;
     }
 
 private:
+    bool WindowKey(const QKeyEvent* key) const {
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            key->modifiers().testFlag(Qt::ControlModifier)) {
+            return true; // the next or the previous child window
+        }
+        return action_->shortcuts().contains(QKeySequence(key->keyCombination()));
+    }
+
     QAction* action_;
 };
 

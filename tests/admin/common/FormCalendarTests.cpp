@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -100,6 +101,35 @@ TEST(FormCalendar, EachPickWritesOnlyIntoTheLastCaller) {
     PickWith(&second, QDate(2004, 4, 1), [](FormCalendar& picker) { Button(picker, "Command1")->click(); });
     EXPECT_EQ(first.property("ResultWindow").toString(), "03/15/2004");
     EXPECT_EQ(second.property("ResultWindow").toString(), "#$%");
+}
+
+// The one picker opens as it did the first time however it was left: after a Reset pressed from the
+// keyboard the keys are in the calendar again, where Return gives the day, not another Reset.
+TEST(FormCalendar, OpensWithTheKeysInTheCalendarAfterAReset) {
+    QObject caller;
+    const auto inCalendar = [](FormCalendar& picker) {
+        const QWidget* focused = QApplication::focusWidget();
+        return focused && (focused == picker.Calendar() || picker.Calendar()->isAncestorOf(focused));
+    };
+    for (int time = 1; time <= 3; ++time) {
+        SCOPED_TRACE(time);
+        EXPECT_EQ(PickWith(&caller, QDate(2004, 3, 15),
+                           [&](FormCalendar& picker) {
+                               QApplication::setActiveWindow(&picker);
+                               EXPECT_TRUE(inCalendar(picker));
+                               QPushButton* reset = Button(picker, "Command1");
+                               reset->setFocus(Qt::TabFocusReason);
+                               QTest::keyClick(reset, Qt::Key_Return);
+                           }),
+                  "#$%");
+        EXPECT_EQ(PickWith(&caller, QDate(2004, 3, 15),
+                           [&](FormCalendar& picker) {
+                               QApplication::setActiveWindow(&picker);
+                               EXPECT_TRUE(inCalendar(picker));
+                               QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                           }),
+                  "03/15/2004");
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "MasterDataWindows.h"
 #include "ModalDriver.h"
 #include "NotifyRecorder.h"
+#include "QtPrompt.h"
 #include "ScriptedDialogs.h"
 #include "WindowHelpers.h"
 #include "ZelkoMain.h"
@@ -17,9 +18,11 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
@@ -280,6 +283,72 @@ TEST_F(FormEmployeeTest, OnlyASavedInactiveEmployeeIsDeletedAfterTheQuestion) {
     EXPECT_EQ(notes.sent, QStringList{QStringLiteral("5:E2")});
     EXPECT_EQ(window.SaveType(), 0);
     EXPECT_EQ(window.IndexEmployee, 0);
+}
+
+// A key held on Delete presses it once, and the key's repeat answers nothing in the real question
+// box that the press opened, whether the platform marks the repeat as one or sends it as the key
+// coming up and going down at one moment. The employee stays.
+TEST_F(FormEmployeeTest, AHeldKeyPressesDeleteOnceAndItsRepeatAnswersNoQuestion) {
+    constexpr int Repeats = 8;
+    int employees = 0;
+    for (const bool marked : {true, false}) {
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString() +
+                         (marked ? ", repeat marked" : ", repeat unmarked"));
+            AddEmployee(QStringLiteral("E%1").arg(++employees), QStringLiteral("D1"), 1);
+            FormEmployee window;
+            window.show();
+            QApplication::setActiveWindow(&window);
+            Show(window, employees);
+            QPushButton* del = Button(window, QStringLiteral("CmdDelete"));
+            ASSERT_TRUE(del->isVisible());
+            del->setFocus(Qt::TabFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), del);
+
+            const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+            quint64 moment = 1000 * static_cast<quint64>(employees);
+            const auto send = [&](QWidget* target, QEvent::Type type, bool repeat) {
+                QKeyEvent event(type, key, Qt::NoModifier, text, repeat);
+                event.setTimestamp(moment);
+                QApplication::sendEvent(target, &event);
+            };
+            // Each repeat: the key comes up and goes down again at one moment.
+            int repeatsLeft = Repeats;
+            const auto repeat = [&] {
+                for (; repeatsLeft > 0; --repeatsLeft) {
+                    QWidget* keys = QApplication::focusWidget();
+                    ASSERT_NE(keys, nullptr) << "the question closed";
+                    moment += 33;
+                    send(keys, QEvent::KeyRelease, marked);
+                    send(keys, QEvent::KeyPress, marked);
+                }
+            };
+            int asked = 0;
+            bool openAfterTheRepeat = false;
+            test::OnModal<QMessageBox>([&](QMessageBox* box) {
+                ++asked;
+                QApplication::setActiveWindow(box);
+                repeat();
+                QCoreApplication::processEvents();
+                openAfterTheRepeat = box->isVisible();
+                if (box->isVisible()) {
+                    box->button(QMessageBox::No)->click();
+                }
+            });
+            QtPrompt real;
+            SetPrompt(&real);
+            send(del, QEvent::KeyPress, false);
+            repeat();
+            moment += 33;
+            send(QApplication::focusWidget() ? QApplication::focusWidget() : del, QEvent::KeyRelease, false);
+            QCoreApplication::processEvents();
+            SetPrompt(&prompt);
+
+            EXPECT_EQ(asked, 1) << "Delete pressed " << asked << " times";
+            EXPECT_TRUE(openAfterTheRepeat) << "the repeat answered the question";
+            EXPECT_EQ(Count(QStringLiteral("Employee")), employees) << "the employee was deleted";
+        }
+    }
 }
 
 TEST_F(FormEmployeeTest, NoActiveEmployeeLeftDisablesTheCalendarMenus) {

@@ -5,8 +5,16 @@
 #include "EmployeeReportWindows.h"
 #include "EmployeeRow.h"
 #include "FakeFingerprint.h"
+#include "FormCalendar.h"
+#include "FormDepartment.h"
 #include "FormEditPersonal.h"
+#include "FormHoliday.h"
+#include "FormListAdmin.h"
+#include "FormListDepartment.h"
 #include "FormListEmployee.h"
+#include "FormListHoliday.h"
+#include "FormListShift.h"
+#include "ModalWatchdog.h"
 #include "ProgramState.h"
 #include "ScriptedDialogs.h"
 #include "Startup.h"
@@ -14,6 +22,7 @@
 #include "frmAttendanceMethod.h"
 #include "frmBackupNRestore.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -642,17 +651,32 @@ TEST_F(LoggedInWindowsTest, ClosingAChildWindowActivatesTheOneActiveBeforeIt) {
     }
 }
 
-// With a combo's list open, the keys that close a child window close the list only; pressed again
-// they close the window.
-TEST_F(LoggedInWindowsTest, CloseKeysWithAComboListOpenCloseTheListOnly) {
+// With a combo's list open, the keys that close a child window or switch to another one close the
+// list only, the window it belongs to staying open and active; pressed again, with the list closed,
+// they close the window or switch to the other one.
+TEST_F(LoggedInWindowsTest, WindowKeysWithAComboListOpenCloseTheListOnly) {
     const std::pair<const char*, const char*> combos[] = {{"MNEmployeeInformation", "TxtEmployeeGender"},
                                                           {"MNEmployeeInformation", "TxtEmployeeCountry"},
                                                           {"MNEditedLog", "cboMonth"},
                                                           {"MNShift", "ComboBeginHour"},
                                                           {"MNHolidayInformation", "ComboMonth"}};
-    for (const QKeyCombination key : {Qt::CTRL | Qt::Key_F4, Qt::CTRL | Qt::Key_W}) {
+    struct Key {
+        QKeyCombination key;
+        bool closes; // else it switches to the other window
+    };
+    const Key keys[] = {{Qt::CTRL | Qt::Key_F4, true},
+                        {Qt::CTRL | Qt::Key_W, true},
+                        {Qt::CTRL | Qt::Key_Tab, false},
+                        {Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab, false}};
+    const auto press = [](QWidget* target, QKeyCombination key) {
+        QTest::keyClick(target, key.key(), key.keyboardModifiers());
+        QTest::keyRelease(target, Qt::Key_Control); // the window switch is made as Ctrl comes up
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    for (const Key& k : keys) {
         for (const auto& [item, name] : combos) {
-            SCOPED_TRACE(std::string(name) + ", " + QKeySequence(key).toString().toStdString());
+            SCOPED_TRACE(std::string(name) + ", " + QKeySequence(k.key).toString().toStdString());
             main->MenuItem("MNMonthCalendar")->trigger(); // the window behind it
             main->MenuItem(item)->trigger();
             QCoreApplication::processEvents();
@@ -666,18 +690,22 @@ TEST_F(LoggedInWindowsTest, CloseKeysWithAComboListOpenCloseTheListOnly) {
                 combo->showPopup();
                 QCoreApplication::processEvents();
                 ASSERT_NE(QApplication::activePopupWidget(), nullptr);
-                QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
-                QCoreApplication::processEvents();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                press(QApplication::focusWidget(), k.key);
+                EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the list stays open";
                 ASSERT_EQ(main->MdiArea()->subWindowList().size(), 2) << "a window closed with the list";
-                EXPECT_EQ(main->MdiArea()->activeSubWindow(), active);
+                EXPECT_EQ(main->MdiArea()->activeSubWindow(), active) << "another window became active";
                 ASSERT_TRUE(combo);
-                combo->hidePopup();
-                QCoreApplication::processEvents();
-                QTest::keyClick(combo, key.key(), key.keyboardModifiers());
-                QCoreApplication::processEvents();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                EXPECT_EQ(main->MdiArea()->subWindowList().size(), 1) << "the keys closed no window";
+                if (QWidget* popup = QApplication::activePopupWidget()) {
+                    popup->close();
+                }
+                combo->setFocus(Qt::OtherFocusReason);
+                press(combo, k.key);
+                if (k.closes) {
+                    EXPECT_EQ(main->MdiArea()->subWindowList().size(), 1) << "the keys closed no window";
+                } else {
+                    EXPECT_EQ(main->MdiArea()->subWindowList().size(), 2);
+                    EXPECT_NE(main->MdiArea()->activeSubWindow(), active) << "the keys switched to no window";
+                }
             }();
             main->MdiArea()->closeAllSubWindows();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -790,6 +818,258 @@ TEST_F(LoggedInWindowsTest, ReturnPressesTheFocusedButtonInEveryWindow) {
         }
     }
     EXPECT_GT(caller.chosen, 0) << "Choose Employee chose the list's row";
+}
+
+// The control that has the keys is the view or one of its parts.
+bool KeysIn(const QWidget* view) {
+    const QWidget* focused = QApplication::focusWidget();
+    return focused && (focused == view || view->isAncestorOf(focused));
+}
+
+std::string ViewName(const QWidget* view) {
+    return view->objectName().isEmpty() ? view->metaObject()->className() : view->objectName().toStdString();
+}
+
+// Every grid and list of the window that Tab can reach: Tab and Shift+Tab leave it as they leave any
+// other control, its current cell kept; the arrows walk its cells. Returns the views checked.
+QStringList CheckViewKeys(QWidget& window) {
+    QStringList checked;
+    for (QAbstractItemView* view : window.findChildren<QAbstractItemView*>()) {
+        if (!view->isVisible() || !view->isEnabled() || !(view->focusPolicy() & Qt::TabFocus)) {
+            continue;
+        }
+        SCOPED_TRACE(ViewName(view));
+        view->setFocus(Qt::OtherFocusReason);
+        if (!KeysIn(view)) {
+            ADD_FAILURE() << "the view takes no focus";
+            continue;
+        }
+        const QModelIndex before = view->currentIndex();
+        bool walked = false;
+        for (const Qt::Key arrow : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left}) {
+            QTest::keyClick(view, arrow);
+            if (view->currentIndex() != before) {
+                walked = true;
+                break;
+            }
+        }
+        const QAbstractItemModel* cells = view->model();
+        if (cells && cells->rowCount() * cells->columnCount() > 1) {
+            EXPECT_TRUE(walked) << "the arrows walk no cell";
+        }
+        for (const QKeyCombination key :
+             {QKeyCombination(Qt::Key_Tab), Qt::ShiftModifier | Qt::Key_Backtab}) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+            view->setFocus(Qt::OtherFocusReason);
+            const QModelIndex current = view->currentIndex();
+            QTest::keyClick(view, key.key(), key.keyboardModifiers());
+            EXPECT_FALSE(KeysIn(view)) << "the keys stay in the view";
+            EXPECT_EQ(view->currentIndex(), current) << "the key walked a cell";
+        }
+        checked << QString::fromStdString(ViewName(view));
+    }
+    return checked;
+}
+
+// Every grid and list of the program's windows, pick-lists and date picker included: Tab and
+// Shift+Tab leave it, the arrows walk its cells.
+TEST_F(LoggedInWindowsTest, TabAndShiftTabLeaveEveryGridAndTheArrowsWalkItsCells) {
+    ScriptedDialogs dialogs;
+    enum Opens { Child, Modal, Made };
+    struct Case {
+        const char* name;
+        Opens opens;
+        const char* item;               // the menu item that opens the window
+        std::function<QWidget*()> make; // or the window, made here
+        QStringList views;              // its grids and lists that Tab can reach
+    };
+    const auto child = [](const char* name, const char* item, QStringList views) {
+        return Case{name, Child, item, nullptr, std::move(views)};
+    };
+    const auto modal = [](const char* name, const char* item, QStringList views) {
+        return Case{name, Modal, item, nullptr, std::move(views)};
+    };
+    const auto made = [](const char* name, std::function<QWidget*()> make, QStringList views) {
+        return Case{name, Made, nullptr, std::move(make), std::move(views)};
+    };
+    const Case cases[] = {
+        child("Department Setting", "MNDepartmentInformation", {"GridEmployee"}),
+        child("Holiday Setting", "MNHolidayInformation", {"GridHoliday"}),
+        child("Monthly Calendar", "MNMonthCalendar", {"ListEmployee", "Grid"}),
+        child("Year At Glance", "MNYearAtGlance", {"ListEmployee", "GridHead", "Grid"}),
+        child("Time Log Editing", "MNEditedLog", {"dtgTimeLog"}),
+        modal("Export To Excel", "MNReport2Excel", {"GridEmployee", "ComboCondition"}),
+        modal("Employee Report", "MNReportEmployee", {"GridEmployee"}),
+        modal("Department Report", "MNReportDepartment", {"GridDepartment"}),
+        modal("Shift Report", "MNReportShift", {"GridShift"}),
+        modal("Birth Date Report", "MNReportEmployeeBirthDate", {"GridDepartment"}),
+        modal("Anniversary Report", "MNReportAnniversary", {"GridDepartment"}),
+        modal("Employee Detail Report", "MNReportEmployeeDetail", {"GridEmployee", "ComboCondition"}),
+        modal("Break Time Report", "MNReportBreakTime", {"GridEmployee"}),
+        modal("Annual Statistic Report", "MNReportStatistic", {"GridEmployee", "ListStatus"}),
+        modal("Recapitulation Report", "MNReportRekapitulasi", {"GridEmployee"}),
+        modal("Employee Log Report", "MNReportLog", {"GridEmployee"}),
+        made("List of Employees",
+             [] {
+                 auto* list = new FormListEmployee;
+                 list->ArrangeGrid();
+                 return list;
+             },
+             {"GridEmployee"}),
+        made("List of Shifts", [] { return new FormListShift; }, {"GridShift"}),
+        made("List of Departments", [] { return new FormListDepartment; }, {"GridDepartment"}),
+        made("List of Holidays", [] { return new FormListHoliday; }, {"GridYear"}),
+        made("List of Administrators", [] { return new FormListAdmin; }, {"GridAdministrator"}),
+        made("Date picker", [] { return new FormCalendar; }, {"qt_calendar_calendarview"}),
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList checked;
+        switch (c.opens) {
+        case Made: {
+            std::unique_ptr<QWidget> window(c.make());
+            window->show();
+            QApplication::setActiveWindow(window.get());
+            checked = CheckViewKeys(*window);
+            break;
+        }
+        case Modal: {
+            bool opened = false;
+            OnModal<QWidget>([&](QWidget* window) {
+                opened = true;
+                QApplication::setActiveWindow(window);
+                checked = CheckViewKeys(*window);
+                window->close();
+            });
+            main->MenuItem(c.item)->trigger();
+            EXPECT_TRUE(opened) << "no modal window opened";
+            break;
+        }
+        case Child: {
+            main->MenuItem(c.item)->trigger();
+            QCoreApplication::processEvents();
+            QMdiSubWindow* sub = main->MdiArea()->activeSubWindow();
+            ASSERT_NE(sub, nullptr) << "no window opened";
+            QApplication::setActiveWindow(main.get());
+            checked = CheckViewKeys(*sub->widget());
+            break;
+        }
+        }
+        checked.sort();
+        QStringList views = c.views;
+        views.sort();
+        EXPECT_EQ(checked, views);
+        main->MdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Tab alone goes round Department Setting and Holiday Setting, from the first control back to it,
+// passing over the grid below the visible part of a compact window (a new record, a record shown,
+// after a Save); Shift+Tab goes round the other way. With the window shown whole its grid is on the
+// way, and Tab leaves it again. A record shown leaves the keys in a control in sight.
+TEST_F(LoggedInWindowsTest, TabGoesRoundTheWindowPassingOverAGridOutOfSight) {
+    AdminObject().AddDepartment(QStringLiteral("D1"), QStringLiteral("S1"), QStringLiteral("Sales"),
+                                QStringLiteral("About Sales"));
+    struct Case {
+        const char* name;
+        const char* item;
+        std::function<void(QWidget&)> prepare;
+        const char* first; // the control the round begins and ends at
+        const char* grid;
+        bool gridInSight;
+    };
+    const auto click = [](const char* button) {
+        return [button](QWidget& window) {
+            window.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+        };
+    };
+    const auto department = [](QWidget& window) {
+        auto& form = static_cast<FormDepartment&>(window);
+        form.IndexDepartment = 1;
+        form.SetMode(0);
+    };
+    const auto holidayYear = [](QWidget& window) {
+        auto& form = static_cast<FormHoliday&>(window);
+        form.IndexYearHoliday = 1;
+        form.SetMode(0);
+    };
+    const Case cases[] = {
+        {"Department Setting, a new department", "MNDepartmentInformation", nullptr, "TxtDepartmentCode",
+         "GridEmployee", false},
+        {"Department Setting, a department shown", "MNDepartmentInformation", department, "TxtDepartmentName",
+         "GridEmployee", false},
+        {"Department Setting, after Save", "MNDepartmentInformation",
+         [&](QWidget& window) {
+             department(window);
+             click("CmdSave")(window);
+         },
+         "TxtDepartmentName", "GridEmployee", false},
+        {"Department Setting, its employees shown", "MNDepartmentInformation",
+         [&](QWidget& window) {
+             department(window);
+             click("CmdView")(window);
+         },
+         "TxtDepartmentName", "GridEmployee", true},
+        {"Holiday Setting, a new year", "MNHolidayInformation", nullptr, "TxtYear", "GridHoliday", false},
+        {"Holiday Setting, a year shown", "MNHolidayInformation", holidayYear, "CmdYear", "GridHoliday",
+         false},
+        {"Holiday Setting, after Save", "MNHolidayInformation",
+         [&](QWidget& window) {
+             holidayYear(window);
+             click("CmdSave")(window);
+         },
+         "CmdYear", "GridHoliday", false},
+        {"Holiday Setting, its holidays shown", "MNHolidayInformation",
+         [&](QWidget& window) {
+             holidayYear(window);
+             click("CmdView")(window);
+         },
+         "CmdYear", "GridHoliday", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        main->MenuItem(c.item)->trigger();
+        QCoreApplication::processEvents();
+        QWidget* window = main->MdiArea()->activeSubWindow()->widget();
+        QApplication::setActiveWindow(main.get());
+        if (c.prepare) {
+            c.prepare(*window);
+        }
+        QCoreApplication::processEvents();
+        // The window left the keys where the user sees them.
+        if (const QWidget* focused = window->focusWidget()) {
+            EXPECT_TRUE(
+                QRect(focused->mapTo(window, QPoint(0, 0)), focused->size()).intersects(window->rect()))
+                << "the keys are out of sight, in " << ViewName(focused);
+        }
+        auto* first = window->findChild<QWidget*>(QString::fromLatin1(c.first));
+        auto* grid = window->findChild<QWidget*>(QString::fromLatin1(c.grid));
+        ASSERT_TRUE(first && grid);
+        for (const QKeyCombination key :
+             {QKeyCombination(Qt::Key_Tab), Qt::ShiftModifier | Qt::Key_Backtab}) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+            first->setFocus(Qt::OtherFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), first);
+            QStringList reached;
+            bool inGrid = false;
+            for (int press = 0; press < 80; ++press) {
+                QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+                QWidget* focused = QApplication::focusWidget();
+                if (!focused || focused == first) {
+                    break;
+                }
+                inGrid = inGrid || KeysIn(grid);
+                reached << QString::fromStdString(ViewName(focused));
+            }
+            EXPECT_EQ(QApplication::focusWidget(), first) << "not round to the first control; reached "
+                                                          << reached.join(QStringLiteral(", ")).toStdString();
+            EXPECT_EQ(inGrid, c.gridInSight)
+                << "reached " << reached.join(QStringLiteral(", ")).toStdString();
+        }
+        main->MdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace
