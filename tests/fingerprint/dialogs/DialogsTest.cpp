@@ -388,10 +388,21 @@ TEST_F(DialogsTest, CaptureAndVerificationTimeOut) {
         EXPECT_TRUE(AllEqual(templ, 0, templ.size(), Sentinel));
     }
     {
+        Script script = MakeScript({S::Empty});
+        EXPECT_EQ(-205, script.Run([&] { return QFPLiveVerify(handle, 0, other.data()); }));
+    }
+    {
+        // Another finger never ends the verification, however many captures it takes: only its
+        // time-out or Cancel does.
+        setenv("RIDGELOP_DIALOG_TIMEOUT_MS", NoTimeOutMs, 1);
         Script script = MakeScript({S::FingerA});
-        EXPECT_EQ(-205, script.Run([&] { return QFPLiveVerify(handle, 0, other.data()); }))
+        script.onCapture = [](int n, QWidget* dialog) {
+            if (n == 5)
+                Escape(dialog);
+        };
+        EXPECT_EQ(-204, script.Run([&] { return QFPLiveVerify(handle, 0, other.data()); }))
             << "another finger";
-        EXPECT_GE(script.capturesSeen, 1);
+        EXPECT_GE(script.capturesSeen, 5);
     }
 }
 
