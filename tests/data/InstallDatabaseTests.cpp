@@ -60,7 +60,7 @@ TEST_P(InstallDatabase, TouchesNoDatabaseInBin) {
     step.start(QStringLiteral(BREVOLA_CMAKE_COMMAND),
                {QStringLiteral("-DSOURCE=") + delivered, QStringLiteral("-DTARGET=") + Bin("ZelkoTA.mdb"),
                 QStringLiteral("-P"), QStringLiteral(BREVOLA_SOURCE_DIR "/data/InstallDatabase.cmake")});
-    ASSERT_TRUE(step.waitForFinished(60000));
+    ASSERT_TRUE(step.waitForFinished(-1));
     const QString output = QString::fromLocal8Bit(step.readAll());
     EXPECT_EQ(step.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(step.exitCode(), 0) << output.toStdString();

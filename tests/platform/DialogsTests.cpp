@@ -9,25 +9,24 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace brevola::test {
 namespace {
-
-void Wait(std::chrono::milliseconds time) {
-    QEventLoop loop;
-    QTimer::singleShot(time, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 TEST(ScriptedDialogs, PreviewKeepsEveryPagesTextsAndWritesThePdf) {
     ScriptedDialogs dialogs;
@@ -164,30 +163,105 @@ TEST(QtDialogs, PreviewIsOurMaximizedPreviewWindowAndReturnsWhenClosed) {
     EXPECT_LT(document.painted.size(), 5u); // only what came into view
 }
 
-// The watchdog and OnModal fail the test instead of waiting for ever.
+// The watchdog and OnModal fail the test instead of waiting for ever, and never take a window the
+// program is working in or the test is waiting for as a stuck one, however long it stays.
 class ShortModalTimeout : public ::testing::Test {
 protected:
     void SetUp() override { qputenv("BREVOLA_MODAL_TIMEOUT_MS", "300"); }
     void TearDown() override { qunsetenv("BREVOLA_MODAL_TIMEOUT_MS"); }
+
+    // Long enough for a window nobody answers to be taken as stuck several times over.
+    static bool Waited(const QElapsedTimer& since) { return since.elapsed() > 3 * ModalTimeout().count(); }
 };
 
 TEST_F(ShortModalTimeout, AModalWindowNobodyAnswersFailsTheTestAndIsClosed) {
-    EXPECT_NONFATAL_FAILURE(
-        {
+    // A blinking cursor is not progress.
+    const std::function<int()> questions[] = {
+        [] {
             QDialog dialog;
             dialog.setWindowTitle(QStringLiteral("Forgotten"));
-            dialog.exec();
+            return dialog.exec();
         },
-        "\"Forgotten\" still open");
+        [] {
+            QMessageBox box(QMessageBox::Question, QStringLiteral("Forgotten"), QStringLiteral("Delete?"),
+                            QMessageBox::Yes | QMessageBox::No);
+            return box.exec();
+        },
+        [] {
+            QInputDialog input;
+            input.setWindowTitle(QStringLiteral("Forgotten"));
+            return input.exec();
+        },
+    };
+    for (const auto& question : questions) {
+        EXPECT_NONFATAL_FAILURE(EXPECT_EQ(question(), QDialog::Rejected), "\"Forgotten\" still open");
+    }
 }
 
-TEST_F(ShortModalTimeout, WaitingForAModalWindowThatNeverComesFails) {
+TEST_F(ShortModalTimeout, AWindowAtWorkOrAwaitedIsNeverStuck) {
+    struct Case {
+        const char* what;
+        std::function<void(QProgressDialog&)> run;
+    };
+    const Case cases[] = {
+        {"work in the program's own loop, as an export does",
+         [](QProgressDialog& progress) {
+             progress.show();
+             QElapsedTimer since;
+             since.start();
+             for (int page = 0; !Waited(since) && !progress.wasCanceled(); ++page) {
+                 progress.setValue(page % 100);
+                 QCoreApplication::processEvents();
+             }
+         }},
+        {"work that reports from outside while the window waits in its exec()",
+         [](QProgressDialog& progress) {
+             QElapsedTimer since;
+             since.start();
+             QTimer step;
+             QObject::connect(&step, &QTimer::timeout, &progress, [&] {
+                 progress.setValue((progress.value() + 1) % 100);
+                 if (Waited(since)) {
+                     progress.accept();
+                 }
+             });
+             step.start(20);
+             progress.exec();
+         }},
+        {"a window the test answers by its own timer",
+         [](QProgressDialog& progress) {
+             DrivingModals driving;
+             QElapsedTimer since;
+             since.start();
+             QTimer answer;
+             QObject::connect(&answer, &QTimer::timeout, &progress, [&] {
+                 if (Waited(since)) {
+                     progress.accept();
+                 }
+             });
+             answer.start(20);
+             progress.exec();
+         }},
+    };
+    for (const Case& c : cases) {
+        QProgressDialog progress(QStringLiteral("Working"), QStringLiteral("Cancel"), 0, 100);
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setMinimumDuration(0);
+        progress.setAutoReset(false);
+        c.run(progress);
+        EXPECT_FALSE(progress.wasCanceled()) << c.what;
+    }
+}
+
+TEST_F(ShortModalTimeout, WaitingForAModalWindowThatNeverComesFailsAtTheTestsEnd) {
     EXPECT_NONFATAL_FAILURE(
         {
             OnModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-            Wait(std::chrono::milliseconds(600));
+            FinishModalWaits();
         },
         "no modal QFileDialog appeared");
+    // A wait given up by the test says nothing.
+    OnModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); })->Cancel();
 }
 
 } // namespace

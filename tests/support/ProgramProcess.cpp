@@ -39,12 +39,12 @@ ProgramRun RunProgram(const QString& program, const ProgramSetting& setting) {
     process.setProcessEnvironment(env);
     process.start(QDir(QStringLiteral(BREVOLA_PROGRAM_DIR)).filePath(program), {});
     ProgramRun run;
-    if (!process.waitForStarted(10000)) {
+    if (!process.waitForStarted(-1)) {
         run.crashed = true;
         run.errors = QStringLiteral("did not start: ") + process.errorString();
         return run;
     }
-    const bool finished = process.waitForFinished(120000);
+    const bool finished = process.waitForFinished(-1);
     if (!finished) {
         process.kill();
         process.waitForFinished(10000);

@@ -14,7 +14,7 @@ namespace brevola::test {
 template <typename Window>
 bool DriveModal(const std::function<void()>& open, const std::function<void(Window&)>& act) {
     auto ran = std::make_shared<bool>(false);
-    OnModal<Window>([ran, act](Window* window) {
+    const auto wait = OnModal<Window>([ran, act](Window* window) {
         *ran = true;
         QPointer<Window> guard(window);
         act(*window);
@@ -23,6 +23,7 @@ bool DriveModal(const std::function<void()>& open, const std::function<void(Wind
         }
     });
     open();
+    wait->Cancel(); // a window that did not open is said below, once
     EXPECT_TRUE(*ran) << "the modal window did not open";
     return *ran;
 }

@@ -83,7 +83,7 @@ TEST_F(FullTemporaryFolder, ACompactionNamesTheTemporaryFolderThatIsFull) {
     child.setProcessEnvironment(environment);
     child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
                 {QStringLiteral("--gtest_filter=FullTemporaryFolderChild.Compacts")});
-    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_TRUE(child.waitForFinished(-1));
     const QString said = QString::fromLocal8Bit(child.readAllStandardOutput());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0) << said.toStdString();

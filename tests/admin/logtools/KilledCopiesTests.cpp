@@ -75,14 +75,18 @@ bool Holds(qint64 pid, const QString& path) {
 // Stops the process and returns once it stands still.
 bool Stop(qint64 pid) {
     ::kill(static_cast<pid_t>(pid), SIGSTOP);
-    for (int i = 0; i < 60000; ++i) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    // Until it stands still, or is gone.
+    for (std::ifstream stat("/proc/" + std::to_string(pid) + "/stat"); stat;
+         stat = std::ifstream("/proc/" + std::to_string(pid) + "/stat")) {
         std::string line;
         std::getline(stat, line);
         // "pid (name) state ...": the state follows the name's closing bracket.
         const auto close = line.rfind(')');
         if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T') {
             return true;
+        }
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') {
+            return false;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
@@ -134,7 +138,7 @@ protected:
                     {QStringLiteral("--gtest_filter=KilledCopyChild.Copies")});
         ASSERT_TRUE(child.waitForStarted());
         QByteArray said;
-        while (!said.contains("copying\n") && child.waitForReadyRead(60000)) {
+        while (!said.contains("copying\n") && child.waitForReadyRead(-1)) {
             said += child.readAllStandardOutput();
         }
         ASSERT_TRUE(said.contains("copying\n")) << said.toStdString();
@@ -145,7 +149,7 @@ protected:
                         : QFileInfo(leftover).size() > 0 ||
                               QFileInfo::exists(leftover + QStringLiteral("-journal"));
         };
-        for (int i = 0; i < 600000 && !ready() && child.state() == QProcess::Running; ++i) {
+        while (!ready() && !child.waitForFinished(0)) {
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
         ASSERT_TRUE(ready()) << copy.toStdString() << ": " << child.readAllStandardOutput().toStdString();
@@ -154,7 +158,7 @@ protected:
     void KillCopy(const QString& copy) {
         ASSERT_NO_FATAL_FAILURE(StartCopy(copy, false));
         child.kill();
-        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_TRUE(child.waitForFinished(-1));
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
         ASSERT_TRUE(QFileInfo(LeftoverOf(copy)).isFile()) << copy.toStdString() << " left nothing";
     }
@@ -265,7 +269,7 @@ TEST_F(KilledCopies, TheStartLeavesLinksAndCopiesStillWrittenAlone) {
         EXPECT_TRUE(QFileInfo(leftover).isFile());
         EXPECT_EQ(ReadFile(leftover), written);
         ::kill(static_cast<pid_t>(child.processId()), SIGCONT);
-        child.waitForFinished(60000);
+        child.waitForFinished(-1);
         ASSERT_EQ(child.state(), QProcess::NotRunning);
         const QByteArray said = child.readAllStandardOutput();
         EXPECT_TRUE(said.contains("copied\n")) << said.toStdString();

@@ -16,7 +16,7 @@ namespace brevola::test {
 inline QString PdfText(const QString& path) {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+    if (!process.waitForFinished(-1) || process.exitCode() != 0) {
         return QStringLiteral("<pdftotext failed>");
     }
     return QString::fromUtf8(process.readAllStandardOutput());

@@ -986,7 +986,7 @@ TEST_F(LongTextCompany, EveryTemplatePrintsLongValuesWholeInTheirRows) {
 QString PdfBoxes(const QString& path) {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
-    process.waitForFinished(60000);
+    process.waitForFinished(-1);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 

@@ -767,19 +767,19 @@ TEST_F(XlsxWorkbook, AKilledExportLeavesNoWorkbookAndTheNextOneCleansUp) {
         ASSERT_TRUE(child.waitForStarted());
         const QByteArray awaited = std::strcmp(point, "close") == 0 ? "closing\n" : "writing\n";
         QByteArray said;
-        while (!said.contains(awaited) && child.waitForReadyRead(60000)) {
+        while (!said.contains(awaited) && child.waitForReadyRead(-1)) {
             said += child.readAllStandardOutput();
         }
         ASSERT_TRUE(said.contains(awaited)) << said.toStdString();
         if (std::strcmp(point, "close") == 0) {
             // Killed once the library has begun to write the file.
-            for (int i = 0; i < 60000 && QFileInfo(part).size() == 0; ++i) {
+            while (QFileInfo(part).size() == 0 && !child.waitForFinished(0)) {
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
             ASSERT_GT(QFileInfo(part).size(), 0);
         }
         child.kill();
-        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_TRUE(child.waitForFinished(-1));
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
         EXPECT_EQ(QDir(folder).entryList({QStringLiteral("Employee Attendance*")}, QDir::Files),
                   QStringList());

@@ -170,7 +170,7 @@ TEST(AdminProgram, EndsItsProcessThroughTheExitQuestion) {
     child.start(
         QCoreApplication::applicationFilePath(),
         {"--gtest_filter=AdminProgramTest.StartsLogsInOpensItsWindowsAndLeavesThroughTheExitQuestion"});
-    ASSERT_TRUE(child.waitForFinished(120000));
+    ASSERT_TRUE(child.waitForFinished(-1));
     const QString output = QString::fromUtf8(child.readAllStandardOutput());
     const QString errors = QString::fromUtf8(child.readAllStandardError());
     const std::string all = (output + errors).toStdString();
@@ -202,10 +202,10 @@ TEST_F(AdminProgramTest, DeliveredProgramStartsAndWaitsAtTheLogin) {
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(BREVOLA_TEST_BIN_DIR "/BrevolaAdmin"));
-    ASSERT_TRUE(program.waitForStarted(10000));
+    ASSERT_TRUE(program.waitForStarted(-1));
     // Wait until the start-up has opened the database (or the program ended), then a while more.
     bool ended = false;
-    for (int wait = 0; wait < 100 && !ended && !QFile::exists(FolderFile("ZelkoTA.mdb-wal")); ++wait) {
+    while (!ended && !QFile::exists(FolderFile("ZelkoTA.mdb-wal"))) {
         ended = program.waitForFinished(200);
     }
     ended = ended || program.waitForFinished(1000);

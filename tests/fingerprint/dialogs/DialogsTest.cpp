@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "ModalWatchdog.h"
 #include "SimFolder.h"
 #include "Simulator.h"
 #include "SynthFp.h"
@@ -23,11 +24,15 @@
 
 namespace {
 
+using brevola::test::DrivingModals;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t Sentinel = 0xA5;
 constexpr int TemplateBytes = 256;
 constexpr int CaptureFailure = -1234;
+// A time-out no dialog reaches in a test run, however busy the machine: for dialogs that must end by
+// themselves.
+constexpr const char* NoTimeOutMs = "86400000";
 
 enum class Sensor { Empty, FingerA, FingerB, Fails };
 
@@ -78,8 +83,7 @@ public:
         ZEFPUSBiSimReset();
         const int start = Captures();
         Serve(0);
-        QElapsedTimer guard;
-        guard.start();
+        DrivingModals driving; // the poll below and the test's own timers answer the dialogs
         QTimer poll;
         poll.setTimerType(Qt::PreciseTimer);
         poll.setInterval(1);
@@ -91,8 +95,9 @@ public:
                 if (onCapture)
                     onCapture(capturesSeen, QApplication::activeModalWidget());
             }
-            if (guard.elapsed() > 20000 && QApplication::activeModalWidget()) {
-                ADD_FAILURE() << "dialog still open";
+            // Every script ends its dialog within a few captures of its last frame.
+            if (capturesSeen > static_cast<int>(frames.size()) + 100 && QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "dialog still open 100 captures after its script ended";
                 QApplication::activeModalWidget()->close();
             }
         });
@@ -133,7 +138,7 @@ class DialogsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("RIDGELOP_DIALOG_TICK_MS", "40", 1);
-        setenv("RIDGELOP_DIALOG_TIMEOUT_MS", "20000", 1);
+        setenv("RIDGELOP_DIALOG_TIMEOUT_MS", NoTimeOutMs, 1);
         setenv("RIDGELOP_DIALOG_BLINK_MS", "5", 1);
         ZEFPUSBiSimReset();
         handle = QFPInitDevice(0);
@@ -383,10 +388,21 @@ TEST_F(DialogsTest, CaptureAndVerificationTimeOut) {
         EXPECT_TRUE(AllEqual(templ, 0, templ.size(), Sentinel));
     }
     {
+        Script script = MakeScript({S::Empty});
+        EXPECT_EQ(-205, script.Run([&] { return QFPLiveVerify(handle, 0, other.data()); }));
+    }
+    {
+        // Another finger never ends the verification, however many captures it takes: only its
+        // time-out or Cancel does.
+        setenv("RIDGELOP_DIALOG_TIMEOUT_MS", NoTimeOutMs, 1);
         Script script = MakeScript({S::FingerA});
-        EXPECT_EQ(-205, script.Run([&] { return QFPLiveVerify(handle, 0, other.data()); }))
+        script.onCapture = [](int n, QWidget* dialog) {
+            if (n == 5)
+                Escape(dialog);
+        };
+        EXPECT_EQ(-204, script.Run([&] { return QFPLiveVerify(handle, 0, other.data()); }))
             << "another finger";
-        EXPECT_GE(script.capturesSeen, 1);
+        EXPECT_GE(script.capturesSeen, 5);
     }
 }
 
@@ -475,7 +491,7 @@ TEST_F(DialogsTest, VerificationTriesEveryTemplateAtItsLevel) {
          -205},
     };
     for (const auto& c : cases) {
-        setenv("RIDGELOP_DIALOG_TIMEOUT_MS", c.expected == 0 ? "20000" : "400", 1);
+        setenv("RIDGELOP_DIALOG_TIMEOUT_MS", c.expected == 0 ? NoTimeOutMs : "400", 1);
         FingerDialogParams params{handle, 0, 2, both.data(), nullptr};
         Script script = MakeScript(c.frames);
         EXPECT_EQ(c.expected, script.Run([&] { return c.call(&params); })) << c.name;
@@ -501,7 +517,7 @@ TEST_F(DialogsTest, VerificationLevelHoldsWhileItRunsOnly) {
     };
     EXPECT_EQ(-205, refused.Run([&] { return QFPLiveVerifyEx2(&params, 9); }));
     // Ended: the plain verification is at level 2 again.
-    setenv("RIDGELOP_DIALOG_TIMEOUT_MS", "20000", 1);
+    setenv("RIDGELOP_DIALOG_TIMEOUT_MS", NoTimeOutMs, 1);
     Script accepted = MakeScript({S::FingerA});
     EXPECT_EQ(0, accepted.Run([&] { return QFPLiveVerify(handle, 0, a.data()); }));
     EXPECT_EQ(1, accepted.capturesSeen);

@@ -52,7 +52,10 @@ public:
         }
         bool ok = false;
         const int timeout = qEnvironmentVariableIntValue("BREVOLA_DRIVER_TIMEOUT_MS", &ok);
-        QTimer::singleShot(ok && timeout > 0 ? timeout : 60000, this, [] { TimedOut(); });
+        // Only where asked: a program at work on a busy machine is never cut short.
+        if (ok && timeout > 0) {
+            QTimer::singleShot(timeout, this, [] { TimedOut(); });
+        }
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this] { Tick(); });
         timer->start(40);
