@@ -5,6 +5,7 @@
 #include "FileSizeLimit.h"
 #include "Helpers.h"
 #include "LockHolder.h"
+#include "OwnFiles.h"
 #include "Startup.h"
 #include "WriteFailure.h"
 
@@ -29,6 +30,19 @@ using brevola::test::ProgramFolderTest;
 namespace {
 
 class ConnectionFiles : public ProgramFolderTest {};
+
+// The compaction's copy as it makes it: written into its part, then in place of the target.
+void CompactedCopy(Connection& db, const QString& part, const QString& target) {
+    NewCopy copy(part, target);
+    if (const int error = copy.Begin(); error != 0) {
+        throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(copy.FailedPath(), error));
+    }
+    db.CopyInto(copy, target);
+    if (const int error = copy.Replace(); error != 0) {
+        throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(copy.FailedPath(), error));
+    }
+    copy.Finish();
+}
 
 TEST_F(ConnectionFiles, MissingFileIsAnErrorAndIsNotCreated) {
     Connection connection(QStringLiteral("t1"));
@@ -255,7 +269,7 @@ TEST_F(DatabaseTest, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
     const QString full = FolderFile(ExitCopyFileName);
     const QString shown = FolderFile(CompactBackupFileName);
     const auto exitCopy = [this](const QString& target) { db().BackupTo(target); };
-    const auto compacted = [this, &shown](const QString& target) { db().CompactTo(target, shown); };
+    const auto compacted = [this, &shown](const QString& target) { CompactedCopy(db(), target, shown); };
     // The empty database alone is larger than the limit.
     const Case cases[] = {
         {"the exit copy in a missing folder", exitCopy, missing, RLIM_INFINITY, ENOENT},
@@ -337,8 +351,9 @@ TEST_F(DatabaseTest, ACopyNeverTakesTheFileOfACopyStillWritten) {
     const Case cases[] = {
         {"the exit copy", [this](const QString& target) { db().BackupTo(target); }, exitCopy,
          BackupPartPath(exitCopy)},
-        {"the compacted copy", [this](const QString& target) { db().CompactTo(target); }, compacted,
-         compacted},
+        {"the compacted copy",
+         [this, &compacted](const QString& target) { CompactedCopy(db(), compacted, target); },
+         FolderFile(CompactBackupFileName), compacted},
     };
     db().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode) VALUES ('S1')"));
     const auto read = [](const QString& path) {
@@ -822,8 +837,14 @@ TEST_F(DatabaseTest, CopiesAreOwnerOnlyFromTheirFirstByte) {
     const QString closed = FolderFile(QStringLiteral("ZelkoTA_History.mdb"));
     const Case cases[] = {
         {"ExitCopy", [this](const QString& target) { db().BackupTo(target); }, {".part", ""}, true},
-        {"CompactedCopy", [this](const QString& target) { db().CompactTo(target); }, {""}, true},
-        {"FileCopy", [&closed](const QString& target) { ASSERT_TRUE(CopyPrivateFile(closed, target)); }, {""}, false},
+        {"CompactedCopy",
+         [this](const QString& target) { CompactedCopy(db(), target + QStringLiteral(".compact"), target); },
+         {".compact", ""},
+         true},
+        {"FileCopy",
+         [&closed](const QString& target) { ASSERT_TRUE(CopyPrivateFile(closed, target)); },
+         {""},
+         false},
     };
     db().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode) VALUES ('S1')"));
     const brevola::test::ScopedUmask everything(0);

@@ -2,6 +2,7 @@
 #include "CompactAndRepair.h"
 #include "FileSizeLimit.h"
 #include "LogToolsFixture.h"
+#include "OwnFiles.h"
 #include "Startup.h"
 
 #include <QDir>
