@@ -471,6 +471,11 @@ void RecoverEarlierCopy(const QString& target) {
     if (::lstat(QFile::encodeName(old).constData(), &st) != 0) {
         return;
     }
+    // A link there is no copy: it goes itself.
+    if (!S_ISREG(st.st_mode)) {
+        RemoveProgramLeftover(old);
+        return;
+    }
     if (::lstat(QFile::encodeName(target).constData(), &st) != 0) {
         // Its name back from the file held, never over another name, and only then it loses
         // its second name.

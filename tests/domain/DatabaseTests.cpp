@@ -252,6 +252,92 @@ TEST_F(DatabaseTest, BackupCopiesTheOpenDatabase) {
     EXPECT_EQ(other.Scalar(QStringLiteral("SELECT ShiftCode FROM Shift")).toString(), QStringLiteral("S1"));
 }
 
+QByteArray Digest(const QString& path);
+
+void WriteFileBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray ReadFileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+// What another program puts at a copy's part name once it is made, before SQLite opens it (a link
+// to a database of the user's, another file, the part moved aside): SQLite writes only the file
+// held, both as a copy of the open database and as a database written (the archive); the user's
+// file stays byte for byte, and the copy never takes the earlier one's place.
+TEST_F(DatabaseTest, SqliteWritesOnlyTheCopysFileHeld) {
+    struct Case {
+        const char* name;
+        bool link;       // a link to the user's database, else the user's database copied there
+        bool movedAside; // the part keeps a name of its own, chosen by the other program
+    };
+    const Case cases[] = {
+        {"a link to the user's database", true, false},
+        {"another file", false, false},
+        {"the part moved aside, a link at its name", true, true},
+    };
+    const QString users = FolderFile(QStringLiteral("users.db"));
+    {
+        Connection made(QStringLiteral("users"));
+        made.Open(FolderFile(QStringLiteral("ZelkoTA_History.mdb")), Connection::Durability::Normal);
+        made.Close();
+        ASSERT_TRUE(QFile::copy(FolderFile(QStringLiteral("ZelkoTA_History.mdb")), users));
+    }
+    const QByteArray usersBytes = Digest(users);
+    db().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode) VALUES ('S1')"));
+    const QString target = FolderFile(QStringLiteral("copy.mdb"));
+    const QString part = BackupPartPath(target);
+    for (const Case& c : cases) {
+        for (const bool written : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (written ? ", a database written" : ", a copy"));
+            WriteFileBytes(target, "the earlier copy");
+            NewCopy copy(part, target);
+            ASSERT_EQ(copy.Begin(), 0);
+            if (written) {
+                ASSERT_TRUE(CopyIntoHeldFile(FolderFile(QStringLiteral("ZelkoTA_History.mdb")), copy.Part()));
+            }
+            if (c.movedAside) {
+                ASSERT_TRUE(QFile::rename(part, part + QStringLiteral(".aside")));
+            } else {
+                ASSERT_TRUE(QFile::remove(part));
+            }
+            ASSERT_TRUE(c.link ? QFile::link(users, part) : QFile::copy(users, part));
+            if (written) {
+                Connection archive(QStringLiteral("archive"));
+                archive.OpenCopy(copy, ArchiveDatabaseSchema());
+                archive.Execute(QStringLiteral("CREATE TABLE Written (x)"));
+                archive.Execute(QStringLiteral("INSERT INTO Written VALUES (1)"));
+                archive.Close();
+            } else {
+                db().CopyInto(copy, target);
+            }
+            EXPECT_EQ(Digest(users), usersBytes);
+            // The file held holds what was written.
+            const QString seen = FolderFile(QStringLiteral("seen.mdb"));
+            QFile::remove(seen);
+            ASSERT_TRUE(QFile::copy(QStringLiteral("/proc/self/fd/%1").arg(copy.Part().Descriptor()), seen));
+            {
+                Connection read(QStringLiteral("seen"));
+                read.Open(seen);
+                EXPECT_EQ(read.Scalar(written ? QStringLiteral("SELECT COUNT(*) FROM Written")
+                                              : QStringLiteral("SELECT COUNT(*) FROM Shift"))
+                              .toInt(),
+                          1);
+            }
+            EXPECT_EQ(copy.Replace(), ESTALE);
+            EXPECT_EQ(copy.EarlierCopyAt(), QString());
+            EXPECT_EQ(ReadFileBytes(target), QByteArray("the earlier copy"));
+            EXPECT_EQ(Digest(users), usersBytes);
+            QFile::remove(part);
+            QFile::remove(part + QStringLiteral(".aside"));
+        }
+    }
+}
+
 // A copy that cannot be written (a limit on file sizes standing in for a full disk) is told by the
 // name the user knows it by, never its temporary one, with the cause; a copy whose file cannot be
 // made (a missing folder) names that file, the exit copy's part or the compacted copy: what is in
