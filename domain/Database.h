@@ -308,8 +308,8 @@ private:
 // the work goes through. Transactions begun inside take the setting; scopes nest, and one begun
 // inside a transaction, or on a connection holding temporary tables or triggers (which a change
 // would drop), leaves the setting as it is. The page cache stays bounded throughout; work that
-// goes through its data in order (a new archive appended to, a compaction, whose copies take the
-// connection's cache size) holds it to `cacheKibibytes` for the scope.
+// goes through its data in order (a new archive appended to, a compaction) holds it to
+// `cacheKibibytes` for the scope.
 class SpillToDisk {
 public:
     explicit SpillToDisk(Connection& connection, int cacheKibibytes = 0);

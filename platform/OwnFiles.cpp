@@ -617,7 +617,8 @@ bool NewCopy::Undo() {
         // Wherever else it is, it keeps its second name.
         NameHeldFile(earlier_, old);
     }
-    if (earlier_.Path() != target_ && earlier_.Path() != old) {
+    // The fresh name of a copy written anew goes once the copy has another.
+    if (earlier_.Path() != target_ && earlier_.Path() != old && (back || NamesHeldFile(earlier_, old))) {
         RemoveHeldEntry(earlier_, earlier_.Path(), Owners::Own);
     }
     return back;
@@ -635,7 +636,10 @@ QString NewCopy::EarlierCopyAt() const {
     if (replaced_ || finished_ || !earlier_.IsHeld() || NamesHeldFile(earlier_, target_)) {
         return {};
     }
-    return EarlierCopyPath(target_);
+    // Under its second name, or else the fresh one it was written anew under.
+    return NamesHeldFile(earlier_, EarlierCopyPath(target_)) || !NamesHeldFile(earlier_, earlier_.Path())
+               ? EarlierCopyPath(target_)
+               : earlier_.Path();
 }
 
 } // namespace brevola

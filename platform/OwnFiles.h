@@ -9,6 +9,11 @@
 //   program's own user's (RemoveOwnFile);
 // - a folder of its own is emptied through its descriptor, opened without following a link, its
 //   entries removed relative to it (RemoveOwnFolder): never a linked folder's contents.
+// - a copy of the database is made one way (NewCopy): written through the file held, it takes the
+//   earlier copy's place by renaming only a fresh name no other program knows, and the earlier copy
+//   keeps or gets back its name on any failure;
+// - the program's own fixed names in its own folder are its leftovers whoever made them
+//   (RemoveProgramLeftover); in the user's other folders only the user's own files go.
 // Every writer of files goes through here; the copies of the database too (their journal files
 // beside them included).
 #include "HeldFile.h"

@@ -6,6 +6,7 @@
 #include "LogToolsFixture.h"
 #include "Program.h"
 #include "Startup.h"
+#include "YearArchive.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -28,7 +29,7 @@ using brevola::test::LogToolsTest;
 namespace {
 
 const char* const ChildFolder = "BREVOLA_COPY_CHILD_FOLDER";
-const char* const ChildCopy = "BREVOLA_COPY_CHILD_COPY"; // "exit" or "compact"
+const char* const ChildCopy = "BREVOLA_COPY_CHILD_COPY"; // "exit", "compact" or "archive"
 
 // Run as a child process by the tests below: the copy named, of the database in the folder
 // named, as the program makes it.
@@ -42,8 +43,13 @@ TEST(KilledCopyChild, Copies) {
     MainConnection().Open(ProgramFile(QStringLiteral("ZelkoTA.mdb")));
     std::printf("copying\n");
     std::fflush(stdout);
-    if (qEnvironmentVariable(ChildCopy) == QStringLiteral("exit")) {
+    const QString copy = qEnvironmentVariable(ChildCopy);
+    if (copy == QStringLiteral("exit")) {
         MainConnection().BackupTo(ProgramFile(ExitCopyFileName));
+    } else if (copy == QStringLiteral("archive")) {
+        // The year 2003's archive, as the yearly backup makes it.
+        EXPECT_TRUE(BackupDatabase(2003, ArchiveFilePath(QStringLiteral("2003")), nullptr))
+            << prompt.Texts().join(QLatin1Char('\n')).toStdString();
     } else {
         EXPECT_TRUE(CompactAndRepair(QString())) << prompt.Texts().join(QLatin1Char('\n')).toStdString();
     }
