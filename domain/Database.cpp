@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "DatabaseWriteFailure.h"
+#include "OwnFiles.h"
 #include "SchemaText.h"
 #include "Startup.h"
 #include "WriteFailure.h"
@@ -8,18 +9,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QUrl>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QUrl>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +31,9 @@ namespace brevola {
 
 DatabaseError::DatabaseError(int number, const QString& text)
     : std::runtime_error(text.toStdString()), number_(number), text_(text) {}
+
+CopyError::CopyError(const DatabaseError& error, QString earlierCopyAt)
+    : DatabaseError(error.Number(), error.Text()), earlierCopyAt_(std::move(earlierCopyAt)) {}
 
 QString DatabaseErrorText(const DatabaseError& error) {
     return QStringLiteral("Error number: %1\r\n%2").arg(error.Number()).arg(error.Text());
@@ -391,17 +396,15 @@ void Connection::CheckSchema(const QString& path, const DatabaseSchema& required
     }
 }
 
-void Connection::Open(const QString& path, Durability durability, const DatabaseSchema& required) {
+void Connection::OpenUri(const QString& uri, const QString& path) {
     Close();
-    CheckDatabaseFile(path);
-    const QFileInfo info(path);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     if (this == &MainConnection() && !closeAtExitRegistered) {
         // Registered after Qt's SQL registry exists, so it runs before that registry goes.
         closeAtExitRegistered = true;
         std::atexit(CloseMainConnectionAtExit);
     }
-    db_.setDatabaseName(DatabaseUri(info.absoluteFilePath(), QStringLiteral("rw")));
+    db_.setDatabaseName(uri);
     db_.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     if (!db_.open()) {
         const QSqlError error = db_.lastError();
@@ -409,7 +412,14 @@ void Connection::Open(const QString& path, Durability durability, const Database
         QSqlDatabase::removeDatabase(name_);
         Fail(error);
     }
-    path_ = info.absoluteFilePath();
+    path_ = path;
+}
+
+void Connection::Open(const QString& path, Durability durability, const DatabaseSchema& required) {
+    Close();
+    CheckDatabaseFile(path);
+    const QFileInfo info(path);
+    OpenUri(DatabaseUri(info.absoluteFilePath(), QStringLiteral("rw")), info.absoluteFilePath());
     try {
         SetBusyWait(BusyWaitMs);
         // Read before anything is written: a file that lacks a table or column stays untouched.
@@ -419,6 +429,36 @@ void Connection::Open(const QString& path, Durability durability, const Database
                                                : QStringLiteral("PRAGMA synchronous=NORMAL"));
         Scalar(QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(WalCheckpointPages));
         Scalar(QStringLiteral("PRAGMA journal_size_limit=%1").arg(WalSizeLimitBytes));
+        Execute(QStringLiteral("PRAGMA cache_size=-65536"));
+        Execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void Connection::OpenCopy(const NewCopy& copy, const DatabaseSchema& required) {
+    // A file copied from one in WAL mode (without its WAL) is as it was in rollback mode: marked
+    // so, or SQLite would look for a WAL beside a file that has no name of its own to SQLite.
+    const int fd = copy.Part().Descriptor();
+    char versions[2] = {};
+    if (::pread(fd, versions, sizeof versions, 18) == 2 && versions[0] == 2 && versions[1] == 2) {
+        const char rollback[2] = {1, 1};
+        if (::pwrite(fd, rollback, sizeof rollback, 18) != 2) {
+            throw DatabaseError(DbErrors::FileMissing, CannotWriteText(copy.TargetPath(), errno));
+        }
+    }
+    OpenUri(HeldFileUri(copy.Part()), copy.TargetPath());
+    try {
+        SetBusyWait(BusyWaitMs);
+        CheckSchema(copy.TargetPath(), required);
+        // Its journal in memory: no file beside the copy, and still a rollback of its own.
+        if (Scalar(QStringLiteral("PRAGMA journal_mode=MEMORY")).toString() != QStringLiteral("memory")) {
+            throw DatabaseError(
+                SQLITE_CANTOPEN,
+                CannotWriteText(copy.TargetPath(), 0, QStringLiteral("its journal cannot be kept")));
+        }
+        Execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
         Execute(QStringLiteral("PRAGMA cache_size=-65536"));
         Execute(QStringLiteral("PRAGMA temp_store=MEMORY"));
     } catch (...) {
@@ -555,44 +595,15 @@ std::optional<int> WriteFailureErrno(sqlite3* handle, int code) {
     return handle ? sqlite3_system_errno(handle) : 0;
 }
 
-HeldFile Connection::CompactTo(const QString& targetPath, const QString& shownPath) {
-    const QString shown = shownPath.isEmpty() ? targetPath : shownPath;
-    // VACUUM INTO writes into an empty file that exists. What stands in the way of that file is
-    // named itself: the user must find it.
-    HeldFile target;
-    if (!CreateHeldPrivateFile(targetPath, target)) {
-        throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(targetPath, errno));
-    }
-    try {
-        NamingWriteFailures(*this, shown, [&] { Execute(QStringLiteral("VACUUM INTO ?"), {targetPath}); });
-    } catch (const DatabaseError&) {
-        RemoveHeldDatabaseFiles(target);
-        throw;
-    }
-    return target;
-}
-
-void Connection::BackupTo(const QString& targetPath) {
+void Connection::CopyInto(const NewCopy& copy, const QString& shownPath) {
     sqlite3* source = Handle();
-    const QString tempPath = BackupPartPath(targetPath);
-    // Held until it has its own name (or is gone), closed after SQLite's own handle of it.
-    HeldFile part;
-    // A copy that fails while written is told by its own name; nothing of it stays.
-    const auto fail = [&](int number, int systemError, const QString& description) {
-        if (part.IsHeld()) {
-            RemoveHeldDatabaseFiles(part);
-        }
-        throw DatabaseError(number, description.isNull()
-                                        ? CannotWriteOwnFileText(targetPath, systemError)
-                                        : CannotWriteText(targetPath, systemError, description));
-    };
-    // What keeps the copy from being made stands at the name it is written under: that is named,
-    // so the user can find it.
-    if (!CreateHeldPrivateFile(tempPath, part)) {
-        throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(tempPath, errno));
-    }
     sqlite3* target = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(tempPath).constData(), &target, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(HeldFileUri(copy.Part()).toUtf8().constData(), &target,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+    // No journal file beside the copy: a copy that fails is discarded whole.
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(target, "PRAGMA journal_mode=MEMORY", nullptr, nullptr, nullptr);
+    }
     if (rc == SQLITE_OK) {
         sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
         if (backup) {
@@ -612,12 +623,112 @@ void Connection::BackupTo(const QString& targetPath) {
     const int systemError = WriteFailureErrno(target, rc).value_or(0);
     sqlite3_close(target);
     if (rc != SQLITE_OK) {
-        fail(rc, systemError, message);
+        throw DatabaseError(rc, CannotWriteText(shownPath, systemError, message));
     }
-    // The finished copy replaces the old one in one step, and is the copy written.
-    if (const int error = ReplaceWithHeldFile(part, targetPath); error != 0) {
-        fail(DbErrors::FileMissing, error, {});
+}
+
+void Connection::BackupTo(const QString& targetPath) {
+    NewCopy copy(BackupPartPath(targetPath), targetPath);
+    // What keeps the copy from being made is named itself, so the user can find it; a copy that
+    // fails while written is told by its own name. Nothing of it stays.
+    const auto fail = [&copy](const DatabaseError& error) {
+        copy.Undo();
+        throw CopyError(error, copy.EarlierCopyAt());
+    };
+    if (const int error = copy.Begin(); error != 0) {
+        fail(DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(copy.FailedPath(), error)));
     }
+    try {
+        CopyInto(copy, targetPath);
+    } catch (const DatabaseError& error) {
+        fail(error);
+    }
+    if (const int error = copy.Replace(); error != 0) {
+        fail(DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(copy.FailedPath(), error)));
+    }
+    copy.Finish();
+}
+
+// ---- The held files SQLite writes
+
+namespace {
+
+// SQLite reaches a held file through its descriptor's entry in /proc, which is the file itself,
+// not a name: a VFS of its own takes that address as it is (the usual one resolves it to the
+// file's name now, which another program may have swapped), and SQLite's open, which never follows
+// a link, follows this one entry only, checked to open the file the descriptor holds.
+constexpr char HeldVfsName[] = "brevola-held";
+constexpr char HeldPrefix[] = "/proc/self/fd/";
+sqlite3_vfs heldVfs;
+sqlite3_vfs* usualVfs = nullptr;
+sqlite3_syscall_ptr usualOpen = nullptr;
+
+// The descriptor a held file's address names; -1 for any other name (its journal's too).
+int HeldDescriptor(const char* path) {
+    if (std::strncmp(path, HeldPrefix, sizeof HeldPrefix - 1) != 0) {
+        return -1;
+    }
+    const char* digits = path + sizeof HeldPrefix - 1;
+    int fd = 0;
+    for (const char* c = digits; *c; ++c) {
+        if (*c < '0' || *c > '9' || fd > (1 << 24)) {
+            return -1;
+        }
+        fd = fd * 10 + (*c - '0');
+    }
+    return *digits ? fd : -1;
+}
+
+int HeldFullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
+    if (HeldDescriptor(name) < 0) {
+        return usualVfs->xFullPathname(usualVfs, name, size, out);
+    }
+    if (static_cast<int>(std::strlen(name)) >= size) {
+        return SQLITE_CANTOPEN;
+    }
+    std::strcpy(out, name);
+    return SQLITE_OK;
+}
+
+int OpenHeldOrNamed(const char* path, int flags, int mode) {
+    const int held = HeldDescriptor(path);
+    if (held < 0) {
+        return reinterpret_cast<int (*)(const char*, int, int)>(usualOpen)(path, flags, mode);
+    }
+    const int fd = ::open(path, (flags & ~(O_NOFOLLOW | O_CREAT | O_EXCL)) | O_CLOEXEC);
+    struct stat opened {};
+    struct stat own {};
+    if (fd >= 0 && (::fstat(fd, &opened) != 0 || ::fstat(held, &own) != 0 || !S_ISREG(opened.st_mode) ||
+                    opened.st_dev != own.st_dev || opened.st_ino != own.st_ino)) {
+        ::close(fd);
+        errno = ESTALE;
+        return -1;
+    }
+    return fd;
+}
+
+void RegisterHeldVfs() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        usualVfs = sqlite3_vfs_find(nullptr);
+        heldVfs = *usualVfs;
+        heldVfs.zName = HeldVfsName;
+        heldVfs.pNext = nullptr;
+        heldVfs.xFullPathname = HeldFullPathname;
+        usualOpen = usualVfs->xGetSystemCall(usualVfs, "open");
+        usualVfs->xSetSystemCall(usualVfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(OpenHeldOrNamed));
+        sqlite3_vfs_register(&heldVfs, 0);
+    });
+}
+
+} // namespace
+
+QString HeldFileUri(const HeldFile& held) {
+    RegisterHeldVfs();
+    return QStringLiteral("file:%1%2?vfs=%3&mode=rw")
+        .arg(QLatin1String(HeldPrefix))
+        .arg(held.Descriptor())
+        .arg(QLatin1String(HeldVfsName));
 }
 
 // ---- Statement

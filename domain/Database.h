@@ -1,8 +1,6 @@
 #pragma once
 // The database layer: one connection per program, statements with bound values only,
 // null-safe typed reads, all-or-nothing transactions.
-#include "OwnFiles.h"
-
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -23,6 +21,9 @@ struct sqlite3_stmt;
 
 namespace brevola {
 
+class HeldFile;
+class NewCopy;
+
 // A failure of the database or of a file the domain works on: number and text.
 class DatabaseError : public std::runtime_error {
 public:
@@ -33,6 +34,17 @@ public:
 private:
     int number_;
     QString text_;
+};
+
+// A copy of the database that failed. Its earlier copy is under its own name as before (or there
+// was none) unless EarlierCopyAt() names where it is now.
+class CopyError : public DatabaseError {
+public:
+    CopyError(const DatabaseError& error, QString earlierCopyAt);
+    const QString& EarlierCopyAt() const { return earlierCopyAt_; }
+
+private:
+    QString earlierCopyAt_;
 };
 
 // The text a database failure is shown with: "Error number: N", a line break, the error's text.
@@ -183,17 +195,16 @@ public:
     // Closes every result set still open on this connection (see Recordset).
     void FinishReads();
 
-    // Copies the whole database into a new file through SQLite's backup API (safe while open),
-    // written under a temporary name (BackupPartPath) and put in place of targetPath once
-    // complete, checked to be the file written; a failed copy leaves nothing.
+    // Opens the new copy's file that `copy` holds (NewCopy, OwnFiles.h) to write it: SQLite opens
+    // that very file, never its name, and keeps no journal beside it (a copy that fails is
+    // discarded whole). Refused like Open for a file that lacks a table or a column of `required`.
+    void OpenCopy(const NewCopy& copy, const DatabaseSchema& required = {});
+    // Copies the whole database, as committed, into the new copy's file (SQLite's backup API, safe
+    // while open); a failure is told by shownPath, the name the user knows the copy by.
+    void CopyInto(const NewCopy& copy, const QString& shownPath);
+    // A consistent copy at targetPath (written as targetPath.part, then in place of the earlier
+    // one). Throws CopyError, which tells where the earlier copy is.
     void BackupTo(const QString& targetPath);
-    // Writes a compacted copy of the database into a new file (VACUUM INTO); a copy that its
-    // caller renames afterwards is named in failures by shownPath. A failed copy leaves nothing.
-    // Returns the copy held: a caller that renames it keeps it until then.
-    // Both copies are owner-only from their first byte (CreatePrivateFile), held while they are
-    // written (CreateHeldPrivateFile), and a failure to write either is told as every file's
-    // (CannotWriteText: the copy's name and the cause).
-    HeldFile CompactTo(const QString& targetPath, const QString& shownPath = {});
 
     QSqlDatabase& Db() { return db_; }
     // The SQLite handle under the connection (for prepared bulk statements and backups).
@@ -204,6 +215,7 @@ private:
     friend class Transaction;
     friend class Statement;
     friend class Recordset;
+    void OpenUri(const QString& uri, const QString& path);
     QSqlQuery Prepare(const QString& sql, const Params& params);
     [[noreturn]] void Fail(const QSqlError& error) const;
     // Before a write outside a transaction: no read may hold the connection's snapshot.
@@ -232,8 +244,9 @@ std::optional<int> WriteFailureErrno(sqlite3* handle, int code);
 // "%" or blanks; mode is "ro" or "rw" (never "rwc": files are not created).
 QString DatabaseUri(const QString& path, const QString& mode);
 
-// The files of copies (CreateHeldPrivateFile, RemoveDatabaseFiles, RemoveLeftCopy, ...) are made
-// and removed through OwnFiles.h; their names are in Startup.h.
+// The address through which SQLite opens the held file itself, whatever is at its name now (the
+// names of the program's copies are in Startup.h; they are made and removed through OwnFiles.h).
+QString HeldFileUri(const HeldFile& held);
 
 // Checks a file before it is opened, without writing anything: it exists, starts with the
 // SQLite header, and it and its folder can be written. Throws DatabaseError with one clear message.
@@ -295,8 +308,8 @@ private:
 // the work goes through. Transactions begun inside take the setting; scopes nest, and one begun
 // inside a transaction, or on a connection holding temporary tables or triggers (which a change
 // would drop), leaves the setting as it is. The page cache stays bounded throughout; work that
-// goes through its data in order (a new archive appended to, a compaction, whose copies take the
-// connection's cache size) holds it to `cacheKibibytes` for the scope.
+// goes through its data in order (a new archive appended to, a compaction) holds it to
+// `cacheKibibytes` for the scope.
 class SpillToDisk {
 public:
     explicit SpillToDisk(Connection& connection, int cacheKibibytes = 0);

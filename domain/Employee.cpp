@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "DomainValues.h"
 #include "Helpers.h"
+#include "OwnFiles.h"
 
 #include <QFile>
 
@@ -90,7 +91,7 @@ QString EmployeeRecord::PhotoFilePath() const {
 }
 
 void EmployeeRecord::DeletePhotoFile() const {
-    QFile::remove(PhotoFilePath());
+    RemoveOwnFile(PhotoFilePath());
 }
 
 // ---- Employee

@@ -2,15 +2,18 @@
 
 #include "Database.h"
 #include "Dialogs.h"
+#include "OwnFiles.h"
 #include "Program.h"
 #include "Prompt.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QDir>
-#include <QUrl>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
+#include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -198,30 +201,44 @@ QString PictureFilePath(PictureKind kind, const QString& name) {
 namespace {
 
 // The picture folders, from "Pictures" down, are their owner's alone, like the database: made so,
-// and set so when an earlier run left them open to others.
-void MakePrivateFolders(const QString& folder) {
+// and set so when an earlier run left them open to others. Each is opened without following a
+// link and set through its descriptor: a link at one of these names (to a folder of the user's,
+// say) is left as it is and nothing is set or written through it. False then, or when a folder
+// cannot be made or opened.
+bool MakePrivateFolders(const QString& folder) {
     const QString top = ProgramFile(QStringLiteral("Pictures"));
-    QString path = top;
-    const QStringList below = QDir(top).relativeFilePath(folder).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (int i = -1; i < below.size(); ++i) {
-        if (i >= 0) {
-            path += QLatin1Char('/') + below[i];
+    QStringList names{QFileInfo(top).fileName()};
+    names += QDir(top).relativeFilePath(folder).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    // The program's folder itself is reached as the user named it.
+    int at = ::open(QFile::encodeName(QFileInfo(top).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (const QString& name : names) {
+        if (at < 0) {
+            return false;
         }
-        const QByteArray name = QFile::encodeName(path);
-        ::mkdir(name.constData(), S_IRWXU);
+        const QByteArray entry = QFile::encodeName(name);
+        ::mkdirat(at, entry.constData(), S_IRWXU);
+        const int below = ::openat(at, entry.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(at);
+        at = below;
         struct stat st {};
-        if (::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-            (st.st_mode & 0777) != S_IRWXU) {
-            ::chmod(name.constData(), S_IRWXU);
+        if (at >= 0 && ::fstat(at, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0777) != S_IRWXU) {
+            ::fchmod(at, S_IRWXU);
         }
     }
+    if (at < 0) {
+        return false;
+    }
+    ::close(at);
+    return true;
 }
 
 } // namespace
 
 QString SaveBlobToFile(const QByteArray& column, PictureKind kind, const QString& name, qint64 length) {
     const QString path = PictureFilePath(kind, name);
-    MakePrivateFolders(PictureFolder(kind));
+    if (!MakePrivateFolders(PictureFolder(kind))) {
+        return path;
+    }
     const int fd = OpenPrivateFile(path);
     QFile file;
     if (fd < 0 || !file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {

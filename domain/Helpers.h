@@ -97,7 +97,9 @@ QString SafeFileStem(const QString& name);
 QString PictureFilePath(PictureKind kind, const QString& name);
 // Writes the first `length` bytes of a picture column into name + ".bmp" in the kind's folder,
 // in pieces of 100,000 bytes; returns the file's path. The file and its folders are owner-only
-// from the start. Failures are ignored.
+// from the start. Failures are ignored: no picture file is written, and the picture then reads as
+// "<path> empty or not found." (LoadBlobFromFile). So also where a link stands at one of the
+// picture folders' names: nothing is written or changed through it, nor where it leads.
 QString SaveBlobToFile(const QByteArray& column, PictureKind kind, const QString& name, qint64 length);
 // Reads a picture file; nothing (after the message "<path> empty or not found.") when the
 // file is empty or cannot be read.

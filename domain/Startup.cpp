@@ -11,6 +11,10 @@
 #include "Prompt.h"
 #include "ReportSource.h"
 
+#include "OwnFiles.h"
+
+#include <QDir>
+#include <QRegularExpression>
 #include <exception>
 
 namespace brevola {
@@ -59,9 +63,31 @@ void LoadProgramData(StartupWindows& windows) {
 
 void RemoveKilledCopies() {
     // A file of such a name that cannot be removed keeps nothing from starting: the next copy
-    // replaces it, or says why it cannot.
-    RemoveLeftCopy(BackupPartPath(ProgramFile(ExitCopyFileName)));
-    RemoveLeftCopy(ProgramFile(CompactFileName));
+    // removes it, or says why it cannot.
+    const QString exitCopy = ProgramFile(ExitCopyFileName);
+    const QString compacted = ProgramFile(CompactBackupFileName);
+    RemoveProgramLeftover(BackupPartPath(exitCopy));
+    RemoveProgramLeftover(ProgramFile(CompactFileName));
+    QStringList copies{exitCopy, compacted};
+    // The years' archives: their parts and their earlier archives' second names.
+    static const QRegularExpression archive(QStringLiteral("^(ZelkoTA_History[0-9]{4}\\.mdb)\\.(part|old)$"));
+    const QDir folder(ProgramFolder());
+    for (const QString& name : folder.entryList({QStringLiteral("ZelkoTA_History*.mdb.*")},
+                                                QDir::Files | QDir::System | QDir::Hidden)) {
+        const QRegularExpressionMatch match = archive.match(name);
+        if (!match.hasMatch()) {
+            continue;
+        }
+        const QString archivePath = folder.filePath(match.captured(1));
+        if (match.captured(2) == QStringLiteral("part")) {
+            RemoveProgramLeftover(BackupPartPath(archivePath));
+        } else if (!copies.contains(archivePath)) {
+            copies << archivePath;
+        }
+    }
+    for (const QString& copy : copies) {
+        RecoverEarlierCopy(copy);
+    }
 }
 
 bool Main(StartupWindows& windows, const QLocale& locale) {

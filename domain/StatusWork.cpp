@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "Helpers.h"
+#include "OwnFiles.h"
 
 #include <QFile>
 
@@ -34,8 +35,8 @@ void StatusWork::LoadFromRecordset(const Recordset& rs) {
 }
 
 void StatusWork::DeletePictureFiles() const {
-    QFile::remove(PictureFile(statusId_, false));
-    QFile::remove(PictureFile(statusId_, true));
+    RemoveOwnFile(PictureFile(statusId_, false));
+    RemoveOwnFile(PictureFile(statusId_, true));
 }
 
 void StatusWork::EditStatusWork(const QString& vStatusName, const QString& fileNameActive,

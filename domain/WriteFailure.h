@@ -40,7 +40,8 @@ inline QString TemporaryFolderFullText(const QString& folder) {
 // The same for a file the program makes itself (a copy, an export) and holds while it writes it
 // (OwnFiles.h), in the program's own words where the system's would mislead: the name is held by
 // another copy being written (EBUSY), another program put another file at its name meanwhile
-// (ESTALE), or a folder stands at its name (EISDIR).
+// (ESTALE), a folder stands at its name (EISDIR), or another user's file does, which this one
+// cannot remove (EPERM).
 inline QString CannotWriteOwnFileText(const QString& path, int systemError) {
     if (systemError == EBUSY) {
         return CannotWriteText(path, 0, QStringLiteral("another copy is being written"));
@@ -50,6 +51,9 @@ inline QString CannotWriteOwnFileText(const QString& path, int systemError) {
     }
     if (systemError == EISDIR) {
         return CannotWriteText(path, 0, QStringLiteral("a folder is in its place"));
+    }
+    if (systemError == EPERM) {
+        return CannotWriteText(path, 0, QStringLiteral("it belongs to another user"));
     }
     return CannotWriteText(path, systemError);
 }

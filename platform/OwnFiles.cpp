@@ -3,19 +3,29 @@
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <fstream>
+#include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace brevola {
 namespace {
 
 constexpr mode_t OwnerOnly = S_IRUSR | S_IWUSR;
-const char* const JournalSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// Whose files a removal takes: only the program's own user's, or, for the program's own fixed
+// names in its own folder, anyone's the folder lets this account remove.
+enum class Owners { Own, Any };
 
 // The folder a path is in, open, and the path's own name in it; the folder itself is reached as
 // the user named it. -1, with errno, when the folder cannot be opened.
@@ -50,10 +60,11 @@ bool Own(const struct stat& st) {
     return st.st_uid == ::geteuid();
 }
 
-// Removes the entry `name` of the folder open on dir when it is ours and no folder; when `held`
-// is given, only while it is that very file. The entry is looked at and removed relative to the
-// folder's descriptor: the small window between the two is the least POSIX leaves.
-int RemoveEntry(int dir, const char* name, const struct stat* held = nullptr) {
+// Removes the entry `name` of the folder open on dir when it is ours (or anyone's, for `Any`) and
+// no folder; when `held` is given, only while it is that very file. The entry is looked at and
+// removed relative to the folder's descriptor: the small window between the two is the least POSIX
+// leaves. EPERM when another user's file is refused, by us or by the folder.
+int RemoveEntry(int dir, const char* name, const struct stat* held = nullptr, Owners owners = Owners::Own) {
     struct stat named {};
     if (::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) != 0) {
         return errno == ENOENT ? 0 : errno;
@@ -64,11 +75,11 @@ int RemoveEntry(int dir, const char* name, const struct stat* held = nullptr) {
     if (S_ISDIR(named.st_mode)) {
         return EISDIR;
     }
-    if (!Own(named)) {
+    if (owners == Owners::Own && !Own(named)) {
         return EPERM;
     }
     if (::unlinkat(dir, name, 0) != 0 && errno != ENOENT) {
-        return errno;
+        return (errno == EACCES || errno == EPERM) && !Own(named) ? EPERM : errno;
     }
     return 0;
 }
@@ -136,10 +147,18 @@ int CreateNewPrivateFile(const QString& path) {
     return fd;
 }
 
-int RemoveJournals(const QString& path) {
+int RemoveEntryAt(const QString& path, Owners owners) {
+    const Parent parent(path);
+    if (parent.Fd() < 0) {
+        return errno == ENOENT ? 0 : errno;
+    }
+    return RemoveEntry(parent.Fd(), parent.Name(), nullptr, owners);
+}
+
+int RemoveJournals(const QString& path, Owners owners = Owners::Own) {
     int failure = 0;
-    for (const char* suffix : JournalSuffixes) {
-        const int error = RemoveOwnFile(path + QLatin1String(suffix));
+    for (const char* suffix : DatabaseFileSuffixes) {
+        const int error = RemoveEntryAt(path + QLatin1String(suffix), owners);
         if (failure == 0) {
             failure = error;
         }
@@ -162,6 +181,94 @@ bool CopyInto(QFile& from, const HeldFile& held) {
     return ok;
 }
 
+int RemoveHeldEntry(const HeldFile& held, const QString& name, Owners owners) {
+    struct stat own {};
+    if (!held.IsHeld() || ::fstat(held.Descriptor(), &own) != 0) {
+        return EBADF;
+    }
+    const Parent parent(name);
+    if (parent.Fd() < 0) {
+        return errno == ENOENT ? 0 : errno;
+    }
+    return RemoveEntry(parent.Fd(), parent.Name(), &own, owners);
+}
+
+// Whether some process holds a lock on the file, for a file this account cannot open to try
+// (another user's): the kernel's list of locks names it by device and inode.
+bool LockedByAnyone(const struct stat& st) {
+    std::ifstream locks("/proc/locks");
+    char wanted[64];
+    std::snprintf(wanted, sizeof wanted, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    std::string line;
+    while (std::getline(locks, line)) {
+        // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"
+        const std::size_t at = line.find(wanted);
+        if (at != std::string::npos && at > 0 && line[at - 1] == ' ' &&
+            (at + std::strlen(wanted) == line.size() || line[at + std::strlen(wanted)] == ' ')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Puts the held file at `name` in place of what is there: it first gets a fresh name that no
+// other program can know, from its descriptor, and only that name is renamed; the result is
+// checked against the descriptor. 0 when `name` holds the file now; ESTALE when another file is
+// there afterwards; otherwise the errno.
+int PutHeldFile(const HeldFile& held, const QString& name) {
+    const Parent parent(name);
+    if (parent.Fd() < 0) {
+        return errno;
+    }
+    const QString folder = QFileInfo(name).path();
+    QByteArray fresh;
+    for (int turn = 0;; ++turn) {
+        fresh = "." + QByteArray(parent.Name()) + "." +
+                QByteArray::number(QRandomGenerator::system()->generate64(), 36);
+        const int error = NameHeldFile(held, folder + QLatin1Char('/') + QFile::decodeName(fresh));
+        if (error == 0) {
+            break;
+        }
+        if (error != EEXIST || turn == 8) {
+            return error;
+        }
+    }
+    if (::renameat(parent.Fd(), fresh.constData(), parent.Fd(), parent.Name()) != 0) {
+        const int error = errno;
+        struct stat own {};
+        if (::fstat(held.Descriptor(), &own) == 0) {
+            RemoveEntry(parent.Fd(), fresh.constData(), &own, Owners::Any);
+        }
+        return error;
+    }
+    return NamesHeldFile(held, name) ? 0 : ESTALE;
+}
+
+bool HasNoName(const HeldFile& held) {
+    struct stat st {};
+    return ::fstat(held.Descriptor(), &st) == 0 && st.st_nlink == 0;
+}
+
+// Replaces `held`, a file that has no name left, by a new owner-only file beside `near` holding
+// what it holds (under a fresh name, removed once the copy has a name of its own).
+void TakeCopyOfHeld(HeldFile& held, const QString& near) {
+    const QFileInfo info(near);
+    const QString fresh = info.path() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+                          QString::number(QRandomGenerator::system()->generate64(), 36);
+    const int fd = CreateNewPrivateFile(fresh);
+    HeldFile again;
+    if (fd < 0 || !again.Hold(fd, fresh)) {
+        return;
+    }
+    QFile from;
+    if (!from.open(held.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle) || !from.seek(0) ||
+        !CopyInto(from, again)) {
+        RemoveHeldEntry(again, fresh, Owners::Own);
+        return;
+    }
+    held = std::move(again);
+}
 } // namespace
 
 bool CreateNewFile(const QString& path, HeldFile& held, mode_t mode) {
@@ -223,34 +330,12 @@ int NameHeldFile(const HeldFile& held, const QString& name) {
     return NamesHeldFile(held, name) ? 0 : ESTALE;
 }
 
-int ReplaceWithHeldFile(const HeldFile& held, const QString& name) {
-    if (!NamesHeldFile(held, held.Path())) {
-        return ESTALE;
-    }
-    if (std::rename(QFile::encodeName(held.Path()).constData(), QFile::encodeName(name).constData()) != 0) {
-        return errno;
-    }
-    return NamesHeldFile(held, name) ? 0 : ESTALE;
-}
-
 int RemoveHeldFile(const HeldFile& held, const QString& name) {
-    struct stat own {};
-    if (!held.IsHeld() || ::fstat(held.Descriptor(), &own) != 0) {
-        return EBADF;
-    }
-    const Parent parent(name.isNull() ? held.Path() : name);
-    if (parent.Fd() < 0) {
-        return errno == ENOENT ? 0 : errno;
-    }
-    return RemoveEntry(parent.Fd(), parent.Name(), &own);
+    return RemoveHeldEntry(held, name.isNull() ? held.Path() : name, Owners::Own);
 }
 
 int RemoveOwnFile(const QString& path) {
-    const Parent parent(path);
-    if (parent.Fd() < 0) {
-        return errno == ENOENT ? 0 : errno;
-    }
-    return RemoveEntry(parent.Fd(), parent.Name());
+    return RemoveEntryAt(path, Owners::Own);
 }
 
 int RemoveOwnFolder(const QString& path) {
@@ -298,42 +383,6 @@ int OpenPrivateFile(const QString& path) {
     return CreateNewPrivateFile(path);
 }
 
-bool CreateHeldPrivateFile(const QString& path, HeldFile& held) {
-    const QByteArray name = QFile::encodeName(path);
-    // Another program may make or remove the name between the steps: a few turns.
-    for (int turn = 0; turn < 3; ++turn) {
-        const int fd = CreateNewPrivateFile(path);
-        if (fd >= 0) {
-            if (held.Hold(fd, path)) {
-                return true;
-            }
-            continue;
-        }
-        if (errno != EEXIST) {
-            return false;
-        }
-        // What stands in the way: a copy left by a killed run goes, one being written stays; a
-        // link or the like is removed itself, never followed.
-        struct stat st {};
-        if (::lstat(name.constData(), &st) != 0) {
-            if (errno == ENOENT) {
-                continue;
-            }
-            return false;
-        }
-        if (S_ISREG(st.st_mode)) {
-            if (!RemoveLeftCopy(path)) {
-                return false;
-            }
-        } else if (const int error = RemoveOwnFile(path); error != 0) {
-            errno = error;
-            return false;
-        }
-    }
-    errno = EBUSY;
-    return false;
-}
-
 bool CopyIntoHeldFile(const QString& source, const HeldFile& held) {
     QFile from(source);
     return from.open(QIODevice::ReadOnly) && CopyInto(from, held);
@@ -374,14 +423,223 @@ int RemoveHeldDatabaseFiles(const HeldFile& held, const QString& name) {
     return journals != 0 ? journals : file;
 }
 
-bool RemoveLeftCopy(const QString& path) {
-    HeldFile left;
-    if (!left.TakeExisting(path)) {
-        errno = left.Error() == 0 ? EBUSY : left.Error();
-        return errno == ENOENT;
+int RemoveProgramLeftover(const QString& path) {
+    const Parent parent(path);
+    if (parent.Fd() < 0) {
+        return errno == ENOENT ? 0 : errno;
     }
-    errno = RemoveHeldDatabaseFiles(left);
-    return errno == 0;
+    struct stat named {};
+    if (::fstatat(parent.Fd(), parent.Name(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? RemoveJournals(path, Owners::Any) : errno;
+    }
+    if (S_ISDIR(named.st_mode)) {
+        return EISDIR;
+    }
+    // A copy being written is held (locked) by its program: it stays, with its journal files. The
+    // lock taken here is kept until the name is gone, so no copy takes the file meanwhile.
+    int fd = -1;
+    if (S_ISREG(named.st_mode)) {
+        fd = ::openat(parent.Fd(), parent.Name(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat opened {};
+        if (fd < 0) {
+            if (errno != EACCES || LockedByAnyone(named)) {
+                return errno == EACCES ? EBUSY : errno;
+            }
+        } else if (::fstat(fd, &opened) != 0 || !SameFile(named, opened)) {
+            ::close(fd);
+            return ESTALE;
+        } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            return EBUSY;
+        }
+    }
+    const int journals = RemoveJournals(path, Owners::Any);
+    const int file = RemoveEntry(parent.Fd(), parent.Name(), &named, Owners::Any);
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    return file != 0 ? file : journals;
+}
+
+QString EarlierCopyPath(const QString& target) {
+    return target + QStringLiteral(".old");
+}
+
+void RecoverEarlierCopy(const QString& target) {
+    const QString old = EarlierCopyPath(target);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(old).constData(), &st) != 0) {
+        return;
+    }
+    // A link there is no copy: it goes itself.
+    if (!S_ISREG(st.st_mode)) {
+        RemoveProgramLeftover(old);
+        return;
+    }
+    if (::lstat(QFile::encodeName(target).constData(), &st) != 0) {
+        // Its name back from the file held, never over another name, and only then it loses
+        // its second name.
+        HeldFile kept;
+        if (errno == ENOENT && kept.TakeExisting(old) && NameHeldFile(kept, target) == 0) {
+            RemoveHeldEntry(kept, old, Owners::Any);
+        }
+    } else if (S_ISREG(st.st_mode)) {
+        RemoveProgramLeftover(old);
+    }
+}
+
+// ---- NewCopy
+
+NewCopy::NewCopy(QString partPath, QString targetPath)
+    : partPath_(std::move(partPath)), target_(std::move(targetPath)) {}
+
+NewCopy::~NewCopy() {
+    if (replaced_ && !finished_) {
+        Undo();
+    }
+    RemovePart();
+}
+
+void NewCopy::RemovePart() {
+    if (part_.IsHeld()) {
+        RemoveJournals(partPath_, Owners::Any);
+        RemoveHeldEntry(part_, partPath_, Owners::Any);
+    }
+}
+
+int NewCopy::Begin() {
+    failed_ = partPath_;
+    // Another program may make or remove the name between the steps: a few turns.
+    for (int turn = 0; turn < 3 && !part_.IsHeld(); ++turn) {
+        if (const int error = RemoveProgramLeftover(partPath_); error != 0) {
+            return error;
+        }
+        const int fd = CreateNewPrivateFile(partPath_);
+        if (fd < 0 && errno != EEXIST) {
+            return errno;
+        }
+        if (fd >= 0) {
+            part_.Hold(fd, partPath_);
+        }
+    }
+    if (!part_.IsHeld()) {
+        return EBUSY;
+    }
+    const auto fail = [this](const QString& path, int error) {
+        failed_ = path;
+        RemovePart();
+        part_.Release();
+        return error;
+    };
+    RecoverEarlierCopy(target_);
+    if (const int error = RemoveProgramLeftover(EarlierCopyPath(target_)); error != 0) {
+        return fail(EarlierCopyPath(target_), error);
+    }
+    struct stat st {};
+    if (::lstat(QFile::encodeName(target_).constData(), &st) != 0) {
+        if (errno != ENOENT) {
+            return fail(target_, errno);
+        }
+    } else if (S_ISDIR(st.st_mode)) {
+        return fail(target_, EISDIR);
+    } else if (S_ISREG(st.st_mode) && !earlier_.TakeExisting(target_)) {
+        // Kept only while it is held: another user's copy this account cannot read is in the way.
+        const int error = earlier_.Error();
+        return fail(target_, error == 0                                    ? EBUSY
+                             : error == EACCES && st.st_uid != ::geteuid() ? EPERM
+                                                                           : error);
+    }
+    failed_.clear();
+    return 0;
+}
+
+int NewCopy::Replace() {
+    failed_ = target_;
+    // A part that another program moved or removed meanwhile (a name it chose holding the copy
+    // written, or none) is told as such; nothing is renamed.
+    if (!NamesHeldFile(part_, partPath_)) {
+        return ESTALE;
+    }
+    if (earlier_.IsHeld()) {
+        if (const int error = NameHeldFile(earlier_, EarlierCopyPath(target_)); error != 0) {
+            if (!HasNoName(earlier_)) {
+                failed_ = EarlierCopyPath(target_);
+                return error;
+            }
+            // Another program removed it meanwhile: there is no earlier copy to keep.
+            earlier_.Release();
+        }
+    }
+    replaced_ = true;
+    if (const int error = PutHeldFile(part_, target_); error != 0) {
+        Undo();
+        return error;
+    }
+    RemovePart();
+    failed_.clear();
+    return 0;
+}
+
+int NewCopy::DropEarlier() {
+    if (!earlier_.IsHeld()) {
+        return 0;
+    }
+    const int error = RemoveHeldEntry(earlier_, EarlierCopyPath(target_), Owners::Any);
+    if (error != 0) {
+        failed_ = EarlierCopyPath(target_);
+    }
+    return error;
+}
+
+bool NewCopy::Undo() {
+    if (!replaced_) {
+        return true;
+    }
+    replaced_ = false;
+    if (!earlier_.IsHeld()) {
+        // There was none: the new copy leaves the target, only while it is there.
+        RemoveHeldEntry(part_, target_, Owners::Any);
+        return true;
+    }
+    const QString old = EarlierCopyPath(target_);
+    if (HasNoName(earlier_)) {
+        // Its second name went already (the end of a copy whose last step failed): a file with no
+        // name gets none, so what is held is written anew and that takes its place.
+        TakeCopyOfHeld(earlier_, target_);
+    }
+    if (!NamesHeldFile(earlier_, target_)) {
+        PutHeldFile(earlier_, target_);
+    }
+    const bool back = NamesHeldFile(earlier_, target_);
+    if (back) {
+        RemoveHeldEntry(earlier_, old, Owners::Any);
+    } else if (!NamesHeldFile(earlier_, old)) {
+        // Wherever else it is, it keeps its second name.
+        NameHeldFile(earlier_, old);
+    }
+    // The fresh name of a copy written anew goes once the copy has another.
+    if (earlier_.Path() != target_ && earlier_.Path() != old && (back || NamesHeldFile(earlier_, old))) {
+        RemoveHeldEntry(earlier_, earlier_.Path(), Owners::Own);
+    }
+    return back;
+}
+
+void NewCopy::Finish() {
+    DropEarlier();
+    finished_ = true;
+    RemovePart();
+    earlier_.Release();
+    part_.Release();
+}
+
+QString NewCopy::EarlierCopyAt() const {
+    if (replaced_ || finished_ || !earlier_.IsHeld() || NamesHeldFile(earlier_, target_)) {
+        return {};
+    }
+    // Under its second name, or else the fresh one it was written anew under.
+    return NamesHeldFile(earlier_, EarlierCopyPath(target_)) || !NamesHeldFile(earlier_, earlier_.Path())
+               ? EarlierCopyPath(target_)
+               : earlier_.Path();
 }
 
 } // namespace brevola

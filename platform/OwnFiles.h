@@ -9,14 +9,26 @@
 //   program's own user's (RemoveOwnFile);
 // - a folder of its own is emptied through its descriptor, opened without following a link, its
 //   entries removed relative to it (RemoveOwnFolder): never a linked folder's contents.
+// - a copy of the database is made one way (NewCopy): written through the file held, it takes the
+//   earlier copy's place by renaming only a fresh name no other program knows, and the earlier copy
+//   keeps or gets back its name on any failure;
+// - the program's own fixed names in its own folder are its leftovers whoever made them
+//   (RemoveProgramLeftover); in the user's other folders only the user's own files go.
 // Every writer of files goes through here; the copies of the database too (their journal files
 // beside them included).
 #include "HeldFile.h"
 
 #include <QString>
+#include <array>
 #include <sys/types.h>
 
 namespace brevola {
+
+// The files SQLite keeps beside a database: its rollback journal and its WAL (which hold what is
+// not yet in the file itself), then the WAL's index.
+inline constexpr std::array<const char*, 3> DatabaseFileSuffixes = {"-journal", "-wal", "-shm"};
+// Those of them that may hold committed or unfinished data.
+inline constexpr std::size_t DataFileSuffixCount = 2;
 
 // Makes path a new file (O_CREAT | O_EXCL | O_NOFOLLOW) with `mode` (less the umask) and holds it
 // locked in `held`. False, with errno, when it cannot be made (EEXIST: a file, folder or link has
@@ -32,12 +44,6 @@ bool NamesHeldFile(const HeldFile& held, const QString& path);
 // name is taken; ESTALE when another program removed the file's names or put another file in
 // its place meanwhile; otherwise the errno. The name it was made under stays (RemoveHeldFile removes it).
 int NameHeldFile(const HeldFile& held, const QString& name);
-
-// Puts the held file at `name` in place of what is there (a finished copy replacing the earlier
-// one), from the name it was made under, checked before and after against the descriptor.
-// 0 when `name` holds the file now; ESTALE when the name it was made under no longer was the file,
-// or `name` holds another file afterwards; otherwise the errno.
-int ReplaceWithHeldFile(const HeldFile& held, const QString& name);
 
 // Removes the name the held file was made under (or `name`, one it was given since) while it is
 // still that file and the program's own user's. 0 when removed or gone; ESTALE when the name is
@@ -63,10 +69,6 @@ int RemoveOwnFolder(const QString& path);
 // writing: it is written through this descriptor, never opened again by its name. -1, with errno,
 // when it cannot be made.
 int OpenPrivateFile(const QString& path);
-// Makes path a new owner-only file and holds it in `held` while a copy is written into it. What a
-// copy that did not finish left there is replaced; a file that another copy holds is not (EBUSY).
-// False, with errno, when it cannot be made.
-bool CreateHeldPrivateFile(const QString& path, HeldFile& held);
 // Copies the file source into the held file (new and empty); false, with errno, on failure.
 bool CopyIntoHeldFile(const QString& source, const HeldFile& held);
 // Copies a file into a new owner-only file made so; false on failure (no half copy is kept).
@@ -78,10 +80,69 @@ int RemoveDatabaseFiles(const QString& path);
 // The same for the held copy (at the name it was made under, or `name`): the name is removed only
 // while it is still the file held.
 int RemoveHeldDatabaseFiles(const HeldFile& held, const QString& name = {});
-// Removes, with its journal files, the copy that a run which did not finish (a killed program)
-// left at path: only a regular file of the program's own user, never through a link, and never one
-// that a running copy holds. True when nothing of such a copy is there any more; false, with errno
-// (EBUSY when it is held), when something stays.
-bool RemoveLeftCopy(const QString& path);
+// Removes what a run that did not finish left at one of the program's own fixed names in its own
+// folder (a copy's part, an earlier copy's second name), with its journal files: whoever made it
+// (two accounts may share the folder), wherever the folder lets this account remove it; a link
+// there is removed itself, never followed, and a file that a running copy holds stays (EBUSY).
+// 0 when nothing of it is there any more; EISDIR for a folder; EPERM when it is another user's
+// and cannot be removed by this one; otherwise the errno.
+int RemoveProgramLeftover(const QString& path);
+
+// An earlier copy that a run which did not finish left only under its second name (`target`.old)
+// gets its own name back; when `target` is a copy again, the second name is a leftover and goes.
+void RecoverEarlierCopy(const QString& target);
+
+// The second name an earlier copy has while a new one takes its place.
+QString EarlierCopyPath(const QString& target);
+
+// One copy of a database made in the program's folder (the copy on exit, the compaction's, a
+// year's archive). It is written into a new owner-only file held under its part's name (SQLite
+// opens the held file itself, never the name: HeldFileUri), then takes the target's place: the
+// earlier copy at the target is held from the start, gets its second name first, and the new one
+// is put at the target by renaming a fresh name that no other program can know, given from the
+// descriptor, checked afterwards. On any failure after the earlier copy got its second name it
+// gets its own name back unless that name verifiably holds the new copy (Undo; also when this
+// object goes unfinished). Whatever another program swaps in at a name is never written, nor
+// renamed over the earlier copy.
+class NewCopy {
+public:
+    NewCopy(QString partPath, QString targetPath);
+    ~NewCopy();
+    NewCopy(const NewCopy&) = delete;
+    NewCopy& operator=(const NewCopy&) = delete;
+
+    // Clears what a killed run left at the part's name and at the earlier copy's second name, makes
+    // the part and holds the earlier copy. 0, or the errno with FailedPath() the name in the way
+    // (EBUSY: another copy holds it; EPERM: another user's; EISDIR: a folder).
+    int Begin();
+    const HeldFile& Part() const { return part_; }
+    const QString& TargetPath() const { return target_; }
+    const QString& FailedPath() const { return failed_; }
+
+    // Puts the part, written, at the target. 0 when the target holds it now; otherwise the errno
+    // (ESTALE: another program put a file at a name meanwhile) with the earlier copy back.
+    int Replace();
+    // The earlier copy's second name goes (the copy itself stays held, so Undo still can put it
+    // back). 0, or the errno with FailedPath().
+    int DropEarlier();
+    // Undoes Replace: the earlier copy back under its name, or, when there was none, the new one
+    // gone from the target. Whether the earlier copy (if any) is under its own name afterwards.
+    bool Undo();
+    // Done: the part's and the earlier copy's other names go; nothing is undone any more.
+    void Finish();
+
+    // Where the earlier copy is now when it is not under its own name (after a failure), else "".
+    QString EarlierCopyAt() const;
+
+private:
+    void RemovePart();
+    QString partPath_;
+    QString target_;
+    QString failed_;
+    HeldFile part_;
+    HeldFile earlier_;
+    bool replaced_ = false;
+    bool finished_ = false;
+};
 
 } // namespace brevola

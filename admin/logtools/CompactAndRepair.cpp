@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DatabaseWriteFailure.h"
+#include "OwnFiles.h"
 #include "Program.h"
 #include "Prompt.h"
 #include "Startup.h"
@@ -23,8 +24,11 @@ bool CompactAndRepair(const QString& caller) {
     const QString compactPath = ProgramFile(CompactFileName);
     const QString backupPath = ProgramFile(CompactBackupFileName);
     bool timeoutChanged = false;
-    // Held until it is renamed, so that a start of the program meanwhile leaves it alone.
-    HeldFile compact;
+    // Held until it has its name, so that a start of the program meanwhile leaves it alone.
+    NewCopy copy(compactPath, backupPath);
+    const auto fileFailure = [&copy](int error) {
+        return DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(copy.FailedPath(), error));
+    };
     try {
         // VACUUM builds the whole compacted database before it writes it back.
         SpillToDisk spill(db, InOrderCacheKibibytes);
@@ -38,8 +42,11 @@ bool CompactAndRepair(const QString& caller) {
             tx.Commit();
         });
         // The copy as it was before; it becomes the backup only once the compaction has passed,
-        // and is told by that name. A leftover of an earlier run is replaced.
-        compact = db.CompactTo(compactPath, backupPath);
+        // and is told by that name. A leftover of an earlier run, whoever made it, goes first.
+        if (const int error = copy.Begin(); error != 0) {
+            throw fileFailure(error);
+        }
+        db.CopyInto(copy, backupPath);
         NamingWriteFailures(db, db.Path(), [&] {
             db.Execute(QStringLiteral("VACUUM"));
             // Moves the compacted pages into the file itself, so the file shrinks now.
@@ -47,9 +54,10 @@ bool CompactAndRepair(const QString& caller) {
         });
         db.SetBusyWait(Connection::BusyWaitMs);
         timeoutChanged = false;
-        if (const int error = ReplaceWithHeldFile(compact, backupPath); error != 0) {
-            throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(backupPath, error));
+        if (const int error = copy.Replace(); error != 0) {
+            throw fileFailure(error);
         }
+        copy.Finish();
     } catch (const DatabaseError& error) {
         if (timeoutChanged) {
             try {
@@ -58,9 +66,7 @@ bool CompactAndRepair(const QString& caller) {
                 // The connection reports its state at the next statement.
             }
         }
-        if (compact.IsHeld()) {
-            RemoveHeldDatabaseFiles(compact);
-        }
+        copy.Undo();
         cursor.Restore();
         if (IsLockedError(error)) {
             if (caller.isEmpty()) {

@@ -7,6 +7,7 @@
 #include "DatabaseWriteFailure.h"
 #include "GoingHome.h"
 #include "Helpers.h"
+#include "OwnFiles.h"
 #include "Program.h"
 #include "ProgramState.h"
 #include "Prompt.h"
@@ -180,8 +181,8 @@ void DeleteYear(Connection& connection, const ArchivedTable& table, int year,
 // committed: a rollback journal left by a writer killed mid-transaction, or writes not yet moved
 // from the WAL into the file.
 bool HasJournalOrWal(const QString& path) {
-    for (const QString& suffix : {QStringLiteral("-journal"), QStringLiteral("-wal")}) {
-        const QFileInfo companion(path + suffix);
+    for (std::size_t k = 0; k < DataFileSuffixCount; ++k) {
+        const QFileInfo companion(path + QLatin1String(DatabaseFileSuffixes[k]));
         if (companion.exists() && companion.size() > 0) {
             return true;
         }
@@ -204,7 +205,11 @@ public:
         folder_ = QFile::decodeName(folder);
         path_ = folder_ + QLatin1Char('/') + QFileInfo(archivePath).fileName();
         try {
-            for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal")}) {
+            QStringList suffixes{QString()};
+            for (std::size_t k = 0; k < DataFileSuffixCount; ++k) {
+                suffixes << QLatin1String(DatabaseFileSuffixes[k]);
+            }
+            for (const QString& suffix : suffixes) {
                 if (!suffix.isEmpty() && !QFileInfo::exists(archivePath + suffix)) {
                     continue;
                 }
@@ -293,24 +298,6 @@ QString ArchiveUri(const QString& path) {
     return DatabaseUri(path, QStringLiteral("ro")) + QStringLiteral("&immutable=1");
 }
 
-// A second name for the earlier archive while it still has its own (a copy where links fail).
-// A failure names the archive, which the user knows.
-void KeepEarlier(const QString& archivePath, const QString& keptPath) {
-    RemoveDatabaseFiles(keptPath);
-    if (::link(QFile::encodeName(archivePath).constData(), QFile::encodeName(keptPath).constData()) != 0) {
-        errno = 0;
-        if (!CopyPrivateFile(archivePath, keptPath)) {
-            const int systemError = errno;
-            RemoveDatabaseFiles(keptPath);
-            throw DatabaseError(DbErrors::FileMissing, CannotWriteText(archivePath, systemError));
-        }
-    }
-}
-
-QString KeptPath(const QString& archivePath) {
-    return archivePath + QStringLiteral(".old");
-}
-
 class NoProgress final : public ArchiveProgress {
 public:
     void Phase(const QString&) override {}
@@ -339,27 +326,25 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
         throw DatabaseError(DbErrors::FileMissing,
                             QStringLiteral("The archive template %1 does not exist.").arg(templatePath));
     }
-    RecoverInterruptedArchive(archivePath);
-    const QString partPath = BackupPartPath(archivePath);
-    const QString oldPath = KeptPath(archivePath);
-    // The new archive is made new and held until it has the archive's name (or is gone): whatever
-    // another program puts at the part's name meanwhile is neither written nor named the archive.
-    // What keeps it from being made stands at the part's name: that is named, so the user can find
-    // it. A copy of the template that fails is told by the archive's name.
-    HeldFile part;
-    if (!CreateHeldPrivateFile(partPath, part)) {
-        throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(partPath, errno));
+    // The new archive is made new and held until it has the archive's name (or is gone): SQLite
+    // writes only that file, and whatever another program puts at a name meanwhile is neither
+    // written nor named the archive. An earlier archive of the year is held from the start and
+    // keeps or gets back its name on any failure. What keeps the archive from being made stands
+    // at the name told, so the user can find it; a failed copy of the template is told by the
+    // archive's name.
+    NewCopy copy(BackupPartPath(archivePath), archivePath);
+    const auto fileFailure = [&copy](int error) {
+        return DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(copy.FailedPath(), error));
+    };
+    if (const int error = copy.Begin(); error != 0) {
+        throw fileFailure(error);
     }
     errno = 0;
-    if (!CopyIntoHeldFile(templatePath, part)) {
-        const int systemError = errno;
-        RemoveHeldDatabaseFiles(part);
-        throw DatabaseError(DbErrors::FileMissing, CannotWriteText(archivePath, systemError));
+    if (!CopyIntoHeldFile(templatePath, copy.Part())) {
+        throw DatabaseError(DbErrors::FileMissing, CannotWriteText(archivePath, errno));
     }
 
     Connection& db = MainConnection();
-    bool archiveInPlace = false;
-    bool hadOld = false;
     try {
         SpillToDisk spill(db);
         // Holds the database's write lock from the first copy to the deletion, so what is
@@ -367,63 +352,40 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
         Transaction mainTx(db);
         Connection archive(QStringLiteral("ArchiveConnection"));
         // The new archive is written under a temporary name; it is told by its own.
-        // SQLite opens the part by its name: only while that is still the file held.
-        if (!NamesHeldFile(part, partPath)) {
-            throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(archivePath, ESTALE));
-        }
-        try {
-            NamingWriteFailures(archive, archivePath, [&] {
-                archive.Open(partPath, Connection::Durability::Normal, ArchiveDatabaseSchema());
-                // The new archive is only appended to.
-                SpillToDisk archiveSpill(archive, InOrderCacheKibibytes);
-                archive.Execute(QStringLiteral("ATTACH DATABASE ? AS MainFile"),
-                                {DatabaseUri(db.Path(), QStringLiteral("ro"))});
-                {
-                    Transaction archiveTx(archive);
-                    const QString from = QStringLiteral("MainFile");
-                    const QString to = QStringLiteral("main");
-                    const CopyTarget target = CopyTarget::NewArchive;
-                    CopyTable(archive, from, to, CalendarHolidayTable, year,
-                              QStringLiteral("Backup CalendarHolidaay Table"), progress, target);
-                    CopyTable(archive, from, to, ShiftTable, year, QStringLiteral("Backup Shift Table"),
-                              progress, target);
-                    CopyTable(archive, from, to, DepartmentTable, year,
-                              QStringLiteral("Backup Department Table"), progress, target);
-                    CopyTable(archive, from, to, PersonalCalendarTable, year,
-                              QStringLiteral("Backup PersonalCalendar Table"), progress, target);
-                    CopyTable(archive, from, to, PersonalLogTable, year,
-                              QStringLiteral("Backup PersonalLog Table"), progress, target);
-                    archiveTx.Commit();
-                }
-                archive.Execute(QStringLiteral("DETACH DATABASE MainFile"));
-                archive.Execute(QStringLiteral("PRAGMA user_version = %1").arg(ArchiveFiledByDay));
-                // A single self-contained file, readable without its journal files.
-                archive.Scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
-                archive.Close();
-            });
-        } catch (const DatabaseError& error) {
-            // SQLite writes no more into a file whose name was moved meanwhile: another program's
-            // doing, told as such.
-            if (error.Number() != SQLITE_READONLY_DBMOVED) {
-                throw;
+        NamingWriteFailures(archive, archivePath, [&] {
+            archive.OpenCopy(copy, ArchiveDatabaseSchema());
+            // The new archive is only appended to.
+            SpillToDisk archiveSpill(archive, InOrderCacheKibibytes);
+            archive.Execute(QStringLiteral("ATTACH DATABASE ? AS MainFile"),
+                            {DatabaseUri(db.Path(), QStringLiteral("ro"))});
+            {
+                Transaction archiveTx(archive);
+                const QString from = QStringLiteral("MainFile");
+                const QString to = QStringLiteral("main");
+                const CopyTarget target = CopyTarget::NewArchive;
+                CopyTable(archive, from, to, CalendarHolidayTable, year,
+                          QStringLiteral("Backup CalendarHolidaay Table"), progress, target);
+                CopyTable(archive, from, to, ShiftTable, year, QStringLiteral("Backup Shift Table"), progress,
+                          target);
+                CopyTable(archive, from, to, DepartmentTable, year, QStringLiteral("Backup Department Table"),
+                          progress, target);
+                CopyTable(archive, from, to, PersonalCalendarTable, year,
+                          QStringLiteral("Backup PersonalCalendar Table"), progress, target);
+                CopyTable(archive, from, to, PersonalLogTable, year,
+                          QStringLiteral("Backup PersonalLog Table"), progress, target);
+                archiveTx.Commit();
             }
-            throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(archivePath, ESTALE));
-        }
+            archive.Execute(QStringLiteral("DETACH DATABASE MainFile"));
+            archive.Execute(QStringLiteral("PRAGMA user_version = %1").arg(ArchiveFiledByDay));
+            archive.Close();
+        });
         // The year's archive keeps its name throughout: the earlier one gets a second name, and
-        // the new one replaces it in one step.
+        // the new one replaces it in one step; at no moment is neither file under its name.
         progress.SetMaximum(3);
-        hadOld = QFileInfo::exists(archivePath);
-        if (hadOld) {
-            KeepEarlier(archivePath, oldPath);
-        }
         progress.SetValue(0);
-        // Only the file written replaces the archive, in one step: at no moment is neither file
-        // under its name.
-        if (const int error = ReplaceWithHeldFile(part, archivePath); error != 0) {
-            throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(archivePath, error));
+        if (const int error = copy.Replace(); error != 0) {
+            throw fileFailure(error);
         }
-        archiveInPlace = true;
-
         NamingWriteFailures(db, db.Path(), [&] {
             progress.SetValue(1);
             DeleteYear(db, CalendarHolidayTable, year);
@@ -431,26 +393,20 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
             progress.SetValue(2);
             DeleteYear(db, PersonalLogTable, year);
             progress.SetValue(3);
+            // The earlier archive's second name goes before the year does: a backup that ends
+            // has left none behind. The archive itself stays held until then, so a commit
+            // that fails still puts it back.
+            if (const int error = copy.DropEarlier(); error != 0) {
+                throw fileFailure(error);
+            }
             mainTx.Commit();
         });
     } catch (...) {
-        if (archiveInPlace && hadOld) {
-            // The earlier archive takes its name back in one step, only the very file under its
-            // second name (never what a link there leads to). Left under its second name if this
-            // fails; the next backup or restore puts it back.
-            HeldFile earlier;
-            if (earlier.TakeExisting(oldPath)) {
-                ReplaceWithHeldFile(earlier, archivePath);
-            }
-        } else {
-            // Only the new archive goes, under whichever name it has now; never what another
-            // program put at that name.
-            RemoveHeldDatabaseFiles(part, archiveInPlace ? archivePath : partPath);
-            RemoveDatabaseFiles(oldPath);
-        }
+        // The earlier archive takes its name back; or, when there was none, the new one goes.
+        copy.Undo();
         throw;
     }
-    RemoveDatabaseFiles(oldPath);
+    copy.Finish();
 }
 
 // The year's personal days come back under their archived ids where those are free (no day holds
@@ -781,13 +737,7 @@ std::optional<int> ArchiveYear(const QString& yearText) {
 }
 
 void RecoverInterruptedArchive(const QString& archivePath) {
-    // The earlier archive gets its name back from the file held, never over another name, and
-    // only then loses its second name.
-    HeldFile kept;
-    if (!QFileInfo::exists(archivePath) && kept.TakeExisting(KeptPath(archivePath)) &&
-        NameHeldFile(kept, archivePath) == 0) {
-        RemoveHeldFile(kept);
-    }
+    RecoverEarlierCopy(archivePath);
 }
 
 qint64 YearRowsInDatabase(int year) {

@@ -5,6 +5,7 @@
 #include "FileSizeLimit.h"
 #include "Helpers.h"
 #include "LockHolder.h"
+#include "OwnFiles.h"
 #include "Startup.h"
 #include "WriteFailure.h"
 
@@ -29,6 +30,19 @@ using brevola::test::ProgramFolderTest;
 namespace {
 
 class ConnectionFiles : public ProgramFolderTest {};
+
+// The compaction's copy as it makes it: written into its part, then in place of the target.
+void CompactedCopy(Connection& db, const QString& part, const QString& target) {
+    NewCopy copy(part, target);
+    if (const int error = copy.Begin(); error != 0) {
+        throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(copy.FailedPath(), error));
+    }
+    db.CopyInto(copy, target);
+    if (const int error = copy.Replace(); error != 0) {
+        throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(copy.FailedPath(), error));
+    }
+    copy.Finish();
+}
 
 TEST_F(ConnectionFiles, MissingFileIsAnErrorAndIsNotCreated) {
     Connection connection(QStringLiteral("t1"));
@@ -238,6 +252,92 @@ TEST_F(DatabaseTest, BackupCopiesTheOpenDatabase) {
     EXPECT_EQ(other.Scalar(QStringLiteral("SELECT ShiftCode FROM Shift")).toString(), QStringLiteral("S1"));
 }
 
+QByteArray Digest(const QString& path);
+
+void WriteFileBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray ReadFileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+// What another program puts at a copy's part name once it is made, before SQLite opens it (a link
+// to a database of the user's, another file, the part moved aside): SQLite writes only the file
+// held, both as a copy of the open database and as a database written (the archive); the user's
+// file stays byte for byte, and the copy never takes the earlier one's place.
+TEST_F(DatabaseTest, SqliteWritesOnlyTheCopysFileHeld) {
+    struct Case {
+        const char* name;
+        bool link;       // a link to the user's database, else the user's database copied there
+        bool movedAside; // the part keeps a name of its own, chosen by the other program
+    };
+    const Case cases[] = {
+        {"a link to the user's database", true, false},
+        {"another file", false, false},
+        {"the part moved aside, a link at its name", true, true},
+    };
+    const QString users = FolderFile(QStringLiteral("users.db"));
+    {
+        Connection made(QStringLiteral("users"));
+        made.Open(FolderFile(QStringLiteral("ZelkoTA_History.mdb")), Connection::Durability::Normal);
+        made.Close();
+        ASSERT_TRUE(QFile::copy(FolderFile(QStringLiteral("ZelkoTA_History.mdb")), users));
+    }
+    const QByteArray usersBytes = Digest(users);
+    db().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode) VALUES ('S1')"));
+    const QString target = FolderFile(QStringLiteral("copy.mdb"));
+    const QString part = BackupPartPath(target);
+    for (const Case& c : cases) {
+        for (const bool written : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (written ? ", a database written" : ", a copy"));
+            WriteFileBytes(target, "the earlier copy");
+            NewCopy copy(part, target);
+            ASSERT_EQ(copy.Begin(), 0);
+            if (written) {
+                ASSERT_TRUE(CopyIntoHeldFile(FolderFile(QStringLiteral("ZelkoTA_History.mdb")), copy.Part()));
+            }
+            if (c.movedAside) {
+                ASSERT_TRUE(QFile::rename(part, part + QStringLiteral(".aside")));
+            } else {
+                ASSERT_TRUE(QFile::remove(part));
+            }
+            ASSERT_TRUE(c.link ? QFile::link(users, part) : QFile::copy(users, part));
+            if (written) {
+                Connection archive(QStringLiteral("archive"));
+                archive.OpenCopy(copy, ArchiveDatabaseSchema());
+                archive.Execute(QStringLiteral("CREATE TABLE Written (x)"));
+                archive.Execute(QStringLiteral("INSERT INTO Written VALUES (1)"));
+                archive.Close();
+            } else {
+                db().CopyInto(copy, target);
+            }
+            EXPECT_EQ(Digest(users), usersBytes);
+            // The file held holds what was written.
+            const QString seen = FolderFile(QStringLiteral("seen.mdb"));
+            QFile::remove(seen);
+            ASSERT_TRUE(QFile::copy(QStringLiteral("/proc/self/fd/%1").arg(copy.Part().Descriptor()), seen));
+            {
+                Connection read(QStringLiteral("seen"));
+                read.Open(seen);
+                EXPECT_EQ(read.Scalar(written ? QStringLiteral("SELECT COUNT(*) FROM Written")
+                                              : QStringLiteral("SELECT COUNT(*) FROM Shift"))
+                              .toInt(),
+                          1);
+            }
+            EXPECT_EQ(copy.Replace(), ESTALE);
+            EXPECT_EQ(copy.EarlierCopyAt(), QString());
+            EXPECT_EQ(ReadFileBytes(target), QByteArray("the earlier copy"));
+            EXPECT_EQ(Digest(users), usersBytes);
+            QFile::remove(part);
+            QFile::remove(part + QStringLiteral(".aside"));
+        }
+    }
+}
+
 // A copy that cannot be written (a limit on file sizes standing in for a full disk) is told by the
 // name the user knows it by, never its temporary one, with the cause; a copy whose file cannot be
 // made (a missing folder) names that file, the exit copy's part or the compacted copy: what is in
@@ -255,7 +355,7 @@ TEST_F(DatabaseTest, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
     const QString full = FolderFile(ExitCopyFileName);
     const QString shown = FolderFile(CompactBackupFileName);
     const auto exitCopy = [this](const QString& target) { db().BackupTo(target); };
-    const auto compacted = [this, &shown](const QString& target) { db().CompactTo(target, shown); };
+    const auto compacted = [this, &shown](const QString& target) { CompactedCopy(db(), target, shown); };
     // The empty database alone is larger than the limit.
     const Case cases[] = {
         {"the exit copy in a missing folder", exitCopy, missing, RLIM_INFINITY, ENOENT},
@@ -337,8 +437,9 @@ TEST_F(DatabaseTest, ACopyNeverTakesTheFileOfACopyStillWritten) {
     const Case cases[] = {
         {"the exit copy", [this](const QString& target) { db().BackupTo(target); }, exitCopy,
          BackupPartPath(exitCopy)},
-        {"the compacted copy", [this](const QString& target) { db().CompactTo(target); }, compacted,
-         compacted},
+        {"the compacted copy",
+         [this, &compacted](const QString& target) { CompactedCopy(db(), compacted, target); },
+         FolderFile(CompactBackupFileName), compacted},
     };
     db().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode) VALUES ('S1')"));
     const auto read = [](const QString& path) {
@@ -822,8 +923,14 @@ TEST_F(DatabaseTest, CopiesAreOwnerOnlyFromTheirFirstByte) {
     const QString closed = FolderFile(QStringLiteral("ZelkoTA_History.mdb"));
     const Case cases[] = {
         {"ExitCopy", [this](const QString& target) { db().BackupTo(target); }, {".part", ""}, true},
-        {"CompactedCopy", [this](const QString& target) { db().CompactTo(target); }, {""}, true},
-        {"FileCopy", [&closed](const QString& target) { ASSERT_TRUE(CopyPrivateFile(closed, target)); }, {""}, false},
+        {"CompactedCopy",
+         [this](const QString& target) { CompactedCopy(db(), target + QStringLiteral(".compact"), target); },
+         {".compact", ""},
+         true},
+        {"FileCopy",
+         [&closed](const QString& target) { ASSERT_TRUE(CopyPrivateFile(closed, target)); },
+         {""},
+         false},
     };
     db().Execute(QStringLiteral("INSERT INTO Shift (ShiftCode) VALUES ('S1')"));
     const brevola::test::ScopedUmask everything(0);

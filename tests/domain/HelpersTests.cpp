@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -305,6 +306,29 @@ TEST_F(PictureFiles, AreOwnerOnlyWithTheirFolders) {
                 EXPECT_EQ(brevola::test::ModeOf(folderOf), 0700u) << folderOf.toStdString();
             }
         }
+    }
+}
+
+// A link at one of the picture folders' names (to a folder of the user's) is not followed: the
+// user's folder keeps its mode and gets nothing; the picture is not written, and reads as missing.
+TEST_F(PictureFiles, ALinkAtAPictureFolderIsNotFollowed) {
+    QTemporaryDir users;
+    ASSERT_EQ(::chmod(QFile::encodeName(users.path()).constData(), 0755), 0);
+    const QString top = FolderFile(QStringLiteral("Pictures"));
+    const QString program = QFileInfo(PictureFolder(PictureKind::Employee)).path();
+    for (const QString& linked : {top, program, PictureFolder(PictureKind::Employee)}) {
+        SCOPED_TRACE(linked.toStdString());
+        QDir(top).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(linked).path()));
+        ASSERT_TRUE(QFile::link(users.path(), linked));
+        const QString path =
+            SaveBlobToFile(QByteArray("picture"), PictureKind::Employee, QStringLiteral("E01"), 7);
+        EXPECT_EQ(brevola::test::ModeOf(users.path()), 0755u);
+        EXPECT_TRUE(QDir(users.path()).isEmpty());
+        prompt.Clear();
+        EXPECT_FALSE(LoadBlobFromFile(path).has_value());
+        EXPECT_EQ(prompt.Texts(), QStringList{path + QStringLiteral(" empty or not found.")});
+        QFile::remove(linked);
     }
 }
 

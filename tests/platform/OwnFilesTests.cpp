@@ -12,6 +12,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace brevola::test {
@@ -99,25 +100,143 @@ TEST_F(OwnFiles, ANameSwappedMeanwhileIsLeftAsItIsAndTheFileWrittenGetsItsName) 
     EXPECT_EQ(Read(users), QByteArray("the user's budget"));
 }
 
-// A finished copy replaces the earlier one only while the name it was written under is still the
-// copy: another file put there meanwhile never takes the earlier copy's place.
-TEST_F(OwnFiles, ACopyReplacesTheEarlierOneOnlyWhenItIsTheFileWritten) {
-    const QString earlier = Path(QStringLiteral("copy.mdb"));
-    Write(earlier, "the earlier copy");
-    const QString part = Path(QStringLiteral("copy.mdb.part"));
-    HeldFile held;
-    Made(part, held, "swapped");
-    ASSERT_TRUE(QFile::rename(part, part + QStringLiteral(".aside")));
-    Write(part, "another program's");
-    EXPECT_EQ(ReplaceWithHeldFile(held, earlier), ESTALE);
-    EXPECT_EQ(Read(earlier), QByteArray("the earlier copy"));
-    EXPECT_EQ(Read(part), QByteArray("another program's"));
+// A copy made the one way: written through the part held, it takes the target's place. Another
+// program swaps a name at each step: what the user owns is never written nor renamed over the
+// earlier copy, the earlier copy keeps (or gets back) its name, or, where that cannot be, is
+// under its second name and said so; "written" only when the target holds the new copy.
+TEST_F(OwnFiles, ACopyTakesTheEarlierOnesPlaceOnlyAsTheFileWritten) {
+    const QString users = Path(QStringLiteral("budget.xlsx"));
+    const QString target = Path(QStringLiteral("copy.mdb"));
+    const QString part = target + QStringLiteral(".part");
+    const QString old = EarlierCopyPath(target);
+    enum class Outcome { Written, EarlierKept, EarlierAside };
+    struct Case {
+        const char* name;
+        std::function<void()> beforeWrite;   // once the part is made and held
+        std::function<void()> beforeReplace; // once it is written
+        int replaced;                        // Replace's outcome
+        Outcome outcome;
+    };
+    const auto linkToUsers = [&](const QString& name) {
+        QFile::remove(name);
+        ASSERT_TRUE(QFile::link(users, name));
+    };
+    const Case cases[] = {
+        {"nothing in the way", {}, {}, 0, Outcome::Written},
+        // The file written has no name of its own left, or one another program chose: it gets
+        // none.
+        {"the part's name a link to the user's file",
+         [&] { linkToUsers(part); },
+         {},
+         ESTALE,
+         Outcome::EarlierKept},
+        {"the part's name another program's file",
+         [&] {
+             QFile::remove(part);
+             Write(part, "another program's");
+         },
+         {},
+         ESTALE,
+         Outcome::EarlierKept},
+        {"the part moved aside, a link at its name",
+         [&] {
+             ASSERT_TRUE(QFile::rename(part, part + QStringLiteral(".moved")));
+             ASSERT_TRUE(QFile::link(users, part));
+         },
+         {},
+         ESTALE,
+         Outcome::EarlierKept},
+        {"the target a link to the user's file", {}, [&] { linkToUsers(target); }, 0, Outcome::Written},
+        {"the earlier copy's second name a link",
+         {},
+         [&] { linkToUsers(old); },
+         EEXIST,
+         Outcome::EarlierKept},
+        {"a folder at the target",
+         {},
+         [&] {
+             ASSERT_TRUE(QFile::rename(target, target + QStringLiteral(".moved")));
+             ASSERT_TRUE(QDir().mkdir(target));
+         },
+         EISDIR,
+         Outcome::EarlierAside},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(users, "the user's budget");
+        Write(target, "the earlier copy");
+        {
+            NewCopy copy(part, target);
+            ASSERT_EQ(copy.Begin(), 0);
+            if (c.beforeWrite) {
+                c.beforeWrite();
+            }
+            ASSERT_EQ(::write(copy.Part().Descriptor(), "the new copy", 12), 12);
+            if (c.beforeReplace) {
+                c.beforeReplace();
+            }
+            EXPECT_EQ(copy.Replace(), c.replaced);
+            if (c.outcome == Outcome::EarlierAside) {
+                EXPECT_EQ(copy.EarlierCopyAt(), old);
+            } else {
+                EXPECT_EQ(copy.EarlierCopyAt(), QString());
+            }
+            if (c.replaced == 0) {
+                copy.Finish();
+            }
+        }
+        EXPECT_EQ(Read(users), QByteArray("the user's budget"));
+        switch (c.outcome) {
+        case Outcome::Written:
+            EXPECT_FALSE(QFileInfo(target).isSymLink());
+            EXPECT_EQ(Read(target), QByteArray("the new copy"));
+            EXPECT_FALSE(Exists(old));
+            break;
+        case Outcome::EarlierKept:
+            EXPECT_EQ(Read(target), QByteArray("the earlier copy"));
+            break;
+        case Outcome::EarlierAside:
+            EXPECT_EQ(Read(old), QByteArray("the earlier copy"));
+            break;
+        }
+        // The part's name is left only when it is not the copy's (a link is never followed).
+        EXPECT_FALSE(QFileInfo(part).isFile() && !QFileInfo(part).isSymLink() &&
+                     Read(part) == QByteArray("the new copy"));
+        for (const QString& name :
+             {part, old, target, target + QStringLiteral(".moved"), part + QStringLiteral(".moved")}) {
+            QFileInfo(name).isDir() && !QFileInfo(name).isSymLink() ? (void)QDir(name).removeRecursively()
+                                                                    : (void)QFile::remove(name);
+        }
+    }
+}
 
-    HeldFile copy;
-    Made(Path(QStringLiteral("copy2.mdb.part")), copy, "the new copy");
-    EXPECT_EQ(ReplaceWithHeldFile(copy, earlier), 0);
-    EXPECT_EQ(Read(earlier), QByteArray("the new copy"));
-    EXPECT_FALSE(Exists(Path(QStringLiteral("copy2.mdb.part"))));
+// A failure after the new copy took the target's place puts the earlier copy back under its name
+// byte for byte, its second name gone; with no earlier copy the new one leaves the target. An
+// earlier copy left only under its second name by a killed run gets its name back first.
+TEST_F(OwnFiles, ACopyThatFailsAfterItsPlaceWasTakenGivesTheEarlierOneItsNameBack) {
+    const QString target = Path(QStringLiteral("copy.mdb"));
+    const QString part = target + QStringLiteral(".part");
+    for (const bool hadEarlier : {true, false}) {
+        SCOPED_TRACE(hadEarlier ? "an earlier copy" : "none");
+        QFile::remove(target);
+        if (hadEarlier) {
+            Write(EarlierCopyPath(target), "the earlier copy");
+        }
+        {
+            NewCopy copy(part, target);
+            ASSERT_EQ(copy.Begin(), 0);
+            EXPECT_EQ(Read(target), hadEarlier ? QByteArray("the earlier copy") : QByteArray("<none>"));
+            ASSERT_EQ(::write(copy.Part().Descriptor(), "the new copy", 12), 12);
+            ASSERT_EQ(copy.Replace(), 0);
+            EXPECT_EQ(Read(target), QByteArray("the new copy"));
+            ASSERT_EQ(copy.DropEarlier(), 0);
+            EXPECT_TRUE(copy.Undo());
+        }
+        EXPECT_EQ(Read(target), hadEarlier ? QByteArray("the earlier copy") : QByteArray("<none>"));
+        EXPECT_EQ(
+            QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            hadEarlier ? QStringList{QStringLiteral("copy.mdb")} : QStringList{});
+    }
 }
 
 // A name is never replaced: a name taken by a file, a link or a folder stays as it is.
@@ -163,34 +282,104 @@ TEST_F(OwnFiles, AFolderIsEmptiedThroughItsDescriptorNeverThroughALink) {
     EXPECT_EQ(Read(users + QStringLiteral("/sub/deep.txt")), QByteArray("kept too"));
 }
 
-// What another user owns is never removed: a file, a link, a left copy, a folder, or a file inside
-// a folder of the program's own (which stays with it).
+// What another user owns is never removed: a file, a link, a folder, or a file inside a folder of
+// the program's own (which stays with it).
 TEST_F(OwnFiles, NothingOfAnotherUserIsRemoved) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "files of another user are made as root";
     }
     Write(Path(QStringLiteral("theirs")), "theirs");
     ASSERT_TRUE(QFile::link(Path(QStringLiteral("theirs")), Path(QStringLiteral("their link"))));
-    Write(Path(QStringLiteral("copy.mdb")), "their copy");
-    Write(Path(QStringLiteral("copy.mdb-journal")), "their journal");
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("their folder"))));
     ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("own"))));
     Write(Path(QStringLiteral("own/theirs")), "theirs inside");
-    for (const char* name :
-         {"theirs", "their link", "copy.mdb", "copy.mdb-journal", "their folder", "own/theirs"}) {
+    for (const char* name : {"theirs", "their link", "their folder", "own/theirs"}) {
         Chown(Path(QString::fromLatin1(name)));
     }
 
     EXPECT_EQ(RemoveOwnFile(Path(QStringLiteral("theirs"))), EPERM);
     EXPECT_EQ(RemoveOwnFile(Path(QStringLiteral("their link"))), EPERM);
-    EXPECT_FALSE(RemoveLeftCopy(Path(QStringLiteral("copy.mdb"))));
     EXPECT_EQ(RemoveOwnFolder(Path(QStringLiteral("their folder"))), EPERM);
     EXPECT_EQ(RemoveOwnFolder(Path(QStringLiteral("own"))), EPERM);
-    for (const char* name :
-         {"theirs", "their link", "copy.mdb", "copy.mdb-journal", "their folder", "own/theirs"}) {
+    for (const char* name : {"theirs", "their link", "their folder", "own/theirs"}) {
         EXPECT_TRUE(Exists(Path(QString::fromLatin1(name)))) << name;
     }
-    EXPECT_EQ(Read(Path(QStringLiteral("copy.mdb"))), QByteArray("their copy"));
+}
+
+// The program's own fixed names in its own folder are its leftovers whoever made them (two
+// accounts share the folder): removed with their journal files, a link itself and never what it
+// leads to; never a file a running copy holds, also one this account cannot open to try; never a
+// folder. Where the folder lets only the owner remove it (a sticky folder), the other account is
+// told it belongs to another user (EPERM).
+TEST_F(OwnFiles, TheProgramsLeftoversGoWhoeverMadeThem) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "files of another user are made as root";
+    }
+    const QString users = Path(QStringLiteral("budget.xlsx"));
+    Write(users, "the user's budget");
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+    struct Case {
+        const char* name;
+        mode_t mode;   // 0 for a link to the user's file
+        bool held;     // a running copy holds it
+        uid_t remover; // who removes
+        bool sticky;
+        int result;
+    };
+    const uid_t other = AnotherUser + 1;
+    const Case cases[] = {
+        {"another user's, readable", 0644, false, 0, false, 0},
+        {"another user's, owner-only", 0600, false, 0, false, 0},
+        {"a link", 0, false, 0, false, 0},
+        {"held by a running copy", 0644, true, 0, false, EBUSY},
+        {"removed by a third account", 0644, false, other, false, 0},
+        {"held, and unreadable to a third account", 0600, true, other, false, EBUSY},
+        {"in a sticky folder, by a third account", 0644, false, other, true, EPERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString leftover = Path(QStringLiteral("copy.mdb.part"));
+        if (c.mode == 0) {
+            ASSERT_TRUE(QFile::link(users, leftover));
+        } else {
+            Write(leftover, "left by another account");
+            ASSERT_EQ(::chmod(QFile::encodeName(leftover).constData(), c.mode), 0);
+        }
+        Write(leftover + QStringLiteral("-journal"), "its journal");
+        Chown(leftover);
+        Chown(leftover + QStringLiteral("-journal"));
+        HeldFile running;
+        if (c.held) {
+            ASSERT_TRUE(running.TakeExisting(leftover));
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), c.sticky ? 01777 : 0777), 0);
+        int result = -1;
+        if (c.remover == 0) {
+            result = RemoveProgramLeftover(leftover);
+        } else {
+            // Another account, in a process of its own.
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::_exit(::setgid(c.remover) == 0 && ::setuid(c.remover) == 0 ? RemoveProgramLeftover(leftover)
+                                                                             : 255);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            result = WEXITSTATUS(status);
+        }
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(Exists(leftover), c.result != 0);
+        EXPECT_EQ(Exists(leftover + QStringLiteral("-journal")), c.result != 0);
+        EXPECT_EQ(Read(users), QByteArray("the user's budget"));
+        running.Release();
+        QFile::remove(leftover);
+        QFile::remove(leftover + QStringLiteral("-journal"));
+    }
+    ASSERT_TRUE(QDir().mkdir(Path(QStringLiteral("folder.part"))));
+    EXPECT_EQ(RemoveProgramLeftover(Path(QStringLiteral("folder.part"))), EISDIR);
+    EXPECT_TRUE(QFileInfo(Path(QStringLiteral("folder.part"))).isDir());
 }
 
 } // namespace

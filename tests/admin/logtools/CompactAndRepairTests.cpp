@@ -2,6 +2,7 @@
 #include "CompactAndRepair.h"
 #include "FileSizeLimit.h"
 #include "LogToolsFixture.h"
+#include "OwnFiles.h"
 #include "Startup.h"
 
 #include <QDir>
@@ -9,6 +10,9 @@
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace brevola;
 using brevola::test::LogToolsTest;
@@ -165,6 +169,83 @@ TEST_F(Compaction, ACopyBeingWrittenByAnotherIsSaidSo) {
         << prompt.Last().text.toStdString();
     EXPECT_EQ(ReadFile(Leftover()), QByteArray("being written by another compaction"));
     EXPECT_FALSE(QFile::exists(Before()));
+}
+
+// A folder shared by two accounts: what the other account's compaction left (its compacted copy,
+// readable or not, with a journal; its earlier copy's second name) does not stop this one, and
+// goes. Where the folder lets only a file's owner remove it (sticky), the compaction says whose
+// file is in the way, in the program's words, and changes nothing.
+TEST_F(Compaction, AnotherAccountsLeftoversInASharedFolder) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "files of another account are made as root";
+    }
+    struct Case {
+        const char* name;
+        QStringList left; // file names, each the other account's
+        mode_t mode;
+        bool sticky;
+        bool done;
+    };
+    const Case cases[] = {
+        {"its compacted copy, readable",
+         {CompactFileName, CompactFileName + QStringLiteral("-journal")},
+         0644,
+         false,
+         true},
+        {"its compacted copy, owner-only", {CompactFileName}, 0600, false, true},
+        {"its earlier copy's second name",
+         {CompactBackupFileName + QStringLiteral(".old")},
+         0600,
+         false,
+         true},
+        {"its compacted copy, in a sticky folder", {CompactFileName}, 0644, true, false},
+    };
+    const QString folderPath = QFileInfo(Main()).path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Clear();
+        for (const QString& name : c.left) {
+            WriteFile(FolderFile(name), name.toUtf8());
+            ASSERT_EQ(::chmod(QFile::encodeName(FolderFile(name)).constData(), c.mode), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(FolderFile(name)).constData(), 1000, 1000), 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(folderPath).constData(), c.sticky ? 01777 : 0777), 0);
+        bool done = false;
+        if (!c.sticky) {
+            done = CompactAndRepair(QString());
+        } else {
+            // As a third account: the sticky folder keeps the other's file from it.
+            for (const QString& name : {QStringLiteral("ZelkoTA.mdb"), QStringLiteral("ZelkoTA.mdb-wal"),
+                                        QStringLiteral("ZelkoTA.mdb-shm")}) {
+                ASSERT_EQ(::chown(QFile::encodeName(FolderFile(name)).constData(), 1001, 1001), 0);
+            }
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                const bool turned = ::setgid(1001) == 0 && ::setuid(1001) == 0;
+                const bool compacted = turned && CompactAndRepair(QString());
+                const bool told = prompt.Last().text.endsWith(
+                    QStringLiteral(" - The file %1 cannot be written: it belongs to another user.")
+                        .arg(QDir::toNativeSeparators(Leftover())));
+                ::_exit(!turned ? 3 : compacted ? 2 : told ? 0 : 1);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message; 2: compacted";
+        }
+        EXPECT_EQ(done, c.done) << prompt.Texts().join(QLatin1Char('\n')).toStdString();
+        for (const QString& name : c.left) {
+            EXPECT_EQ(QFile::exists(FolderFile(name)), !c.done) << name.toStdString();
+        }
+        if (c.done) {
+            EXPECT_EQ(CountIn(Before(), QStringLiteral("FunctionKey")), 10);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(folderPath).constData(), 0700), 0);
+        for (const QString& name : c.left) {
+            QFile::remove(FolderFile(name));
+        }
+    }
 }
 
 } // namespace

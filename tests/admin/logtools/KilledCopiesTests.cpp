@@ -6,11 +6,13 @@
 #include "LogToolsFixture.h"
 #include "Program.h"
 #include "Startup.h"
+#include "YearArchive.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -27,7 +29,7 @@ using brevola::test::LogToolsTest;
 namespace {
 
 const char* const ChildFolder = "BREVOLA_COPY_CHILD_FOLDER";
-const char* const ChildCopy = "BREVOLA_COPY_CHILD_COPY"; // "exit" or "compact"
+const char* const ChildCopy = "BREVOLA_COPY_CHILD_COPY"; // "exit", "compact" or "archive"
 
 // Run as a child process by the tests below: the copy named, of the database in the folder
 // named, as the program makes it.
@@ -41,8 +43,13 @@ TEST(KilledCopyChild, Copies) {
     MainConnection().Open(ProgramFile(QStringLiteral("ZelkoTA.mdb")));
     std::printf("copying\n");
     std::fflush(stdout);
-    if (qEnvironmentVariable(ChildCopy) == QStringLiteral("exit")) {
+    const QString copy = qEnvironmentVariable(ChildCopy);
+    if (copy == QStringLiteral("exit")) {
         MainConnection().BackupTo(ProgramFile(ExitCopyFileName));
+    } else if (copy == QStringLiteral("archive")) {
+        // The year 2003's archive, as the yearly backup makes it.
+        EXPECT_TRUE(BackupDatabase(2003, ArchiveFilePath(QStringLiteral("2003")), nullptr))
+            << prompt.Texts().join(QLatin1Char('\n')).toStdString();
     } else {
         EXPECT_TRUE(CompactAndRepair(QString())) << prompt.Texts().join(QLatin1Char('\n')).toStdString();
     }
@@ -279,6 +286,64 @@ TEST_F(KilledCopies, TheStartLeavesLinksAndCopiesStillWrittenAlone) {
         finished.Open(FolderFile(copy == QStringLiteral("exit") ? ExitCopyFileName : CompactBackupFileName));
         EXPECT_EQ(finished.Scalar(QStringLiteral("SELECT COUNT(*) FROM Filler")).toInt(), 400);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Leftovers at the program's own fixed names that another account's runs left in a shared folder
+// (a year's archive part with its WAL, the compaction's file, the exit copy's part, an earlier
+// archive's second name), and earlier copies left only under their second name: the start
+// removes the leftovers whoever made them and gives the earlier copies their names back; a file
+// of another name, and where a link leads, stay as they were.
+TEST_F(KilledCopies, TheStartRemovesTheProgramsLeftoversWhoeverMadeThem) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "files of another account are made as root";
+    }
+    QTemporaryDir elsewhere;
+    const QString outside = QDir(elsewhere.path()).filePath(QStringLiteral("precious.mdb"));
+    WriteFile(outside, "a file outside the program's folder");
+    WriteFile(FolderFile(QStringLiteral("ZelkoTA_History2004.mdb")), "the archive of 2004");
+    WriteFile(FolderFile(QStringLiteral("ZelkoTA_History2004.mdb.part.txt")), "a file of the user's");
+    const auto kept = Entries();
+    struct Leftover {
+        const char* name;
+        mode_t mode; // 0: a link to the file outside
+    };
+    const Leftover leftovers[] = {
+        {"ZelkoTA_History2003.mdb.part", 0600},     {"ZelkoTA_History2003.mdb.part-wal", 0644},
+        {"ZelkoTA_History2003.mdb.part-shm", 0644}, {"ZelkoTA_History2004.mdb.old", 0600},
+        {"ZelkoTA_History2004.mdb.old-journal", 0}, {"ZelkoTACompact.mdb", 0644},
+        {"ZelkoTA_Backup.mdb.part", 0600},          {"ZelkoTABackup.mdb.old", 0},
+    };
+    for (const Leftover& left : leftovers) {
+        const QString path = FolderFile(QString::fromLatin1(left.name));
+        if (left.mode == 0) {
+            ASSERT_TRUE(QFile::link(outside, path));
+        } else {
+            WriteFile(path, left.name);
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), left.mode), 0);
+        }
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 1000, 1000), 0);
+    }
+    // Earlier copies that a killed run left only under their second name.
+    for (const char* earlier : {"ZelkoTA_History2005.mdb", "ZelkoTA_Backup.mdb"}) {
+        const QString second = FolderFile(QString::fromLatin1(earlier) + QStringLiteral(".old"));
+        WriteFile(second, earlier);
+        ASSERT_EQ(::chown(QFile::encodeName(second).constData(), 1000, 1000), 0);
+    }
+
+    ASSERT_TRUE(Start()) << prompt.Texts().join(QLatin1Char('\n')).toStdString();
+    MainConnection().Close();
+    auto expected = kept;
+    for (const char* earlier : {"ZelkoTA_History2005.mdb", "ZelkoTA_Backup.mdb"}) {
+        const QByteArray bytes(earlier);
+        expected[earlier] = std::to_string(bytes.size()) + " bytes " +
+                            QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex().toStdString();
+    }
+    EXPECT_EQ(Entries(), expected);
+    EXPECT_EQ(ReadFile(outside), QByteArray("a file outside the program's folder"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // years of a large company are larger than the cache the program keeps.
 #include "CompactAndRepair.h"
 #include "LogToolsFixture.h"
+#include "OwnFiles.h"
 #include "RefreshAttendanceTimes.h"
 #include "YearArchive.h"
 

@@ -1396,6 +1396,70 @@ TEST_F(YearArchive, OnlyTheEarlierArchiveItselfIsPutBack) {
     EXPECT_EQ(MainState(), state);
 }
 
+// A folder shared by two accounts: a backup over the archive the other account made takes its
+// place and leaves no second name of it behind. Where the folder keeps that account's file from
+// this one (sticky), a later backup names the file really in the way, in the program's words, and
+// changes nothing.
+TEST_F(YearArchive, ABackupOverAnotherAccountsArchive) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "files of another account are made as root";
+    }
+    const QString second = Archive() + QStringLiteral(".old");
+    const QString folderPath = QFileInfo(Archive()).path();
+    const QStringList state = MainState();
+    struct Case {
+        const char* name;
+        QString theirs; // the other account's file
+        bool sticky;
+    };
+    const Case cases[] = {
+        {"their archive", Archive(), false},
+        {"their archive's second name, in a sticky folder", second, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt.Clear();
+        WriteFile(c.theirs, "the other account's");
+        ASSERT_EQ(::chmod(QFile::encodeName(c.theirs).constData(), 0600), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(c.theirs).constData(), 1000, 1000), 0);
+        if (!c.sticky) {
+            EXPECT_TRUE(BackupDatabase(2003, Archive(), nullptr))
+                << prompt.Texts().join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(ArchiveCount(Archive(), QStringLiteral("CalendarHoliday")), 365);
+            EXPECT_FALSE(QFile::exists(second));
+            ASSERT_TRUE(RestoreDatabase(2003, Archive(), nullptr));
+            EXPECT_EQ(MainState(), state);
+            continue;
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(folderPath).constData(), 01777), 0);
+        const QDir folder(folderPath);
+        for (const QString& name : folder.entryList(QDir::Files)) {
+            if (name != QFileInfo(c.theirs).fileName()) {
+                ASSERT_EQ(::chown(QFile::encodeName(folder.filePath(name)).constData(), 1001, 1001), 0);
+            }
+        }
+        const QByteArray archiveBefore = ReadFile(Archive());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool turned = ::setgid(1001) == 0 && ::setuid(1001) == 0;
+            const bool done = turned && BackupDatabase(2003, Archive(), nullptr);
+            const bool told = prompt.Last().text.endsWith(
+                QStringLiteral("The file %1 cannot be written: it belongs to another user.")
+                    .arg(QDir::toNativeSeparators(second)));
+            ::_exit(!turned ? 3 : done ? 2 : told ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message; 2: backed up";
+        EXPECT_EQ(ReadFile(second), QByteArray("the other account's"));
+        EXPECT_EQ(ReadFile(Archive()), archiveBefore);
+        EXPECT_EQ(MainState(), state);
+        ASSERT_EQ(::chmod(QFile::encodeName(folderPath).constData(), 0700), 0);
+    }
+}
+
 // The restore counts the rows it adds to the database through the date indexes, never over the
 // whole table, which holds every other year kept.
 TEST_F(YearArchive, RestoreCountsTheDatabaseThroughItsDateIndexes) {
