@@ -118,59 +118,8 @@ bool ShapedByNeighbours(QStringView text) {
 
 } // namespace
 
-namespace {
-
-bool IsDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
-
-// FNV-1a over the characters; with `digitsAlike`, a text all ASCII is hashed with any digit as a
-// "0" (the digits' width is known alike beside every ASCII character).
-template <typename Unit> std::size_t HashOf(const Unit* units, qsizetype size, bool digitsAlike) {
-    constexpr std::uint64_t prime = 0x100000001b3u;
-    std::uint64_t hash = 0xcbf29ce484222325u;
-    std::uint64_t shape = hash;
-    bool ascii = true;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = static_cast<std::make_unsigned_t<Unit>>(units[i]);
-        ascii = ascii && c < 0x80;
-        hash = (hash ^ c) * prime;
-        shape = (shape ^ (IsDigit(c) ? u'0' : c)) * prime;
-    }
-    return static_cast<std::size_t>(digitsAlike && ascii ? shape : hash);
-}
-
-} // namespace
-
-std::size_t TextKeys::operator()(QStringView text) const {
-    return HashOf(text.utf16(), text.size(), digitsAlike);
-}
-
-bool TextKeys::operator()(QStringView a, QStringView b) const {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    if (!digitsAlike) {
-        return a == b;
-    }
-    bool ascii = true;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const char16_t x = a[i].unicode();
-        const char16_t y = b[i].unicode();
-        if (x != y && !(IsDigit(x) && IsDigit(y))) {
-            return false;
-        }
-        ascii = ascii && x < 0x80;
-    }
-    return ascii || a == b;
-}
-
-std::size_t StoredKeys::operator()(QByteArrayView text) const {
-    return HashOf(text.data(), text.size(), false);
-}
-
 WordWidths::WordWidths(const QFontMetricsF& metrics, bool digitsAlike)
-    : metrics_(metrics), bounds_(metrics), widths_(0, TextKeys{digitsAlike}, TextKeys{digitsAlike}),
+    : metrics_(metrics), bounds_(metrics), widths_(MeasuredTextsKept, TextKeys{digitsAlike}),
       space_(metrics.horizontalAdvance(QLatin1Char(' '))),
       // A kerning pair moves its characters by far less than a quarter of the font's size.
       slack_(metrics.height() / 4) {}
@@ -179,16 +128,12 @@ WordWidths::WordWidths(const QFontMetricsF& metrics, bool digitsAlike)
 // (each digit a "0"), and the texts of one shape (codes, phone numbers, numbered addresses) are
 // measured once.
 double WordWidths::Of(QStringView text) {
-    auto found = widths_.find(text);
-    if (found == widths_.end()) {
-        if (widths_.size() >= static_cast<std::size_t>(MeasuredTextsKept)) {
-            widths_.clear();
-        }
-        QString kept = text.toString();
-        const double width = metrics_.horizontalAdvance(kept);
-        found = widths_.emplace(std::move(kept), width).first;
+    if (const auto* found = widths_.Find(text)) {
+        return found->second;
     }
-    return found->second;
+    QString kept = text.toString();
+    const double width = metrics_.horizontalAdvance(kept);
+    return widths_.Put(std::move(kept), width).second;
 }
 
 std::pair<double, double> WordWidths::Between(QStringView text) {
@@ -581,19 +526,6 @@ template <typename View> double WidestPieceBound(View text, const AsciiBounds& b
     return std::max(widest, piece);
 }
 
-// What a column remembers of a text, made where it has not yet; it forgets all once it holds
-// WrappedTextsKept, so memory stays flat whatever the number of rows.
-template <typename Map, typename Make> auto& Remembered(Map& map, const QString& text, Make make) {
-    auto found = map.find(text);
-    if (found == map.end()) {
-        if (map.size() >= static_cast<std::size_t>(WrappedTextsKept)) {
-            map.clear();
-        }
-        found = map.emplace(text, make()).first;
-    }
-    return found->second;
-}
-
 // Every report draws its cells in the same font: its bounds are measured once.
 const AsciiBounds& DetailBounds(const QFontMetricsF& metrics) {
     static const AsciiBounds bounds(metrics);
@@ -697,26 +629,29 @@ void ReportCells::TakeStored(Column& column, ReportRow& row, const ReportRowCurs
         return;
     }
     const double pieceHigh = high >= 0 ? WidestPieceBound(stored, *bounds_) : -1;
-    // Neither its text nor any of its pieces can be wider than the column's widest.
-    if (high >= 0 && high <= column.widestText && pieceHigh <= column.widestWord) {
-        column.spaced = column.spaced || stored.contains(' ');
+    const bool spaced = stored.contains(' ') || stored.contains('\t'); // a tab shows as a space
+    // Neither its text nor any of its pieces can be wider than the column's widest, nor among the
+    // widths that are taken as measured.
+    if (high >= 0 && high <= column.widestText && pieceHigh <= column.widestWord &&
+        high <= column.exactFrom && pieceHigh <= column.exactPieceFrom) {
+        column.spaced += spaced ? 1 : 0;
         column.widths.Add(high);
         column.pieces.Add(pieceHigh);
         return;
     }
-    // A text taken before changes nothing but the count of its width.
-    const auto add = [&column](const std::pair<double, double>& bounds) {
-        if (bounds.first >= 0) {
-            column.widths.Add(bounds.first);
-            column.pieces.Add(bounds.second);
+    // A text taken before changes nothing but the counts of its widths.
+    const auto add = [&column, spaced](const std::pair<double, double>& widths) {
+        if (widths.first >= 0) {
+            column.spaced += spaced ? 1 : 0;
+            column.widths.Add(widths.first);
+            column.pieces.Add(widths.second);
         }
     };
     if (stored == QByteArrayView(column.lastTaken)) {
         add(column.lastTakenBounds);
         return;
     }
-    const auto taken = column.taken.find(stored);
-    if (taken != column.taken.end()) {
+    if (const auto* taken = column.taken.Find(stored)) {
         column.lastTaken = taken->first;
         column.lastTakenBounds = taken->second;
         add(taken->second);
@@ -724,29 +659,27 @@ void ReportCells::TakeStored(Column& column, ReportRow& row, const ReportRowCurs
     }
     const QByteArray key = stored.toByteArray();
     if (high >= 0) {
-        column.text = QString::fromUtf8(stored);
+        column.text = ReportRowCursor::TextOf(stored);
     } else {
         cursor.Read(row, column.columns); // trimmed as a text, not only of ASCII blanks
         column.text = values_.Value(column.name, row);
     }
     column.textAt = cursor.Steps();
-    if (column.taken.size() >= static_cast<std::size_t>(WrappedTextsKept)) {
-        column.taken.clear();
-    }
     column.lastTaken = key;
     column.lastTakenBounds = Take(column, column.text, high, pieceHigh);
-    column.taken.emplace(key, column.lastTakenBounds);
+    column.taken.Put(key, column.lastTakenBounds);
 }
 
-// A text's bound goes into the column's widths; the text is measured only where the bound may be
-// wider than the column's widest text, and its pieces only where they may be wider than its widest
-// word, each measured once for the report.
+// A text's width goes into the column's widths: its bound, or where that may be among the widths
+// the column is fitted to, the width it is drawn in. The text is measured for the widest only where
+// the bound may be wider than the column's widest text, and its pieces only where they may be wider
+// than its widest word, each measured once for the report. Returns the widths taken.
 std::pair<double, double> ReportCells::Take(Column& column, const QString& text, double high,
                                             double pieceHigh) {
     if (text.isEmpty() || OfKnownShape(column, text)) {
         return {-1, -1};
     }
-    column.spaced = column.spaced || text.contains(QLatin1Char(' '));
+    column.spaced += text.contains(QLatin1Char(' ')) ? 1 : 0;
     if (high < 0) {
         high = bounds_->Of(text);
         pieceHigh = WidestPieceBound(QStringView(text), *bounds_);
@@ -755,14 +688,17 @@ std::pair<double, double> ReportCells::Take(Column& column, const QString& text,
         high = words_.Between(text).second; // not all ASCII: by its words
         pieceHigh = WidestUnbreakableByWords(text, words_);
     }
-    column.widths.Add(high);
-    column.pieces.Add(pieceHigh);
+    const double width = high > column.exactFrom ? words_.Of(text) : high;
+    const double piece =
+        pieceHigh > column.exactPieceFrom ? WidestUnbreakableByWords(text, words_) : pieceHigh;
+    column.widths.Add(width);
+    column.pieces.Add(piece);
     if (high > column.widestText &&
         (!text.contains(QLatin1Char(' ')) || words_.Between(text).second > column.widestText)) {
         column.widestText = std::max(column.widestText, words_.Of(text));
     }
     if (high <= column.widestWord || (pieceHigh >= 0 && pieceHigh <= column.widestWord)) {
-        return {high, pieceHigh};
+        return {width, piece};
     }
     for (const QStringView word : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         qsizetype from = 0;
@@ -777,32 +713,39 @@ std::pair<double, double> ReportCells::Take(Column& column, const QString& text,
             }
         }
     }
-    return {high, pieceHigh};
+    return {width, piece};
 }
 
-ColumnSpans ReportCells::Fit(double pageWidth) {
-    std::vector<double> widestText;
-    for (const Column& column : columns_) {
-        widestText.push_back(column.widestText);
-    }
-    // The widest piece that WrapText breaks only where it must (see WidestUnbreakable) of each
-    // column, and the width that holds the texts of nine rows in ten (a column of known texts:
-    // their widest).
-    const auto needs = [this] {
-        TextNeeds needs;
-        for (const Column& column : columns_) {
-            needs.widestWord.push_back(column.widestWord);
-            needs.typical.push_back(column.known
-                                        ? column.widestText
-                                        : column.widths.Holding(TypicalRows(rowsMeasured_), rowsMeasured_));
-            needs.typicalWord.push_back(
-                column.known ? column.widestWord
-                             : column.pieces.Holding(TypicalRows(rowsMeasured_), rowsMeasured_));
-            needs.oneWord.push_back(!column.known && !column.spaced);
+ColumnSpans ReportCells::Fitted(double pageWidth) {
+    // Each column is fitted to what nearly every row needs: its texts and its widest pieces (that
+    // WrapText breaks only where it must, see WidestUnbreakable) but for the rare wider ones; a
+    // column of known texts to their widest.
+    std::vector<double> texts;
+    TextNeeds needs;
+    for (Column& column : columns_) {
+        const qint64 held = NearlyAllRows(rowsMeasured_, column.widths.Added());
+        double text = column.widths.Holding(held, rowsMeasured_);
+        double word = column.pieces.Holding(held, rowsMeasured_);
+        if (column.known) {
+            text = std::max(text, column.known->widest);
+            word = std::max(word, column.known->widest);
         }
-        return needs;
-    };
-    const ColumnSpans spans = FitColumns(tmpl_, pageWidth, widestText, needs);
+        texts.push_back(text);
+        needs.widestWord.push_back(word);
+        // The width that holds the texts of nine rows in ten.
+        const double typical = column.widths.Holding(TypicalRows(rowsMeasured_), rowsMeasured_);
+        const double typicalWord = column.pieces.Holding(TypicalRows(rowsMeasured_), rowsMeasured_);
+        needs.typical.push_back(column.known ? text : typical);
+        needs.typicalWord.push_back(column.known ? word : typicalWord);
+        needs.oneWord.push_back(!column.known && column.spaced <= rowsMeasured_ - held);
+        // The rows after these are taken at their bounds where those are within the typical texts.
+        column.exactFrom = typical;
+        column.exactPieceFrom = typicalWord;
+    }
+    return FitColumns(tmpl_, pageWidth, texts, [&needs] { return needs; });
+}
+
+const ColumnSpans& ReportCells::Use(const ColumnSpans& spans) {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         Column& column = columns_[i];
         const double inner = spans[i].second - 2 * CellPadding;
@@ -813,9 +756,9 @@ ColumnSpans ReportCells::Fit(double pageWidth) {
         column.knownFits = column.known && column.known->widest <= column.inner;
         column.oneLine = column.kind == Kind::Known && column.knownFits;
         // Lines counted in other columns are no longer those of these.
-        column.wrapped.clear();
-        column.lineCounts.clear();
-        column.storedLines.clear();
+        column.wrapped.Clear();
+        column.lineCounts.Clear();
+        column.storedLines.Clear();
         column.lastStored.clear();
         column.lastLines = 1;
     }
@@ -863,12 +806,9 @@ int ReportCells::Count(std::size_t i, ReportRow& row, const ReportRowCursor* cur
     }
     const int lines = CountOf(column, value, text != nullptr);
     if (cursor && column.storedIsShown) {
-        if (column.storedLines.size() >= static_cast<std::size_t>(WrappedTextsKept)) {
-            column.storedLines.clear();
-        }
         column.lastStored = stored.toByteArray();
         column.lastLines = lines;
-        column.storedLines.emplace(column.lastStored, lines);
+        column.storedLines.Put(column.lastStored, lines);
     }
     if (text) {
         *text = std::move(value);
@@ -922,8 +862,8 @@ int ReportCells::StoredLines(Column& column, const ReportRowCursor& cursor, QByt
     if (stored == QByteArrayView(column.lastStored)) {
         return column.lastLines;
     }
-    const auto found = column.storedLines.find(stored);
-    if (found == column.storedLines.end()) {
+    const auto* found = column.storedLines.Find(stored);
+    if (!found) {
         return 0;
     }
     column.lastStored = found->first;
@@ -939,7 +879,7 @@ int ReportCells::CountOf(Column& column, const QString& text, bool drawn) {
     if (drawn) {
         return static_cast<int>(Wrapped(column, text).size());
     }
-    return Remembered(column.lineCounts, text, [&] { return WrappedLineCount(text, words_, column.inner); });
+    return column.lineCounts.Get(text, [&] { return WrappedLineCount(text, words_, column.inner); });
 }
 
 bool ReportCells::OfKnownShape(const Column& column, const QString& text) {
@@ -972,7 +912,7 @@ template <typename Text> bool ReportCells::OfShape(const Text& text, const std::
 template bool ReportCells::OfShape(const QByteArrayView&, const std::vector<QByteArray>&); // LineCount's
 
 const QStringList& ReportCells::Wrapped(Column& column, const QString& text) {
-    return Remembered(column.wrapped, text, [&] { return WrapTextByWords(text, words_, column.inner); });
+    return column.wrapped.Get(text, [&] { return WrapTextByWords(text, words_, column.inner); });
 }
 
 // The bound of the text a column of the row the cursor stands on shows: first from its length

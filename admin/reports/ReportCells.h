@@ -4,6 +4,7 @@
 // further lines (WrapText). How many lines a cell takes comes from one function, LineCount, both
 // for the walk that counts the pages and for the walks that draw them, so a page drawn on its own
 // begins at the row its number says.
+#include "ReportCache.h"
 #include "ReportFields.h"
 #include "ReportLayout.h"
 #include "ReportRows.h"
@@ -29,23 +30,6 @@ QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double w
 // own width, which a text with no place to break is.
 double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, double wholeWidth = -1);
 
-// How the layout's caches hash and compare the texts they keep: by their characters, and where
-// `digitsAlike` any digit of a text all ASCII as a "0" (see WordWidths). Lighter than qHash for a report's
-// short texts, which a long report looks up for every row.
-struct TextKeys {
-    using is_transparent = void;
-    bool digitsAlike = false;
-    std::size_t operator()(QStringView text) const;
-    bool operator()(QStringView a, QStringView b) const;
-};
-struct StoredKeys {
-    using is_transparent = void;
-    std::size_t operator()(QByteArrayView text) const;
-    bool operator()(QByteArrayView a, QByteArrayView b) const { return a == b; }
-};
-template <typename Value> using TextMap = std::unordered_map<QString, Value, TextKeys, TextKeys>;
-template <typename Value> using StoredMap = std::unordered_map<QByteArray, Value, StoredKeys, StoredKeys>;
-
 // The widths of a report's texts, words and pieces of words, each measured once (a bounded
 // number kept). A line's width is near the sum of its words' and spaces' widths: it differs by the
 // kerning where two of them meet, which is less than Slack() at each meeting. In a font whose digits
@@ -66,7 +50,7 @@ public:
 private:
     QFontMetricsF metrics_;
     AsciiBounds bounds_;
-    TextMap<double> widths_;
+    TextCache<double> widths_;
     double space_ = 0;
     double slack_ = 0;
 };
@@ -107,7 +91,11 @@ public:
     void MeasureAt(ReportRow& row, const ReportRowCursor& cursor);
     // The columns fitted to the texts measured so far, on a page `pageWidth` wide; the cells'
     // lines are counted in them from then on.
-    reportlayout::ColumnSpans Fit(double pageWidth);
+    reportlayout::ColumnSpans Fit(double pageWidth) { return Use(Fitted(pageWidth)); }
+    // The columns fitted to the texts measured so far, without counting lines in them yet.
+    reportlayout::ColumnSpans Fitted(double pageWidth);
+    // Counts the cells' lines in these columns from now on; returns them.
+    const reportlayout::ColumnSpans& Use(const reportlayout::ColumnSpans& spans);
 
     // How many lines the cell of column `i` takes in its row: the one measure of a cell's lines,
     // for every walk. `cursor`, when given, stands on the row, of which only some columns were
@@ -162,10 +150,14 @@ private:
         std::optional<reportlayout::KnownTexts> known;
         double widestText = 0; // over the rows measured
         double widestWord = 0; // the widest piece that WrapText breaks only where it must
-        bool spaced = false;   // a text holds a space
+        qint64 spaced = 0;     // texts that hold a space
+        // A text whose bound is wider than these goes into the widths measured, not as its bound:
+        // the texts the columns' widths are decided by are taken as wide as they are drawn.
+        double exactFrom = 0;
+        double exactPieceFrom = 0;
         // Stored texts taken into the widths that may be wider than what was measured: their bound
         // and their widest piece's, by stored text.
-        reportlayout::StoredMap<std::pair<double, double>> taken;
+        reportlayout::StoredCache<std::pair<double, double>> taken{reportlayout::WrappedTextsKept};
         QByteArray lastTaken; // the one met last, and its bounds
         std::pair<double, double> lastTakenBounds;
         // A date or time stored untrimmed in a known shape, or not stored, on the row the cursor
@@ -182,9 +174,11 @@ private:
         double inner = 0;                           // the room for its text in the fitted column
         bool knownFits = false;                     // its known texts fit on one line
         bool oneLine = false;                       // every cell is one line: known texts that fit
-        reportlayout::TextMap<QStringList> wrapped; // lines of texts that do not surely fit, as drawn
-        reportlayout::TextMap<int> lineCounts;    // the count of those lines, for the walks that count pages
-        reportlayout::StoredMap<int> storedLines; // lines by stored text
+        // Lines of texts that do not surely fit, as drawn.
+        reportlayout::TextCache<QStringList> wrapped{reportlayout::WrappedTextsKept};
+        // The count of those lines, for the walks that count pages.
+        reportlayout::TextCache<int> lineCounts{reportlayout::WrappedTextsKept};
+        reportlayout::StoredCache<int> storedLines{reportlayout::WrappedTextsKept}; // lines by stored text
         QByteArray lastStored;                    // the stored text met last
         int lastLines = 1;                        // and its lines
     };

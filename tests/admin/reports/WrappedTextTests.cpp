@@ -969,13 +969,19 @@ TEST_F(LongTextCompany, EveryTemplatePrintsLongValuesWholeInTheirRows) {
             return true;
         });
         EXPECT_EQ(rows, report.RowCount());
-        // A long value the template shows in its rows at all is shown whole.
+        // A long value the template shows in its rows at all is shown whole, in one line or across
+        // the lines of its cell (a rare one broken within a word).
+        const auto unspaced = [](QString text) { return text.remove(QLatin1Char(' ')); };
+        QSet<QString> shownUnspaced;
+        for (const QString& text : shown) {
+            shownUnspaced.insert(unspaced(text));
+        }
         for (const QString& value : expected) {
             const bool inRows = std::any_of(shown.cbegin(), shown.cend(), [&](const QString& text) {
                 return text.startsWith(value.left(12));
             });
             if (inRows) {
-                EXPECT_TRUE(shown.contains(value)) << value.toStdString();
+                EXPECT_TRUE(shownUnspaced.contains(unspaced(value))) << value.toStdString();
             }
         }
         ExportReportPdf(report, FolderFile(name + QStringLiteral(".pdf")));
