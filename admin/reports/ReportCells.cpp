@@ -765,6 +765,15 @@ const ColumnSpans& ReportCells::Use(const ColumnSpans& spans) {
     return spans;
 }
 
+std::size_t ReportCells::Kept() const {
+    std::size_t kept = 0;
+    for (const Column& column : columns_) {
+        kept += column.taken.Size() + column.wrapped.Size() + column.lineCounts.Size() +
+                column.storedLines.Size();
+    }
+    return kept;
+}
+
 QStringList ReportCells::Lines(std::size_t i, ReportRow& row) {
     std::optional<QString> text;
     // A text of one line is drawn as it wraps unless it surely fits.

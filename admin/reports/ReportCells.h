@@ -46,6 +46,8 @@ public:
     double Slack() const { return slack_; }
     const QFontMetricsF& Metrics() const { return metrics_; }
     const AsciiBounds& Bounds() const { return bounds_; }
+    // How many widths are kept: never more than MeasuredTextsKept.
+    std::size_t Kept() const { return widths_.Size(); }
 
 private:
     QFontMetricsF metrics_;
@@ -125,6 +127,9 @@ public:
     }
     // The lines the cell of column `i` of a row read whole is drawn in, as many as LineCount says.
     QStringList Lines(std::size_t i, ReportRow& row);
+    // How many texts and stored texts the columns keep what they learnt of: per column, never more
+    // than WrappedTextsKept of each kind, whatever the number of rows.
+    std::size_t Kept() const;
 
 private:
     enum class Kind {

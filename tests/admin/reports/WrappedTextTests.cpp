@@ -4,6 +4,7 @@
 #include "DatabaseTest.h"
 #include "EmployeeRow.h"
 #include "Report.h"
+#include "ReportCache.h"
 #include "ReportCells.h"
 #include "ReportFixture.h"
 #include "ReportLayout.h"
@@ -472,6 +473,82 @@ TEST_F(ReportCellsTest, ARowMeasuredFromItsStoredTextsHasThePlainLineCount) {
                     << "\"" << text.toStdString() << "\" at " << room;
             }
         }
+    }
+}
+
+// A bounded cache holds no more than its limit, forgetting all when full, and answers a key by its
+// own value before and after forgetting, never by another's.
+TEST(BoundedCache, HoldsItsLimitAndAnswersEachKeyByItsOwnValue) {
+    reportlayout::TextCache<int> cache(100);
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < 250; ++k) {
+            const QString key = QString::number(k);
+            EXPECT_EQ(cache.Get(key, [k] { return k; }), k);
+            ASSERT_LE(cache.Size(), 100u);
+            const auto* found = cache.Find(key);
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->first, key);
+            EXPECT_EQ(found->second, k);
+        }
+    }
+    EXPECT_EQ(cache.Find(QStringLiteral("0")), nullptr) << "forgotten when full";
+}
+
+// The layout's memories of texts stay within their bounds over more texts than they keep, and
+// answer each text by its own entry after forgetting: a cell's lines and their count are those of
+// its text's plain wrapping, and a column measured from its stored texts is fitted as one measured
+// from its rows read whole, in a walk and again in a second one.
+TEST_F(ReportCellsTest, TheMemoriesOfTextsStayBoundedAndAnswerEachTextByItsOwn) {
+    const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
+    // Texts of many lengths, each ending in a word of its own.
+    const QString rows =
+        QStringLiteral(
+            "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < %1) "
+            "SELECT substr('Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod', 1, "
+            "5 + k % 67) || ' ' || char(65 + k % 26, 97 + k / 26 % 26, 97 + k / 676 % 26) AS Note FROM n")
+            .arg(2 * reportlayout::WrappedTextsKept + 500);
+    const ReportTemplate tmpl =
+        ReportTemplate::FromJson(R"({"columns": [{"heading": "X", "value": "Note", "width": 10}]})");
+    ReportRowCursor cursor(db(), rows, {});
+    ReportValues values = ValuesOf(tmpl, cursor);
+    const std::vector<int> all = AllColumns(cursor);
+    ReportCells fromStored(tmpl, values);
+    ReportCells fromRows(tmpl, values);
+    for (int walk = 0; walk < 2; ++walk) {
+        while (cursor.Step()) {
+            ReportRow row;
+            fromStored.MeasureAt(row, cursor);
+            ReportRow whole;
+            cursor.Read(whole, all);
+            fromRows.Measure(whole);
+        }
+        EXPECT_EQ(fromStored.Fit(PageFor(60)), fromRows.Fit(PageFor(60))) << "walk " << walk;
+    }
+    for (int walk = 0; walk < 2; ++walk) {
+        int lines = 0;
+        while (cursor.Step()) {
+            ReportRow read;
+            const int count = fromStored.LineCount(0, read, &cursor);
+            ReportRow row;
+            cursor.Read(row, all);
+            const QString text = values.Value(QStringLiteral("Note"), row);
+            const QStringList plain = reportlayout::WrapText(text, metrics, 60);
+            ASSERT_EQ(count, plain.size()) << text.toStdString();
+            ASSERT_EQ(fromStored.LineCount(0, row), plain.size()) << text.toStdString();
+            ASSERT_EQ(fromStored.Lines(0, row), plain) << text.toStdString();
+            lines += count;
+        }
+        EXPECT_GT(lines, 2 * reportlayout::WrappedTextsKept) << "texts of one line only";
+        EXPECT_LE(fromStored.Kept(), 4u * reportlayout::WrappedTextsKept);
+    }
+    // The widths of the words, measured once each.
+    reportlayout::WordWidths words(metrics);
+    for (int walk = 0; walk < 2; ++walk) {
+        for (int k = 0; k < reportlayout::MeasuredTextsKept + 500; ++k) {
+            const QString text = QStringLiteral("w") + QString::number(k, 36);
+            ASSERT_EQ(words.Of(text), metrics.horizontalAdvance(text)) << text.toStdString();
+        }
+        EXPECT_LE(words.Kept(), static_cast<std::size_t>(reportlayout::MeasuredTextsKept));
     }
 }
 
