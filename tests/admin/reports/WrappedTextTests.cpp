@@ -500,20 +500,27 @@ TEST(BoundedCache, HoldsItsLimitAndAnswersEachKeyByItsOwnValue) {
 // from its rows read whole, in a walk and again in a second one.
 TEST_F(ReportCellsTest, TheMemoriesOfTextsStayBoundedAndAnswerEachTextByItsOwn) {
     const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
-    // Texts of many lengths, each ending in a word of its own.
+    // Texts of many lengths, each ending in a word of its own: every other row one of 500 met again
+    // and again, the others each met once.
     const QString rows =
         QStringLiteral(
-            "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < %1) "
+            "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < %1), "
+            "m(id) AS (SELECT CASE WHEN k % 2 = 0 THEN k / 2 % 500 ELSE 1000 + k END FROM n) "
             "SELECT substr('Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod', 1, "
-            "5 + k % 67) || ' ' || char(65 + k % 26, 97 + k / 26 % 26, 97 + k / 676 % 26) AS Note FROM n")
+            "5 + id % 67) || ' ' || char(65 + id % 26, 97 + id / 26 % 26, 97 + id / 676 % 26) AS Note, "
+            "'x' AS Rest FROM m")
             .arg(2 * reportlayout::WrappedTextsKept + 500);
     const ReportTemplate tmpl =
         ReportTemplate::FromJson(R"({"columns": [{"heading": "X", "value": "Note", "width": 10}]})");
+    // The note beside a column that takes the rest of the page: the note is as wide as its texts.
+    const ReportTemplate beside = ReportTemplate::FromJson(
+        R"({"columns": [{"heading": "X", "value": "Note", "width": 1}, {"heading": "Y", "value": "Rest", "width": 30}]})");
     ReportRowCursor cursor(db(), rows, {});
     ReportValues values = ValuesOf(tmpl, cursor);
+    ReportValues besideValues = ValuesOf(beside, cursor);
     const std::vector<int> all = AllColumns(cursor);
-    ReportCells fromStored(tmpl, values);
-    ReportCells fromRows(tmpl, values);
+    ReportCells fromStored(beside, besideValues);
+    ReportCells fromRows(beside, besideValues);
     for (int walk = 0; walk < 2; ++walk) {
         while (cursor.Step()) {
             ReportRow row;
@@ -522,24 +529,26 @@ TEST_F(ReportCellsTest, TheMemoriesOfTextsStayBoundedAndAnswerEachTextByItsOwn) 
             cursor.Read(whole, all);
             fromRows.Measure(whole);
         }
-        EXPECT_EQ(fromStored.Fit(PageFor(60)), fromRows.Fit(PageFor(60))) << "walk " << walk;
+        EXPECT_EQ(fromStored.Fit(PageFor(600)), fromRows.Fit(PageFor(600))) << "walk " << walk;
     }
+    ReportCells cells(tmpl, values);
+    cells.Fit(PageFor(60));
     for (int walk = 0; walk < 2; ++walk) {
         int lines = 0;
         while (cursor.Step()) {
             ReportRow read;
-            const int count = fromStored.LineCount(0, read, &cursor);
+            const int count = cells.LineCount(0, read, &cursor);
             ReportRow row;
             cursor.Read(row, all);
             const QString text = values.Value(QStringLiteral("Note"), row);
             const QStringList plain = reportlayout::WrapText(text, metrics, 60);
             ASSERT_EQ(count, plain.size()) << text.toStdString();
-            ASSERT_EQ(fromStored.LineCount(0, row), plain.size()) << text.toStdString();
-            ASSERT_EQ(fromStored.Lines(0, row), plain) << text.toStdString();
+            ASSERT_EQ(cells.LineCount(0, row), plain.size()) << text.toStdString();
+            ASSERT_EQ(cells.Lines(0, row), plain) << text.toStdString();
             lines += count;
         }
         EXPECT_GT(lines, 2 * reportlayout::WrappedTextsKept) << "texts of one line only";
-        EXPECT_LE(fromStored.Kept(), 4u * reportlayout::WrappedTextsKept);
+        EXPECT_LE(cells.Kept(), 4u * reportlayout::WrappedTextsKept);
     }
     // The widths of the words, measured once each.
     reportlayout::WordWidths words(metrics);
