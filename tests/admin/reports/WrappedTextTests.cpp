@@ -476,6 +476,27 @@ TEST_F(ReportCellsTest, ARowMeasuredFromItsStoredTextsHasThePlainLineCount) {
     }
 }
 
+// A restarted cursor stands on no row that the layout measured: what the layout learnt of the row
+// it stood on (its text, its stored text's bound) is not taken for the row it stands on next.
+TEST_F(ReportCellsTest, ARestartedCursorStandsOnNoRowTheLayoutMeasured) {
+    const ReportTemplate tmpl =
+        ReportTemplate::FromJson(R"({"columns": [{"heading": "X", "value": "Note", "width": 10}]})");
+    ReportRowCursor cursor(
+        db(),
+        QStringLiteral("SELECT 'a text long enough for several lines of its column' AS Note "
+                       "UNION ALL SELECT NULL"),
+        {});
+    ReportValues values = ValuesOf(tmpl, cursor);
+    ReportCells cells(tmpl, values);
+    cells.Fit(PageFor(40));
+    ASSERT_TRUE(cursor.Step());
+    ReportRow measured;
+    cells.MeasureAt(measured, cursor);
+    cursor.Restart();
+    ReportRow none;
+    EXPECT_EQ(cells.LineCount(0, none, &cursor), 1) << "the row measured before the restart";
+}
+
 // A bounded cache holds no more than its limit, forgetting all when full, and answers a key by its
 // own value before and after forgetting, never by another's.
 TEST(BoundedCache, HoldsItsLimitAndAnswersEachKeyByItsOwnValue) {
