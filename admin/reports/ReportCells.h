@@ -8,6 +8,7 @@
 #include "ReportFields.h"
 #include "ReportLayout.h"
 #include "ReportRows.h"
+#include "ReportWrap.h"
 
 #include <QByteArray>
 #include <QFontMetricsF>
@@ -21,50 +22,6 @@
 namespace brevola {
 
 namespace reportlayout {
-
-// A cell's text in lines no wider than `width`: it breaks at spaces, and a word too long for a
-// line of its own also after "-", "/" and "@" within it. A piece that alone is wider than the line
-// goes on in the next lines, broken within itself where a line is full: nothing is cut.
-QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double width);
-// The widest piece of a text that WrapText never breaks; `wholeWidth`, when given, is the text's
-// own width, which a text with no place to break is.
-double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, double wholeWidth = -1);
-
-// The widths of a report's texts, words and pieces of words, each measured once (a bounded
-// number kept). A line's width is near the sum of its words' and spaces' widths: it differs by the
-// kerning where two of them meet, which is less than Slack() at each meeting. In a font whose digits
-// are `digitsAlike` (each as wide as a "0" beside any ASCII character), one text all ASCII of each
-// shape is measured.
-class WordWidths {
-public:
-    explicit WordWidths(const QFontMetricsF& metrics, bool digitsAlike = false);
-    double Of(QStringView text);
-    // The least and the most a text's width can be, from its words' widths (each measured once):
-    // it differs from their sum with the spaces' by the kerning where they meet.
-    std::pair<double, double> Between(QStringView text);
-    double Space() const { return space_; }
-    double Slack() const { return slack_; }
-    const QFontMetricsF& Metrics() const { return metrics_; }
-    const AsciiBounds& Bounds() const { return bounds_; }
-    // How many widths are kept: never more than MeasuredTextsKept.
-    std::size_t Kept() const { return widths_.Size(); }
-
-private:
-    QFontMetricsF metrics_;
-    AsciiBounds bounds_;
-    TextCache<double> widths_;
-    double space_ = 0;
-    double slack_ = 0;
-};
-
-// WrapText's lines, found from the widths of the words: a line is measured only where the sum of
-// its words' widths leaves in doubt whether it fits. `textWidth` is the whole text's width when
-// known.
-QStringList WrapTextByWords(const QString& text, WordWidths& words, double width, double textWidth = -1);
-// How many lines WrapTextByWords gives, without making them.
-int WrappedLineCount(const QString& text, WordWidths& words, double width);
-// WidestUnbreakable from the widths of the words.
-double WidestUnbreakableByWords(const QString& text, WordWidths& words, double wholeWidth = -1);
 
 // What is known of the texts of a template column whose texts all have one of a few widths
 // (numeric dates and times, weekdays, mapped values with a fallback), without reading the rows.
