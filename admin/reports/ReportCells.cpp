@@ -180,7 +180,14 @@ ReportCells::ReportCells(const ReportTemplate& tmpl, const ReportValues& values)
 // The texts of a row read whole, each taken into its column's widths.
 void ReportCells::Measure(const ReportRow& row) {
     ++rowsMeasured_;
+    // A text within the typical texts of the rows before is taken at its bound: it does not decide
+    // the width, and most texts are not measured.
+    const bool typicalAgain = rowsMeasured_ % TypicalRowsStep == 0;
     for (Column& column : columns_) {
+        if (typicalAgain) {
+            column.exactFrom = column.widths.Holding(TypicalRows(rowsMeasured_), rowsMeasured_);
+            column.exactPieceFrom = column.pieces.Holding(TypicalRows(rowsMeasured_), rowsMeasured_);
+        }
         if (column.kind == Kind::Known) {
             continue;
         }
@@ -295,9 +302,16 @@ std::pair<double, double> ReportCells::Take(Column& column, const QString& text,
         high = words_.Between(text).second; // not all ASCII: by its words
         pieceHigh = WidestUnbreakableByWords(text, words_);
     }
-    const double width = high > column.exactFrom ? words_.Of(text) : high;
-    const double piece =
-        pieceHigh > column.exactPieceFrom ? WidestUnbreakableByWords(text, words_) : pieceHigh;
+    double width = high;
+    double piece = pieceHigh;
+    if (high > column.exactFrom || pieceHigh > column.exactPieceFrom) {
+        // A text and its widest piece as drawn, measured once for the texts of its shape.
+        const auto& measured = column.measured.Get(text, [&] {
+            return std::pair{words_.Of(text), WidestUnbreakableByWords(text, words_)};
+        });
+        width = high > column.exactFrom ? measured.first : high;
+        piece = pieceHigh > column.exactPieceFrom ? measured.second : pieceHigh;
+    }
     column.widths.Add(width);
     column.pieces.Add(piece);
     if (high > column.widestText &&
@@ -375,8 +389,8 @@ const ColumnSpans& ReportCells::Use(const ColumnSpans& spans) {
 std::size_t ReportCells::Kept() const {
     std::size_t kept = 0;
     for (const Column& column : columns_) {
-        kept += column.taken.Size() + column.wrapped.Size() + column.lineCounts.Size() +
-                column.storedLines.Size();
+        kept += column.taken.Size() + column.measured.Size() + column.wrapped.Size() +
+                column.lineCounts.Size() + column.storedLines.Size();
     }
     return kept;
 }

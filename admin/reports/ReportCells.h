@@ -120,6 +120,9 @@ private:
         // Stored texts taken into the widths that may be wider than what was measured: their bound
         // and their widest piece's, by stored text.
         reportlayout::StoredCache<std::pair<double, double>> taken{reportlayout::WrappedTextsKept};
+        // The widths of texts and of their widest pieces as drawn, by text (any digit as a "0").
+        reportlayout::TextCache<std::pair<double, double>> measured{reportlayout::WrappedTextsKept,
+                                                                    reportlayout::TextKeys{true}};
         QByteArray lastTaken; // the one met last, and its bounds
         std::pair<double, double> lastTakenBounds;
         // A date or time stored untrimmed in a known shape, or not stored, on the row the cursor
@@ -170,6 +173,8 @@ private:
                        QByteArrayView& stored) const;
     bool SurelyFits(QStringView text, double width) const;
 
+    // The rows read whole after which the typical widths are looked at again.
+    static constexpr qint64 TypicalRowsStep = 128;
     const ReportTemplate& tmpl_;
     const ReportValues& values_;
     QFontMetricsF metrics_;

@@ -569,7 +569,7 @@ TEST_F(ReportCellsTest, TheMemoriesOfTextsStayBoundedAndAnswerEachTextByItsOwn) 
             lines += count;
         }
         EXPECT_GT(lines, 2 * reportlayout::WrappedTextsKept) << "texts of one line only";
-        EXPECT_LE(cells.Kept(), 4u * reportlayout::WrappedTextsKept);
+        EXPECT_LE(cells.Kept(), 5u * reportlayout::WrappedTextsKept);
     }
     // The widths of the words, measured once each.
     reportlayout::WordWidths words(metrics);
