@@ -148,7 +148,8 @@ Printed PrintedOf(Report& report) {
             if (item.column < 0 || item.text.isEmpty()) {
                 continue;
             }
-            const double drawn = QFontMetricsF(ReportFont(item.pointSize, item.bold)).horizontalAdvance(item.text);
+            const double drawn =
+                QFontMetricsF(ReportFont(item.pointSize, item.bold)).horizontalAdvance(item.text);
             EXPECT_LE(drawn, item.rect.width() + 0.01)
                 << "\"" << item.text.toStdString() << "\" past its box on page " << page.number;
             if (item.bold) {
@@ -159,7 +160,8 @@ Printed PrintedOf(Report& report) {
                 continue;
             }
             // A cell's further lines follow one another, a line step apart.
-            if (item.column != column || std::abs(item.rect.top() - top - reportlayout::DetailLineStep) > 0.01) {
+            if (item.column != column ||
+                std::abs(item.rect.top() - top - reportlayout::DetailLineStep) > 0.01) {
                 flush();
             }
             column = item.column;
@@ -180,14 +182,11 @@ Printed PrintedListing(Connection& connection, const QString& column, const QStr
     run(QStringLiteral("DELETE FROM Employee"));
     run(QStringLiteral("DELETE FROM Shift"));
     run(QStringLiteral("DELETE FROM Department"));
-    run(QStringLiteral(
-        "INSERT INTO Shift VALUES ('S1', 'Early Morning Production Line Shift', 6, 0, 14, 0), "
-        "('S2', 'Late Evening Rota', 14, 0, 22, 0), ('S9', ?, 6, 0, 14, 0)"),
+    run(QStringLiteral("INSERT INTO Shift VALUES ('S1', 'Early Morning Production Line Shift', 6, 0, 14, 0), "
+                       "('S2', 'Late Evening Rota', 14, 0, 22, 0), ('S9', ?, 6, 0, 14, 0)"),
         {column == QLatin1String("ShiftCode") ? value : QStringLiteral("Spare")});
-    run(
-        QStringLiteral("INSERT INTO Department VALUES ('D1', 'S1', 'Research and Development', '', 0)"));
-    run(
-        QStringLiteral(
+    run(QStringLiteral("INSERT INTO Department VALUES ('D1', 'S1', 'Research and Development', '', 0)"));
+    run(QStringLiteral(
             "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < 299) "
             "INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, DepartmentCode, EmployeeFirstName, "
             "EmployeeMiddleName, EmployeeLastName, EmployeeTitle, EmployeeAddress, EmployeeCity, "
@@ -250,7 +249,8 @@ TEST_F(ColumnFitReport, OneLongValueDoesNotReshapeTheListing) {
 // stops: each tab shows as a space, so the text is measured, wrapped and drawn alike and no line
 // runs past its box (PrintedOf).
 TEST_F(ColumnFitReport, ATabInAStoredTextShowsAsASpace) {
-    const Printed printed = PrintedListing(db(), QStringLiteral("EmployeeEmail"), QStringLiteral("tab\tinside\tthe\ttext"));
+    const Printed printed =
+        PrintedListing(db(), QStringLiteral("EmployeeEmail"), QStringLiteral("tab\tinside\tthe\ttext"));
     const QStringList& emails = printed.cells.at(11);
     EXPECT_EQ(emails.filter(QStringLiteral("\t")), QStringList()) << "a tab drawn";
     EXPECT_EQ(emails.filter(QStringLiteral("inside")).size(), 30);
