@@ -304,21 +304,49 @@ std::pair<double, double> ReportCells::Take(Column& column, const QString& text,
     }
     double width = high;
     double piece = pieceHigh;
-    if (high > column.exactFrom || pieceHigh > column.exactPieceFrom) {
-        // A text and its widest piece as drawn, measured once for the texts of its shape.
-        const auto& measured = column.measured.Get(text, [&] {
-            return std::pair{words_.Of(text), WidestUnbreakableByWords(text, words_)};
-        });
-        width = high > column.exactFrom ? measured.first : high;
-        piece = pieceHigh > column.exactPieceFrom ? measured.second : pieceHigh;
+    // The text's and its widest piece's widths as drawn, where measured (-1 where not).
+    double exact = -1;
+    double exactPiece = -1;
+    const bool textDecides = high > column.exactFrom;
+    const bool pieceDecides = pieceHigh > column.exactPieceFrom;
+    if (textDecides || pieceDecides) {
+        // Each measured once for the texts of its shape, and only where it may be among the widths
+        // the column is fitted to.
+        std::pair<double, double> known{-1, -1};
+        if (const auto* found = column.measured.Find(text)) {
+            known = found->second;
+        }
+        const bool missing = (textDecides && known.first < 0) || (pieceDecides && known.second < 0);
+        if (textDecides && known.first < 0) {
+            known.first = words_.Of(text);
+        }
+        if (pieceDecides && known.second < 0) {
+            known.second = WidestUnbreakableByWords(text, words_, known.first);
+        }
+        if (missing) {
+            column.measured.Put(text, known);
+        }
+        exact = known.first;
+        exactPiece = known.second;
+        width = textDecides ? exact : high;
+        piece = pieceDecides ? exactPiece : pieceHigh;
     }
     column.widths.Add(width);
     column.pieces.Add(piece);
-    if (high > column.widestText &&
-        (!text.contains(QLatin1Char(' ')) || words_.Between(text).second > column.widestText)) {
-        column.widestText = std::max(column.widestText, words_.Of(text));
+    if (high > column.widestText) {
+        // A text measured needs no bound of its words to tell whether it is wider.
+        if (exact >= 0) {
+            column.widestText = std::max(column.widestText, exact);
+        } else if (!text.contains(QLatin1Char(' ')) || words_.Between(text).second > column.widestText) {
+            column.widestText = std::max(column.widestText, words_.Of(text));
+        }
     }
     if (high <= column.widestWord || (pieceHigh >= 0 && pieceHigh <= column.widestWord)) {
+        return {width, piece};
+    }
+    if (exactPiece >= 0) {
+        // Its widest piece as drawn: no piece within the column's widest word by its bound is wider.
+        column.widestWord = std::max(column.widestWord, exactPiece);
         return {width, piece};
     }
     for (const QStringView word : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
