@@ -243,7 +243,9 @@ void ReportCells::TakeStored(Column& column, ReportRow& row, const ReportRowCurs
         return;
     }
     const double pieceHigh = high >= 0 ? WidestPieceBound(stored, *bounds_) : -1;
-    const bool spaced = stored.contains(' ') || stored.contains('\t'); // a tab shows as a space
+    // A tab shows as a space. Looked for in one pass: every stored text of the column is.
+    const bool spaced =
+        std::any_of(stored.begin(), stored.end(), [](char c) { return c == ' ' || c == '\t'; });
     // Neither its text nor any of its pieces can be wider than the column's widest, nor among the
     // widths that are taken as measured.
     if (high >= 0 && high <= column.widestText && pieceHigh <= column.widestWord &&
