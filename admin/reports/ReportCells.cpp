@@ -110,16 +110,21 @@ std::vector<QByteArray> StoredShapes(const ReportField& field, const KnownTexts&
 }
 
 // The bound of a text's widest piece (see WrapText: its words, each broken after a "-", "/" or "@"
-// within it); -1 when it is not all ASCII.
-template <typename View> double WidestPieceBound(View text, const AsciiBounds& bounds) {
+// within it); -1 when it is not all ASCII. `spaced`, when given, tells whether the text holds a
+// space or a tab (which shows as a space), found in the same pass.
+template <typename View>
+double WidestPieceBound(View text, const AsciiBounds& bounds, bool* spaced = nullptr) {
     double widest = 0;
     double piece = 0;
+    bool blank = false;
     for (const auto c : text) {
         const char16_t code = CodeOf(c);
         if (code >= 0x80) {
             return -1;
         }
+        blank = blank || code == u'\t';
         if (code == u' ') {
+            blank = true;
             widest = std::max(widest, piece);
             piece = 0;
             continue;
@@ -129,6 +134,9 @@ template <typename View> double WidestPieceBound(View text, const AsciiBounds& b
             widest = std::max(widest, piece);
             piece = 0;
         }
+    }
+    if (spaced) {
+        *spaced = blank;
     }
     return std::max(widest, piece);
 }
@@ -242,10 +250,12 @@ void ReportCells::TakeStored(Column& column, ReportRow& row, const ReportRowCurs
     if (stored.isEmpty()) {
         return;
     }
-    const double pieceHigh = high >= 0 ? WidestPieceBound(stored, *bounds_) : -1;
-    // A tab shows as a space. Looked for in one pass: every stored text of the column is.
-    const bool spaced =
-        std::any_of(stored.begin(), stored.end(), [](char c) { return c == ' ' || c == '\t'; });
+    // Whether it holds a space, looked for with its widest piece: every stored text of the column is.
+    bool spaced = false;
+    const double pieceHigh = high >= 0 ? WidestPieceBound(stored, *bounds_, &spaced) : -1;
+    if (high < 0) {
+        spaced = std::any_of(stored.begin(), stored.end(), [](char c) { return c == ' ' || c == '\t'; });
+    }
     // Neither its text nor any of its pieces can be wider than the column's widest, nor among the
     // widths that are taken as measured.
     if (high >= 0 && high <= column.widestText && pieceHigh <= column.widestWord &&
