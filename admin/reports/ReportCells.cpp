@@ -122,12 +122,14 @@ double WidestPieceBound(View text, const AsciiBounds& bounds, bool* spaced = nul
         if (code >= 0x80) {
             return -1;
         }
-        blank = blank || code == u'\t';
-        if (code == u' ') {
-            blank = true;
-            widest = std::max(widest, piece);
-            piece = 0;
-            continue;
+        if (code <= u' ') { // a blank or a control character: seldom
+            if (code == u' ') {
+                blank = true;
+                widest = std::max(widest, piece);
+                piece = 0;
+                continue;
+            }
+            blank = blank || code == u'\t';
         }
         piece += bounds.OfChar(code);
         if (code == u'-' || code == u'/' || code == u'@') {
