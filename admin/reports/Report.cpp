@@ -14,11 +14,25 @@
 #include <QSet>
 #include <QTime>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace brevola {
 using namespace reportlayout;
 namespace {
+
+// True when a column of one fit lies farther than FitSlack from the same column of the other.
+bool FarApart(const ColumnSpans& a, const ColumnSpans& b) {
+    if (a.size() != b.size()) {
+        return true;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::abs(a[i].second - b[i].second) > FitSlack) {
+            return true;
+        }
+    }
+    return false;
+}
 
 enum class BandKind { ReportHeader, GroupHeader, Detail, GroupFooter, ReportFooter };
 struct Band {
@@ -373,9 +387,12 @@ private:
         firstRows_ = std::vector<ReportRow>();
         if (measuringRows_) {
             measuringRows_ = false;
-            ColumnSpans fitted = cells_->Fit(size_.width());
-            if (fitted != columnX_) {
-                columnX_ = std::move(fitted);
+            // The pages are counted again only where the columns fitted to every row's texts lie
+            // farther than FitSlack from those of the first rows: columns that a rare text cannot
+            // move seldom do.
+            const ColumnSpans fitted = cells_->Fitted(size_.width());
+            if (FarApart(fitted, columnX_)) {
+                columnX_ = cells_->Use(fitted);
                 pageStarts_.clear();
                 Run(start, 1, nullptr);
             }

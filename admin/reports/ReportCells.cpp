@@ -14,454 +14,6 @@
 namespace brevola {
 
 namespace reportlayout {
-namespace {
-
-// A word's pieces: it may break after each "-", "/" or "@" within it.
-QStringList PiecesOf(const QString& word) {
-    QStringList pieces;
-    qsizetype from = 0;
-    for (qsizetype i = 0; i + 1 < word.size(); ++i) {
-        const QChar c = word[i];
-        if (c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('@')) {
-            pieces << word.mid(from, i + 1 - from);
-            from = i + 1;
-        }
-    }
-    pieces << word.mid(from);
-    return pieces;
-}
-
-} // namespace
-
-QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double width) {
-    const auto fits = [&](const QString& piece) { return metrics.horizontalAdvance(piece) <= width; };
-    if (fits(text)) {
-        return {text};
-    }
-    QStringList lines;
-    QString line;
-    // A piece goes on the line after `glue` when it fits there, else it begins the next line.
-    const auto place = [&](const QString& piece, QLatin1String glue) {
-        if (!line.isEmpty()) {
-            QString joined = line + glue + piece;
-            if (fits(joined)) {
-                line = std::move(joined);
-                return;
-            }
-            lines << line;
-        }
-        // A piece wider than a whole line goes on in the next lines, broken within itself where
-        // a line is full; its last part begins the line the next piece may join.
-        QString rest = piece;
-        while (!fits(rest)) {
-            const qsizetype end = FittingPrefix(rest, metrics, width);
-            if (end >= rest.size()) {
-                break;
-            }
-            lines << rest.first(end);
-            rest.remove(0, end);
-        }
-        line = std::move(rest);
-    };
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (fits(word)) {
-            place(word, QLatin1String(" "));
-            continue;
-        }
-        const QStringList pieces = PiecesOf(word);
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            place(pieces[i], i == 0 ? QLatin1String(" ") : QLatin1String(""));
-        }
-    }
-    if (!line.isEmpty() || lines.isEmpty()) {
-        lines << line;
-    }
-    return lines;
-}
-
-double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, double wholeWidth) {
-    // A text with no place to break is one piece, as wide as the whole.
-    if (wholeWidth >= 0 && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
-            return c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('/') ||
-                   c == QLatin1Char('@');
-        })) {
-        return wholeWidth;
-    }
-    double widest = 0;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        for (const QString& piece : PiecesOf(word)) {
-            widest = std::max(widest, metrics.horizontalAdvance(piece));
-        }
-    }
-    return widest;
-}
-
-namespace {
-
-bool BreaksWithin(QChar c) {
-    return c == QLatin1Char('-') || c == QLatin1Char('/') || c == QLatin1Char('@');
-}
-
-// True when a text holds a character whose width depends on its neighbours beyond kerning (a
-// soft hyphen shows only at a line's end, a combining mark sits on the character before): such a
-// text is measured whole, not from its words.
-bool ShapedByNeighbours(QStringView text) {
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
-        if (c.unicode() < 0x80) {
-            return false;
-        }
-        const QChar::Category category = c.category();
-        return category == QChar::Other_Format || category == QChar::Mark_NonSpacing ||
-               category == QChar::Mark_SpacingCombining || category == QChar::Mark_Enclosing;
-    });
-}
-
-} // namespace
-
-namespace {
-
-bool IsDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
-
-// FNV-1a over the characters; with `digitsAlike`, a text all ASCII is hashed with any digit as a
-// "0" (the digits' width is known alike beside every ASCII character).
-template <typename Unit> std::size_t HashOf(const Unit* units, qsizetype size, bool digitsAlike) {
-    constexpr std::uint64_t prime = 0x100000001b3u;
-    std::uint64_t hash = 0xcbf29ce484222325u;
-    std::uint64_t shape = hash;
-    bool ascii = true;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = static_cast<std::make_unsigned_t<Unit>>(units[i]);
-        ascii = ascii && c < 0x80;
-        hash = (hash ^ c) * prime;
-        shape = (shape ^ (IsDigit(c) ? u'0' : c)) * prime;
-    }
-    return static_cast<std::size_t>(digitsAlike && ascii ? shape : hash);
-}
-
-} // namespace
-
-std::size_t TextKeys::operator()(QStringView text) const {
-    return HashOf(text.utf16(), text.size(), digitsAlike);
-}
-
-bool TextKeys::operator()(QStringView a, QStringView b) const {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    if (!digitsAlike) {
-        return a == b;
-    }
-    bool ascii = true;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const char16_t x = a[i].unicode();
-        const char16_t y = b[i].unicode();
-        if (x != y && !(IsDigit(x) && IsDigit(y))) {
-            return false;
-        }
-        ascii = ascii && x < 0x80;
-    }
-    return ascii || a == b;
-}
-
-std::size_t StoredKeys::operator()(QByteArrayView text) const {
-    return HashOf(text.data(), text.size(), false);
-}
-
-WordWidths::WordWidths(const QFontMetricsF& metrics, bool digitsAlike)
-    : metrics_(metrics), bounds_(metrics), widths_(0, TextKeys{digitsAlike}, TextKeys{digitsAlike}),
-      space_(metrics.horizontalAdvance(QLatin1Char(' '))),
-      // A kerning pair moves its characters by far less than a quarter of the font's size.
-      slack_(metrics.height() / 4) {}
-
-// Where every digit is as wide beside any ASCII character, a text all ASCII is as wide as its shape
-// (each digit a "0"), and the texts of one shape (codes, phone numbers, numbered addresses) are
-// measured once.
-double WordWidths::Of(QStringView text) {
-    auto found = widths_.find(text);
-    if (found == widths_.end()) {
-        if (widths_.size() >= static_cast<std::size_t>(MeasuredTextsKept)) {
-            widths_.clear();
-        }
-        QString kept = text.toString();
-        const double width = metrics_.horizontalAdvance(kept);
-        found = widths_.emplace(std::move(kept), width).first;
-    }
-    return found->second;
-}
-
-std::pair<double, double> WordWidths::Between(QStringView text) {
-    double sum = 0;
-    qsizetype spaces = 0;
-    bool ascii = true;
-    for (const QStringView word : text.split(QLatin1Char(' '))) {
-        if (!word.isEmpty()) {
-            sum += Of(word);
-            if (ascii && bounds_.Of(word) < 0) {
-                ascii = false;
-                if (ShapedByNeighbours(text)) {
-                    const double width = metrics_.horizontalAdvance(text.toString());
-                    return {width, width};
-                }
-            }
-        }
-        ++spaces;
-    }
-    --spaces;
-    sum += static_cast<double>(spaces) * space_;
-    // Two pairs meet at each space.
-    const double doubt = 2 * static_cast<double>(spaces) * (ascii ? bounds_.Kerning() : slack_);
-    return {sum - doubt, sum + doubt};
-}
-
-namespace {
-
-// What WrapByWords hands its lines to: a list of them, or only their count.
-struct LineList {
-    QStringList lines;
-    void Add(const QString& line) { lines << line; }
-    void Add(QStringView line) { lines << line.toString(); }
-};
-struct LineTally {
-    int lines = 0;
-    void Add(QStringView) { ++lines; }
-};
-
-// WrapText's lines found from the widths of the words, in steps: the whole text on one line where
-// it fits (Fits); else each word placed after the line's last one where it fits and beginning the
-// next line where not, a word too long for a line of its own as its pieces (Words, Place); a piece
-// wider than a whole line broken within itself where a line is full (Break).
-//
-// A piece's width lies within its characters' bounds, which also take in the kerning where it
-// meets the piece before. Where they leave in doubt, the piece is measured (once per report), and
-// the kerning where it meets another is less than Kerning() at each pair (less than Slack() for a
-// piece not all ASCII).
-template <typename Lines> class WrapByWords {
-public:
-    WrapByWords(WordWidths& words, double width, Lines& out)
-        : words_(words), bounds_(words.Bounds()), width_(width), out_(out), space_(SpanOf(u" ")) {}
-
-    // True when the whole text fits on one line, as WrapText asks first: measured only where its
-    // bounds leave it in doubt. `textWidth` is its width when known.
-    bool Fits(const QString& text, double textWidth) {
-        if (textWidth < 0) {
-            const double high = bounds_.Of(text);
-            if (high >= 0 && high <= width_) {
-                return true;
-            }
-            const bool inDoubt = high < 0 || bounds_.Low(text) <= width_;
-            if (inDoubt && text.contains(QLatin1Char(' '))) {
-                const auto [low, wordsHigh] = words_.Between(text);
-                if (wordsHigh <= width_) {
-                    return true;
-                }
-                if (low <= width_) {
-                    textWidth = words_.Of(text);
-                }
-            } else if (inDoubt) {
-                textWidth = words_.Of(text); // one word: its words' widths tell no more
-            }
-        }
-        return textWidth >= 0 && textWidth <= width_;
-    }
-
-    // Places each word, or each of the pieces of a word too long for a line, each ending after a
-    // "-", "/" or "@" within the word; then hands on the last line.
-    void Words(QStringView text) {
-        for (const QStringView word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            Span span = SpanOf(word);
-            if (Within(word, span)) {
-                Place(word, span, true);
-                continue;
-            }
-            qsizetype from = 0;
-            for (qsizetype i = 0; i < word.size(); ++i) {
-                if (i + 1 == word.size() || BreaksWithin(word[i])) {
-                    const QStringView piece = word.sliced(from, i + 1 - from);
-                    Place(piece, SpanOf(piece), from == 0);
-                    from = i + 1;
-                }
-            }
-        }
-        if (!line_.isEmpty() || !any_) {
-            Emit(line_);
-        }
-    }
-
-private:
-    struct Span {
-        double low = 0;
-        double high = 0;
-        bool ascii = true;
-        bool measured = false;
-    };
-
-    Span SpanOf(QStringView piece) {
-        const double high = bounds_.Of(piece);
-        if (high >= 0) {
-            return Span{bounds_.Low(piece), high, true, false};
-        }
-        const double exact = words_.Of(piece);
-        return Span{exact, exact, false, true};
-    }
-    void Measure(QStringView piece, Span& span) {
-        if (!span.measured) {
-            span.low = span.high = words_.Of(piece);
-            span.measured = true;
-        }
-    }
-    // True when a piece is no wider than the line, measured only where its span leaves it in doubt.
-    bool Within(QStringView piece, Span& span) {
-        if (span.high > width_ && span.low <= width_) {
-            Measure(piece, span);
-        }
-        return span.high <= width_;
-    }
-    void Emit(const QString& line) {
-        out_.Add(line);
-        any_ = true;
-    }
-
-    // The piece after the line's last one (after a space where `spaced`) where it fits, else on the
-    // next line.
-    void Place(QStringView piece, Span span, bool spaced) {
-        if (!line_.isEmpty()) {
-            if (Join(piece, span, spaced)) {
-                return;
-            }
-            Emit(line_);
-        }
-        if (Within(piece, span)) {
-            line_ = piece.toString();
-            spanned_ = span;
-            return;
-        }
-        Break(piece);
-    }
-
-    // Adds the piece to the line where it surely fits by the spans, measuring the piece, then the
-    // line by its words, then the joined line, only while they leave it in doubt. False when it does
-    // not fit.
-    bool Join(QStringView piece, Span& span, bool spaced) {
-        double low = 0;
-        double high = 0;
-        const auto join = [&] {
-            const double pairs = spaced ? 2 : 1;
-            const double doubt = !span.ascii || !spanned_.ascii ? words_.Slack() * pairs
-                                 : span.measured                ? bounds_.Kerning() * pairs
-                                                                : 0;
-            low = spanned_.low + span.low + (spaced ? space_.low : 0) - doubt;
-            high = spanned_.high + span.high + (spaced ? space_.high : 0) + doubt;
-        };
-        join();
-        if (high > width_ && low <= width_ && !span.measured) {
-            Measure(piece, span);
-            join();
-        }
-        if (high > width_ && low <= width_ && !spanned_.measured) {
-            std::tie(spanned_.low, spanned_.high) = words_.Between(line_);
-            spanned_.measured = true;
-            join();
-        }
-        if (high <= width_) {
-            line_ += spaced ? QStringLiteral(" ") % piece : piece.toString();
-            spanned_ = {low, high, span.ascii && spanned_.ascii, false};
-            return true;
-        }
-        if (low <= width_) {
-            QString joined = line_;
-            if (spaced) {
-                joined += QLatin1Char(' ');
-            }
-            joined += piece;
-            const double exact = words_.Of(joined);
-            if (exact <= width_) {
-                line_ = std::move(joined);
-                spanned_ = {exact, exact, span.ascii && spanned_.ascii, false};
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // A piece wider than a line, broken within itself where a line is full, as WrapText breaks it:
-    // its last part begins the line the next piece may join.
-    void Break(QStringView piece) {
-        QStringView rest = piece;
-        while (true) {
-            const qsizetype end = FittingPrefix(rest, words_.Metrics(), width_);
-            if (end >= rest.size()) {
-                break;
-            }
-            Emit(rest.first(end).toString());
-            rest = rest.sliced(end);
-            Span restSpan = SpanOf(rest);
-            if (Within(rest, restSpan)) {
-                break;
-            }
-        }
-        line_ = rest.toString();
-        const double exact = words_.Of(line_);
-        spanned_ = {exact, exact, bounds_.Of(rest) >= 0, true};
-    }
-
-    WordWidths& words_;
-    const AsciiBounds& bounds_;
-    const double width_;
-    Lines& out_;
-    const Span space_;
-    QString line_;
-    Span spanned_; // the line's
-    bool any_ = false;
-};
-
-} // namespace
-
-QStringList WrapTextByWords(const QString& text, WordWidths& words, double width, double textWidth) {
-    // A text whose characters change their neighbours' widths is wrapped as WrapText wraps it.
-    if (words.Bounds().Of(text) < 0 && ShapedByNeighbours(text)) {
-        return WrapText(text, words.Metrics(), width);
-    }
-    LineList out;
-    WrapByWords<LineList> wrap(words, width, out);
-    if (wrap.Fits(text, textWidth)) {
-        return {text};
-    }
-    wrap.Words(text);
-    return out.lines;
-}
-
-int WrappedLineCount(const QString& text, WordWidths& words, double width) {
-    if (words.Bounds().Of(text) < 0 && ShapedByNeighbours(text)) {
-        return static_cast<int>(WrapText(text, words.Metrics(), width).size());
-    }
-    LineTally out;
-    WrapByWords<LineTally> wrap(words, width, out);
-    if (wrap.Fits(text, -1)) {
-        return 1;
-    }
-    wrap.Words(text);
-    return out.lines;
-}
-
-double WidestUnbreakableByWords(const QString& text, WordWidths& words, double wholeWidth) {
-    if (wholeWidth >= 0 && std::none_of(text.cbegin(), text.cend(),
-                                        [](QChar c) { return c == QLatin1Char(' ') || BreaksWithin(c); })) {
-        return wholeWidth;
-    }
-    double widest = 0;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (std::none_of(word.cbegin(), word.cend(), BreaksWithin)) {
-            widest = std::max(widest, words.Of(word));
-            continue;
-        }
-        for (const QString& piece : PiecesOf(word)) {
-            widest = std::max(widest, words.Of(piece));
-        }
-    }
-    return widest;
-}
 
 std::optional<KnownTexts> KnownWidest(const ReportTemplate& tmpl, const QString& name,
                                       const QFontMetricsF& metrics) {
@@ -558,19 +110,26 @@ std::vector<QByteArray> StoredShapes(const ReportField& field, const KnownTexts&
 }
 
 // The bound of a text's widest piece (see WrapText: its words, each broken after a "-", "/" or "@"
-// within it); -1 when it is not all ASCII.
-template <typename View> double WidestPieceBound(View text, const AsciiBounds& bounds) {
+// within it); -1 when it is not all ASCII. `spaced`, when given, tells whether the text holds a
+// space or a tab (which shows as a space), found in the same pass.
+template <typename View>
+double WidestPieceBound(View text, const AsciiBounds& bounds, bool* spaced = nullptr) {
     double widest = 0;
     double piece = 0;
+    bool blank = false;
     for (const auto c : text) {
         const char16_t code = CodeOf(c);
         if (code >= 0x80) {
             return -1;
         }
-        if (code == u' ') {
-            widest = std::max(widest, piece);
-            piece = 0;
-            continue;
+        if (code <= u' ') { // a blank or a control character: seldom
+            if (code == u' ') {
+                blank = true;
+                widest = std::max(widest, piece);
+                piece = 0;
+                continue;
+            }
+            blank = blank || code == u'\t';
         }
         piece += bounds.OfChar(code);
         if (code == u'-' || code == u'/' || code == u'@') {
@@ -578,20 +137,10 @@ template <typename View> double WidestPieceBound(View text, const AsciiBounds& b
             piece = 0;
         }
     }
-    return std::max(widest, piece);
-}
-
-// What a column remembers of a text, made where it has not yet; it forgets all once it holds
-// WrappedTextsKept, so memory stays flat whatever the number of rows.
-template <typename Map, typename Make> auto& Remembered(Map& map, const QString& text, Make make) {
-    auto found = map.find(text);
-    if (found == map.end()) {
-        if (map.size() >= static_cast<std::size_t>(WrappedTextsKept)) {
-            map.clear();
-        }
-        found = map.emplace(text, make()).first;
+    if (spaced) {
+        *spaced = blank;
     }
-    return found->second;
+    return std::max(widest, piece);
 }
 
 // Every report draws its cells in the same font: its bounds are measured once.
@@ -641,7 +190,14 @@ ReportCells::ReportCells(const ReportTemplate& tmpl, const ReportValues& values)
 // The texts of a row read whole, each taken into its column's widths.
 void ReportCells::Measure(const ReportRow& row) {
     ++rowsMeasured_;
+    // A text within the typical texts of the rows before is taken at its bound: it does not decide
+    // the width, and most texts are not measured.
+    const bool typicalAgain = rowsMeasured_ % TypicalRowsStep == 0;
     for (Column& column : columns_) {
+        if (typicalAgain) {
+            column.exactFrom = column.widths.Holding(TypicalRows(rowsMeasured_), rowsMeasured_);
+            column.exactPieceFrom = column.pieces.Holding(TypicalRows(rowsMeasured_), rowsMeasured_);
+        }
         if (column.kind == Kind::Known) {
             continue;
         }
@@ -696,27 +252,34 @@ void ReportCells::TakeStored(Column& column, ReportRow& row, const ReportRowCurs
     if (stored.isEmpty()) {
         return;
     }
-    const double pieceHigh = high >= 0 ? WidestPieceBound(stored, *bounds_) : -1;
-    // Neither its text nor any of its pieces can be wider than the column's widest.
-    if (high >= 0 && high <= column.widestText && pieceHigh <= column.widestWord) {
-        column.spaced = column.spaced || stored.contains(' ');
+    // Whether it holds a space, looked for with its widest piece: every stored text of the column is.
+    bool spaced = false;
+    const double pieceHigh = high >= 0 ? WidestPieceBound(stored, *bounds_, &spaced) : -1;
+    if (high < 0) {
+        spaced = std::any_of(stored.begin(), stored.end(), [](char c) { return c == ' ' || c == '\t'; });
+    }
+    // Neither its text nor any of its pieces can be wider than the column's widest, nor among the
+    // widths that are taken as measured.
+    if (high >= 0 && high <= column.widestText && pieceHigh <= column.widestWord &&
+        high <= column.exactFrom && pieceHigh <= column.exactPieceFrom) {
+        column.spaced += spaced ? 1 : 0;
         column.widths.Add(high);
         column.pieces.Add(pieceHigh);
         return;
     }
-    // A text taken before changes nothing but the count of its width.
-    const auto add = [&column](const std::pair<double, double>& bounds) {
-        if (bounds.first >= 0) {
-            column.widths.Add(bounds.first);
-            column.pieces.Add(bounds.second);
+    // A text taken before changes nothing but the counts of its widths.
+    const auto add = [&column, spaced](const std::pair<double, double>& widths) {
+        if (widths.first >= 0) {
+            column.spaced += spaced ? 1 : 0;
+            column.widths.Add(widths.first);
+            column.pieces.Add(widths.second);
         }
     };
     if (stored == QByteArrayView(column.lastTaken)) {
         add(column.lastTakenBounds);
         return;
     }
-    const auto taken = column.taken.find(stored);
-    if (taken != column.taken.end()) {
+    if (const auto* taken = column.taken.Find(stored)) {
         column.lastTaken = taken->first;
         column.lastTakenBounds = taken->second;
         add(taken->second);
@@ -724,29 +287,27 @@ void ReportCells::TakeStored(Column& column, ReportRow& row, const ReportRowCurs
     }
     const QByteArray key = stored.toByteArray();
     if (high >= 0) {
-        column.text = QString::fromUtf8(stored);
+        column.text = ReportRowCursor::TextOf(stored);
     } else {
         cursor.Read(row, column.columns); // trimmed as a text, not only of ASCII blanks
         column.text = values_.Value(column.name, row);
     }
     column.textAt = cursor.Steps();
-    if (column.taken.size() >= static_cast<std::size_t>(WrappedTextsKept)) {
-        column.taken.clear();
-    }
     column.lastTaken = key;
     column.lastTakenBounds = Take(column, column.text, high, pieceHigh);
-    column.taken.emplace(key, column.lastTakenBounds);
+    column.taken.Put(key, column.lastTakenBounds);
 }
 
-// A text's bound goes into the column's widths; the text is measured only where the bound may be
-// wider than the column's widest text, and its pieces only where they may be wider than its widest
-// word, each measured once for the report.
+// A text's width goes into the column's widths: its bound, or where that may be among the widths
+// the column is fitted to, the width it is drawn in. The text is measured for the widest only where
+// the bound may be wider than the column's widest text, and its pieces only where they may be wider
+// than its widest word, each measured once for the report. Returns the widths taken.
 std::pair<double, double> ReportCells::Take(Column& column, const QString& text, double high,
                                             double pieceHigh) {
     if (text.isEmpty() || OfKnownShape(column, text)) {
         return {-1, -1};
     }
-    column.spaced = column.spaced || text.contains(QLatin1Char(' '));
+    column.spaced += text.contains(QLatin1Char(' ')) ? 1 : 0;
     if (high < 0) {
         high = bounds_->Of(text);
         pieceHigh = WidestPieceBound(QStringView(text), *bounds_);
@@ -755,14 +316,52 @@ std::pair<double, double> ReportCells::Take(Column& column, const QString& text,
         high = words_.Between(text).second; // not all ASCII: by its words
         pieceHigh = WidestUnbreakableByWords(text, words_);
     }
-    column.widths.Add(high);
-    column.pieces.Add(pieceHigh);
-    if (high > column.widestText &&
-        (!text.contains(QLatin1Char(' ')) || words_.Between(text).second > column.widestText)) {
-        column.widestText = std::max(column.widestText, words_.Of(text));
+    double width = high;
+    double piece = pieceHigh;
+    // The text's and its widest piece's widths as drawn, where measured (-1 where not).
+    double exact = -1;
+    double exactPiece = -1;
+    const bool textDecides = high > column.exactFrom;
+    const bool pieceDecides = pieceHigh > column.exactPieceFrom;
+    if (textDecides || pieceDecides) {
+        // Each measured once for the texts of its shape, and only where it may be among the widths
+        // the column is fitted to.
+        std::pair<double, double> known{-1, -1};
+        if (const auto* found = column.measured.Find(text)) {
+            known = found->second;
+        }
+        const bool missing = (textDecides && known.first < 0) || (pieceDecides && known.second < 0);
+        if (textDecides && known.first < 0) {
+            known.first = words_.Of(text);
+        }
+        if (pieceDecides && known.second < 0) {
+            known.second = WidestUnbreakableByWords(text, words_, known.first);
+        }
+        if (missing) {
+            column.measured.Put(text, known);
+        }
+        exact = known.first;
+        exactPiece = known.second;
+        width = textDecides ? exact : high;
+        piece = pieceDecides ? exactPiece : pieceHigh;
+    }
+    column.widths.Add(width);
+    column.pieces.Add(piece);
+    if (high > column.widestText) {
+        // A text measured needs no bound of its words to tell whether it is wider.
+        if (exact >= 0) {
+            column.widestText = std::max(column.widestText, exact);
+        } else if (!text.contains(QLatin1Char(' ')) || words_.Between(text).second > column.widestText) {
+            column.widestText = std::max(column.widestText, words_.Of(text));
+        }
     }
     if (high <= column.widestWord || (pieceHigh >= 0 && pieceHigh <= column.widestWord)) {
-        return {high, pieceHigh};
+        return {width, piece};
+    }
+    if (exactPiece >= 0) {
+        // Its widest piece as drawn: no piece within the column's widest word by its bound is wider.
+        column.widestWord = std::max(column.widestWord, exactPiece);
+        return {width, piece};
     }
     for (const QStringView word : QStringView(text).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         qsizetype from = 0;
@@ -777,32 +376,39 @@ std::pair<double, double> ReportCells::Take(Column& column, const QString& text,
             }
         }
     }
-    return {high, pieceHigh};
+    return {width, piece};
 }
 
-ColumnSpans ReportCells::Fit(double pageWidth) {
-    std::vector<double> widestText;
-    for (const Column& column : columns_) {
-        widestText.push_back(column.widestText);
-    }
-    // The widest piece that WrapText breaks only where it must (see WidestUnbreakable) of each
-    // column, and the width that holds the texts of nine rows in ten (a column of known texts:
-    // their widest).
-    const auto needs = [this] {
-        TextNeeds needs;
-        for (const Column& column : columns_) {
-            needs.widestWord.push_back(column.widestWord);
-            needs.typical.push_back(column.known
-                                        ? column.widestText
-                                        : column.widths.Holding(TypicalRows(rowsMeasured_), rowsMeasured_));
-            needs.typicalWord.push_back(
-                column.known ? column.widestWord
-                             : column.pieces.Holding(TypicalRows(rowsMeasured_), rowsMeasured_));
-            needs.oneWord.push_back(!column.known && !column.spaced);
+ColumnSpans ReportCells::Fitted(double pageWidth) {
+    // Each column is fitted to what nearly every row needs: its texts and its widest pieces (that
+    // WrapText breaks only where it must, see WidestUnbreakable) but for the rare wider ones; a
+    // column of known texts to their widest.
+    std::vector<double> texts;
+    TextNeeds needs;
+    for (Column& column : columns_) {
+        const qint64 held = NearlyAllRows(rowsMeasured_, column.widths.Added());
+        double text = column.widths.Holding(held, rowsMeasured_);
+        double word = column.pieces.Holding(held, rowsMeasured_);
+        if (column.known) {
+            text = std::max(text, column.known->widest);
+            word = std::max(word, column.known->widest);
         }
-        return needs;
-    };
-    const ColumnSpans spans = FitColumns(tmpl_, pageWidth, widestText, needs);
+        texts.push_back(text);
+        needs.widestWord.push_back(word);
+        // The width that holds the texts of nine rows in ten.
+        const double typical = column.widths.Holding(TypicalRows(rowsMeasured_), rowsMeasured_);
+        const double typicalWord = column.pieces.Holding(TypicalRows(rowsMeasured_), rowsMeasured_);
+        needs.typical.push_back(column.known ? text : typical);
+        needs.typicalWord.push_back(column.known ? word : typicalWord);
+        needs.oneWord.push_back(!column.known && column.spaced <= rowsMeasured_ - held);
+        // The rows after these are taken at their bounds where those are within the typical texts.
+        column.exactFrom = typical;
+        column.exactPieceFrom = typicalWord;
+    }
+    return FitColumns(tmpl_, pageWidth, texts, [&needs] { return needs; });
+}
+
+const ColumnSpans& ReportCells::Use(const ColumnSpans& spans) {
     for (std::size_t i = 0; i < columns_.size(); ++i) {
         Column& column = columns_[i];
         const double inner = spans[i].second - 2 * CellPadding;
@@ -813,13 +419,22 @@ ColumnSpans ReportCells::Fit(double pageWidth) {
         column.knownFits = column.known && column.known->widest <= column.inner;
         column.oneLine = column.kind == Kind::Known && column.knownFits;
         // Lines counted in other columns are no longer those of these.
-        column.wrapped.clear();
-        column.lineCounts.clear();
-        column.storedLines.clear();
+        column.wrapped.Clear();
+        column.lineCounts.Clear();
+        column.storedLines.Clear();
         column.lastStored.clear();
         column.lastLines = 1;
     }
     return spans;
+}
+
+std::size_t ReportCells::Kept() const {
+    std::size_t kept = 0;
+    for (const Column& column : columns_) {
+        kept += column.taken.Size() + column.measured.Size() + column.wrapped.Size() +
+                column.lineCounts.Size() + column.storedLines.Size();
+    }
+    return kept;
 }
 
 QStringList ReportCells::Lines(std::size_t i, ReportRow& row) {
@@ -863,12 +478,9 @@ int ReportCells::Count(std::size_t i, ReportRow& row, const ReportRowCursor* cur
     }
     const int lines = CountOf(column, value, text != nullptr);
     if (cursor && column.storedIsShown) {
-        if (column.storedLines.size() >= static_cast<std::size_t>(WrappedTextsKept)) {
-            column.storedLines.clear();
-        }
         column.lastStored = stored.toByteArray();
         column.lastLines = lines;
-        column.storedLines.emplace(column.lastStored, lines);
+        column.storedLines.Put(column.lastStored, lines);
     }
     if (text) {
         *text = std::move(value);
@@ -922,8 +534,8 @@ int ReportCells::StoredLines(Column& column, const ReportRowCursor& cursor, QByt
     if (stored == QByteArrayView(column.lastStored)) {
         return column.lastLines;
     }
-    const auto found = column.storedLines.find(stored);
-    if (found == column.storedLines.end()) {
+    const auto* found = column.storedLines.Find(stored);
+    if (!found) {
         return 0;
     }
     column.lastStored = found->first;
@@ -939,7 +551,7 @@ int ReportCells::CountOf(Column& column, const QString& text, bool drawn) {
     if (drawn) {
         return static_cast<int>(Wrapped(column, text).size());
     }
-    return Remembered(column.lineCounts, text, [&] { return WrappedLineCount(text, words_, column.inner); });
+    return column.lineCounts.Get(text, [&] { return WrappedLineCount(text, words_, column.inner); });
 }
 
 bool ReportCells::OfKnownShape(const Column& column, const QString& text) {
@@ -972,7 +584,7 @@ template <typename Text> bool ReportCells::OfShape(const Text& text, const std::
 template bool ReportCells::OfShape(const QByteArrayView&, const std::vector<QByteArray>&); // LineCount's
 
 const QStringList& ReportCells::Wrapped(Column& column, const QString& text) {
-    return Remembered(column.wrapped, text, [&] { return WrapTextByWords(text, words_, column.inner); });
+    return column.wrapped.Get(text, [&] { return WrapTextByWords(text, words_, column.inner); });
 }
 
 // The bound of the text a column of the row the cursor stands on shows: first from its length

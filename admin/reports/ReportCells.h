@@ -4,9 +4,11 @@
 // further lines (WrapText). How many lines a cell takes comes from one function, LineCount, both
 // for the walk that counts the pages and for the walks that draw them, so a page drawn on its own
 // begins at the row its number says.
+#include "ReportCache.h"
 #include "ReportFields.h"
 #include "ReportLayout.h"
 #include "ReportRows.h"
+#include "ReportWrap.h"
 
 #include <QByteArray>
 #include <QFontMetricsF>
@@ -20,65 +22,6 @@
 namespace brevola {
 
 namespace reportlayout {
-
-// A cell's text in lines no wider than `width`: it breaks at spaces, and a word too long for a
-// line of its own also after "-", "/" and "@" within it. A piece that alone is wider than the line
-// goes on in the next lines, broken within itself where a line is full: nothing is cut.
-QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double width);
-// The widest piece of a text that WrapText never breaks; `wholeWidth`, when given, is the text's
-// own width, which a text with no place to break is.
-double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, double wholeWidth = -1);
-
-// How the layout's caches hash and compare the texts they keep: by their characters, and where
-// `digitsAlike` any digit of a text all ASCII as a "0" (see WordWidths). Lighter than qHash for a report's
-// short texts, which a long report looks up for every row.
-struct TextKeys {
-    using is_transparent = void;
-    bool digitsAlike = false;
-    std::size_t operator()(QStringView text) const;
-    bool operator()(QStringView a, QStringView b) const;
-};
-struct StoredKeys {
-    using is_transparent = void;
-    std::size_t operator()(QByteArrayView text) const;
-    bool operator()(QByteArrayView a, QByteArrayView b) const { return a == b; }
-};
-template <typename Value> using TextMap = std::unordered_map<QString, Value, TextKeys, TextKeys>;
-template <typename Value> using StoredMap = std::unordered_map<QByteArray, Value, StoredKeys, StoredKeys>;
-
-// The widths of a report's texts, words and pieces of words, each measured once (a bounded
-// number kept). A line's width is near the sum of its words' and spaces' widths: it differs by the
-// kerning where two of them meet, which is less than Slack() at each meeting. In a font whose digits
-// are `digitsAlike` (each as wide as a "0" beside any ASCII character), one text all ASCII of each
-// shape is measured.
-class WordWidths {
-public:
-    explicit WordWidths(const QFontMetricsF& metrics, bool digitsAlike = false);
-    double Of(QStringView text);
-    // The least and the most a text's width can be, from its words' widths (each measured once):
-    // it differs from their sum with the spaces' by the kerning where they meet.
-    std::pair<double, double> Between(QStringView text);
-    double Space() const { return space_; }
-    double Slack() const { return slack_; }
-    const QFontMetricsF& Metrics() const { return metrics_; }
-    const AsciiBounds& Bounds() const { return bounds_; }
-
-private:
-    QFontMetricsF metrics_;
-    AsciiBounds bounds_;
-    TextMap<double> widths_;
-    double space_ = 0;
-    double slack_ = 0;
-};
-
-// WrapText's lines, found from the widths of the words: a line is measured only where the sum of
-// its words' widths leaves in doubt whether it fits. `textWidth` is the whole text's width when
-// known.
-QStringList WrapTextByWords(const QString& text, WordWidths& words, double width, double textWidth = -1);
-// How many lines WrapTextByWords gives, without making them.
-int WrappedLineCount(const QString& text, WordWidths& words, double width);
-// WidestUnbreakable from the widths of the words.
-double WidestUnbreakableByWords(const QString& text, WordWidths& words, double wholeWidth = -1);
 
 // What is known of the texts of a template column whose texts all have one of a few widths
 // (numeric dates and times, weekdays, mapped values with a fallback), without reading the rows.
@@ -107,7 +50,11 @@ public:
     void MeasureAt(ReportRow& row, const ReportRowCursor& cursor);
     // The columns fitted to the texts measured so far, on a page `pageWidth` wide; the cells'
     // lines are counted in them from then on.
-    reportlayout::ColumnSpans Fit(double pageWidth);
+    reportlayout::ColumnSpans Fit(double pageWidth) { return Use(Fitted(pageWidth)); }
+    // The columns fitted to the texts measured so far, without counting lines in them yet.
+    reportlayout::ColumnSpans Fitted(double pageWidth);
+    // Counts the cells' lines in these columns from now on; returns them.
+    const reportlayout::ColumnSpans& Use(const reportlayout::ColumnSpans& spans);
 
     // How many lines the cell of column `i` takes in its row: the one measure of a cell's lines,
     // for every walk. `cursor`, when given, stands on the row, of which only some columns were
@@ -137,6 +84,9 @@ public:
     }
     // The lines the cell of column `i` of a row read whole is drawn in, as many as LineCount says.
     QStringList Lines(std::size_t i, ReportRow& row);
+    // How many texts and stored texts the columns keep what they learnt of: per column, never more
+    // than WrappedTextsKept of each kind, whatever the number of rows.
+    std::size_t Kept() const;
 
 private:
     enum class Kind {
@@ -162,10 +112,17 @@ private:
         std::optional<reportlayout::KnownTexts> known;
         double widestText = 0; // over the rows measured
         double widestWord = 0; // the widest piece that WrapText breaks only where it must
-        bool spaced = false;   // a text holds a space
+        qint64 spaced = 0;     // texts that hold a space
+        // A text whose bound is wider than these goes into the widths measured, not as its bound:
+        // the texts the columns' widths are decided by are taken as wide as they are drawn.
+        double exactFrom = 0;
+        double exactPieceFrom = 0;
         // Stored texts taken into the widths that may be wider than what was measured: their bound
         // and their widest piece's, by stored text.
-        reportlayout::StoredMap<std::pair<double, double>> taken;
+        reportlayout::StoredCache<std::pair<double, double>> taken{reportlayout::WrappedTextsKept};
+        // The widths of texts and of their widest pieces as drawn, by text (any digit as a "0").
+        reportlayout::TextCache<std::pair<double, double>> measured{reportlayout::WrappedTextsKept,
+                                                                    reportlayout::TextKeys{true}};
         QByteArray lastTaken; // the one met last, and its bounds
         std::pair<double, double> lastTakenBounds;
         // A date or time stored untrimmed in a known shape, or not stored, on the row the cursor
@@ -182,9 +139,11 @@ private:
         double inner = 0;                           // the room for its text in the fitted column
         bool knownFits = false;                     // its known texts fit on one line
         bool oneLine = false;                       // every cell is one line: known texts that fit
-        reportlayout::TextMap<QStringList> wrapped; // lines of texts that do not surely fit, as drawn
-        reportlayout::TextMap<int> lineCounts;    // the count of those lines, for the walks that count pages
-        reportlayout::StoredMap<int> storedLines; // lines by stored text
+        // Lines of texts that do not surely fit, as drawn.
+        reportlayout::TextCache<QStringList> wrapped{reportlayout::WrappedTextsKept};
+        // The count of those lines, for the walks that count pages.
+        reportlayout::TextCache<int> lineCounts{reportlayout::WrappedTextsKept};
+        reportlayout::StoredCache<int> storedLines{reportlayout::WrappedTextsKept}; // lines by stored text
         QByteArray lastStored;                    // the stored text met last
         int lastLines = 1;                        // and its lines
     };
@@ -214,6 +173,8 @@ private:
                        QByteArrayView& stored) const;
     bool SurelyFits(QStringView text, double width) const;
 
+    // The rows read whole after which the typical widths are looked at again.
+    static constexpr qint64 TypicalRowsStep = 128;
     const ReportTemplate& tmpl_;
     const ReportValues& values_;
     QFontMetricsF metrics_;

@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QSizeF>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -42,6 +43,9 @@ inline constexpr int MeasuredTextsKept = 20000;
 // to them first, and the walk that counts the pages measures the texts of the rows after them.
 // Where the texts of all rows fit the columns otherwise, the pages are counted again in those.
 inline constexpr qint64 MeasuredRows = 1000;
+// How far a column fitted to the first rows may lie from the one fitted to every row's texts and
+// still serve them: the pages are counted again only where one lies farther.
+inline constexpr double FitSlack = 2;
 // Wrapped cells remembered, per column, up to this many.
 inline constexpr int WrappedTextsKept = 4000;
 
@@ -58,17 +62,25 @@ using ColumnSpans = std::vector<std::pair<double, double>>;
 // which the texts of nine rows in ten fit (see TypicalRows). A column missing there is taken as
 // one piece, typically as wide as its widest text.
 struct TextNeeds {
+    // The widest piece of nearly every row (see NearlyAllRows).
     std::vector<double> widestWord;
     std::vector<double> typical;
     // The width within which the widest pieces of nine rows in ten fit: no word of those rows is
     // broken within itself.
     std::vector<double> typicalWord;
-    // True where no text of the column holds a space (a code, an ID, a date).
+    // True where nearly no text of the column holds a space (a code, an ID, a date).
     std::vector<bool> oneWord;
 };
 // The rows, of `rows` measured, whose texts a column's typical width holds: all but a tenth.
 inline constexpr qint64 TypicalRows(qint64 rows) {
     return rows - rows / 10;
+}
+// The rows, of `rows` measured (`texts` of them not empty in a column), whose texts decide the
+// column's width: all but the rare ones, at most one row in a hundred and a tenth of the column's
+// texts. A rare text wider than the others goes on in further lines of its own cell, so one long
+// value does not reshape the columns of every page.
+inline constexpr qint64 NearlyAllRows(qint64 rows, qint64 texts) {
+    return rows - std::min(rows / 100, texts / 10);
 }
 
 // How many of a column's texts have each width, in steps of a quarter point, in a memory that does
@@ -82,6 +94,8 @@ public:
     // The least width that holds the texts of `held` of `rows` (the empty cells of the rows not
     // added hold in any): the upper end of a step, and no more than the widest added.
     double Holding(qint64 held, qint64 rows) const;
+    // How many texts were added.
+    qint64 Added() const { return added_; }
 
 private:
     std::vector<qint64> counts_;
@@ -91,8 +105,9 @@ private:
 
 // The columns as the template's shares of the page.
 ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth);
-// The columns' widths for texts as wide as `widestText`. Every heading is whole. Where the page has
-// room for every text whole, each column gets its widest text and the room beyond that in the
+// The columns' widths for texts as wide as `widestText`: what nearly every row of a column needs
+// (see NearlyAllRows), wider texts going on in further lines of their cells. Every heading is whole. Where
+// the page has room for every text whole, each column gets its widest text and the room beyond that in the
 // template's proportions. Else no column needs its widest word (a word wider than its column goes
 // on in the next line of its cell): a column whose texts are all short (a phone, a date) or empty,
 // or each one word of a code's length, takes them whole, and the long ones share the rest by what

@@ -1,11 +1,11 @@
 #include "ReportOutput.h"
 
+#include "ReportCache.h"
 #include "ReportLayout.h"
 #include "WriteFailure.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QHash>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -99,6 +99,8 @@ private:
         QRawFont raw;
         QFontMetricsF metrics;
     };
+    // Texts laid out as glyphs, remembered up to this many.
+    static constexpr std::size_t RunsKept = 20000;
     struct Run {
         QString text;
         QGlyphRun glyphs;
@@ -120,12 +122,8 @@ private:
 
     const Run* RunOf(int face, const QString& text) {
         const QString key = QString::number(face) + QLatin1Char('|') + text;
-        const auto found = runs_.constFind(key);
-        if (found != runs_.cend()) {
-            return &*found;
-        }
-        if (runs_.size() > 20000) {
-            runs_.clear();
+        if (const auto* found = runs_.Find(key)) {
+            return &found->second;
         }
         const QRawFont& raw = faces_[static_cast<std::size_t>(face)].raw;
         Run run;
@@ -145,13 +143,13 @@ private:
         run.glyphs.setGlyphIndexes(glyphs);
         run.glyphs.setPositions(positions);
         run.width = at.x();
-        return &*runs_.insert(key, run);
+        return &runs_.Put(key, std::move(run)).second;
     }
 
     bool glyphRuns_;
     int textFace_ = -1;
     std::vector<Face> faces_;
-    QHash<QString, Run> runs_;
+    reportlayout::TextCache<Run> runs_{RunsKept};
 };
 
 ReportPagePainter::ReportPagePainter(bool glyphRuns) : impl_(std::make_unique<Impl>(glyphRuns)) {}

@@ -61,8 +61,16 @@ void ReportRowCursor::Read(ReportRow& row, const std::vector<int>& columns) cons
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
         const int bytes = sqlite3_column_bytes(stmt_, column);
         row.values[static_cast<std::size_t>(column)] =
-            text ? QString::fromUtf8(text, bytes).trimmed() : QString();
+            text ? TextOf(QByteArrayView(text, bytes)).trimmed() : QString();
     }
+}
+
+QString ReportRowCursor::TextOf(QByteArrayView stored) {
+    QString text = QString::fromUtf8(stored);
+    if (stored.contains('\t')) {
+        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    }
+    return text;
 }
 
 QByteArrayView ReportRowCursor::Bytes(int column) const {

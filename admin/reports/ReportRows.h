@@ -34,8 +34,11 @@ public:
     bool Step();
     // Tells the row the cursor stands on from every other it stood on, in any walk.
     qint64 Steps() const { return steps_; }
-    // The given columns of the current row, as trimmed texts.
+    // The given columns of the current row, as trimmed texts (see TextOf).
     void Read(ReportRow& row, const std::vector<int>& columns) const;
+    // A stored text as a report shows it: a tab as a space, as wide wherever it stands, so that a
+    // text is measured, wrapped and drawn alike.
+    static QString TextOf(QByteArrayView stored);
     // A column of the current row as stored (UTF-8, not trimmed): a look at a value without
     // making a text of it. Valid until the cursor moves.
     QByteArrayView Bytes(int column) const;

@@ -122,6 +122,185 @@ protected:
     }
 };
 
+// A report as printed: its columns' widths (of their headings), its pages, and each cell's lines
+// joined, by column. A text drawn past its box is a failure.
+struct Printed {
+    std::vector<double> widths;
+    int pages = 0;
+    std::map<int, QStringList> cells;
+};
+
+Printed PrintedOf(Report& report) {
+    Printed printed;
+    report.ForEachPage([&](const ReportPage& page) {
+        ++printed.pages;
+        int column = -1;
+        double top = 0;
+        QString cell;
+        const auto flush = [&] {
+            if (column >= 0) {
+                printed.cells[column] << cell;
+            }
+            cell.clear();
+            column = -1;
+        };
+        for (const PageItem& item : page.items) {
+            if (item.column < 0 || item.text.isEmpty()) {
+                continue;
+            }
+            const double drawn =
+                QFontMetricsF(ReportFont(item.pointSize, item.bold)).horizontalAdvance(item.text);
+            EXPECT_LE(drawn, item.rect.width() + 0.01)
+                << "\"" << item.text.toStdString() << "\" past its box on page " << page.number;
+            if (item.bold) {
+                if (page.number == 1) {
+                    printed.widths.resize(std::max<std::size_t>(printed.widths.size(), item.column + 1));
+                    printed.widths[static_cast<std::size_t>(item.column)] = item.rect.width();
+                }
+                continue;
+            }
+            // A cell's further lines follow one another, a line step apart.
+            if (item.column != column ||
+                std::abs(item.rect.top() - top - reportlayout::DetailLineStep) > 0.01) {
+                flush();
+            }
+            column = item.column;
+            top = item.rect.top();
+            cell += item.text;
+        }
+        flush();
+        return true;
+    });
+    return printed;
+}
+
+// The employee listing of 300 employees with long names, titles, addresses and e-mails, as the
+// long-text company, printed; `column` of one employee (of three for "ShiftCode": their shift's
+// name; of every tenth for "EmployeeEmail") holds `value`.
+Printed PrintedListing(Connection& connection, const QString& column, const QString& value) {
+    const auto run = [&](const QString& sql, const Params& params = {}) { connection.Execute(sql, params); };
+    run(QStringLiteral("DELETE FROM Employee"));
+    run(QStringLiteral("DELETE FROM Shift"));
+    run(QStringLiteral("DELETE FROM Department"));
+    run(QStringLiteral("INSERT INTO Shift VALUES ('S1', 'Early Morning Production Line Shift', 6, 0, 14, 0), "
+                       "('S2', 'Late Evening Rota', 14, 0, 22, 0), ('S9', ?, 6, 0, 14, 0)"),
+        {column == QLatin1String("ShiftCode") ? value : QStringLiteral("Spare")});
+    run(QStringLiteral("INSERT INTO Department VALUES ('D1', 'S1', 'Research and Development', '', 0)"));
+    run(QStringLiteral(
+            "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < 299) "
+            "INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, DepartmentCode, EmployeeFirstName, "
+            "EmployeeMiddleName, EmployeeLastName, EmployeeTitle, EmployeeAddress, EmployeeCity, "
+            "EmployeeHandPhone, EmployeeEmail, EmployeeBirthDate, EmployeeHireDate, EmployeeStatus) "
+            "SELECT CASE WHEN k = 250 AND ? = 'EmployeeCode' THEN ? ELSE printf('E%04d', k) END, k + 1, "
+            "CASE WHEN k IN (100, 150, 250) AND ? = 'ShiftCode' THEN 'S9' WHEN k % 2 THEN 'S2' ELSE 'S1' "
+            "END, 'D1', "
+            "CASE k % 4 WHEN 0 THEN 'Evangeline' WHEN 1 THEN 'Bartholomew' WHEN 2 THEN 'Ann' ELSE 'Jeremiah' "
+            "END, 'Theodora', "
+            "CASE k % 3 WHEN 0 THEN 'Cholmondeley-Warner' WHEN 1 THEN 'Lee' ELSE 'Featherstonehaugh' END, "
+            "CASE k % 5 WHEN 0 THEN 'Principal Quality Assurance Engineer' WHEN 1 THEN 'Clerk' "
+            "ELSE 'Night Security Officer' END, "
+            "printf('Flat %d, %d Kensington Park Gardens Road', k % 90 + 1, k % 300 + 1), "
+            "CASE k % 2 WHEN 0 THEN 'Royal Leamington Spa' ELSE 'Leeds' END, "
+            "CASE WHEN k = 250 AND ? = 'EmployeeHandPhone' THEN ? ELSE printf('+44 7700 900 %03d', k) END, "
+            "CASE WHEN k % 10 = 0 AND ? = 'EmployeeEmail' THEN ? ELSE "
+            "printf('%s@example-company.co.uk', CASE k % 3 WHEN 0 THEN 'evangeline.cholmondeley-warner' "
+            "ELSE 'ann.lee' END) END, '1970-05-06', '1999-07-08', 0 FROM n"),
+        {column, value, column, column, value, column, value});
+    const ReportStatement statement = AllEmployeeStatement(QString(), 0);
+    Report report(connection, ReportTemplate::Load(statement.templateName), statement.sql, statement.params);
+    EXPECT_EQ(report.RowCount(), 300);
+    return PrintedOf(report);
+}
+
+// The employee listing with one long value of each kind on one employee (or on three, for a shift):
+// no column's width moves by more than 2 pt, the pages grow by no more than the value's own lines
+// (a page at most), and the value is drawn whole across the lines of its cell.
+TEST_F(ColumnFitReport, OneLongValueDoesNotReshapeTheListing) {
+    const Printed plain = PrintedListing(db(), QStringLiteral("None"), QString());
+    const struct {
+        const char* why;
+        const char* column;
+        QString value;
+        qsizetype length;
+        int shown; // the template column it shows in
+    } cases[] = {
+        {"a code of 20 characters with marks", "EmployeeCode", QStringLiteral("E0044-QA-ANNEX-00077"), 20, 0},
+        {"a code of 20 characters without marks", "EmployeeCode", QStringLiteral("E0041QAANNEXNORTH077"), 20,
+         0},
+        {"a hand phone of 30 characters without spaces", "EmployeeHandPhone",
+         QStringLiteral("+44770090010144770090010144770"), 30, 10},
+        {"a shift name of 50 characters without spaces, of three employees", "ShiftCode",
+         QStringLiteral("EarlyMorningProductionLineShiftOfTheNorthAnnexAB50"), 50, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_EQ(c.value.size(), c.length);
+        const Printed printed = PrintedListing(db(), QString::fromUtf8(c.column), c.value);
+        ASSERT_EQ(printed.widths.size(), plain.widths.size());
+        for (std::size_t i = 0; i < plain.widths.size(); ++i) {
+            EXPECT_NEAR(printed.widths[i], plain.widths[i], 2) << "column " << i;
+        }
+        EXPECT_LE(printed.pages, plain.pages + 1);
+        EXPECT_TRUE(printed.cells.at(c.shown).contains(c.value)) << "drawn whole across its lines";
+    }
+}
+
+// A stored text holding tabs, in a column narrower than the text is wide with its tabs at their
+// stops: each tab shows as a space, so the text is measured, wrapped and drawn alike and no line
+// runs past its box (PrintedOf).
+TEST_F(ColumnFitReport, ATabInAStoredTextShowsAsASpace) {
+    const Printed printed =
+        PrintedListing(db(), QStringLiteral("EmployeeEmail"), QStringLiteral("tab\tinside\tthe\ttext"));
+    const QStringList& emails = printed.cells.at(11);
+    EXPECT_EQ(emails.filter(QStringLiteral("\t")), QStringList()) << "a tab drawn";
+    EXPECT_EQ(emails.filter(QStringLiteral("inside")).size(), 30);
+}
+
+// The detail report of ten employees' January, a reason on some days, with one unbreakable reason
+// of 45 characters on one day: no column moves by more than 2 pt, the pages grow by no more than
+// its own lines, and it is drawn whole across the lines of its cell.
+TEST_F(ColumnFitReport, OneLongReasonDoesNotReshapeTheDetailReport) {
+    const QString sql = QStringLiteral(
+        "WITH RECURSIVE e(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM e WHERE k < 9), "
+        "d(i, Day) AS (SELECT 0, '2004-01-01' UNION ALL SELECT i + 1, date(Day, '+1 day') FROM d WHERE i < "
+        "30) "
+        "SELECT printf('E%04d', k) AS EmployeeCode, 'First' AS EmployeeFirstName, '' AS EmployeeMiddleName, "
+        "printf('Last%d', k) AS EmployeeLastName, 'Staff' AS EmployeeTitle, 'Plant' AS DepartmentName, "
+        "Day AS PersonalCalendarDate, 'Early Morning Production Line Shift' AS ShiftName, "
+        "8 AS ShiftBeginHour, 0 AS ShiftBeginMinute, 17 AS ShiftEndHour, 0 AS ShiftEndMinute, "
+        "CASE WHEN (k + i) % 7 = 0 THEN '' ELSE '08:01' END AS TimeCome, "
+        "CASE WHEN (k + i) % 7 = 0 THEN '' ELSE '17:02' END AS TimeHome, "
+        "CASE WHEN (k + i) % 7 = 0 THEN 'Sick Leave' ELSE '' END AS StatusName, "
+        "CASE WHEN k = 7 AND i = 21 THEN ?1 WHEN (k + i) % 7 = 0 THEN 'Seasonal influenza, signed off' "
+        "ELSE '' END AS PersonalCalendarReason, "
+        "CASE i WHEN 0 THEN 'New Year Holiday' ELSE '' END AS CalendarHolidayStatusDescription "
+        "FROM e CROSS JOIN d");
+    const ReportTemplate tmpl = ReportTemplate::Load(QStringLiteral("EmployeeDetail"));
+    int reasonColumn = -1;
+    for (std::size_t i = 0; i < tmpl.columns.size(); ++i) {
+        if (tmpl.columns[i].value == QLatin1String("PersonalCalendarReason")) {
+            reasonColumn = static_cast<int>(i);
+        }
+    }
+    ASSERT_GE(reasonColumn, 0);
+    const auto printed = [&](const QString& reason) {
+        Report report(db(), tmpl, sql, {reason},
+                      {{QStringLiteral("Period"), QStringLiteral("01-01-2004 to 31-01-2004")}});
+        EXPECT_EQ(report.RowCount(), 310);
+        return PrintedOf(report);
+    };
+    const Printed plain = printed(QStringLiteral("Seasonal influenza, signed off"));
+    const QString reason = QStringLiteral("ReturnedFromTheNorthAnnexAfterTheFloodRepairs");
+    ASSERT_EQ(reason.size(), 45);
+    const Printed withLong = printed(reason);
+    ASSERT_EQ(withLong.widths.size(), plain.widths.size());
+    for (std::size_t i = 0; i < plain.widths.size(); ++i) {
+        EXPECT_NEAR(withLong.widths[i], plain.widths[i], 2) << "column " << i;
+    }
+    EXPECT_LE(withLong.pages, plain.pages + 1);
+    EXPECT_TRUE(withLong.cells.at(reasonColumn).contains(reason)) << "drawn whole across its lines";
+}
+
 // The detail report of 400 employees' January with one holiday named by a word of 70 characters:
 // the holiday is broken in its cell, and no status or reason prints one word a line beside it.
 TEST_F(ColumnFitReport, ALongHolidayNameDoesNotSqueezeTheStatus) {

@@ -648,10 +648,10 @@ TEST_F(ReportTest, FailuresCarryTheirNumbers) {
     }
 }
 
-// The report's columns are fitted to the texts of its first rows and are the same on every page: a
-// long text among the first rows takes the room that the columns beside it leave; a longer one
-// further on goes on in further lines within its row, which grows to hold them, and no text of one
-// row overlaps another's.
+// The report's columns are fitted to the texts of its rows and are the same on every page: a long
+// text of a short report takes the room that the columns beside it leave; one long text of a long
+// report, among the first rows or further on, goes on in further lines within its row, which grows
+// to hold them, and no text of one row overlaps another's.
 TEST_F(ReportTest, ColumnsFitTheFirstRowsAndALaterLongerTextWrapsInItsRow) {
     const ReportTemplate notes = ReportTemplate::FromJson(R"({
         "title": "Notes",
@@ -671,8 +671,9 @@ TEST_F(ReportTest, ColumnsFitTheFirstRowsAndALaterLongerTextWrapsInItsRow) {
         bool wraps;
     } cases[] = {
         {"a short report, a name longer than its share", 50, 40, longerThanShare, false},
-        {"a long report, a name longer than its share among the first rows", 1200, 500, longerThanShare,
-         false},
+        {"a long report, one name longer than its share among the first rows: a rare text, it wraps in "
+         "its row",
+         1200, 500, longerThanShare, true},
         {"a long report, a name longer than the page after the first rows", 1200, 1150, longerThanPage, true},
     };
     const QString sql =

@@ -4,6 +4,7 @@
 #include "DatabaseTest.h"
 #include "EmployeeRow.h"
 #include "Report.h"
+#include "ReportCache.h"
 #include "ReportCells.h"
 #include "ReportFixture.h"
 #include "ReportLayout.h"
@@ -472,6 +473,112 @@ TEST_F(ReportCellsTest, ARowMeasuredFromItsStoredTextsHasThePlainLineCount) {
                     << "\"" << text.toStdString() << "\" at " << room;
             }
         }
+    }
+}
+
+// A restarted cursor stands on no row that the layout measured: what the layout learnt of the row
+// it stood on (its text, its stored text's bound) is not taken for the row it stands on next.
+TEST_F(ReportCellsTest, ARestartedCursorStandsOnNoRowTheLayoutMeasured) {
+    const ReportTemplate tmpl =
+        ReportTemplate::FromJson(R"({"columns": [{"heading": "X", "value": "Note", "width": 10}]})");
+    ReportRowCursor cursor(
+        db(),
+        QStringLiteral("SELECT 'a text long enough for several lines of its column' AS Note "
+                       "UNION ALL SELECT NULL"),
+        {});
+    ReportValues values = ValuesOf(tmpl, cursor);
+    ReportCells cells(tmpl, values);
+    cells.Fit(PageFor(40));
+    ASSERT_TRUE(cursor.Step());
+    ReportRow measured;
+    cells.MeasureAt(measured, cursor);
+    cursor.Restart();
+    ReportRow none;
+    EXPECT_EQ(cells.LineCount(0, none, &cursor), 1) << "the row measured before the restart";
+}
+
+// A bounded cache holds no more than its limit, forgetting all when full, and answers a key by its
+// own value before and after forgetting, never by another's.
+TEST(BoundedCache, HoldsItsLimitAndAnswersEachKeyByItsOwnValue) {
+    reportlayout::TextCache<int> cache(100);
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < 250; ++k) {
+            const QString key = QString::number(k);
+            EXPECT_EQ(cache.Get(key, [k] { return k; }), k);
+            ASSERT_LE(cache.Size(), 100u);
+            const auto* found = cache.Find(key);
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->first, key);
+            EXPECT_EQ(found->second, k);
+        }
+    }
+    EXPECT_EQ(cache.Find(QStringLiteral("0")), nullptr) << "forgotten when full";
+}
+
+// The layout's memories of texts stay within their bounds over more texts than they keep, and
+// answer each text by its own entry after forgetting: a cell's lines and their count are those of
+// its text's plain wrapping, and a column measured from its stored texts is fitted as one measured
+// from its rows read whole, in a walk and again in a second one.
+TEST_F(ReportCellsTest, TheMemoriesOfTextsStayBoundedAndAnswerEachTextByItsOwn) {
+    const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
+    // Texts of many lengths, each ending in a word of its own: every other row one of 500 met again
+    // and again, the others each met once.
+    const QString rows =
+        QStringLiteral(
+            "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < %1), "
+            "m(id) AS (SELECT CASE WHEN k % 2 = 0 THEN k / 2 % 500 ELSE 1000 + k END FROM n) "
+            "SELECT substr('Lorem ipsum dolor sit amet, consectetur adipiscing elit, sed do eiusmod', 1, "
+            "5 + id % 67) || ' ' || char(65 + id % 26, 97 + id / 26 % 26, 97 + id / 676 % 26) AS Note, "
+            "'x' AS Rest FROM m")
+            .arg(2 * reportlayout::WrappedTextsKept + 500);
+    const ReportTemplate tmpl =
+        ReportTemplate::FromJson(R"({"columns": [{"heading": "X", "value": "Note", "width": 10}]})");
+    // The note beside a column that takes the rest of the page: the note is as wide as its texts.
+    const ReportTemplate beside = ReportTemplate::FromJson(
+        R"({"columns": [{"heading": "X", "value": "Note", "width": 1}, {"heading": "Y", "value": "Rest", "width": 30}]})");
+    ReportRowCursor cursor(db(), rows, {});
+    ReportValues values = ValuesOf(tmpl, cursor);
+    ReportValues besideValues = ValuesOf(beside, cursor);
+    const std::vector<int> all = AllColumns(cursor);
+    ReportCells fromStored(beside, besideValues);
+    ReportCells fromRows(beside, besideValues);
+    for (int walk = 0; walk < 2; ++walk) {
+        while (cursor.Step()) {
+            ReportRow row;
+            fromStored.MeasureAt(row, cursor);
+            ReportRow whole;
+            cursor.Read(whole, all);
+            fromRows.Measure(whole);
+        }
+        EXPECT_EQ(fromStored.Fit(PageFor(600)), fromRows.Fit(PageFor(600))) << "walk " << walk;
+    }
+    ReportCells cells(tmpl, values);
+    cells.Fit(PageFor(60));
+    for (int walk = 0; walk < 2; ++walk) {
+        int lines = 0;
+        while (cursor.Step()) {
+            ReportRow read;
+            const int count = cells.LineCount(0, read, &cursor);
+            ReportRow row;
+            cursor.Read(row, all);
+            const QString text = values.Value(QStringLiteral("Note"), row);
+            const QStringList plain = reportlayout::WrapText(text, metrics, 60);
+            ASSERT_EQ(count, plain.size()) << text.toStdString();
+            ASSERT_EQ(cells.LineCount(0, row), plain.size()) << text.toStdString();
+            ASSERT_EQ(cells.Lines(0, row), plain) << text.toStdString();
+            lines += count;
+        }
+        EXPECT_GT(lines, 2 * reportlayout::WrappedTextsKept) << "texts of one line only";
+        EXPECT_LE(cells.Kept(), 5u * reportlayout::WrappedTextsKept);
+    }
+    // The widths of the words, measured once each.
+    reportlayout::WordWidths words(metrics);
+    for (int walk = 0; walk < 2; ++walk) {
+        for (int k = 0; k < reportlayout::MeasuredTextsKept + 500; ++k) {
+            const QString text = QStringLiteral("w") + QString::number(k, 36);
+            ASSERT_EQ(words.Of(text), metrics.horizontalAdvance(text)) << text.toStdString();
+        }
+        EXPECT_LE(words.Kept(), static_cast<std::size_t>(reportlayout::MeasuredTextsKept));
     }
 }
 
@@ -969,13 +1076,19 @@ TEST_F(LongTextCompany, EveryTemplatePrintsLongValuesWholeInTheirRows) {
             return true;
         });
         EXPECT_EQ(rows, report.RowCount());
-        // A long value the template shows in its rows at all is shown whole.
+        // A long value the template shows in its rows at all is shown whole, in one line or across
+        // the lines of its cell (a rare one broken within a word).
+        const auto unspaced = [](QString text) { return text.remove(QLatin1Char(' ')); };
+        QSet<QString> shownUnspaced;
+        for (const QString& text : shown) {
+            shownUnspaced.insert(unspaced(text));
+        }
         for (const QString& value : expected) {
             const bool inRows = std::any_of(shown.cbegin(), shown.cend(), [&](const QString& text) {
                 return text.startsWith(value.left(12));
             });
             if (inRows) {
-                EXPECT_TRUE(shown.contains(value)) << value.toStdString();
+                EXPECT_TRUE(shownUnspaced.contains(unspaced(value))) << value.toStdString();
             }
         }
         ExportReportPdf(report, FolderFile(name + QStringLiteral(".pdf")));
