@@ -100,6 +100,21 @@ TEST(ColumnFit, ACodeOfOneWordStaysWhole) {
 }
 
 // The reports as printed: the rows of a query of literal values laid out by the delivered templates.
+// The detail report's rows of `employees` employees' January 2004, up to the day's times: the
+// statement's head, which a test ends with its own times, statuses, reasons and holidays.
+QString JanuaryDetailHead(int employees) {
+    return QStringLiteral(
+               "WITH RECURSIVE e(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM e WHERE k < %1), "
+               "d(i, Day) AS (SELECT 0, '2004-01-01' UNION ALL SELECT i + 1, date(Day, '+1 day') FROM d "
+               "WHERE i < 30) "
+               "SELECT printf('E%04d', k) AS EmployeeCode, 'First' AS EmployeeFirstName, '' AS "
+               "EmployeeMiddleName, printf('Last%d', k) AS EmployeeLastName, 'Staff' AS EmployeeTitle, "
+               "'Plant' AS DepartmentName, Day AS PersonalCalendarDate, "
+               "'Early Morning Production Line Shift' AS ShiftName, "
+               "8 AS ShiftBeginHour, 0 AS ShiftBeginMinute, 17 AS ShiftEndHour, 0 AS ShiftEndMinute, ")
+        .arg(employees - 1);
+}
+
 class ColumnFitReport : public DatabaseTest {
 protected:
     void SetUp() override {
@@ -260,14 +275,7 @@ TEST_F(ColumnFitReport, ATabInAStoredTextShowsAsASpace) {
 // of 45 characters on one day: no column moves by more than 2 pt, the pages grow by no more than
 // its own lines, and it is drawn whole across the lines of its cell.
 TEST_F(ColumnFitReport, OneLongReasonDoesNotReshapeTheDetailReport) {
-    const QString sql = QStringLiteral(
-        "WITH RECURSIVE e(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM e WHERE k < 9), "
-        "d(i, Day) AS (SELECT 0, '2004-01-01' UNION ALL SELECT i + 1, date(Day, '+1 day') FROM d WHERE i < "
-        "30) "
-        "SELECT printf('E%04d', k) AS EmployeeCode, 'First' AS EmployeeFirstName, '' AS EmployeeMiddleName, "
-        "printf('Last%d', k) AS EmployeeLastName, 'Staff' AS EmployeeTitle, 'Plant' AS DepartmentName, "
-        "Day AS PersonalCalendarDate, 'Early Morning Production Line Shift' AS ShiftName, "
-        "8 AS ShiftBeginHour, 0 AS ShiftBeginMinute, 17 AS ShiftEndHour, 0 AS ShiftEndMinute, "
+    const QString sql = JanuaryDetailHead(10) + QStringLiteral(
         "CASE WHEN (k + i) % 7 = 0 THEN '' ELSE '08:01' END AS TimeCome, "
         "CASE WHEN (k + i) % 7 = 0 THEN '' ELSE '17:02' END AS TimeHome, "
         "CASE WHEN (k + i) % 7 = 0 THEN 'Sick Leave' ELSE '' END AS StatusName, "
@@ -309,14 +317,7 @@ TEST_F(ColumnFitReport, ALongHolidayNameDoesNotSqueezeTheStatus) {
     ASSERT_EQ(holiday.size(), 70);
     const QString status = QStringLiteral("Sick Leave with Doctor Certificate");
     const QString reason = QStringLiteral("Seasonal influenza, signed off by the GP");
-    const QString sql = QStringLiteral(
-        "WITH RECURSIVE e(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM e WHERE k < 399), "
-        "d(i, Day) AS (SELECT 0, '2004-01-01' UNION ALL SELECT i + 1, date(Day, '+1 day') FROM d WHERE i < "
-        "30) "
-        "SELECT printf('E%04d', k) AS EmployeeCode, 'First' AS EmployeeFirstName, '' AS EmployeeMiddleName, "
-        "printf('Last%d', k) AS EmployeeLastName, 'Staff' AS EmployeeTitle, 'Plant' AS DepartmentName, "
-        "Day AS PersonalCalendarDate, 'Early Morning Production Line Shift' AS ShiftName, "
-        "8 AS ShiftBeginHour, 0 AS ShiftBeginMinute, 17 AS ShiftEndHour, 0 AS ShiftEndMinute, "
+    const QString sql = JanuaryDetailHead(400) + QStringLiteral(
         "CASE WHEN (k + i) % 23 = 0 THEN '' ELSE '08:01' END AS TimeCome, "
         "CASE WHEN (k + i) % 23 = 0 THEN '' ELSE '17:02' END AS TimeHome, "
         "CASE WHEN (k + i) % 23 = 0 THEN ?1 ELSE '' END AS StatusName, "
