@@ -154,9 +154,11 @@ const AsciiBounds& DetailBounds(const QFontMetricsF& metrics) {
 ReportCells::ReportCells(const ReportTemplate& tmpl, const ReportValues& values)
     : tmpl_(tmpl), values_(values), metrics_(ReportFont(DetailPointSize, false)),
       bounds_(&DetailBounds(metrics_)), words_(metrics_, true) {
+    const QFontMetricsF headingMetrics(ReportFont(HeadingPointSize, true));
     for (const ReportColumn& templateColumn : tmpl_.columns) {
         Column column;
         column.name = templateColumn.value;
+        column.heading = headingMetrics.horizontalAdvance(templateColumn.heading);
         for (const QString& name : values_.ColumnsOf(column.name)) {
             column.columns.push_back(values_.ColumnIndex(name, 0));
         }
@@ -203,6 +205,7 @@ void ReportCells::Measure(const ReportRow& row) {
         }
         if (column.storedIsShown &&
             OfShape(row.values[static_cast<std::size_t>(column.columns.front())], column.storedShapes)) {
+            ++column.shaped;
             continue; // its width is the known one
         }
         Take(column, values_.Value(column.name, row));
@@ -229,9 +232,11 @@ void ReportCells::MeasureAt(ReportRow& row, const ReportRowCursor& cursor) {
             if (bytes.isEmpty() || OfShape(bytes, column.storedShapes)) {
                 column.shapedAt = cursor.Steps(); // for the row's line count
                 column.shapedEmpty = bytes.isEmpty();
+                column.shaped += column.shapedEmpty ? 0 : 1;
                 continue;
             }
             if (OfShape(cursor.Trimmed(first), column.storedShapes)) {
+                ++column.shaped;
                 continue;
             }
         }
@@ -305,6 +310,7 @@ void ReportCells::TakeStored(Column& column, ReportRow& row, const ReportRowCurs
 std::pair<double, double> ReportCells::Take(Column& column, const QString& text, double high,
                                             double pieceHigh) {
     if (text.isEmpty() || OfKnownShape(column, text)) {
+        column.shaped += text.isEmpty() ? 0 : 1;
         return {-1, -1};
     }
     column.spaced += text.contains(QLatin1Char(' ')) ? 1 : 0;
@@ -386,9 +392,11 @@ ColumnSpans ReportCells::Fitted(double pageWidth) {
     std::vector<double> texts;
     TextNeeds needs;
     for (Column& column : columns_) {
-        const qint64 held = NearlyAllRows(rowsMeasured_, column.widths.Added());
-        double text = column.widths.Holding(held, rowsMeasured_);
-        double word = column.pieces.Holding(held, rowsMeasured_);
+        const qint64 filled = column.widths.Added() + column.shaped;
+        const double floor = column.known ? std::max(column.heading, column.known->widest) : column.heading;
+        const qint64 rare = column.widths.Rare(rowsMeasured_, filled, floor);
+        double text = column.widths.Holding(rowsMeasured_ - rare, rowsMeasured_);
+        double word = column.pieces.NearlyAll(rowsMeasured_, filled, floor);
         if (column.known) {
             text = std::max(text, column.known->widest);
             word = std::max(word, column.known->widest);
@@ -400,7 +408,7 @@ ColumnSpans ReportCells::Fitted(double pageWidth) {
         const double typicalWord = column.pieces.Holding(TypicalRows(rowsMeasured_), rowsMeasured_);
         needs.typical.push_back(column.known ? text : typical);
         needs.typicalWord.push_back(column.known ? word : typicalWord);
-        needs.oneWord.push_back(!column.known && column.spaced <= rowsMeasured_ - held);
+        needs.oneWord.push_back(!column.known && column.spaced <= rare);
         // The rows after these are taken at their bounds where those are within the typical texts.
         column.exactFrom = typical;
         column.exactPieceFrom = typicalWord;

@@ -110,6 +110,8 @@ private:
         bool storedIsShown = false;          // its text follows from its only column's stored text
         qsizetype glue = 0;                  // joined: the separator's length
         std::optional<reportlayout::KnownTexts> known;
+        double heading = 0;    // its heading's width: the column is never narrower
+        qint64 shaped = 0;     // texts of a known shape, not among `widths`
         double widestText = 0; // over the rows measured
         double widestWord = 0; // the widest piece that WrapText breaks only where it must
         qint64 spaced = 0;     // texts that hold a space

@@ -99,6 +99,46 @@ TEST(ColumnFit, ACodeOfOneWordStaysWhole) {
     }
 }
 
+// Which of a column's texts are rare, by their widths: a tenth of many (at most one row in a
+// hundred), and of fewer than ten filled cells only a widest one clearly wider than the others and
+// the heading. A column filled on every row is fitted as it was, whatever its texts of known width.
+TEST(ColumnFit, ARareTextAmongFewIsClearlyWiderThanTheOthersAndTheHeading) {
+    const double heading = 30;
+    const struct {
+        const char* why;
+        qint64 rows;
+        std::vector<double> texts;
+        qint64 known; // filled cells of a known width beside the texts
+        qint64 rare;
+        double held; // the width that holds the others
+    } cases[] = {
+        {"an empty column", 300, {}, 0, 0, 0},
+        {"a lone value about as wide as the heading", 300, {36}, 0, 0, 36},
+        {"a lone value clearly wider than the heading", 300, {120}, 0, 1, 0},
+        {"a lone value in a report of under a hundred rows", 99, {120}, 0, 0, 120},
+        {"eight values, one clearly wider", 300, {60, 62, 58, 61, 60, 59, 62, 200}, 0, 1, 62},
+        {"eight values, the widest a little wider", 300, {60, 62, 58, 61, 60, 59, 62, 75}, 0, 0, 75},
+        {"eight values, two alike clearly wider", 300, {60, 62, 58, 61, 60, 59, 200, 200}, 0, 0, 200},
+        {"few values all narrower than the heading but one a little wider", 300, {10, 12, 11, 36}, 0, 0, 36},
+        {"few values narrower than the heading and one clearly wider", 300, {10, 12, 11, 80}, 0, 1, 12},
+        {"ten values: a tenth of them", 300, {60, 62, 58, 61, 60, 59, 62, 60, 61, 200}, 0, 1, 62},
+        {"a lone odd time among many times of a known width", 300, {50}, 290, 0, 50},
+        {"a long text among three dates", 300, {120}, 3, 1, 0},
+        {"ten values in under a hundred rows", 99, {60, 62, 58, 61, 60, 59, 62, 60, 61, 200}, 0, 0, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        reportlayout::TextWidthHistogram widths;
+        for (const double text : c.texts) {
+            widths.Add(text);
+        }
+        const auto filled = static_cast<qint64>(c.texts.size()) + c.known;
+        EXPECT_EQ(widths.Rare(c.rows, filled, heading), c.rare);
+        EXPECT_NEAR(widths.NearlyAll(c.rows, filled, heading), c.held,
+                    reportlayout::TextWidthHistogram::Step);
+    }
+}
+
 // The reports as printed: the rows of a query of literal values laid out by the delivered templates.
 // The detail report's rows of `employees` employees' January 2004, up to the day's times: the
 // statement's head, which a test ends with its own times, statuses, reasons and holidays.
@@ -137,12 +177,13 @@ protected:
     }
 };
 
-// A report as printed: its columns' widths (of their headings), its pages, and each cell's lines
-// joined, by column. A text drawn past its box is a failure.
+// A report as printed: its columns' widths (of their headings), its pages, each cell's lines
+// joined and every line, by column. A text drawn past its box is a failure.
 struct Printed {
     std::vector<double> widths;
     int pages = 0;
     std::map<int, QStringList> cells;
+    std::map<int, QSet<QString>> lines;
 };
 
 Printed PrintedOf(Report& report) {
@@ -182,6 +223,7 @@ Printed PrintedOf(Report& report) {
             column = item.column;
             top = item.rect.top();
             cell += item.text;
+            printed.lines[column].insert(item.text);
         }
         flush();
         return true;
@@ -189,10 +231,10 @@ Printed PrintedOf(Report& report) {
     return printed;
 }
 
-// The employee listing of 300 employees with long names, titles, addresses and e-mails, as the
-// long-text company, printed; `column` of one employee (of three for "ShiftCode": their shift's
-// name; of every tenth for "EmployeeEmail") holds `value`.
-Printed PrintedListing(Connection& connection, const QString& column, const QString& value) {
+// The employees of the listing: 300 with long names, titles, addresses and e-mails, as the long-text
+// company; `column` of one employee (of three for "ShiftCode": their shift's name; of every tenth
+// for "EmployeeEmail") holds `value`.
+void FillListing(Connection& connection, const QString& column, const QString& value) {
     const auto run = [&](const QString& sql, const Params& params = {}) { connection.Execute(sql, params); };
     run(QStringLiteral("DELETE FROM Employee"));
     run(QStringLiteral("DELETE FROM Shift"));
@@ -221,10 +263,32 @@ Printed PrintedListing(Connection& connection, const QString& column, const QStr
             "printf('%s@example-company.co.uk', CASE k % 3 WHEN 0 THEN 'evangeline.cholmondeley-warner' "
             "ELSE 'ann.lee' END) END, '1970-05-06', '1999-07-08', 0 FROM n"),
         {column, value, column, column, value, column, value});
+}
+
+// The listing printed.
+Printed PrintedListing(Connection& connection) {
     const ReportStatement statement = AllEmployeeStatement(QString(), 0);
     Report report(connection, ReportTemplate::Load(statement.templateName), statement.sql, statement.params);
     EXPECT_EQ(report.RowCount(), 300);
     return PrintedOf(report);
+}
+
+// The listing of FillListing printed, `column` of one employee (see FillListing) holding `value`.
+Printed PrintedListing(Connection& connection, const QString& column, const QString& value) {
+    FillListing(connection, column, value);
+    return PrintedListing(connection);
+}
+
+// The listing printed where only a few employees have a value in `column` (an e-mail, a hand
+// phone): each of `values` on one employee, spread over the pages.
+Printed PrintedSparseListing(Connection& connection, const QString& column, const QStringList& values) {
+    FillListing(connection, QStringLiteral("None"), QString());
+    connection.Execute(QStringLiteral("UPDATE Employee SET %1 = ''").arg(column));
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        connection.Execute(QStringLiteral("UPDATE Employee SET %1 = ? WHERE EmployeeID = ?").arg(column),
+                           {values[i], 1 + 37 * i});
+    }
+    return PrintedListing(connection);
 }
 
 // The employee listing with one long value of each kind on one employee (or on three, for a shift):
@@ -271,6 +335,48 @@ TEST_F(ColumnFitReport, ATabInAStoredTextShowsAsASpace) {
     EXPECT_EQ(emails.filter(QStringLiteral("inside")).size(), 30);
 }
 
+// The listing where 8 of 300 employees have an e-mail, or a hand phone, one of them long: the columns
+// are as wide as for the short ones alone (within the quarter point the widths are counted in),
+// each short one prints whole on one line, the long one
+// goes on in further lines of its own cell, and the pages grow by no more than its lines.
+TEST_F(ColumnFitReport, OneLongValueAmongFewStaysInItsOwnCell) {
+    const struct {
+        const char* column;
+        int shown;          // the template column it shows in
+        QString shortValue; // "%1" is the employee's number
+        QString longValue;
+    } cases[] = {
+        {"EmployeeEmail", 11, QStringLiteral("p%1@npc.example"),
+         QStringLiteral("bartholomew.featherstonehaugh-cholmondeley@npc.example")},
+        {"EmployeeHandPhone", 10, QStringLiteral("+44 7700 900 10%1"),
+         QStringLiteral("+44770090010144770090010144770")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        QStringList values;
+        for (int i = 0; i < 8; ++i) {
+            values << c.shortValue.arg(i);
+        }
+        const Printed plain = PrintedSparseListing(db(), QString::fromUtf8(c.column), values);
+        values[3] = c.longValue;
+        const Printed printed = PrintedSparseListing(db(), QString::fromUtf8(c.column), values);
+        ASSERT_EQ(printed.widths.size(), plain.widths.size());
+        for (std::size_t i = 0; i < plain.widths.size(); ++i) {
+            EXPECT_NEAR(printed.widths[i], plain.widths[i], reportlayout::TextWidthHistogram::Step)
+                << "column " << i;
+        }
+        EXPECT_LE(printed.pages, plain.pages + 1);
+        for (int i = 0; i < 8; ++i) {
+            if (i != 3) {
+                EXPECT_TRUE(printed.lines.at(c.shown).contains(values[i]))
+                    << values[i].toStdString() << " broken over lines";
+            }
+        }
+        EXPECT_TRUE(printed.cells.at(c.shown).contains(c.longValue)) << "drawn whole across its lines";
+        EXPECT_FALSE(plain.cells.at(c.shown).contains(c.longValue));
+    }
+}
+
 // The detail report of ten employees' January, a reason on some days, with one unbreakable reason
 // of 45 characters on one day: no column moves by more than 2 pt, the pages grow by no more than
 // its own lines, and it is drawn whole across the lines of its cell.
@@ -304,6 +410,49 @@ TEST_F(ColumnFitReport, OneLongReasonDoesNotReshapeTheDetailReport) {
     ASSERT_EQ(withLong.widths.size(), plain.widths.size());
     for (std::size_t i = 0; i < plain.widths.size(); ++i) {
         EXPECT_NEAR(withLong.widths[i], plain.widths[i], 2) << "column " << i;
+    }
+    EXPECT_LE(withLong.pages, plain.pages + 1);
+    EXPECT_TRUE(withLong.cells.at(reasonColumn).contains(reason)) << "drawn whole across its lines";
+}
+
+// The detail report of ten employees' January where only six days carry a reason, one of them an
+// unbreakable reason of 45 characters: the columns are as wide as with an ordinary reason there
+// (within a quarter point), the pages grow by no more than its own lines, and it is drawn whole
+// across the lines of its cell.
+TEST_F(ColumnFitReport, OneLongReasonAmongFewDoesNotReshapeTheDetailReport) {
+    const QString sql = JanuaryDetailHead(10) + QStringLiteral(
+        "CASE WHEN (k * 31 + i) % 53 = 0 THEN '' ELSE '08:01' END AS TimeCome, "
+        "CASE WHEN (k * 31 + i) % 53 = 0 THEN '' ELSE '17:02' END AS TimeHome, "
+        "CASE WHEN (k * 31 + i) % 53 = 0 THEN 'Sick Leave' ELSE '' END AS StatusName, "
+        "CASE WHEN k * 31 + i = 106 THEN ?1 "
+        "WHEN (k * 31 + i) % 53 = 0 THEN 'Seasonal influenza, signed off' ELSE '' END AS "
+        "PersonalCalendarReason, "
+        "CASE i WHEN 0 THEN 'New Year Holiday' "
+        "WHEN 18 THEN 'National Remembrance and Company Founders Day' ELSE '' END AS "
+        "CalendarHolidayStatusDescription "
+        "FROM e CROSS JOIN d");
+    const ReportTemplate tmpl = ReportTemplate::Load(QStringLiteral("EmployeeDetail"));
+    int reasonColumn = -1;
+    for (std::size_t i = 0; i < tmpl.columns.size(); ++i) {
+        if (tmpl.columns[i].value == QLatin1String("PersonalCalendarReason")) {
+            reasonColumn = static_cast<int>(i);
+        }
+    }
+    ASSERT_GE(reasonColumn, 0);
+    const auto printed = [&](const QString& reason) {
+        Report report(db(), tmpl, sql, {reason},
+                      {{QStringLiteral("Period"), QStringLiteral("01-01-2004 to 31-01-2004")}});
+        EXPECT_EQ(report.RowCount(), 310);
+        return PrintedOf(report);
+    };
+    const Printed plain = printed(QStringLiteral("Seasonal influenza, signed off"));
+    const QString reason = QStringLiteral("ReturnedFromTheNorthAnnexAfterTheFloodRepairs");
+    ASSERT_EQ(reason.size(), 45);
+    const Printed withLong = printed(reason);
+    ASSERT_EQ(withLong.widths.size(), plain.widths.size());
+    for (std::size_t i = 0; i < plain.widths.size(); ++i) {
+        EXPECT_NEAR(withLong.widths[i], plain.widths[i], reportlayout::TextWidthHistogram::Step)
+            << "column " << i;
     }
     EXPECT_LE(withLong.pages, plain.pages + 1);
     EXPECT_TRUE(withLong.cells.at(reasonColumn).contains(reason)) << "drawn whole across its lines";
