@@ -436,6 +436,99 @@ const ColumnSpans& ReportCells::Use(const ColumnSpans& spans) {
     return spans;
 }
 
+void ReportCells::Note(ReportRow& row, const ReportRowCursor& cursor) {
+    for (Column& column : columns_) {
+        notes_.push_back(NoteOf(column, row, cursor));
+    }
+    notedBytes_ += columns_.size() * sizeof(quint32);
+    ++notedRows_;
+}
+
+// A cell noted: one of a known text, one whose stored text is empty (both as LineCount tells them),
+// or its text, each text kept once by what it is made of as stored.
+quint32 ReportCells::NoteOf(Column& column, ReportRow& row, const ReportRowCursor& cursor) {
+    if (column.kind == Kind::Known) {
+        return KnownCell;
+    }
+    QByteArrayView key;
+    if (column.kind == Kind::Column || (column.kind == Kind::Shaped && column.storedIsShown)) {
+        const int first = column.columns.front();
+        key = cursor.Bytes(first);
+        if (key.isEmpty()) {
+            return EmptyCell;
+        }
+        if (column.kind == Kind::Shaped &&
+            (OfShape(key, column.storedShapes) || OfShape(cursor.Trimmed(first), column.storedShapes))) {
+            return KnownCell;
+        }
+    } else {
+        // Each stored text with its length, or none for a null.
+        noteKey_.clear();
+        for (const int queryColumn : column.columns) {
+            const QByteArrayView part = cursor.Bytes(queryColumn);
+            const quint32 size = part.isNull() ? 0xffffffff : static_cast<quint32>(part.size());
+            noteKey_.append(reinterpret_cast<const char*>(&size), sizeof size).append(part);
+        }
+        key = noteKey_;
+    }
+    if (const auto found = column.notedIds.find(key); found != column.notedIds.end()) {
+        return found->second;
+    }
+    // The text as Count makes it.
+    QString text;
+    if (column.textAt == cursor.Steps()) {
+        text = column.text;
+    } else {
+        cursor.Read(row, column.columns);
+        text = values_.Value(column.name, row);
+    }
+    const auto id = static_cast<quint32>(column.notedTexts.size());
+    // Each entry, its text and its key, with what a map and a string keep beside them.
+    notedBytes_ += 96 + static_cast<std::size_t>(key.size()) + 2 * static_cast<std::size_t>(text.size());
+    column.notedIds.emplace(key.toByteArray(), id);
+    column.notedTexts.push_back(std::move(text));
+    return id;
+}
+
+bool ReportCells::NotesTell() const {
+    return std::all_of(columns_.cbegin(), columns_.cend(),
+                       [](const Column& column) { return !column.known || column.knownFits; });
+}
+
+int ReportCells::NotedLines(qint64 index) {
+    const quint32* cells = notes_.data() + static_cast<std::size_t>(index) * columns_.size();
+    int lines = 1;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const quint32 cell = cells[i];
+        if (cell == EmptyCell || cell == KnownCell) {
+            continue; // one line (see NotesTell)
+        }
+        Column& column = columns_[i];
+        if (column.notedInner != column.inner || column.notedLines.size() != column.notedTexts.size()) {
+            column.notedLines.assign(column.notedTexts.size(), 0);
+            column.notedInner = column.inner;
+        }
+        int& counted = column.notedLines[cell];
+        if (counted == 0) {
+            counted = CountOf(column, column.notedTexts[cell], false);
+        }
+        lines = std::max(lines, counted);
+    }
+    return lines;
+}
+
+void ReportCells::DropNotes() {
+    std::vector<quint32>().swap(notes_);
+    notedRows_ = 0;
+    notedBytes_ = 0;
+    for (Column& column : columns_) {
+        decltype(column.notedIds)().swap(column.notedIds);
+        std::vector<QString>().swap(column.notedTexts);
+        std::vector<int>().swap(column.notedLines);
+        column.notedInner = -1;
+    }
+}
+
 std::size_t ReportCells::Kept() const {
     std::size_t kept = 0;
     for (const Column& column : columns_) {

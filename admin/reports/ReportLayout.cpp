@@ -10,6 +10,18 @@
 
 namespace brevola::reportlayout {
 
+namespace {
+qint64 notedRowsAtMost = NotedRows;
+} // namespace
+
+qint64 NotedRowsAtMost() {
+    return notedRowsAtMost;
+}
+
+void SetNotedRowsAtMost(std::optional<qint64> rows) {
+    notedRowsAtMost = rows.value_or(NotedRows);
+}
+
 QPageLayout PageLayout(bool landscape) {
     return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF());

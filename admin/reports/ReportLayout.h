@@ -40,9 +40,21 @@ inline constexpr double TextSlack = 0.5;
 // Texts measured for the column widths are remembered up to this many.
 inline constexpr int MeasuredTextsKept = 20000;
 // The first rows of a report, at most this many, are read whole and kept: the columns are fitted
-// to them first, and the walk that counts the pages measures the texts of the rows after them.
-// Where the texts of all rows fit the columns otherwise, the pages are counted again in those.
+// to them first, and the texts of the rows after them are measured after (see NotedRows). Where
+// the texts of all rows fit the columns otherwise, the pages are counted in those.
 inline constexpr qint64 MeasuredRows = 1000;
+// The rows after the first ones are measured before the pages are counted and noted, each cell by
+// its text (each text kept once), up to this many rows while the notes hold at most about
+// NotedBytes: where they hold the rest of the report, its pages are counted once, in the columns
+// fitted to every row, without reading the rows again. A longer report, whose columns the rows
+// after them seldom move, counts its pages as it measures them.
+inline constexpr qint64 NotedRows = 8 * MeasuredRows;
+inline constexpr std::size_t NotedBytes = 4 << 20;
+// The rows noted at most: NotedRows, or as a test sets it (none: the walk that counts the pages
+// reads every row after the first ones from the query, the plain form beside the notes; nullopt
+// sets NotedRows again).
+qint64 NotedRowsAtMost();
+void SetNotedRowsAtMost(std::optional<qint64> rows);
 // How far a column fitted to the first rows may lie from the one fitted to every row's texts and
 // still serve them: the pages are counted again only where one lies farther.
 inline constexpr double FitSlack = 2;

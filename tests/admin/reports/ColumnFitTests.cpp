@@ -537,5 +537,132 @@ TEST_F(ColumnFitReport, TheListingPrintsEveryCodeOnOneLine) {
     EXPECT_EQ(whole, 300) << "codes broken over lines";
 }
 
+// A page's items, each as one text: what it is, where it lies and what it says; and its count.
+QStringList ItemTextsOf(const ReportPage& page) {
+    QStringList items{QString::number(page.count)};
+    for (const PageItem& item : page.items) {
+        items << QStringLiteral("%1 %2,%3 %4x%5 %6 %7")
+                     .arg(item.kind == PageItem::Kind::Line ? QStringLiteral("line") : QStringLiteral("text"))
+                     .arg(item.rect.left())
+                     .arg(item.rect.top())
+                     .arg(item.rect.width())
+                     .arg(item.rect.height())
+                     .arg(item.column)
+                     .arg(item.text);
+    }
+    return items;
+}
+
+// Every page of a report in order; as many as its page count.
+std::vector<QStringList> PagesInOrder(Report& report) {
+    std::vector<QStringList> pages;
+    report.ForEachPage([&](const ReportPage& page) {
+        pages.push_back(ItemTextsOf(page));
+        return true;
+    });
+    EXPECT_EQ(static_cast<int>(pages.size()), report.PageCount());
+    return pages;
+}
+
+// Sets how many rows the notes take, for as long as it lives.
+struct NotedRowsSet {
+    explicit NotedRowsSet(qint64 rows) { reportlayout::SetNotedRowsAtMost(rows); }
+    ~NotedRowsSet() { reportlayout::SetNotedRowsAtMost(std::nullopt); }
+};
+
+// Reports of more rows than are read whole first, whose later rows move the columns (longer codes,
+// titles or statuses, beside a long e-mail, an odd date or time, a long reason, a tab, letters
+// outside ASCII, empty and null values): their pages counted from the notes of the later rows, all
+// of them or the first 150, are those of the plain walk that reads every row again from the query,
+// and so is each page drawn alone. The report whose column of weekdays is narrower than a weekday
+// (its headings leave no room beyond the template's shares) is counted by the plain walk, the notes
+// telling no weekday's lines.
+TEST_F(ColumnFitReport, ThePagesCountedFromTheNotesAreThoseOfThePlainWalk) {
+    db().Execute(QStringLiteral(
+        "INSERT INTO Shift VALUES ('S1', 'Early Morning Production Line Shift', 6, 0, 14, 0), "
+        "('S2', 'Late Evening Rota', 14, 0, 22, 0)"));
+    db().Execute(QStringLiteral("INSERT INTO Department VALUES ('D1', 'S1', 'Research', '', 0), "
+                                "('D2', 'S2', 'Goods In', '', 0), ('D3', 'S1', 'Dispatch', '', 0)"));
+    db().Execute(QStringLiteral(
+        "WITH RECURSIVE n(k) AS (SELECT 0 UNION ALL SELECT k + 1 FROM n WHERE k < 1599) "
+        "INSERT INTO Employee (EmployeeCode, EmployeeID, ShiftCode, DepartmentCode, EmployeeFirstName, "
+        "EmployeeMiddleName, EmployeeLastName, EmployeeTitle, EmployeeAddress, EmployeeCity, "
+        "EmployeeHandPhone, EmployeeEmail, EmployeeBirthDate, EmployeeHireDate, EmployeeStatus) "
+        "SELECT printf(CASE WHEN k > 1066 THEN 'E%04d-NORTH-ANNEX' ELSE 'E%04d' END, k), k + 1, "
+        "CASE k % 2 WHEN 0 THEN 'S1' ELSE 'S2' END, "
+        "printf('D%d', k * 3 / 1600 + 1), "
+        "CASE k % 5 WHEN 0 THEN 'Evangeline' WHEN 1 THEN 'Zo\u00eb' WHEN 2 THEN 'Ann' "
+        "ELSE 'Bartholomew' END, "
+        "CASE k % 3 WHEN 0 THEN NULL WHEN 1 THEN '' ELSE 'Theodora' END, "
+        "CASE k % 3 WHEN 0 THEN 'Cholmondeley-Warner' WHEN 1 THEN 'Lee' ELSE '\u00c5ngstr\u00f6m' END, "
+        "CASE WHEN k > 1066 THEN 'Regional Logistics and Distribution Planner for the Northern Sites' "
+        "WHEN k % 5 = 0 THEN 'Principal Quality Assurance Engineer' WHEN k % 5 = 1 THEN 'Clerk' "
+        "ELSE 'Night Security Officer' END, "
+        "CASE WHEN k = 1250 THEN 'Flat 7,\tthe\tAnnex' WHEN k > 1066 THEN "
+        "printf('Unit %d, Northumberland Park Industrial Estate', k % 40) "
+        "ELSE printf('Flat %d, %d Kensington Park Gardens Road', k % 90 + 1, k % 300 + 1) END, "
+        "CASE k % 2 WHEN 0 THEN 'Royal Leamington Spa' ELSE 'Leeds' END, "
+        "CASE WHEN k % 7 = 0 THEN NULL ELSE printf('+44 7700 900 %03d', k % 1000) END, "
+        "CASE WHEN k = 1300 THEN "
+        "'bartholomew.featherstonehaugh-cholmondeley-warner-of-the-north-annex@example.com' "
+        "WHEN k % 4 = 0 THEN '' ELSE printf('e%d@example-company.co.uk', k) END, "
+        "CASE WHEN k = 1200 THEN '6 May 1970' ELSE '1970-05-06' END, '1999-07-08', 0 FROM n"));
+    const ReportStatement listing = AllEmployeeStatement(QString(), 0);
+    const QString detail = JanuaryDetailHead(40) + QStringLiteral(
+        "CASE WHEN (k + i) % 9 = 0 THEN '' WHEN k = 38 AND i = 3 THEN '8:01 AM' ELSE '08:01' END "
+        "AS TimeCome, "
+        "CASE WHEN (k + i) % 9 = 0 THEN '' ELSE '17:02' END AS TimeHome, "
+        "CASE WHEN (k + i) % 9 <> 0 THEN '' WHEN k > 32 THEN 'Sick Leave with Doctor Certificate' "
+        "ELSE 'Sick Leave' END AS StatusName, "
+        "CASE WHEN k = 35 AND i = 9 THEN 'ReturnedFromTheNorthAnnexAfterTheFloodRepairs' "
+        "WHEN (k + i) % 9 = 0 THEN 'Seasonal influenza, signed off' ELSE '' END AS PersonalCalendarReason, "
+        "CASE i WHEN 0 THEN 'New Year Holiday' ELSE '' END AS CalendarHolidayStatusDescription "
+        "FROM e CROSS JOIN d");
+    const QHash<QString, QString> period{
+        {QStringLiteral("Period"), QStringLiteral("01-01-2004 to 31-01-2004")}};
+    const ReportTemplate narrow = ReportTemplate::FromJson(R"({
+        "fields": {"Weekday": {"format": "weekday", "column": "PersonalCalendarDate"}},
+        "columns": [{"heading": "The weekday of the day", "value": "Weekday", "width": 2},
+                    {"heading": "The employee's code as registered", "value": "EmployeeCode", "width": 10},
+                    {"heading": "The reason the employee gave", "value": "PersonalCalendarReason",
+                     "width": 10},
+                    {"heading": "The name of the shift worked", "value": "ShiftName", "width": 10},
+                    {"heading": "The company's holiday of the day",
+                     "value": "CalendarHolidayStatusDescription", "width": 10}],
+        "groups": [{"key": "EmployeeCode", "footer": "Days : {Count}"}]})");
+    const struct {
+        const char* why;
+        ReportTemplate tmpl;
+        QString sql;
+        Params params;
+        QHash<QString, QString> captions;
+    } reports[] = {
+        {"the listing", ReportTemplate::Load(listing.templateName), listing.sql, listing.params, {}},
+        {"the detail report", ReportTemplate::Load(QStringLiteral("EmployeeDetail")), detail, {}, period},
+        {"weekdays narrower than a weekday", narrow, detail, {}, period},
+    };
+    for (const auto& r : reports) {
+        SCOPED_TRACE(r.why);
+        std::vector<QStringList> plain;
+        {
+            const NotedRowsSet none(0);
+            Report report(db(), r.tmpl, r.sql, r.params, r.captions);
+            ASSERT_GT(report.RowCount(), reportlayout::MeasuredRows);
+            plain = PagesInOrder(report);
+        }
+        for (const qint64 noted : {reportlayout::NotedRows, qint64{150}}) {
+            SCOPED_TRACE(noted);
+            const NotedRowsSet set(noted);
+            Report report(db(), r.tmpl, r.sql, r.params, r.captions);
+            ASSERT_EQ(report.PageCount(), static_cast<int>(plain.size()));
+            for (const int number : {report.PageCount(), 1, report.PageCount() / 2}) {
+                EXPECT_EQ(ItemTextsOf(report.Page(number)), plain[static_cast<std::size_t>(number - 1)])
+                    << "page " << number << " alone";
+            }
+            EXPECT_EQ(PagesInOrder(report), plain);
+        }
+    }
+}
+
 } // namespace
 } // namespace brevola::test
