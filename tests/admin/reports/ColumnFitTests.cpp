@@ -377,18 +377,22 @@ TEST_F(ColumnFitReport, OneLongValueAmongFewStaysInItsOwnCell) {
     }
 }
 
-// The detail report of ten employees' January, a reason on some days, with one unbreakable reason
-// of 45 characters on one day: no column moves by more than 2 pt, the pages grow by no more than
-// its own lines, and it is drawn whole across the lines of its cell.
+// The detail report of ten employees' January with one unbreakable reason of 45 characters on one
+// day, beside an ordinary reason on a seventh of the days, or on only five other days: no column
+// moves by more than 2 pt (where few days carry a reason, by no more than the quarter point the
+// widths are counted in), the pages grow by no more than its own lines, and it is drawn whole across
+// the lines of its cell.
 TEST_F(ColumnFitReport, OneLongReasonDoesNotReshapeTheDetailReport) {
-    const QString sql = JanuaryDetailHead(10) + QStringLiteral(
-        "CASE WHEN (k + i) % 7 = 0 THEN '' ELSE '08:01' END AS TimeCome, "
-        "CASE WHEN (k + i) % 7 = 0 THEN '' ELSE '17:02' END AS TimeHome, "
-        "CASE WHEN (k + i) % 7 = 0 THEN 'Sick Leave' ELSE '' END AS StatusName, "
-        "CASE WHEN k = 7 AND i = 21 THEN ?1 WHEN (k + i) % 7 = 0 THEN 'Seasonal influenza, signed off' "
-        "ELSE '' END AS PersonalCalendarReason, "
-        "CASE i WHEN 0 THEN 'New Year Holiday' ELSE '' END AS CalendarHolidayStatusDescription "
-        "FROM e CROSS JOIN d");
+    const struct {
+        const char* why;
+        const char* reasonDay; // the days with a reason and a status, of employee k and day i
+        const char* longDay;   // the day of the long reason among them
+        double slack;
+    } cases[] = {
+        {"a reason on a seventh of the days", "(k + i) % 7 = 0", "k = 7 AND i = 21", 2},
+        {"a reason on six days", "(k * 31 + i) % 53 = 0", "k * 31 + i = 106",
+         reportlayout::TextWidthHistogram::Step},
+    };
     const ReportTemplate tmpl = ReportTemplate::Load(QStringLiteral("EmployeeDetail"));
     int reasonColumn = -1;
     for (std::size_t i = 0; i < tmpl.columns.size(); ++i) {
@@ -397,65 +401,37 @@ TEST_F(ColumnFitReport, OneLongReasonDoesNotReshapeTheDetailReport) {
         }
     }
     ASSERT_GE(reasonColumn, 0);
-    const auto printed = [&](const QString& reason) {
-        Report report(db(), tmpl, sql, {reason},
-                      {{QStringLiteral("Period"), QStringLiteral("01-01-2004 to 31-01-2004")}});
-        EXPECT_EQ(report.RowCount(), 310);
-        return PrintedOf(report);
-    };
-    const Printed plain = printed(QStringLiteral("Seasonal influenza, signed off"));
-    const QString reason = QStringLiteral("ReturnedFromTheNorthAnnexAfterTheFloodRepairs");
-    ASSERT_EQ(reason.size(), 45);
-    const Printed withLong = printed(reason);
-    ASSERT_EQ(withLong.widths.size(), plain.widths.size());
-    for (std::size_t i = 0; i < plain.widths.size(); ++i) {
-        EXPECT_NEAR(withLong.widths[i], plain.widths[i], 2) << "column " << i;
-    }
-    EXPECT_LE(withLong.pages, plain.pages + 1);
-    EXPECT_TRUE(withLong.cells.at(reasonColumn).contains(reason)) << "drawn whole across its lines";
-}
-
-// The detail report of ten employees' January where only six days carry a reason, one of them an
-// unbreakable reason of 45 characters: the columns are as wide as with an ordinary reason there
-// (within a quarter point), the pages grow by no more than its own lines, and it is drawn whole
-// across the lines of its cell.
-TEST_F(ColumnFitReport, OneLongReasonAmongFewDoesNotReshapeTheDetailReport) {
-    const QString sql = JanuaryDetailHead(10) + QStringLiteral(
-        "CASE WHEN (k * 31 + i) % 53 = 0 THEN '' ELSE '08:01' END AS TimeCome, "
-        "CASE WHEN (k * 31 + i) % 53 = 0 THEN '' ELSE '17:02' END AS TimeHome, "
-        "CASE WHEN (k * 31 + i) % 53 = 0 THEN 'Sick Leave' ELSE '' END AS StatusName, "
-        "CASE WHEN k * 31 + i = 106 THEN ?1 "
-        "WHEN (k * 31 + i) % 53 = 0 THEN 'Seasonal influenza, signed off' ELSE '' END AS "
-        "PersonalCalendarReason, "
-        "CASE i WHEN 0 THEN 'New Year Holiday' "
-        "WHEN 18 THEN 'National Remembrance and Company Founders Day' ELSE '' END AS "
-        "CalendarHolidayStatusDescription "
-        "FROM e CROSS JOIN d");
-    const ReportTemplate tmpl = ReportTemplate::Load(QStringLiteral("EmployeeDetail"));
-    int reasonColumn = -1;
-    for (std::size_t i = 0; i < tmpl.columns.size(); ++i) {
-        if (tmpl.columns[i].value == QLatin1String("PersonalCalendarReason")) {
-            reasonColumn = static_cast<int>(i);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString sql =
+            JanuaryDetailHead(10) +
+            QStringLiteral("CASE WHEN %1 THEN '' ELSE '08:01' END AS TimeCome, "
+                           "CASE WHEN %1 THEN '' ELSE '17:02' END AS TimeHome, "
+                           "CASE WHEN %1 THEN 'Sick Leave' ELSE '' END AS StatusName, "
+                           "CASE WHEN %2 THEN ?1 WHEN %1 THEN 'Seasonal influenza, signed off' "
+                           "ELSE '' END AS PersonalCalendarReason, "
+                           "CASE i WHEN 0 THEN 'New Year Holiday' "
+                           "WHEN 18 THEN 'National Remembrance and Company Founders Day' ELSE '' END AS "
+                           "CalendarHolidayStatusDescription "
+                           "FROM e CROSS JOIN d")
+                .arg(QLatin1String(c.reasonDay), QLatin1String(c.longDay));
+        const auto printed = [&](const QString& reason) {
+            Report report(db(), tmpl, sql, {reason},
+                          {{QStringLiteral("Period"), QStringLiteral("01-01-2004 to 31-01-2004")}});
+            EXPECT_EQ(report.RowCount(), 310);
+            return PrintedOf(report);
+        };
+        const Printed plain = printed(QStringLiteral("Seasonal influenza, signed off"));
+        const QString reason = QStringLiteral("ReturnedFromTheNorthAnnexAfterTheFloodRepairs");
+        ASSERT_EQ(reason.size(), 45);
+        const Printed withLong = printed(reason);
+        ASSERT_EQ(withLong.widths.size(), plain.widths.size());
+        for (std::size_t i = 0; i < plain.widths.size(); ++i) {
+            EXPECT_NEAR(withLong.widths[i], plain.widths[i], c.slack) << "column " << i;
         }
+        EXPECT_LE(withLong.pages, plain.pages + 1);
+        EXPECT_TRUE(withLong.cells.at(reasonColumn).contains(reason)) << "drawn whole across its lines";
     }
-    ASSERT_GE(reasonColumn, 0);
-    const auto printed = [&](const QString& reason) {
-        Report report(db(), tmpl, sql, {reason},
-                      {{QStringLiteral("Period"), QStringLiteral("01-01-2004 to 31-01-2004")}});
-        EXPECT_EQ(report.RowCount(), 310);
-        return PrintedOf(report);
-    };
-    const Printed plain = printed(QStringLiteral("Seasonal influenza, signed off"));
-    const QString reason = QStringLiteral("ReturnedFromTheNorthAnnexAfterTheFloodRepairs");
-    ASSERT_EQ(reason.size(), 45);
-    const Printed withLong = printed(reason);
-    ASSERT_EQ(withLong.widths.size(), plain.widths.size());
-    for (std::size_t i = 0; i < plain.widths.size(); ++i) {
-        EXPECT_NEAR(withLong.widths[i], plain.widths[i], reportlayout::TextWidthHistogram::Step)
-            << "column " << i;
-    }
-    EXPECT_LE(withLong.pages, plain.pages + 1);
-    EXPECT_TRUE(withLong.cells.at(reasonColumn).contains(reason)) << "drawn whole across its lines";
 }
 
 // The detail report of 400 employees' January with one holiday named by a word of 70 characters:
