@@ -15,6 +15,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 namespace brevola {
@@ -370,29 +371,46 @@ private:
     }
 
     // Lays the pages out, noting where each begins. A row's height follows from the columns, which
-    // are fitted to the texts of every row: first to those of the first rows, read whole; the walk
-    // that counts the pages measures the texts of the rows after them, and where all the texts fit
-    // the columns otherwise, the pages are counted again in those.
+    // are fitted to the texts of every row: first to those of the first rows, read whole. The rows
+    // after them are measured and noted before the pages are counted, as far as the notes hold
+    // them; where they hold every row, the pages are counted once, in the columns fitted to all the
+    // texts. Else the walk that counts the pages measures the texts of the rows after the noted
+    // ones, and where all the texts fit the columns otherwise, the pages are counted again in those.
     void Paginate() {
         ReadFirstRows();
         if (rowCount_ == 0) {
             throw ReportError(ReportErrors::DataNotFound, QStringLiteral("Data was not found"));
         }
         columnX_ = cells_->Fit(size_.width());
-        Snapshot start;
-        start.counts.assign(tmpl_.groups.size(), 0);
-        pageStarts_.clear();
-        measuringRows_ = rowCount_ < 0; // rows beyond the first ones
-        Run(start, 1, nullptr);
-        firstRows_ = std::vector<ReportRow>();
-        if (measuringRows_) {
-            measuringRows_ = false;
-            // The pages are counted again only where the columns fitted to every row's texts lie
-            // farther than FitSlack from those of the first rows: columns that a rare text cannot
-            // move seldom do.
+        NoteRowsAfterTheFirst();
+        if (rowCount_ >= 0 && cells_->Noted() > 0) {
+            // Every row is measured: the pages are counted in the columns fitted to them all (where
+            // they lie farther than FitSlack from those of the first rows, as below).
             const ColumnSpans fitted = cells_->Fitted(size_.width());
             if (FarApart(fitted, columnX_)) {
                 columnX_ = cells_->Use(fitted);
+            }
+        }
+        if (cells_->Noted() > 0 && !cells_->NotesTell()) {
+            // The noted rows are read again: from the first row, whose texts are all measured.
+            firstRows_ = std::vector<ReportRow>();
+            ForgetNotes();
+            cursor_->Restart();
+        }
+        Snapshot start;
+        start.counts.assign(tmpl_.groups.size(), 0);
+        pageStarts_.clear();
+        const qint64 measured = measured_;
+        Run(start, 1, nullptr);
+        firstRows_ = std::vector<ReportRow>();
+        ForgetNotes();
+        if (measured_ > measured) {
+            // The pages are counted again only where the columns fitted to every row's texts lie
+            // farther than FitSlack from those of the rows measured before: columns that a rare
+            // text cannot move seldom do.
+            const ColumnSpans all = cells_->Fitted(size_.width());
+            if (FarApart(all, columnX_)) {
+                columnX_ = cells_->Use(all);
                 pageStarts_.clear();
                 Run(start, 1, nullptr);
             }
@@ -400,6 +418,36 @@ private:
         DrawFrame(firstPage_); // its frame needs the page count
         cached_ = std::move(firstPage_);
         firstPage_ = ReportPage();
+    }
+
+    // Measures and notes the rows after the first ones, while the notes have room; the cursor
+    // stays on the last noted row. The row count is known when they reach the end.
+    void NoteRowsAfterTheFirst() {
+        haveFetchedKeys_ = false;
+        ReportRow row;
+        std::size_t groupBytes = 0;
+        for (qint64 index = measured_; rowCount_ < 0 && cells_->NotesHaveRoom(groupBytes); ++index) {
+            if (!Fetch(row, false)) {
+                rowCount_ = index;
+                break;
+            }
+            cells_->MeasureAt(row, *cursor_);
+            cells_->Note(row, *cursor_);
+            // Each row that goes on other groups than the row before keeps its keys and headings.
+            if (notedGroups_.empty() || notedGroups_.back().data.keys != row.keys) {
+                notedGroups_.push_back({index, row});
+                groupBytes += sizeof(NotedGroup) + (row.values.size() + row.keys.size()) * sizeof(QString);
+                for (const QString& value : row.values) {
+                    groupBytes += 2 * static_cast<std::size_t>(value.size());
+                }
+            }
+            measured_ = index + 1;
+        }
+    }
+
+    void ForgetNotes() {
+        cells_->DropNotes();
+        notedGroups_ = std::vector<NotedGroup>();
     }
 
     // Reads the first rows (at most MeasuredRows) whole, measures their texts and keeps them for the
@@ -420,6 +468,7 @@ private:
             cells_->Measure(row);
             firstRows_.push_back(std::move(row));
         }
+        measured_ = static_cast<qint64>(firstRows_.size());
     }
 
     // Lays out a row's cells: how many lines its tallest cell takes and, for a row that is drawn,
@@ -503,12 +552,26 @@ private:
         }
     }
 
-    // The row at `index`, the one after the last the walk read: from the first rows kept, else
-    // from the cursor. False past the last row.
+    // The row at `index`, the one after the last the walk read: from the first rows kept, or the
+    // rows noted after them, else from the cursor. False past the last row.
     bool NextRow(const Pass& pass, LaidRow& row, qint64 index) {
-        if (index < static_cast<qint64>(firstRows_.size())) {
+        const auto first = static_cast<qint64>(firstRows_.size());
+        if (index < first) {
             row.data = std::move(firstRows_[static_cast<std::size_t>(index)]);
             LayOutCells(row, true, pass.drawing);
+            return true;
+        }
+        if (index < first + cells_->Noted()) {
+            // Never drawn: the first page is among the first rows, many more than a page holds.
+            const auto group =
+                std::prev(std::upper_bound(notedGroups_.cbegin(), notedGroups_.cend(), index,
+                                           [](qint64 at, const NotedGroup& g) { return at < g.first; }));
+            row.data.keys = group->data.keys;
+            if (group->first == index) {
+                row.data.values = group->data.values; // for the headings of the groups it begins
+            }
+            row.lines = cells_->NotedLines(index - first);
+            row.cells.clear();
             return true;
         }
         if (rowCount_ >= 0 && index >= rowCount_) {
@@ -521,12 +584,13 @@ private:
             rowCount_ = index;
             return false;
         }
-        if (measuringRows_) {
+        if (index >= measured_) {
             if (pass.drawing) {
                 cells_->Measure(row.data);
             } else {
                 cells_->MeasureAt(row.data, *cursor_);
             }
+            measured_ = index + 1;
         }
         LayOutCells(row, pass.drawing, pass.drawing);
         return true;
@@ -968,7 +1032,14 @@ private:
     std::vector<QByteArray> storedKeys_; // the same as stored, when every key is a column
     bool haveFetchedKeys_ = false;
     std::vector<ReportRow> firstRows_; // kept for the first pass only
-    bool measuringRows_ = false;       // the first pass measures the texts of the rows it fetches
+    // The rows noted after them that begin other groups than the row before, from the index of
+    // each on (see NoteRowsAfterTheFirst); kept for the first pass only.
+    struct NotedGroup {
+        qint64 first = 0;
+        ReportRow data;
+    };
+    std::vector<NotedGroup> notedGroups_;
+    qint64 measured_ = 0; // the rows whose texts are measured; a walk measures those after them
     QStringList reportHeaderLines_;
     std::vector<QStringList> pageHeaderLines_; // each line of the page header as it goes on the page
     QSizeF size_;

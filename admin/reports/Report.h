@@ -11,10 +11,12 @@
 // The rows are never all held: opening a report walks the query once to count its pages and
 // notes, for each page, where in the rows it begins; a page is drawn by walking the query again
 // from that point. The first walk holds at most the first rows it fits the columns to first (a
-// bounded number), and measures the texts of the others as it goes, keeping of them only what the
-// fit needs (the widest text and word and a count of widths, per column); where they fit the
-// columns otherwise, the pages are counted again. So memory does not grow with the number of rows
-// or pages.
+// bounded number) and, after them, the texts of a bounded number of rows, each text once, so that
+// the pages of a report they hold whole are counted in the columns fitted to all its rows without
+// reading them again. Of a longer report it measures the texts of the others as it goes, keeping of
+// them only what the fit needs (the widest text and word and a count of widths, per column); where
+// they fit the columns otherwise, the pages are counted again. So memory does not grow with the
+// number of rows or pages.
 #include "Database.h"
 #include "ReportTemplate.h"
 

@@ -154,9 +154,11 @@ const AsciiBounds& DetailBounds(const QFontMetricsF& metrics) {
 ReportCells::ReportCells(const ReportTemplate& tmpl, const ReportValues& values)
     : tmpl_(tmpl), values_(values), metrics_(ReportFont(DetailPointSize, false)),
       bounds_(&DetailBounds(metrics_)), words_(metrics_, true) {
+    const QFontMetricsF headingMetrics(ReportFont(HeadingPointSize, true));
     for (const ReportColumn& templateColumn : tmpl_.columns) {
         Column column;
         column.name = templateColumn.value;
+        column.heading = headingMetrics.horizontalAdvance(templateColumn.heading);
         for (const QString& name : values_.ColumnsOf(column.name)) {
             column.columns.push_back(values_.ColumnIndex(name, 0));
         }
@@ -203,6 +205,7 @@ void ReportCells::Measure(const ReportRow& row) {
         }
         if (column.storedIsShown &&
             OfShape(row.values[static_cast<std::size_t>(column.columns.front())], column.storedShapes)) {
+            ++column.shaped;
             continue; // its width is the known one
         }
         Take(column, values_.Value(column.name, row));
@@ -229,9 +232,11 @@ void ReportCells::MeasureAt(ReportRow& row, const ReportRowCursor& cursor) {
             if (bytes.isEmpty() || OfShape(bytes, column.storedShapes)) {
                 column.shapedAt = cursor.Steps(); // for the row's line count
                 column.shapedEmpty = bytes.isEmpty();
+                column.shaped += column.shapedEmpty ? 0 : 1;
                 continue;
             }
             if (OfShape(cursor.Trimmed(first), column.storedShapes)) {
+                ++column.shaped;
                 continue;
             }
         }
@@ -305,6 +310,7 @@ void ReportCells::TakeStored(Column& column, ReportRow& row, const ReportRowCurs
 std::pair<double, double> ReportCells::Take(Column& column, const QString& text, double high,
                                             double pieceHigh) {
     if (text.isEmpty() || OfKnownShape(column, text)) {
+        column.shaped += text.isEmpty() ? 0 : 1;
         return {-1, -1};
     }
     column.spaced += text.contains(QLatin1Char(' ')) ? 1 : 0;
@@ -386,9 +392,11 @@ ColumnSpans ReportCells::Fitted(double pageWidth) {
     std::vector<double> texts;
     TextNeeds needs;
     for (Column& column : columns_) {
-        const qint64 held = NearlyAllRows(rowsMeasured_, column.widths.Added());
-        double text = column.widths.Holding(held, rowsMeasured_);
-        double word = column.pieces.Holding(held, rowsMeasured_);
+        const qint64 filled = column.widths.Added() + column.shaped;
+        const double floor = column.known ? std::max(column.heading, column.known->widest) : column.heading;
+        const qint64 rare = column.widths.Rare(rowsMeasured_, filled, floor);
+        double text = column.widths.Holding(rowsMeasured_ - rare, rowsMeasured_);
+        double word = column.pieces.NearlyAll(rowsMeasured_, filled, floor);
         if (column.known) {
             text = std::max(text, column.known->widest);
             word = std::max(word, column.known->widest);
@@ -400,7 +408,7 @@ ColumnSpans ReportCells::Fitted(double pageWidth) {
         const double typicalWord = column.pieces.Holding(TypicalRows(rowsMeasured_), rowsMeasured_);
         needs.typical.push_back(column.known ? text : typical);
         needs.typicalWord.push_back(column.known ? word : typicalWord);
-        needs.oneWord.push_back(!column.known && column.spaced <= rowsMeasured_ - held);
+        needs.oneWord.push_back(!column.known && column.spaced <= rare);
         // The rows after these are taken at their bounds where those are within the typical texts.
         column.exactFrom = typical;
         column.exactPieceFrom = typicalWord;
@@ -426,6 +434,99 @@ const ColumnSpans& ReportCells::Use(const ColumnSpans& spans) {
         column.lastLines = 1;
     }
     return spans;
+}
+
+void ReportCells::Note(ReportRow& row, const ReportRowCursor& cursor) {
+    for (Column& column : columns_) {
+        notes_.push_back(NoteOf(column, row, cursor));
+    }
+    notedBytes_ += columns_.size() * sizeof(quint32);
+    ++notedRows_;
+}
+
+// A cell noted: one of a known text, one whose stored text is empty (both as LineCount tells them),
+// or its text, each text kept once by what it is made of as stored.
+quint32 ReportCells::NoteOf(Column& column, ReportRow& row, const ReportRowCursor& cursor) {
+    if (column.kind == Kind::Known) {
+        return KnownCell;
+    }
+    QByteArrayView key;
+    if (column.kind == Kind::Column || (column.kind == Kind::Shaped && column.storedIsShown)) {
+        const int first = column.columns.front();
+        key = cursor.Bytes(first);
+        if (key.isEmpty()) {
+            return EmptyCell;
+        }
+        if (column.kind == Kind::Shaped &&
+            (OfShape(key, column.storedShapes) || OfShape(cursor.Trimmed(first), column.storedShapes))) {
+            return KnownCell;
+        }
+    } else {
+        // Each stored text with its length, or none for a null.
+        noteKey_.clear();
+        for (const int queryColumn : column.columns) {
+            const QByteArrayView part = cursor.Bytes(queryColumn);
+            const quint32 size = part.isNull() ? 0xffffffff : static_cast<quint32>(part.size());
+            noteKey_.append(reinterpret_cast<const char*>(&size), sizeof size).append(part);
+        }
+        key = noteKey_;
+    }
+    if (const auto found = column.notedIds.find(key); found != column.notedIds.end()) {
+        return found->second;
+    }
+    // The text as Count makes it.
+    QString text;
+    if (column.textAt == cursor.Steps()) {
+        text = column.text;
+    } else {
+        cursor.Read(row, column.columns);
+        text = values_.Value(column.name, row);
+    }
+    const auto id = static_cast<quint32>(column.notedTexts.size());
+    // Each entry, its text and its key, with what a map and a string keep beside them.
+    notedBytes_ += 96 + static_cast<std::size_t>(key.size()) + 2 * static_cast<std::size_t>(text.size());
+    column.notedIds.emplace(key.toByteArray(), id);
+    column.notedTexts.push_back(std::move(text));
+    return id;
+}
+
+bool ReportCells::NotesTell() const {
+    return std::all_of(columns_.cbegin(), columns_.cend(),
+                       [](const Column& column) { return !column.known || column.knownFits; });
+}
+
+int ReportCells::NotedLines(qint64 index) {
+    const quint32* cells = notes_.data() + static_cast<std::size_t>(index) * columns_.size();
+    int lines = 1;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const quint32 cell = cells[i];
+        if (cell == EmptyCell || cell == KnownCell) {
+            continue; // one line (see NotesTell)
+        }
+        Column& column = columns_[i];
+        if (column.notedInner != column.inner || column.notedLines.size() != column.notedTexts.size()) {
+            column.notedLines.assign(column.notedTexts.size(), 0);
+            column.notedInner = column.inner;
+        }
+        int& counted = column.notedLines[cell];
+        if (counted == 0) {
+            counted = CountOf(column, column.notedTexts[cell], false);
+        }
+        lines = std::max(lines, counted);
+    }
+    return lines;
+}
+
+void ReportCells::DropNotes() {
+    std::vector<quint32>().swap(notes_);
+    notedRows_ = 0;
+    notedBytes_ = 0;
+    for (Column& column : columns_) {
+        decltype(column.notedIds)().swap(column.notedIds);
+        std::vector<QString>().swap(column.notedTexts);
+        std::vector<int>().swap(column.notedLines);
+        column.notedInner = -1;
+    }
 }
 
 std::size_t ReportCells::Kept() const {

@@ -88,6 +88,27 @@ public:
     // than WrappedTextsKept of each kind, whatever the number of rows.
     std::size_t Kept() const;
 
+    // Rows noted: the cells of rows measured before the pages are counted, kept so that their lines
+    // can be counted in any columns without the rows (see NotedLines), within NotedBytes. Each
+    // cell is noted by its text, each text kept once by what it is stored as.
+    // True while the notes, and `besides` bytes kept with them, have room for another row.
+    bool NotesHaveRoom(std::size_t besides = 0) const {
+        return Noted() < reportlayout::NotedRowsAtMost() && notedBytes_ + besides < reportlayout::NotedBytes;
+    }
+    // Notes the cells of the row the cursor stands on, which MeasureAt has measured; the row's
+    // texts that Count would read are read into it.
+    void Note(ReportRow& row, const ReportRowCursor& cursor);
+    // How many rows are noted.
+    qint64 Noted() const { return notedRows_; }
+    // True when the notes tell every noted row's lines in the columns in use: each column of known
+    // texts holds them on one line.
+    bool NotesTell() const;
+    // How many lines the tallest cell of the noted row `index` takes: as many as LineCount counts
+    // for the row.
+    int NotedLines(qint64 index);
+    // Forgets the notes.
+    void DropNotes();
+
 private:
     enum class Kind {
         Known,   // every text has a known width (a weekday, a mapped value, an hour and minute)
@@ -110,6 +131,8 @@ private:
         bool storedIsShown = false;          // its text follows from its only column's stored text
         qsizetype glue = 0;                  // joined: the separator's length
         std::optional<reportlayout::KnownTexts> known;
+        double heading = 0;    // its heading's width: the column is never narrower
+        qint64 shaped = 0;     // texts of a known shape, not among `widths`
         double widestText = 0; // over the rows measured
         double widestWord = 0; // the widest piece that WrapText breaks only where it must
         qint64 spaced = 0;     // texts that hold a space
@@ -146,7 +169,17 @@ private:
         reportlayout::StoredCache<int> storedLines{reportlayout::WrappedTextsKept}; // lines by stored text
         QByteArray lastStored;                    // the stored text met last
         int lastLines = 1;                        // and its lines
+        // The texts of its noted cells, each once, by the stored texts they are made of (see
+        // NoteOf), and their lines in `notedInner` (0 where not counted yet).
+        std::unordered_map<QByteArray, quint32, reportlayout::StoredKeys, reportlayout::StoredKeys> notedIds;
+        std::vector<QString> notedTexts;
+        std::vector<int> notedLines;
+        double notedInner = -1;
     };
+    // A noted cell: the index of its text among its column's noted texts, or one of these.
+    static constexpr quint32 EmptyCell = 0xffffffff; // one line in any column
+    static constexpr quint32 KnownCell = 0xfffffffe; // a known text: one line where its column holds them
+    quint32 NoteOf(Column& column, ReportRow& row, const ReportRowCursor& cursor);
     // LineCount; `text`, when given, receives the cell's text where it was made.
     int Count(std::size_t i, ReportRow& row, const ReportRowCursor* cursor, std::optional<QString>* text);
     // The lines of a cell that the stored texts of the row the cursor stands on tell; 0 when they
@@ -182,6 +215,10 @@ private:
     reportlayout::WordWidths words_; // of the cells' texts, words and lines, one of each shape
     std::vector<Column> columns_;
     qint64 rowsMeasured_ = 0;
+    std::vector<quint32> notes_; // each noted row's cells, column by column
+    qint64 notedRows_ = 0;
+    std::size_t notedBytes_ = 0; // about what the notes hold
+    QByteArray noteKey_;         // the stored texts of a cell made of several, as its noted text's key
 };
 
 } // namespace brevola

@@ -10,6 +10,18 @@
 
 namespace brevola::reportlayout {
 
+namespace {
+qint64 notedRowsAtMost = NotedRows;
+} // namespace
+
+qint64 NotedRowsAtMost() {
+    return notedRowsAtMost;
+}
+
+void SetNotedRowsAtMost(std::optional<qint64> rows) {
+    notedRowsAtMost = rows.value_or(NotedRows);
+}
+
 QPageLayout PageLayout(bool landscape) {
     return QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF());
@@ -43,6 +55,15 @@ double TextWidthHistogram::Holding(qint64 held, qint64 rows) const {
         }
     }
     return widest_;
+}
+
+qint64 TextWidthHistogram::Rare(qint64 rows, qint64 filled, double floor) const {
+    if (filled >= 10 || rows < 100 || added_ == 0) {
+        return rows - NearlyAllRows(rows, added_);
+    }
+    // Fewer than ten filled cells: their widest is rare only beside clearly narrower ones.
+    const double others = std::max(Holding(rows - 1, rows), floor);
+    return widest_ > ClearlyWider * others ? 1 : 0;
 }
 
 ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth) {

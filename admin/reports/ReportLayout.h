@@ -40,9 +40,21 @@ inline constexpr double TextSlack = 0.5;
 // Texts measured for the column widths are remembered up to this many.
 inline constexpr int MeasuredTextsKept = 20000;
 // The first rows of a report, at most this many, are read whole and kept: the columns are fitted
-// to them first, and the walk that counts the pages measures the texts of the rows after them.
-// Where the texts of all rows fit the columns otherwise, the pages are counted again in those.
+// to them first, and the texts of the rows after them are measured after (see NotedRows). Where
+// the texts of all rows fit the columns otherwise, the pages are counted in those.
 inline constexpr qint64 MeasuredRows = 1000;
+// The rows after the first ones are measured before the pages are counted and noted, each cell by
+// its text (each text kept once), up to this many rows while the notes hold at most about
+// NotedBytes: where they hold the rest of the report, its pages are counted once, in the columns
+// fitted to every row, without reading the rows again. A longer report, whose columns the rows
+// after them seldom move, counts its pages as it measures them.
+inline constexpr qint64 NotedRows = 8 * MeasuredRows;
+inline constexpr std::size_t NotedBytes = 4 << 20;
+// The rows noted at most: NotedRows, or as a test sets it (none: the walk that counts the pages
+// reads every row after the first ones from the query, the plain form beside the notes; nullopt
+// sets NotedRows again).
+qint64 NotedRowsAtMost();
+void SetNotedRowsAtMost(std::optional<qint64> rows);
 // How far a column fitted to the first rows may lie from the one fitted to every row's texts and
 // still serve them: the pages are counted again only where one lies farther.
 inline constexpr double FitSlack = 2;
@@ -62,7 +74,7 @@ using ColumnSpans = std::vector<std::pair<double, double>>;
 // which the texts of nine rows in ten fit (see TypicalRows). A column missing there is taken as
 // one piece, typically as wide as its widest text.
 struct TextNeeds {
-    // The widest piece of nearly every row (see NearlyAllRows).
+    // The widest piece of nearly every row (see TextWidthHistogram::Rare).
     std::vector<double> widestWord;
     std::vector<double> typical;
     // The width within which the widest pieces of nine rows in ten fit: no word of those rows is
@@ -82,6 +94,14 @@ inline constexpr qint64 TypicalRows(qint64 rows) {
 inline constexpr qint64 NearlyAllRows(qint64 rows, qint64 texts) {
     return rows - std::min(rows / 100, texts / 10);
 }
+// A column of fewer than ten filled cells has no tenth to leave out, yet in a report of a hundred
+// rows or more its widest text is as rare where it is this many times as wide as every other text
+// of the column and as its heading (and its known texts, a date's or a time's). The heading stands
+// in the column on every page, so a lone value is rare too where it is clearly wider than the
+// heading: a column that shows one value in a long report is as wide as without it, and the value
+// goes on in further lines of its cell. A value about as wide as the others, or as the heading, is
+// no outlier and stays whole.
+inline constexpr double ClearlyWider = 1.25;
 
 // How many of a column's texts have each width, in steps of a quarter point, in a memory that does
 // not grow with the rows: what the column fit needs of a report's texts beside the widest.
@@ -94,6 +114,15 @@ public:
     // The least width that holds the texts of `held` of `rows` (the empty cells of the rows not
     // added hold in any): the upper end of a step, and no more than the widest added.
     double Holding(qint64 held, qint64 rows) const;
+    // How many of the texts added, of `rows` of which `filled` have a text (those added and those of
+    // a known width), are rare: those NearlyAllRows leaves out, or of fewer than ten filled cells
+    // their widest where it is ClearlyWider than the others and `floor` (the heading's width, or a
+    // known text's).
+    qint64 Rare(qint64 rows, qint64 filled, double floor) const;
+    // The least width that holds every text of `rows` but the rare ones.
+    double NearlyAll(qint64 rows, qint64 filled, double floor) const {
+        return Holding(rows - Rare(rows, filled, floor), rows);
+    }
     // How many texts were added.
     qint64 Added() const { return added_; }
 
@@ -106,16 +135,16 @@ private:
 // The columns as the template's shares of the page.
 ColumnSpans ShareColumns(const ReportTemplate& tmpl, double pageWidth);
 // The columns' widths for texts as wide as `widestText`: what nearly every row of a column needs
-// (see NearlyAllRows), wider texts going on in further lines of their cells. Every heading is whole. Where
-// the page has room for every text whole, each column gets its widest text and the room beyond that in the
-// template's proportions. Else no column needs its widest word (a word wider than its column goes
-// on in the next line of its cell): a column whose texts are all short (a phone, a date) or empty,
-// or each one word of a code's length, takes them whole, and the long ones share the rest by what
-// their texts need: first their typical texts, then their widest words, then their widest texts,
-// each step taken by all of them before the next, the columns that need least given it first.
-// Before all these, the words of nine rows in ten are kept whole. A word wider than its column can
-// be in its step (beside the others' typical texts, for the widest words) takes no room from them:
-// it is broken wherever it stands.
+// (see TextWidthHistogram::Rare), wider texts going on in further lines of their cells. Every
+// heading is whole. Where the page has room for every text whole, each column gets its widest text
+// and the room beyond that in the template's proportions. Else no column needs its widest word (a
+// word wider than its column goes on in the next line of its cell): a column whose texts are all
+// short (a phone, a date) or empty, or each one word of a code's length, takes them whole, and the
+// long ones share the rest by what their texts need: first their typical texts, then their widest
+// words, then their widest texts, each step taken by all of them before the next, the columns that
+// need least given it first. Before all these, the words of nine rows in ten are kept whole. A word
+// wider than its column can be in its step (beside the others' typical texts, for the widest words)
+// takes no room from them: it is broken wherever it stands.
 ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
                        const std::vector<double>& widestWord = {}, const std::vector<double>& typical = {},
                        const std::vector<double>& typicalWord = {});
