@@ -41,7 +41,8 @@ QString CopyError::EarlierCopyText() const {
     return earlierCopyAt_.isEmpty()
                ? QStringLiteral("The earlier copy %1, if there is one, is kept as it was.")
                      .arg(QDir::toNativeSeparators(targetPath_))
-               : QStringLiteral("The earlier copy is kept as %1.").arg(QDir::toNativeSeparators(earlierCopyAt_));
+               : QStringLiteral("The earlier copy is kept as %1.")
+                     .arg(QDir::toNativeSeparators(earlierCopyAt_));
 }
 
 QString DatabaseErrorText(const DatabaseError& error) {
@@ -771,12 +772,14 @@ int HeldWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 of
 }
 
 int HeldTruncate(sqlite3_file* file, sqlite3_int64 size) {
-    return ::ftruncate(HeldDescriptorOf(file), static_cast<off_t>(size)) == 0 ? SQLITE_OK : SQLITE_IOERR_TRUNCATE;
+    return ::ftruncate(HeldDescriptorOf(file), static_cast<off_t>(size)) == 0 ? SQLITE_OK
+                                                                              : SQLITE_IOERR_TRUNCATE;
 }
 
 int HeldSync(sqlite3_file* file, int flags) {
     const int fd = HeldDescriptorOf(file);
-    return ((flags & SQLITE_SYNC_DATAONLY) ? ::fdatasync(fd) : ::fsync(fd)) == 0 ? SQLITE_OK : SQLITE_IOERR_FSYNC;
+    return ((flags & SQLITE_SYNC_DATAONLY) ? ::fdatasync(fd) : ::fsync(fd)) == 0 ? SQLITE_OK
+                                                                                 : SQLITE_IOERR_FSYNC;
 }
 
 int HeldFileSize(sqlite3_file* file, sqlite3_int64* size) {
@@ -788,20 +791,46 @@ int HeldFileSize(sqlite3_file* file, sqlite3_int64* size) {
     return SQLITE_OK;
 }
 
-int HeldLock(sqlite3_file*, int) { return SQLITE_OK; }
+int HeldLock(sqlite3_file*, int) {
+    return SQLITE_OK;
+}
 int HeldCheckReservedLock(sqlite3_file*, int* reserved) {
     *reserved = 0;
     return SQLITE_OK;
 }
-int HeldFileControl(sqlite3_file*, int, void*) { return SQLITE_NOTFOUND; }
-int HeldSectorSize(sqlite3_file*) { return 4096; }
-int HeldDeviceCharacteristics(sqlite3_file*) { return SQLITE_IOCAP_POWERSAFE_OVERWRITE; }
+int HeldFileControl(sqlite3_file*, int, void*) {
+    return SQLITE_NOTFOUND;
+}
+int HeldSectorSize(sqlite3_file*) {
+    return 4096;
+}
+int HeldDeviceCharacteristics(sqlite3_file*) {
+    return SQLITE_IOCAP_POWERSAFE_OVERWRITE;
+}
 
 // Version 1: no shared memory, so no WAL; the copies keep their journal in memory.
 const sqlite3_io_methods HeldMethods = {
-    1,         HeldClose,    HeldRead,           HeldWrite,       HeldTruncate,   HeldSync,
-    HeldFileSize, HeldLock,  HeldLock,           HeldCheckReservedLock, HeldFileControl, HeldSectorSize,
-    HeldDeviceCharacteristics, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    .iVersion = 1,
+    .xClose = HeldClose,
+    .xRead = HeldRead,
+    .xWrite = HeldWrite,
+    .xTruncate = HeldTruncate,
+    .xSync = HeldSync,
+    .xFileSize = HeldFileSize,
+    // The holder's lock is the file's: SQLite's own are no more than a formality here.
+    .xLock = HeldLock,
+    .xUnlock = HeldLock,
+    .xCheckReservedLock = HeldCheckReservedLock,
+    .xFileControl = HeldFileControl,
+    .xSectorSize = HeldSectorSize,
+    .xDeviceCharacteristics = HeldDeviceCharacteristics,
+    .xShmMap = nullptr,
+    .xShmLock = nullptr,
+    .xShmBarrier = nullptr,
+    .xShmUnmap = nullptr,
+    .xFetch = nullptr,
+    .xUnfetch = nullptr,
+};
 
 int HeldOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     const int held = HeldDescriptor(name);
@@ -883,8 +912,10 @@ bool HoldsWholeDatabase(const HeldFile& held, const DatabaseSchema& required) {
         std::memcmp(header, SqliteHeader.constData(), static_cast<size_t>(SqliteHeader.size())) != 0) {
         return false;
     }
-    const quint32 pageSize = header[16] == 0 && header[17] == 1 ? 65536u : quint32(header[16]) << 8 | header[17];
-    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0 || st.st_size % pageSize != 0) {
+    const quint32 pageSize =
+        header[16] == 0 && header[17] == 1 ? 65536u : quint32(header[16]) << 8 | header[17];
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0 ||
+        st.st_size % pageSize != 0) {
         return false;
     }
     // The page count in the header is valid when its version stamp matches the change counter

@@ -71,12 +71,12 @@ void RemoveKilledCopies() {
     QStringList archives;
     // The years' archives: their parts, their earlier archives' second names, and the hidden names
     // an archive passes through on its way to its name.
-    static const QRegularExpression archive(
-        QStringLiteral("^(?:(ZelkoTA_History[0-9]{4}\\.mdb)\\.(part|old)|\\.(ZelkoTA_History[0-9]{4}\\.mdb)\\.[0-9a-z]+)$"));
+    static const QRegularExpression archive(QStringLiteral(
+        "^(?:(ZelkoTA_History[0-9]{4}\\.mdb)\\.(part|old)|\\.(ZelkoTA_History[0-9]{4}\\.mdb)\\.[0-9a-z]+)$"));
     const QDir folder(ProgramFolder());
-    for (const QString& name : folder.entryList({QStringLiteral("ZelkoTA_History*.mdb.*"),
-                                                 QStringLiteral(".ZelkoTA_History*.mdb.*")},
-                                                QDir::AllEntries | QDir::System | QDir::Hidden)) {
+    for (const QString& name : folder.entryList(
+             {QStringLiteral("ZelkoTA_History*.mdb.*"), QStringLiteral(".ZelkoTA_History*.mdb.*")},
+             QDir::AllEntries | QDir::System | QDir::Hidden)) {
         const QRegularExpressionMatch match = archive.match(name);
         if (!match.hasMatch()) {
             continue;

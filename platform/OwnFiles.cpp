@@ -602,8 +602,8 @@ void RecoverEarlierCopy(const QString& target, const WholeCopyCheck& isWhole) {
     // The hidden names a copy passed through when it was killed (PutHeldFile, TakeCopyOfHeld).
     const QFileInfo info(target);
     const QDir folder(info.path());
-    for (const QString& name :
-         folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    for (const QString& name : folder.entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
         if (!IsFreshNameOf(name, info.fileName())) {
             continue;
         }

@@ -362,8 +362,8 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
                           progress, target);
                 CopyTable(archive, from, to, PersonalCalendarTable, year,
                           QStringLiteral("Backup PersonalCalendar Table"), progress, target);
-                CopyTable(archive, from, to, PersonalLogTable, year, QStringLiteral("Backup PersonalLog Table"),
-                          progress, target);
+                CopyTable(archive, from, to, PersonalLogTable, year,
+                          QStringLiteral("Backup PersonalLog Table"), progress, target);
                 archiveTx.Commit();
             }
             archive.Execute(QStringLiteral("DETACH DATABASE MainFile"));

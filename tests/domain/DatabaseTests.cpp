@@ -495,16 +495,19 @@ TEST_F(DatabaseTest, ACopyThatFailsSaysWhereTheEarlierCopyIs) {
         return QStringList{QStringLiteral("no error")};
     };
     const auto inTheWay = [](const QString& path, const char* what) {
-        return QStringLiteral("The file %1 cannot be written: %2 is in its place.").arg(path, QLatin1String(what));
+        return QStringLiteral("The file %1 cannot be written: %2 is in its place.")
+            .arg(path, QLatin1String(what));
     };
     EXPECT_EQ(copyWith([&] { QFile::link(users, old); }),
-              QStringList({inTheWay(old, "a link"),
-                           QStringLiteral("The earlier copy %1, if there is one, is kept as it was.").arg(target)}));
+              QStringList(
+                  {inTheWay(old, "a link"),
+                   QStringLiteral("The earlier copy %1, if there is one, is kept as it was.").arg(target)}));
     EXPECT_EQ(ReadFileBytes(target), earlier);
     ASSERT_TRUE(QFile::remove(old));
 
     const QString moved = target + QStringLiteral(".moved");
-    const QStringList aside{inTheWay(target, "a folder"), QStringLiteral("The earlier copy is kept as %1.").arg(old)};
+    const QStringList aside{inTheWay(target, "a folder"),
+                            QStringLiteral("The earlier copy is kept as %1.").arg(old)};
     EXPECT_EQ(copyWith([&] { QFile::rename(target, moved) && QDir().mkdir(target); }), aside);
     EXPECT_EQ(copyWith([] {}), aside);
     EXPECT_EQ(ReadFileBytes(old), earlier);

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -156,11 +156,7 @@ TEST_F(OwnFiles, ACopyTakesTheEarlierOnesPlaceOnlyAsTheFileWritten) {
          ESTALE,
          Outcome::EarlierKept},
         {"the target a link to the user's file", {}, [&] { linkToUsers(target); }, 0, Outcome::Written},
-        {"the earlier copy's second name a link",
-         {},
-         [&] { linkToUsers(old); },
-         ELOOP,
-         Outcome::EarlierKept},
+        {"the earlier copy's second name a link", {}, [&] { linkToUsers(old); }, ELOOP, Outcome::EarlierKept},
         {"a folder at the target",
          {},
          [&] {
@@ -276,8 +272,9 @@ TEST_F(OwnFiles, AnEarlierCopyUnderItsSecondNameStaysUntilTheNewOneHasTheName) {
         copy.Finish();
     }
     EXPECT_EQ(Read(target), QByteArray("the new copy"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("copy.mdb")});
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("copy.mdb")});
 }
 
 // What killed copies left around a copy's name: its second name and the hidden names a copy passes
@@ -324,8 +321,9 @@ TEST_F(OwnFiles, WhatKilledCopiesLeftGoesOnlyBesideAWholeCopy) {
     };
     const auto entries = [&] {
         std::map<QString, QByteArray> found;
-        for (const QString& name : QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                              QDir::NoDotAndDotDot)) {
+        for (const QString& name :
+             QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
             const QFileInfo info(Path(name));
             if (info.filePath() != users) {
                 found[info.filePath()] = info.isSymLink() ? QByteArray(link)

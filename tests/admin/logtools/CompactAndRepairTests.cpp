@@ -149,8 +149,9 @@ TEST_F(Compaction, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
         EXPECT_FALSE(done);
         ASSERT_EQ(prompt.messages.size(), 1u);
         EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
-        EXPECT_TRUE(prompt.Last().text.endsWith(QStringLiteral(" - The file %1 cannot be written: %2.\n\n%3")
-                                                    .arg(QDir::toNativeSeparators(c.named), c.cause, EarlierKept())))
+        EXPECT_TRUE(
+            prompt.Last().text.endsWith(QStringLiteral(" - The file %1 cannot be written: %2.\n\n%3")
+                                            .arg(QDir::toNativeSeparators(c.named), c.cause, EarlierKept())))
             << prompt.Last().text.toStdString();
         EXPECT_FALSE(QFileInfo(Before()).isFile());
         EXPECT_EQ(Count(QStringLiteral("FunctionKey")), 10);

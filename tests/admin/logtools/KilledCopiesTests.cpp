@@ -49,7 +49,8 @@ extern "C" int renameat(int fromFolder, const char* from, int toFolder, const ch
     using Rename = int (*)(int, const char*, int, const char*);
     static const auto real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "renameat"));
     const std::size_t length = std::strlen(to);
-    if (killedAtLastRename && from[0] == '.' && std::strncmp(from + 1, to, length) == 0 && from[1 + length] == '.') {
+    if (killedAtLastRename && from[0] == '.' && std::strncmp(from + 1, to, length) == 0 &&
+        from[1 + length] == '.') {
         ::kill(::getpid(), SIGKILL);
     }
     return real(fromFolder, from, toFolder, to);
@@ -343,9 +344,10 @@ TEST_F(KilledCopies, TheStartRemovesTheProgramsLeftoversWhoeverMadeThem) {
     // An earlier archive under its second name while a folder has its name: the only copy, kept.
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("ZelkoTA_History2006.mdb")));
     WriteFile(FolderFile(QStringLiteral("ZelkoTA_History2006.mdb.old")), "the only archive of 2006");
-    ASSERT_EQ(::chown(QFile::encodeName(FolderFile(QStringLiteral("ZelkoTA_History2006.mdb.old"))).constData(),
-                      1000, 1000),
-              0);
+    ASSERT_EQ(
+        ::chown(QFile::encodeName(FolderFile(QStringLiteral("ZelkoTA_History2006.mdb.old"))).constData(),
+                1000, 1000),
+        0);
     WriteFile(FolderFile(QStringLiteral("ZelkoTA_History2004.mdb.part.txt")), "a file of the user's");
     const auto kept = Entries();
     struct Leftover {
@@ -423,9 +425,9 @@ TEST_F(KilledCopies, ACopyKilledAtItsLastRenameLeavesOnlyWholeCopiesUnderTheirNa
             ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
             const QString hidden = QLatin1Char('.') + QFileInfo(k.target).fileName() + QLatin1Char('.');
             const auto left = Entries();
-            EXPECT_TRUE(std::any_of(left.begin(), left.end(),
-                                    [&](const auto& entry) { return entry.first.starts_with(hidden.toStdString()); }))
-                << "killed elsewhere";
+            EXPECT_TRUE(std::any_of(left.begin(), left.end(), [&](const auto& entry) {
+                return entry.first.starts_with(hidden.toStdString());
+            })) << "killed elsewhere";
 
             ASSERT_TRUE(Start()) << prompt.Texts().join(QLatin1Char('\n')).toStdString();
             MainConnection().Close();
