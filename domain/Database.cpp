@@ -6,6 +6,7 @@
 #include "Startup.h"
 #include "WriteFailure.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -32,8 +33,17 @@ namespace brevola {
 DatabaseError::DatabaseError(int number, const QString& text)
     : std::runtime_error(text.toStdString()), number_(number), text_(text) {}
 
-CopyError::CopyError(const DatabaseError& error, QString earlierCopyAt)
-    : DatabaseError(error.Number(), error.Text()), earlierCopyAt_(std::move(earlierCopyAt)) {}
+CopyError::CopyError(const DatabaseError& error, QString targetPath, QString earlierCopyAt)
+    : DatabaseError(error.Number(), error.Text()), targetPath_(std::move(targetPath)),
+      earlierCopyAt_(std::move(earlierCopyAt)) {}
+
+QString CopyError::EarlierCopyText() const {
+    return earlierCopyAt_.isEmpty()
+               ? QStringLiteral("The earlier copy %1, if there is one, is kept as it was.")
+                     .arg(QDir::toNativeSeparators(targetPath_))
+               : QStringLiteral("The earlier copy is kept as %1.")
+                     .arg(QDir::toNativeSeparators(earlierCopyAt_));
+}
 
 QString DatabaseErrorText(const DatabaseError& error) {
     return QStringLiteral("Error number: %1\r\n%2").arg(error.Number()).arg(error.Text());
@@ -628,44 +638,61 @@ void Connection::CopyInto(const NewCopy& copy, const QString& shownPath) {
 }
 
 void Connection::BackupTo(const QString& targetPath) {
-    NewCopy copy(BackupPartPath(targetPath), targetPath);
-    // What keeps the copy from being made is named itself, so the user can find it; a copy that
-    // fails while written is told by its own name. Nothing of it stays.
-    const auto fail = [&copy](const DatabaseError& error) {
+    MakeCopy(BackupPartPath(targetPath), targetPath, MainDatabaseSchema(),
+             [this, &targetPath](const NewCopy& copy) { CopyInto(copy, targetPath); });
+}
+
+void MakeCopy(const QString& partPath, const QString& targetPath, const DatabaseSchema& kind,
+              const std::function<void(const NewCopy&)>& write, const std::function<void()>& placed) {
+    NewCopy copy(partPath, targetPath, WholeDatabaseCheck(kind));
+    const auto fail = [&copy, &targetPath](const DatabaseError& error) {
         copy.Undo();
-        throw CopyError(error, copy.EarlierCopyAt());
+        throw CopyError(error, targetPath, copy.EarlierCopyAt());
+    };
+    // What keeps the copy from being made is named itself, so the user can find it.
+    const auto inTheWay = [&copy](int error) {
+        return DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(copy.FailedPath(), error));
     };
     if (const int error = copy.Begin(); error != 0) {
-        fail(DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(copy.FailedPath(), error)));
+        fail(inTheWay(error));
     }
     try {
-        CopyInto(copy, targetPath);
+        write(copy);
     } catch (const DatabaseError& error) {
         fail(error);
     }
     if (const int error = copy.Replace(); error != 0) {
-        fail(DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(copy.FailedPath(), error)));
+        fail(inTheWay(error));
+    }
+    if (placed) {
+        try {
+            placed();
+        } catch (const DatabaseError& error) {
+            fail(error);
+        }
     }
     copy.Finish();
 }
 
-// ---- The held files SQLite writes
+// ---- The held files SQLite reads and writes
 
 namespace {
 
-// SQLite reaches a held file through its descriptor's entry in /proc, which is the file itself,
-// not a name: a VFS of its own takes that address as it is (the usual one resolves it to the
-// file's name now, which another program may have swapped), and SQLite's open, which never follows
-// a link, follows this one entry only, checked to open the file the descriptor holds.
+// SQLite reaches a held file by an address of its own, "/proc/self/fd/N" (HeldFileUri), through a
+// VFS of its own ("brevola-held"), registered beside the default one, which it leaves as it is:
+// its open takes the held descriptor itself (a duplicate of it), never a name, so no name that
+// another program may have swapped is ever opened. Every other file such a connection opens (a
+// database attached to it, its temporary files) goes to the default VFS. The held file is
+// locked by its holder for as long as it is written, and only the holder's one connection opens
+// it: its locks here are the holder's.
 constexpr char HeldVfsName[] = "brevola-held";
 constexpr char HeldPrefix[] = "/proc/self/fd/";
 sqlite3_vfs heldVfs;
 sqlite3_vfs* usualVfs = nullptr;
-sqlite3_syscall_ptr usualOpen = nullptr;
 
 // The descriptor a held file's address names; -1 for any other name (its journal's too).
 int HeldDescriptor(const char* path) {
-    if (std::strncmp(path, HeldPrefix, sizeof HeldPrefix - 1) != 0) {
+    if (!path || std::strncmp(path, HeldPrefix, sizeof HeldPrefix - 1) != 0) {
         return -1;
     }
     const char* digits = path + sizeof HeldPrefix - 1;
@@ -679,6 +706,160 @@ int HeldDescriptor(const char* path) {
     return *digits ? fd : -1;
 }
 
+struct HeldSqliteFile {
+    sqlite3_file base;
+    int fd;
+};
+
+int HeldDescriptorOf(sqlite3_file* file) {
+    return reinterpret_cast<HeldSqliteFile*>(file)->fd;
+}
+
+int HeldClose(sqlite3_file* file) {
+    auto* held = reinterpret_cast<HeldSqliteFile*>(file);
+    if (held->fd >= 0) {
+        ::close(held->fd);
+        held->fd = -1;
+    }
+    return SQLITE_OK;
+}
+
+int HeldRead(sqlite3_file* file, void* out, int amount, sqlite3_int64 offset) {
+    char* to = static_cast<char*>(out);
+    int got = 0;
+    while (got < amount) {
+        const ssize_t read = ::pread(HeldDescriptorOf(file), to + got, static_cast<size_t>(amount - got),
+                                     static_cast<off_t>(offset + got));
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read < 0) {
+            return SQLITE_IOERR_READ;
+        }
+        if (read == 0) {
+            break;
+        }
+        got += static_cast<int>(read);
+    }
+    if (got < amount) {
+        // SQLite's rule for a read past the end: the rest zeroed.
+        std::memset(to + got, 0, static_cast<size_t>(amount - got));
+        return SQLITE_IOERR_SHORT_READ;
+    }
+    return SQLITE_OK;
+}
+
+int HeldWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
+    const char* from = static_cast<const char*>(data);
+    int put = 0;
+    while (put < amount) {
+        const ssize_t wrote = ::pwrite(HeldDescriptorOf(file), from + put, static_cast<size_t>(amount - put),
+                                       static_cast<off_t>(offset + put));
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            // As SQLite's own: a full disk is SQLITE_FULL, any other failure keeps its errno.
+            if (wrote == 0 || errno == ENOSPC) {
+                errno = ENOSPC;
+                return SQLITE_FULL;
+            }
+            return SQLITE_IOERR_WRITE;
+        }
+        put += static_cast<int>(wrote);
+    }
+    return SQLITE_OK;
+}
+
+int HeldTruncate(sqlite3_file* file, sqlite3_int64 size) {
+    return ::ftruncate(HeldDescriptorOf(file), static_cast<off_t>(size)) == 0 ? SQLITE_OK
+                                                                              : SQLITE_IOERR_TRUNCATE;
+}
+
+int HeldSync(sqlite3_file* file, int flags) {
+    const int fd = HeldDescriptorOf(file);
+    return ((flags & SQLITE_SYNC_DATAONLY) ? ::fdatasync(fd) : ::fsync(fd)) == 0 ? SQLITE_OK
+                                                                                 : SQLITE_IOERR_FSYNC;
+}
+
+int HeldFileSize(sqlite3_file* file, sqlite3_int64* size) {
+    struct stat st {};
+    if (::fstat(HeldDescriptorOf(file), &st) != 0) {
+        return SQLITE_IOERR_FSTAT;
+    }
+    *size = st.st_size;
+    return SQLITE_OK;
+}
+
+int HeldLock(sqlite3_file*, int) {
+    return SQLITE_OK;
+}
+int HeldCheckReservedLock(sqlite3_file*, int* reserved) {
+    *reserved = 0;
+    return SQLITE_OK;
+}
+int HeldFileControl(sqlite3_file*, int, void*) {
+    return SQLITE_NOTFOUND;
+}
+int HeldSectorSize(sqlite3_file*) {
+    return 4096;
+}
+int HeldDeviceCharacteristics(sqlite3_file*) {
+    return SQLITE_IOCAP_POWERSAFE_OVERWRITE;
+}
+
+// Version 1: no shared memory, so no WAL; the copies keep their journal in memory.
+const sqlite3_io_methods HeldMethods = {
+    .iVersion = 1,
+    .xClose = HeldClose,
+    .xRead = HeldRead,
+    .xWrite = HeldWrite,
+    .xTruncate = HeldTruncate,
+    .xSync = HeldSync,
+    .xFileSize = HeldFileSize,
+    // The holder's lock is the file's: SQLite's own are no more than a formality here.
+    .xLock = HeldLock,
+    .xUnlock = HeldLock,
+    .xCheckReservedLock = HeldCheckReservedLock,
+    .xFileControl = HeldFileControl,
+    .xSectorSize = HeldSectorSize,
+    .xDeviceCharacteristics = HeldDeviceCharacteristics,
+    .xShmMap = nullptr,
+    .xShmLock = nullptr,
+    .xShmBarrier = nullptr,
+    .xShmUnmap = nullptr,
+    .xFetch = nullptr,
+    .xUnfetch = nullptr,
+};
+
+int HeldOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+    const int held = HeldDescriptor(name);
+    if (held < 0) {
+        return usualVfs->xOpen(usualVfs, name, file, flags, outFlags);
+    }
+    file->pMethods = nullptr;
+    const int fd = ::fcntl(held, F_DUPFD_CLOEXEC, 0);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return SQLITE_CANTOPEN;
+    }
+    // A file held for reading is opened read-only, as SQLite's own open does for a file it may
+    // not write.
+    if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY && (flags & SQLITE_OPEN_READWRITE)) {
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+    }
+    auto* opened = reinterpret_cast<HeldSqliteFile*>(file);
+    opened->fd = fd;
+    opened->base.pMethods = &HeldMethods;
+    if (outFlags) {
+        *outFlags = flags;
+    }
+    return SQLITE_OK;
+}
+
 int HeldFullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
     if (HeldDescriptor(name) < 0) {
         return usualVfs->xFullPathname(usualVfs, name, size, out);
@@ -690,23 +871,6 @@ int HeldFullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
     return SQLITE_OK;
 }
 
-int OpenHeldOrNamed(const char* path, int flags, int mode) {
-    const int held = HeldDescriptor(path);
-    if (held < 0) {
-        return reinterpret_cast<int (*)(const char*, int, int)>(usualOpen)(path, flags, mode);
-    }
-    const int fd = ::open(path, (flags & ~(O_NOFOLLOW | O_CREAT | O_EXCL)) | O_CLOEXEC);
-    struct stat opened {};
-    struct stat own {};
-    if (fd >= 0 && (::fstat(fd, &opened) != 0 || ::fstat(held, &own) != 0 || !S_ISREG(opened.st_mode) ||
-                    opened.st_dev != own.st_dev || opened.st_ino != own.st_ino)) {
-        ::close(fd);
-        errno = ESTALE;
-        return -1;
-    }
-    return fd;
-}
-
 void RegisterHeldVfs() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -714,21 +878,79 @@ void RegisterHeldVfs() {
         heldVfs = *usualVfs;
         heldVfs.zName = HeldVfsName;
         heldVfs.pNext = nullptr;
+        heldVfs.szOsFile = std::max(usualVfs->szOsFile, static_cast<int>(sizeof(HeldSqliteFile)));
+        heldVfs.xOpen = HeldOpen;
         heldVfs.xFullPathname = HeldFullPathname;
-        usualOpen = usualVfs->xGetSystemCall(usualVfs, "open");
-        usualVfs->xSetSystemCall(usualVfs, "open", reinterpret_cast<sqlite3_syscall_ptr>(OpenHeldOrNamed));
         sqlite3_vfs_register(&heldVfs, 0);
     });
+}
+
+QString HeldUri(const HeldFile& held, const char* parameters) {
+    RegisterHeldVfs();
+    return QStringLiteral("file:%1%2?vfs=%3&%4")
+        .arg(QLatin1String(HeldPrefix))
+        .arg(held.Descriptor())
+        .arg(QLatin1String(HeldVfsName), QLatin1String(parameters));
+}
+
+quint32 BigEndian32(const unsigned char* at) {
+    return quint32(at[0]) << 24 | quint32(at[1]) << 16 | quint32(at[2]) << 8 | quint32(at[3]);
 }
 
 } // namespace
 
 QString HeldFileUri(const HeldFile& held) {
-    RegisterHeldVfs();
-    return QStringLiteral("file:%1%2?vfs=%3&mode=rw")
-        .arg(QLatin1String(HeldPrefix))
-        .arg(held.Descriptor())
-        .arg(QLatin1String(HeldVfsName));
+    return HeldUri(held, "mode=rw");
+}
+
+bool HoldsWholeDatabase(const HeldFile& held, const DatabaseSchema& required) {
+    const int fd = held.Descriptor();
+    struct stat st {};
+    unsigned char header[100];
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::pread(fd, header, sizeof header, 0) != static_cast<ssize_t>(sizeof header) ||
+        std::memcmp(header, SqliteHeader.constData(), static_cast<size_t>(SqliteHeader.size())) != 0) {
+        return false;
+    }
+    const quint32 pageSize =
+        header[16] == 0 && header[17] == 1 ? 65536u : quint32(header[16]) << 8 | header[17];
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0 ||
+        st.st_size % pageSize != 0) {
+        return false;
+    }
+    // The page count in the header is valid when its version stamp matches the change counter
+    // (every SQLite since 3.7.0): a file of another size was cut short, or grown by another hand.
+    if (BigEndian32(header + 92) == BigEndian32(header + 24) &&
+        static_cast<qint64>(BigEndian32(header + 28)) * pageSize != st.st_size) {
+        return false;
+    }
+    sqlite3* db = nullptr;
+    bool whole = sqlite3_open_v2(HeldUri(held, "mode=ro&immutable=1").toUtf8().constData(), &db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+    sqlite3_stmt* columns = nullptr;
+    whole = whole && sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?)", -1, &columns, nullptr) ==
+                         SQLITE_OK;
+    for (auto table = required.begin(); whole && table != required.end(); ++table) {
+        const QByteArray name = table->name.toUtf8();
+        sqlite3_bind_text(columns, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        QStringList present;
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(columns)) == SQLITE_ROW) {
+            present << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(columns, 0)));
+        }
+        sqlite3_reset(columns);
+        whole = rc == SQLITE_DONE && !present.isEmpty();
+        for (const QString& column : table->columns) {
+            whole = whole && present.contains(column, Qt::CaseInsensitive);
+        }
+    }
+    sqlite3_finalize(columns);
+    sqlite3_close(db);
+    return whole;
+}
+
+std::function<bool(const HeldFile&)> WholeDatabaseCheck(const DatabaseSchema& required) {
+    return [required](const HeldFile& held) { return HoldsWholeDatabase(held, required); };
 }
 
 // ---- Statement

@@ -40,10 +40,15 @@ private:
 // was none) unless EarlierCopyAt() names where it is now.
 class CopyError : public DatabaseError {
 public:
-    CopyError(const DatabaseError& error, QString earlierCopyAt);
+    CopyError(const DatabaseError& error, QString targetPath, QString earlierCopyAt);
+    const QString& TargetPath() const { return targetPath_; }
     const QString& EarlierCopyAt() const { return earlierCopyAt_; }
+    // Where the earlier copy is, as a sentence for the message: "The earlier copy /p/X.mdb, if
+    // there is one, is kept as it was." or "The earlier copy is kept as /p/X.mdb.old."
+    QString EarlierCopyText() const;
 
 private:
+    QString targetPath_;
     QString earlierCopyAt_;
 };
 
@@ -203,7 +208,7 @@ public:
     // while open); a failure is told by shownPath, the name the user knows the copy by.
     void CopyInto(const NewCopy& copy, const QString& shownPath);
     // A consistent copy at targetPath (written as targetPath.part, then in place of the earlier
-    // one). Throws CopyError, which tells where the earlier copy is.
+    // one: MakeCopy). Throws CopyError, which tells where the earlier copy is.
     void BackupTo(const QString& targetPath);
 
     QSqlDatabase& Db() { return db_; }
@@ -247,6 +252,25 @@ QString DatabaseUri(const QString& path, const QString& mode);
 // The address through which SQLite opens the held file itself, whatever is at its name now (the
 // names of the program's copies are in Startup.h; they are made and removed through OwnFiles.h).
 QString HeldFileUri(const HeldFile& held);
+
+// Whether the held file is a whole database of this system that has the tables and columns of
+// `required`: SQLite's header, a size that is the page count its header gives (a copy cut short
+// is not whole), and the schema read through the held file itself, read-only and immutable (no
+// name is opened, nothing beside it looked for or written). Reads the first page and the schema
+// only, whatever the file's size.
+bool HoldsWholeDatabase(const HeldFile& held, const DatabaseSchema& required);
+// The same as the check NewCopy and RecoverEarlierCopy (OwnFiles.h) take.
+std::function<bool(const HeldFile&)> WholeDatabaseCheck(const DatabaseSchema& required);
+
+// Makes one copy of a database in the program's folder, the one way (NewCopy, OwnFiles.h): its
+// part is made and held (what killed runs left around the target is settled first), `write`
+// writes the new copy into it, the copy takes the target's place, `placed` finishes what the copy
+// is for (a failure there still puts the earlier copy back), and the earlier copy's second name
+// goes. `kind` is the schema a whole copy at the target has. Throws CopyError: what is in the way
+// by its own name in the program's words, or the failure of `write` or `placed`, with where the
+// earlier copy is now; other exceptions pass through, the earlier copy back under its name too.
+void MakeCopy(const QString& partPath, const QString& targetPath, const DatabaseSchema& kind,
+              const std::function<void(const NewCopy&)>& write, const std::function<void()>& placed = {});
 
 // Checks a file before it is opened, without writing anything: it exists, starts with the
 // SQLite header, and it and its folder can be written. Throws DatabaseError with one clear message.

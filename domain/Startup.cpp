@@ -68,25 +68,34 @@ void RemoveKilledCopies() {
     const QString compacted = ProgramFile(CompactBackupFileName);
     RemoveProgramLeftover(BackupPartPath(exitCopy));
     RemoveProgramLeftover(ProgramFile(CompactFileName));
-    QStringList copies{exitCopy, compacted};
-    // The years' archives: their parts and their earlier archives' second names.
-    static const QRegularExpression archive(QStringLiteral("^(ZelkoTA_History[0-9]{4}\\.mdb)\\.(part|old)$"));
+    QStringList archives;
+    // The years' archives: their parts, their earlier archives' second names, and the hidden names
+    // an archive passes through on its way to its name.
+    static const QRegularExpression archive(QStringLiteral(
+        "^(?:(ZelkoTA_History[0-9]{4}\\.mdb)\\.(part|old)|\\.(ZelkoTA_History[0-9]{4}\\.mdb)\\.[0-9a-z]+)$"));
     const QDir folder(ProgramFolder());
-    for (const QString& name : folder.entryList({QStringLiteral("ZelkoTA_History*.mdb.*")},
-                                                QDir::Files | QDir::System | QDir::Hidden)) {
+    for (const QString& name : folder.entryList(
+             {QStringLiteral("ZelkoTA_History*.mdb.*"), QStringLiteral(".ZelkoTA_History*.mdb.*")},
+             QDir::AllEntries | QDir::System | QDir::Hidden)) {
         const QRegularExpressionMatch match = archive.match(name);
         if (!match.hasMatch()) {
             continue;
         }
-        const QString archivePath = folder.filePath(match.captured(1));
+        const QString archivePath = folder.filePath(match.captured(1) + match.captured(3));
         if (match.captured(2) == QStringLiteral("part")) {
             RemoveProgramLeftover(BackupPartPath(archivePath));
-        } else if (!copies.contains(archivePath)) {
-            copies << archivePath;
+        } else if (!archives.contains(archivePath)) {
+            archives << archivePath;
         }
     }
-    for (const QString& copy : copies) {
-        RecoverEarlierCopy(copy);
+    // Each copy's earlier copy and hidden names are settled once its part is gone (a part that a
+    // running copy still holds stays, and so does all around that copy's name).
+    const WholeCopyCheck wholeDatabase = WholeDatabaseCheck(MainDatabaseSchema());
+    RecoverEarlierCopy(exitCopy, wholeDatabase);
+    RecoverEarlierCopy(compacted, wholeDatabase);
+    const WholeCopyCheck wholeArchive = WholeDatabaseCheck(ArchiveDatabaseSchema());
+    for (const QString& copy : archives) {
+        RecoverEarlierCopy(copy, wholeArchive);
     }
 }
 

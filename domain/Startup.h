@@ -36,7 +36,9 @@ inline QString BackupPartPath(const QString& targetPath) {
 }
 
 // Removes what copies of the database that were killed while they were written left in the
-// program's folder (RemoveLeftCopy: never a copy that a running program still writes); the
+// program's folder (RemoveProgramLeftover, RecoverEarlierCopy: never a copy that a running program
+// still writes): their parts, and the earlier copies' second names and the hidden names beside a
+// whole copy; where a copy's name holds none, the earlier or hidden whole copy gets it. The
 // finished copies and every other file stay.
 void RemoveKilledCopies();
 

@@ -40,14 +40,20 @@ inline QString TemporaryFolderFullText(const QString& folder) {
 // The same for a file the program makes itself (a copy, an export) and holds while it writes it
 // (OwnFiles.h), in the program's own words where the system's would mislead: the name is held by
 // another copy being written (EBUSY), another program put another file at its name meanwhile
-// (ESTALE), a folder stands at its name (EISDIR), or another user's file does, which this one
-// cannot remove (EPERM).
+// (ESTALE), another file (EEXIST), a link (ELOOP) or a folder (EISDIR) stands at its name, or
+// another user's file does, which this one cannot remove (EPERM).
 inline QString CannotWriteOwnFileText(const QString& path, int systemError) {
     if (systemError == EBUSY) {
         return CannotWriteText(path, 0, QStringLiteral("another copy is being written"));
     }
     if (systemError == ESTALE) {
         return CannotWriteText(path, 0, QStringLiteral("another program put a file in its place"));
+    }
+    if (systemError == EEXIST) {
+        return CannotWriteText(path, 0, QStringLiteral("another file is in its place"));
+    }
+    if (systemError == ELOOP) {
+        return CannotWriteText(path, 0, QStringLiteral("a link is in its place"));
     }
     if (systemError == EISDIR) {
         return CannotWriteText(path, 0, QStringLiteral("a folder is in its place"));

@@ -1,6 +1,7 @@
 #include "OwnFiles.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -212,21 +213,44 @@ bool LockedByAnyone(const struct stat& st) {
     return false;
 }
 
+// A fresh name beside `name` that no other program can know: hidden, the name's own with random
+// letters and digits after it (RecoverEarlierCopy knows them by that form).
+QString FreshName(const QString& name) {
+    const QFileInfo info(name);
+    return info.path() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
+           QString::number(QRandomGenerator::system()->generate64(), 36);
+}
+
+// Whether `fileName` is one of the fresh names (FreshName) of the file named `name`.
+bool IsFreshNameOf(const QString& fileName, const QString& name) {
+    const QString prefix = QLatin1Char('.') + name + QLatin1Char('.');
+    if (!fileName.startsWith(prefix) || fileName.size() == prefix.size()) {
+        return false;
+    }
+    for (qsizetype at = prefix.size(); at < fileName.size(); ++at) {
+        const QChar c = fileName.at(at);
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Puts the held file at `name` in place of what is there: it first gets a fresh name that no
 // other program can know, from its descriptor, and only that name is renamed; the result is
 // checked against the descriptor. 0 when `name` holds the file now; ESTALE when another file is
-// there afterwards; otherwise the errno.
+// there afterwards; otherwise the errno. A kill between the two steps leaves the file under its
+// fresh name too: RecoverEarlierCopy settles it.
 int PutHeldFile(const HeldFile& held, const QString& name) {
     const Parent parent(name);
     if (parent.Fd() < 0) {
         return errno;
     }
-    const QString folder = QFileInfo(name).path();
     QByteArray fresh;
     for (int turn = 0;; ++turn) {
-        fresh = "." + QByteArray(parent.Name()) + "." +
-                QByteArray::number(QRandomGenerator::system()->generate64(), 36);
-        const int error = NameHeldFile(held, folder + QLatin1Char('/') + QFile::decodeName(fresh));
+        const QString freshPath = FreshName(name);
+        fresh = QFile::encodeName(QFileInfo(freshPath).fileName());
+        const int error = NameHeldFile(held, freshPath);
         if (error == 0) {
             break;
         }
@@ -253,9 +277,7 @@ bool HasNoName(const HeldFile& held) {
 // Replaces `held`, a file that has no name left, by a new owner-only file beside `near` holding
 // what it holds (under a fresh name, removed once the copy has a name of its own).
 void TakeCopyOfHeld(HeldFile& held, const QString& near) {
-    const QFileInfo info(near);
-    const QString fresh = info.path() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
-                          QString::number(QRandomGenerator::system()->generate64(), 36);
+    const QString fresh = FreshName(near);
     const int fd = CreateNewPrivateFile(fresh);
     HeldFile again;
     if (fd < 0 || !again.Hold(fd, fresh)) {
@@ -465,33 +487,153 @@ QString EarlierCopyPath(const QString& target) {
     return target + QStringLiteral(".old");
 }
 
-void RecoverEarlierCopy(const QString& target) {
-    const QString old = EarlierCopyPath(target);
+namespace {
+
+// What is at one of a copy's names: the regular file there, held, and whether it is a whole copy.
+struct AtName {
     struct stat st {};
-    if (::lstat(QFile::encodeName(old).constData(), &st) != 0) {
-        return;
+    bool present = false;
+    bool busy = false; // a regular file that a running copy holds
+    bool whole = false;
+    HeldFile file;
+    // The same file at another name, already held here (a copy's names are links of one file
+    // while it moves): held through that one.
+    const AtName* alias = nullptr;
+
+    bool Regular() const { return present && S_ISREG(st.st_mode); }
+    bool Folder() const { return present && S_ISDIR(st.st_mode); }
+    const HeldFile* Held() const { return file.IsHeld() ? &file : alias ? &alias->file : nullptr; }
+};
+
+AtName LookAt(const QString& path, const WholeCopyCheck& isWhole,
+              std::initializer_list<const AtName*> heldHere = {}) {
+    AtName at;
+    at.present = ::lstat(QFile::encodeName(path).constData(), &at.st) == 0;
+    if (!at.Regular()) {
+        return at;
     }
-    // A link there is no copy: it goes itself.
-    if (!S_ISREG(st.st_mode)) {
-        RemoveProgramLeftover(old);
-        return;
-    }
-    if (::lstat(QFile::encodeName(target).constData(), &st) != 0) {
-        // Its name back from the file held, never over another name, and only then it loses
-        // its second name.
-        HeldFile kept;
-        if (errno == ENOENT && kept.TakeExisting(old) && NameHeldFile(kept, target) == 0) {
-            RemoveHeldEntry(kept, old, Owners::Any);
+    for (const AtName* other : heldHere) {
+        if (other->file.IsHeld() && SameFile(other->st, at.st)) {
+            at.alias = other;
+            at.whole = other->whole;
+            return at;
         }
-    } else if (S_ISREG(st.st_mode)) {
-        RemoveProgramLeftover(old);
+    }
+    if (at.file.TakeExisting(path)) {
+        at.whole = isWhole && isWhole(at.file);
+    } else {
+        at.busy = at.file.Error() == 0;
+    }
+    return at;
+}
+
+// Removes a leftover found at path, with its journal files: the very file held when it is held,
+// else whatever RemoveProgramLeftover removes (a link itself, never a folder nor a held file).
+int RemoveLeftover(const AtName& at, const QString& path) {
+    const HeldFile* held = at.Held();
+    if (!held) {
+        return RemoveProgramLeftover(path);
+    }
+    const int journals = RemoveJournals(path, Owners::Any);
+    const int file = RemoveHeldEntry(*held, path, Owners::Any);
+    return file != 0 ? file : journals;
+}
+
+// Gives the held file the name `name` where that is free: nothing is there, or a link (no copy: it
+// goes itself, only while it is that very link). 0 when `name` holds the file now; EEXIST when a
+// file or folder has it.
+int GiveFreeName(const HeldFile& held, const QString& name) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(name).constData(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode)) {
+            return EEXIST;
+        }
+        const Parent parent(name);
+        if (parent.Fd() < 0) {
+            return errno;
+        }
+        if (const int error = RemoveEntry(parent.Fd(), parent.Name(), &st, Owners::Any); error != 0) {
+            return error;
+        }
+    }
+    return NameHeldFile(held, name);
+}
+
+// What took a name that a held file could not be given (EEXIST): ELOOP for a link, EISDIR for a
+// folder, else EEXIST (another file), so that the message says it in the program's own words.
+int WhatIsAt(const QString& name) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(name).constData(), &st) != 0) {
+        return EEXIST;
+    }
+    return S_ISLNK(st.st_mode) ? ELOOP : S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+}
+
+} // namespace
+
+void RecoverEarlierCopy(const QString& target, const WholeCopyCheck& isWhole) {
+    const QString old = EarlierCopyPath(target);
+    const AtName named = LookAt(target, isWhole);
+    const AtName second = LookAt(old, isWhole, {&named});
+    // A copy at work holds the name or the second name: what is around them is its own.
+    if (named.busy || second.busy) {
+        return;
+    }
+    // Whether a whole copy is under the name, or else under the second name.
+    bool kept = named.whole;
+    if (second.present && !second.Regular()) {
+        // A link there is no copy: it goes itself. A folder stays (the next copy names it).
+        if (!second.Folder()) {
+            RemoveProgramLeftover(old);
+        }
+    } else if (second.present && (named.whole || second.alias)) {
+        // Beside a whole copy, or a second name of the very file at the name: a leftover.
+        RemoveLeftover(second, old);
+    } else if (second.file.IsHeld() && GiveFreeName(second.file, target) == 0) {
+        // Its name back from the file held, never over another file, and only then it loses its
+        // second name.
+        RemoveHeldEntry(second.file, old, Owners::Any);
+        kept = second.whole;
+    } else {
+        // The name is taken by something that is no whole copy (a folder, say), or this account
+        // cannot hold the file: it stays under its second name.
+        kept = kept || second.whole;
+    }
+    // The hidden names a copy passed through when it was killed (PutHeldFile, TakeCopyOfHeld).
+    const QFileInfo info(target);
+    const QDir folder(info.path());
+    for (const QString& name : folder.entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (!IsFreshNameOf(name, info.fileName())) {
+            continue;
+        }
+        const QString hidden = folder.filePath(name);
+        const AtName at = LookAt(hidden, isWhole, {&named, &second});
+        if (!at.present || at.busy || at.Folder()) {
+            continue;
+        }
+        if (at.Regular() && !at.alias && !kept) {
+            // Where no whole copy has a name, this may be the only one: one this account cannot
+            // read stays, a whole one gets the name (or the second name), and only then loses
+            // the hidden one.
+            if (!at.file.IsHeld()) {
+                continue;
+            }
+            if (at.whole) {
+                if (GiveFreeName(at.file, target) != 0 && GiveFreeName(at.file, old) != 0) {
+                    continue;
+                }
+                kept = true;
+            }
+        }
+        RemoveLeftover(at, hidden);
     }
 }
 
 // ---- NewCopy
 
-NewCopy::NewCopy(QString partPath, QString targetPath)
-    : partPath_(std::move(partPath)), target_(std::move(targetPath)) {}
+NewCopy::NewCopy(QString partPath, QString targetPath, WholeCopyCheck isWhole)
+    : partPath_(std::move(partPath)), target_(std::move(targetPath)), isWhole_(std::move(isWhole)) {}
 
 NewCopy::~NewCopy() {
     if (replaced_ && !finished_) {
@@ -531,23 +673,52 @@ int NewCopy::Begin() {
         part_.Release();
         return error;
     };
-    RecoverEarlierCopy(target_);
-    if (const int error = RemoveProgramLeftover(EarlierCopyPath(target_)); error != 0) {
-        return fail(EarlierCopyPath(target_), error);
-    }
+    RecoverEarlierCopy(target_, isWhole_);
+    const QString old = EarlierCopyPath(target_);
     struct stat st {};
+    int inTheWay = 0;
     if (::lstat(QFile::encodeName(target_).constData(), &st) != 0) {
         if (errno != ENOENT) {
             return fail(target_, errno);
         }
     } else if (S_ISDIR(st.st_mode)) {
-        return fail(target_, EISDIR);
+        inTheWay = EISDIR;
     } else if (S_ISREG(st.st_mode) && !earlier_.TakeExisting(target_)) {
         // Kept only while it is held: another user's copy this account cannot read is in the way.
         const int error = earlier_.Error();
         return fail(target_, error == 0                                    ? EBUSY
                              : error == EACCES && st.st_uid != ::geteuid() ? EPERM
                                                                            : error);
+    }
+    // What is still under the second name after RecoverEarlierCopy: a leftover beside a whole copy,
+    // else the earlier copy itself (the name holding none), or something in the way.
+    struct stat second {};
+    if (::lstat(QFile::encodeName(old).constData(), &second) == 0) {
+        if (earlier_.IsHeld() && isWhole_ && isWhole_(earlier_)) {
+            if (const int error = RemoveProgramLeftover(old); error != 0) {
+                return fail(old, error);
+            }
+        } else if (!S_ISREG(second.st_mode)) {
+            const int error = S_ISDIR(second.st_mode) ? EISDIR : RemoveProgramLeftover(old);
+            if (error != 0) {
+                return fail(old, error);
+            }
+        } else {
+            // It stays there until the new copy has the name: held, so that a failure puts it
+            // back; another user's that this account cannot read is left as it is.
+            HeldFile aside;
+            if (aside.TakeExisting(old)) {
+                earlier_ = std::move(aside);
+            } else if (aside.Error() == 0) {
+                return fail(old, EBUSY);
+            } else {
+                earlier_.Release();
+            }
+            earlierAside_ = true;
+        }
+    }
+    if (inTheWay != 0) {
+        return fail(target_, inTheWay);
     }
     failed_.clear();
     return 0;
@@ -560,11 +731,12 @@ int NewCopy::Replace() {
     if (!NamesHeldFile(part_, partPath_)) {
         return ESTALE;
     }
-    if (earlier_.IsHeld()) {
-        if (const int error = NameHeldFile(earlier_, EarlierCopyPath(target_)); error != 0) {
+    const QString old = EarlierCopyPath(target_);
+    if (earlier_.IsHeld() && !(earlierAside_ && NamesHeldFile(earlier_, old))) {
+        if (const int error = NameHeldFile(earlier_, old); error != 0) {
             if (!HasNoName(earlier_)) {
-                failed_ = EarlierCopyPath(target_);
-                return error;
+                failed_ = old;
+                return error == EEXIST ? WhatIsAt(old) : error;
             }
             // Another program removed it meanwhile: there is no earlier copy to keep.
             earlier_.Release();
@@ -597,7 +769,8 @@ bool NewCopy::Undo() {
     }
     replaced_ = false;
     if (!earlier_.IsHeld()) {
-        // There was none: the new copy leaves the target, only while it is there.
+        // There was none (or one this account cannot hold stays under its second name): the new
+        // copy leaves the target, only while it is there.
         RemoveHeldEntry(part_, target_, Owners::Any);
         return true;
     }
@@ -626,6 +799,11 @@ bool NewCopy::Undo() {
 
 void NewCopy::Finish() {
     DropEarlier();
+    if (earlierAside_ && !earlier_.IsHeld()) {
+        // Found under its second name and not this account's to hold: with the new copy at the
+        // name beside it, that name is a leftover now.
+        RemoveProgramLeftover(EarlierCopyPath(target_));
+    }
     finished_ = true;
     RemovePart();
     earlier_.Release();
@@ -633,13 +811,23 @@ void NewCopy::Finish() {
 }
 
 QString NewCopy::EarlierCopyAt() const {
-    if (replaced_ || finished_ || !earlier_.IsHeld() || NamesHeldFile(earlier_, target_)) {
+    if (replaced_ || finished_) {
+        return {};
+    }
+    const QString old = EarlierCopyPath(target_);
+    if (!earlier_.IsHeld()) {
+        // A file under the second name is the earlier copy where it was found there, or where the
+        // name holds no file of its own (a folder is in its place, say).
+        struct stat st {};
+        const bool aside = ::lstat(QFile::encodeName(old).constData(), &st) == 0 && S_ISREG(st.st_mode);
+        const bool named = ::lstat(QFile::encodeName(target_).constData(), &st) == 0 && S_ISREG(st.st_mode);
+        return aside && (earlierAside_ || !named) ? old : QString();
+    }
+    if (NamesHeldFile(earlier_, target_)) {
         return {};
     }
     // Under its second name, or else the fresh one it was written anew under.
-    return NamesHeldFile(earlier_, EarlierCopyPath(target_)) || !NamesHeldFile(earlier_, earlier_.Path())
-               ? EarlierCopyPath(target_)
-               : earlier_.Path();
+    return NamesHeldFile(earlier_, old) || !NamesHeldFile(earlier_, earlier_.Path()) ? old : earlier_.Path();
 }
 
 } // namespace brevola

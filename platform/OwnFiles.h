@@ -13,13 +13,19 @@
 //   earlier copy's place by renaming only a fresh name no other program knows, and the earlier copy
 //   keeps or gets back its name on any failure;
 // - the program's own fixed names in its own folder are its leftovers whoever made them
-//   (RemoveProgramLeftover); in the user's other folders only the user's own files go.
-// Every writer of files goes through here; the copies of the database too (their journal files
-// beside them included).
+//   (RemoveProgramLeftover); in the user's other folders only the user's own files go. An earlier
+//   copy's second name, and the hidden names a copy passes through, are leftovers only while the
+//   copy's name beside them holds a whole copy (RecoverEarlierCopy).
+// What goes through here: the copies of the database (the copy on exit, the compaction's, the
+// years' archives, the restore's private copy of an archive, with the journal files beside them),
+// the export to Excel's workbook and its folder, and the pictures and photos written from the
+// database (and their removal). The log export and a report's PDF are written by the name the
+// user chose (QSaveFile), not through here.
 #include "HeldFile.h"
 
 #include <QString>
 #include <array>
+#include <functional>
 #include <sys/types.h>
 
 namespace brevola {
@@ -88,9 +94,19 @@ int RemoveHeldDatabaseFiles(const HeldFile& held, const QString& name = {});
 // and cannot be removed by this one; otherwise the errno.
 int RemoveProgramLeftover(const QString& path);
 
-// An earlier copy that a run which did not finish left only under its second name (`target`.old)
-// gets its own name back; when `target` is a copy again, the second name is a leftover and goes.
-void RecoverEarlierCopy(const QString& target);
+// Whether the regular file held is a whole copy of the kind made at a copy's name (for the
+// database's copies: a whole database of this system, WholeDatabaseCheck in Database.h).
+using WholeCopyCheck = std::function<bool(const HeldFile&)>;
+
+// Settles what runs that did not finish left around a copy's name `target` in the program's folder:
+// its second name (`target`.old) and the hidden names a copy passes through (`.`target`.`letters).
+// While `target` holds a whole copy they are leftovers and go (whoever made them); otherwise the
+// earlier copy under its second name gets its name back where that is free (a link there goes
+// itself), else stays under its second name, and a whole copy found only under a hidden name gets
+// the name (or, where that is taken, the second name). A link is never followed, a folder never
+// removed, and nothing that a running copy holds is touched (a copy at work holding the copy's
+// name or its second name is left to it whole). A hidden name that holds no whole copy goes.
+void RecoverEarlierCopy(const QString& target, const WholeCopyCheck& isWhole);
 
 // The second name an earlier copy has while a new one takes its place.
 QString EarlierCopyPath(const QString& target);
@@ -103,24 +119,29 @@ QString EarlierCopyPath(const QString& target);
 // descriptor, checked afterwards. On any failure after the earlier copy got its second name it
 // gets its own name back unless that name verifiably holds the new copy (Undo; also when this
 // object goes unfinished). Whatever another program swaps in at a name is never written, nor
-// renamed over the earlier copy.
+// renamed over the earlier copy. An earlier copy found only under its second name (the target
+// holding no whole copy: a folder, say) stays there, held, until the new copy has the name, and
+// failures say so (EarlierCopyAt). The sequence of these steps, with its messages, is MakeCopy
+// (Database.h).
 class NewCopy {
 public:
-    NewCopy(QString partPath, QString targetPath);
+    // `isWhole` tells whether a file at the target is a whole copy (RecoverEarlierCopy).
+    NewCopy(QString partPath, QString targetPath, WholeCopyCheck isWhole);
     ~NewCopy();
     NewCopy(const NewCopy&) = delete;
     NewCopy& operator=(const NewCopy&) = delete;
 
-    // Clears what a killed run left at the part's name and at the earlier copy's second name, makes
-    // the part and holds the earlier copy. 0, or the errno with FailedPath() the name in the way
-    // (EBUSY: another copy holds it; EPERM: another user's; EISDIR: a folder).
+    // Clears what a killed run left at the part's name, and around the target (RecoverEarlierCopy),
+    // makes the part and holds the earlier copy. 0, or the errno with FailedPath() the name in the
+    // way (EBUSY: another copy holds it; EPERM: another user's; EISDIR: a folder).
     int Begin();
     const HeldFile& Part() const { return part_; }
     const QString& TargetPath() const { return target_; }
     const QString& FailedPath() const { return failed_; }
 
     // Puts the part, written, at the target. 0 when the target holds it now; otherwise the errno
-    // (ESTALE: another program put a file at a name meanwhile) with the earlier copy back.
+    // (ESTALE: another program put a file at a name meanwhile; EEXIST, ELOOP, EISDIR: a file, link
+    // or folder took the earlier copy's second name) with the earlier copy back.
     int Replace();
     // The earlier copy's second name goes (the copy itself stays held, so Undo still can put it
     // back). 0, or the errno with FailedPath().
@@ -128,19 +149,25 @@ public:
     // Undoes Replace: the earlier copy back under its name, or, when there was none, the new one
     // gone from the target. Whether the earlier copy (if any) is under its own name afterwards.
     bool Undo();
-    // Done: the part's and the earlier copy's other names go; nothing is undone any more.
+    // Done: the part's and the earlier copy's other names go (also an earlier copy's second name this
+    // account could not hold: the name beside it holds a whole copy now); nothing is undone any more.
     void Finish();
 
-    // Where the earlier copy is now when it is not under its own name (after a failure), else "".
+    // Where the earlier copy is now when it is not under its own name (after a failure; also one
+    // that was found only under its second name), else "".
     QString EarlierCopyAt() const;
 
 private:
     void RemovePart();
     QString partPath_;
     QString target_;
+    WholeCopyCheck isWhole_;
     QString failed_;
     HeldFile part_;
     HeldFile earlier_;
+    // The earlier copy was found under its second name only (held in earlier_ when this account
+    // can; otherwise left as it is until the new copy has the name).
+    bool earlierAside_ = false;
     bool replaced_ = false;
     bool finished_ = false;
 };

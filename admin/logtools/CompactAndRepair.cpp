@@ -24,11 +24,6 @@ bool CompactAndRepair(const QString& caller) {
     const QString compactPath = ProgramFile(CompactFileName);
     const QString backupPath = ProgramFile(CompactBackupFileName);
     bool timeoutChanged = false;
-    // Held until it has its name, so that a start of the program meanwhile leaves it alone.
-    NewCopy copy(compactPath, backupPath);
-    const auto fileFailure = [&copy](int error) {
-        return DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(copy.FailedPath(), error));
-    };
     try {
         // VACUUM builds the whole compacted database before it writes it back.
         SpillToDisk spill(db, InOrderCacheKibibytes);
@@ -41,23 +36,19 @@ bool CompactAndRepair(const QString& caller) {
             }
             tx.Commit();
         });
-        // The copy as it was before; it becomes the backup only once the compaction has passed,
-        // and is told by that name. A leftover of an earlier run, whoever made it, goes first.
-        if (const int error = copy.Begin(); error != 0) {
-            throw fileFailure(error);
-        }
-        db.CopyInto(copy, backupPath);
-        NamingWriteFailures(db, db.Path(), [&] {
-            db.Execute(QStringLiteral("VACUUM"));
-            // Moves the compacted pages into the file itself, so the file shrinks now.
-            db.Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        // The copy as it was before, held until it has its name (so that a start of the program
+        // meanwhile leaves it alone); it becomes the backup only once the compaction has passed,
+        // and is told by that name.
+        MakeCopy(compactPath, backupPath, MainDatabaseSchema(), [&](const NewCopy& copy) {
+            db.CopyInto(copy, backupPath);
+            NamingWriteFailures(db, db.Path(), [&] {
+                db.Execute(QStringLiteral("VACUUM"));
+                // Moves the compacted pages into the file itself, so the file shrinks now.
+                db.Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            });
+            db.SetBusyWait(Connection::BusyWaitMs);
+            timeoutChanged = false;
         });
-        db.SetBusyWait(Connection::BusyWaitMs);
-        timeoutChanged = false;
-        if (const int error = copy.Replace(); error != 0) {
-            throw fileFailure(error);
-        }
-        copy.Finish();
     } catch (const DatabaseError& error) {
         if (timeoutChanged) {
             try {
@@ -66,7 +57,6 @@ bool CompactAndRepair(const QString& caller) {
                 // The connection reports its state at the next statement.
             }
         }
-        copy.Undo();
         cursor.Restore();
         if (IsLockedError(error)) {
             if (caller.isEmpty()) {
@@ -76,7 +66,10 @@ bool CompactAndRepair(const QString& caller) {
                     PromptIcon::Exclamation);
             }
         } else {
-            ShowMessage(QStringLiteral("%1 - %2").arg(error.Number()).arg(error.Text()),
+            // A failed copy also says where the copy before the last compaction is.
+            const auto* copy = dynamic_cast<const CopyError*>(&error);
+            ShowMessage(QStringLiteral("%1 - %2").arg(error.Number()).arg(error.Text()) +
+                            (copy ? QStringLiteral("\n\n") + copy->EarlierCopyText() : QString()),
                         PromptIcon::Exclamation);
         }
         return false;

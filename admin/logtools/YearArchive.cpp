@@ -329,27 +329,18 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
     // The new archive is made new and held until it has the archive's name (or is gone): SQLite
     // writes only that file, and whatever another program puts at a name meanwhile is neither
     // written nor named the archive. An earlier archive of the year is held from the start and
-    // keeps or gets back its name on any failure. What keeps the archive from being made stands
-    // at the name told, so the user can find it; a failed copy of the template is told by the
-    // archive's name.
-    NewCopy copy(BackupPartPath(archivePath), archivePath);
-    const auto fileFailure = [&copy](int error) {
-        return DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(copy.FailedPath(), error));
-    };
-    if (const int error = copy.Begin(); error != 0) {
-        throw fileFailure(error);
-    }
-    errno = 0;
-    if (!CopyIntoHeldFile(templatePath, copy.Part())) {
-        throw DatabaseError(DbErrors::FileMissing, CannotWriteText(archivePath, errno));
-    }
-
+    // keeps or gets back its name on any failure (MakeCopy). A failed copy of the template is told
+    // by the archive's name.
     Connection& db = MainConnection();
-    try {
-        SpillToDisk spill(db);
-        // Holds the database's write lock from the first copy to the deletion, so what is
-        // deleted is exactly what was archived.
-        Transaction mainTx(db);
+    SpillToDisk spill(db);
+    // Holds the database's write lock from the first copy to the deletion, so what is deleted is
+    // exactly what was archived.
+    Transaction mainTx(db);
+    const auto write = [&](const NewCopy& copy) {
+        errno = 0;
+        if (!CopyIntoHeldFile(templatePath, copy.Part())) {
+            throw DatabaseError(DbErrors::FileMissing, CannotWriteText(archivePath, errno));
+        }
         Connection archive(QStringLiteral("ArchiveConnection"));
         // The new archive is written under a temporary name; it is told by its own.
         NamingWriteFailures(archive, archivePath, [&] {
@@ -383,9 +374,10 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
         // the new one replaces it in one step; at no moment is neither file under its name.
         progress.SetMaximum(3);
         progress.SetValue(0);
-        if (const int error = copy.Replace(); error != 0) {
-            throw fileFailure(error);
-        }
+    };
+    // The year goes once the new archive has its name; until the commit the earlier archive keeps
+    // its second name, so a commit that fails still puts it back.
+    const auto placed = [&] {
         NamingWriteFailures(db, db.Path(), [&] {
             progress.SetValue(1);
             DeleteYear(db, CalendarHolidayTable, year);
@@ -393,20 +385,10 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
             progress.SetValue(2);
             DeleteYear(db, PersonalLogTable, year);
             progress.SetValue(3);
-            // The earlier archive's second name goes before the year does: a backup that ends
-            // has left none behind. The archive itself stays held until then, so a commit
-            // that fails still puts it back.
-            if (const int error = copy.DropEarlier(); error != 0) {
-                throw fileFailure(error);
-            }
             mainTx.Commit();
         });
-    } catch (...) {
-        // The earlier archive takes its name back; or, when there was none, the new one goes.
-        copy.Undo();
-        throw;
-    }
-    copy.Finish();
+    };
+    MakeCopy(BackupPartPath(archivePath), archivePath, ArchiveDatabaseSchema(), write, placed);
 }
 
 // The year's personal days come back under their archived ids where those are free (no day holds
@@ -737,7 +719,7 @@ std::optional<int> ArchiveYear(const QString& yearText) {
 }
 
 void RecoverInterruptedArchive(const QString& archivePath) {
-    RecoverEarlierCopy(archivePath);
+    RecoverEarlierCopy(archivePath, WholeDatabaseCheck(ArchiveDatabaseSchema()));
 }
 
 qint64 YearRowsInDatabase(int year) {
@@ -760,9 +742,12 @@ bool BackupDatabase(int year, const QString& archivePath, ArchiveProgress* progr
         ReloadAfterArchive();
     } catch (const DatabaseError& error) {
         cursor.Restore();
+        // A failed copy also says where the earlier archive of the year is.
+        const auto* copy = dynamic_cast<const CopyError*>(&error);
         ShowMessage(QStringLiteral("%1 - Backup ZelkoTA.mdb Database was Failed ...!! \n\n%2")
-                        .arg(error.Number())
-                        .arg(error.Text()),
+                            .arg(error.Number())
+                            .arg(error.Text()) +
+                        (copy ? QStringLiteral("\n\n") + copy->EarlierCopyText() : QString()),
                     PromptIcon::Exclamation);
         return false;
     }

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace brevola;
 using brevola::test::DatabaseTest;
@@ -33,15 +34,7 @@ class ConnectionFiles : public ProgramFolderTest {};
 
 // The compaction's copy as it makes it: written into its part, then in place of the target.
 void CompactedCopy(Connection& db, const QString& part, const QString& target) {
-    NewCopy copy(part, target);
-    if (const int error = copy.Begin(); error != 0) {
-        throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(copy.FailedPath(), error));
-    }
-    db.CopyInto(copy, target);
-    if (const int error = copy.Replace(); error != 0) {
-        throw DatabaseError(DbErrors::FileMissing, CannotWriteOwnFileText(copy.FailedPath(), error));
-    }
-    copy.Finish();
+    MakeCopy(part, target, MainDatabaseSchema(), [&](const NewCopy& copy) { db.CopyInto(copy, target); });
 }
 
 TEST_F(ConnectionFiles, MissingFileIsAnErrorAndIsNotCreated) {
@@ -295,7 +288,7 @@ TEST_F(DatabaseTest, SqliteWritesOnlyTheCopysFileHeld) {
         for (const bool written : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (written ? ", a database written" : ", a copy"));
             WriteFileBytes(target, "the earlier copy");
-            NewCopy copy(part, target);
+            NewCopy copy(part, target, WholeDatabaseCheck(MainDatabaseSchema()));
             ASSERT_EQ(copy.Begin(), 0);
             if (written) {
                 ASSERT_TRUE(CopyIntoHeldFile(FolderFile(QStringLiteral("ZelkoTA_History.mdb")), copy.Part()));
@@ -478,6 +471,79 @@ TEST_F(DatabaseTest, ACopyNeverTakesTheFileOfACopyStillWritten) {
 }
 
 // ---- files refused before they are opened
+
+// A copy that fails says what is in the way, in the program's own words, and where the earlier
+// copy is: a link put at the earlier copy's second name while the copy is written, a folder put at
+// the copy's name. The earlier copy then left under its second name stays there through another
+// attempt that fails, and goes once a new copy has the name.
+TEST_F(DatabaseTest, ACopyThatFailsSaysWhereTheEarlierCopyIs) {
+    const QString target = FolderFile(ExitCopyFileName);
+    const QString old = EarlierCopyPath(target);
+    const QString users = FolderFile(QStringLiteral("users.txt"));
+    WriteFileBytes(users, "the user's file");
+    db().BackupTo(target);
+    const QByteArray earlier = ReadFileBytes(target);
+    const auto copyWith = [&](const std::function<void()>& meanwhile) {
+        try {
+            MakeCopy(BackupPartPath(target), target, MainDatabaseSchema(), [&](const NewCopy& copy) {
+                db().CopyInto(copy, target);
+                meanwhile();
+            });
+        } catch (const CopyError& error) {
+            return QStringList{error.Text(), error.EarlierCopyText()};
+        }
+        return QStringList{QStringLiteral("no error")};
+    };
+    const auto inTheWay = [](const QString& path, const char* what) {
+        return QStringLiteral("The file %1 cannot be written: %2 is in its place.")
+            .arg(path, QLatin1String(what));
+    };
+    EXPECT_EQ(copyWith([&] { QFile::link(users, old); }),
+              QStringList(
+                  {inTheWay(old, "a link"),
+                   QStringLiteral("The earlier copy %1, if there is one, is kept as it was.").arg(target)}));
+    EXPECT_EQ(ReadFileBytes(target), earlier);
+    ASSERT_TRUE(QFile::remove(old));
+
+    const QString moved = target + QStringLiteral(".moved");
+    const QStringList aside{inTheWay(target, "a folder"),
+                            QStringLiteral("The earlier copy is kept as %1.").arg(old)};
+    EXPECT_EQ(copyWith([&] { QFile::rename(target, moved) && QDir().mkdir(target); }), aside);
+    EXPECT_EQ(copyWith([] {}), aside);
+    EXPECT_EQ(ReadFileBytes(old), earlier);
+    EXPECT_EQ(ReadFileBytes(users), QByteArray("the user's file"));
+
+    ASSERT_TRUE(QDir().rmdir(target));
+    db().BackupTo(target);
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_FALSE(QFile::exists(BackupPartPath(target)));
+    HeldFile made;
+    ASSERT_TRUE(made.TakeExisting(target));
+    EXPECT_TRUE(HoldsWholeDatabase(made, MainDatabaseSchema()));
+}
+
+// The held files have a VFS of their own, whose open is its own: SQLite's default VFS is left as
+// SQLite made it (its open is SQLite's), and the held files open through their own all the same.
+TEST_F(DatabaseTest, TheHeldFilesOpenThroughAVfsOfTheirOwn) {
+    HeldFile held;
+    ASSERT_TRUE(CreateNewFile(FolderFile(QStringLiteral("copy.part")), held, 0600));
+    db().Scalar(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    ASSERT_TRUE(CopyIntoHeldFile(db().Path(), held));
+    const char rollback[2] = {1, 1}; // as OpenCopy marks a copy of a file in WAL mode
+    ASSERT_EQ(::pwrite(held.Descriptor(), rollback, 2, 18), 2);
+    const QByteArray address = HeldFileUri(held).toUtf8();
+    sqlite3_vfs* usual = sqlite3_vfs_find(nullptr);
+    const sqlite3_syscall_ptr open = usual->xGetSystemCall(usual, "open");
+    ASSERT_EQ(usual->xSetSystemCall(usual, "open", nullptr), SQLITE_OK); // SQLite's own open
+    EXPECT_EQ(usual->xGetSystemCall(usual, "open"), open);
+    sqlite3* copy = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(address.constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(copy, "SELECT COUNT(*) FROM Shift", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(copy);
+    sqlite3_close(copy);
+    RemoveHeldFile(held);
+}
 
 QByteArray Digest(const QString& path) {
     QFile file(path);

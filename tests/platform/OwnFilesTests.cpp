@@ -9,8 +9,10 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +44,13 @@ protected:
         ASSERT_TRUE(CreateNewFile(path, held));
         ASSERT_EQ(::write(held.Descriptor(), bytes.constData(), static_cast<size_t>(bytes.size())),
                   bytes.size());
+    }
+    // A whole copy, in these tests: a file whose bytes end with "copy" ("the earlier copy").
+    static bool WholeCopy(const HeldFile& held) {
+        char end[4] = {};
+        struct stat st {};
+        return ::fstat(held.Descriptor(), &st) == 0 && st.st_size >= 4 &&
+               ::pread(held.Descriptor(), end, 4, st.st_size - 4) == 4 && std::memcmp(end, "copy", 4) == 0;
     }
     static void Chown(const QString& path) {
         ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), AnotherUser, AnotherUser), 0);
@@ -147,11 +156,7 @@ TEST_F(OwnFiles, ACopyTakesTheEarlierOnesPlaceOnlyAsTheFileWritten) {
          ESTALE,
          Outcome::EarlierKept},
         {"the target a link to the user's file", {}, [&] { linkToUsers(target); }, 0, Outcome::Written},
-        {"the earlier copy's second name a link",
-         {},
-         [&] { linkToUsers(old); },
-         EEXIST,
-         Outcome::EarlierKept},
+        {"the earlier copy's second name a link", {}, [&] { linkToUsers(old); }, ELOOP, Outcome::EarlierKept},
         {"a folder at the target",
          {},
          [&] {
@@ -166,7 +171,7 @@ TEST_F(OwnFiles, ACopyTakesTheEarlierOnesPlaceOnlyAsTheFileWritten) {
         Write(users, "the user's budget");
         Write(target, "the earlier copy");
         {
-            NewCopy copy(part, target);
+            NewCopy copy(part, target, WholeCopy);
             ASSERT_EQ(copy.Begin(), 0);
             if (c.beforeWrite) {
                 c.beforeWrite();
@@ -223,7 +228,7 @@ TEST_F(OwnFiles, ACopyThatFailsAfterItsPlaceWasTakenGivesTheEarlierOneItsNameBac
             Write(EarlierCopyPath(target), "the earlier copy");
         }
         {
-            NewCopy copy(part, target);
+            NewCopy copy(part, target, WholeCopy);
             ASSERT_EQ(copy.Begin(), 0);
             EXPECT_EQ(Read(target), hadEarlier ? QByteArray("the earlier copy") : QByteArray("<none>"));
             ASSERT_EQ(::write(copy.Part().Descriptor(), "the new copy", 12), 12);
@@ -236,6 +241,121 @@ TEST_F(OwnFiles, ACopyThatFailsAfterItsPlaceWasTakenGivesTheEarlierOneItsNameBac
         EXPECT_EQ(
             QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
             hadEarlier ? QStringList{QStringLiteral("copy.mdb")} : QStringList{});
+    }
+}
+
+// An earlier copy under its second name while its own name holds no whole copy (a folder took the
+// name, say) is the only copy: a copy that fails again, however often, keeps it there and says so;
+// it goes only once the new copy has the name.
+TEST_F(OwnFiles, AnEarlierCopyUnderItsSecondNameStaysUntilTheNewOneHasTheName) {
+    const QString target = Path(QStringLiteral("copy.mdb"));
+    const QString part = target + QStringLiteral(".part");
+    const QString old = EarlierCopyPath(target);
+    Write(old, "the earlier copy");
+    ASSERT_TRUE(QDir().mkdir(target));
+    for (const int attempt : {1, 2}) {
+        SCOPED_TRACE(attempt);
+        NewCopy copy(part, target, WholeCopy);
+        EXPECT_EQ(copy.Begin(), EISDIR);
+        EXPECT_EQ(copy.FailedPath(), target);
+        EXPECT_EQ(copy.EarlierCopyAt(), old);
+        EXPECT_EQ(Read(old), QByteArray("the earlier copy"));
+    }
+    ASSERT_TRUE(QDir().rmdir(target));
+    Write(target, "cut sh"); // no whole copy either: the new one replaces it
+    {
+        NewCopy copy(part, target, WholeCopy);
+        ASSERT_EQ(copy.Begin(), 0);
+        EXPECT_EQ(Read(old), QByteArray("the earlier copy"));
+        ASSERT_EQ(::write(copy.Part().Descriptor(), "the new copy", 12), 12);
+        ASSERT_EQ(copy.Replace(), 0);
+        copy.Finish();
+    }
+    EXPECT_EQ(Read(target), QByteArray("the new copy"));
+    EXPECT_EQ(
+        QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList{QStringLiteral("copy.mdb")});
+}
+
+// What killed copies left around a copy's name: its second name and the hidden names a copy passes
+// through are leftovers only beside a whole copy at the name (or under the second name); where
+// there is none, the earlier copy, or else a whole hidden one, gets the name (the second name when
+// a folder has it). A link goes itself, a folder stays, a file a running copy holds is left alone.
+TEST_F(OwnFiles, WhatKilledCopiesLeftGoesOnlyBesideAWholeCopy) {
+    const QString users = Path(QStringLiteral("budget.xlsx"));
+    const QString target = Path(QStringLiteral("copy.mdb"));
+    const QString old = EarlierCopyPath(target);
+    const QString hidden = Path(QStringLiteral(".copy.mdb.k3x9"));
+    const QString heldHidden = Path(QStringLiteral(".copy.mdb.q7"));
+    const char* const folder = "<folder>";
+    const char* const link = "<link>";
+    const char* const held = "<held>"; // "the new copy", held by a running copy
+    struct Case {
+        const char* name;
+        std::map<QString, QByteArray> before; // name -> bytes, or one of the markers above
+        std::map<QString, QByteArray> after;
+    };
+    const Case cases[] = {
+        {"a whole copy at the name",
+         {{target, "the new copy"}, {old, "the earlier copy"}, {hidden, "the new copy"}},
+         {{target, "the new copy"}}},
+        {"nothing at the name",
+         {{old, "the earlier copy"}, {hidden, "the new copy"}},
+         {{target, "the earlier copy"}}},
+        {"a link at the name", {{target, link}, {old, "the earlier copy"}}, {{target, "the earlier copy"}}},
+        {"a folder at the name",
+         {{target, folder}, {old, "the earlier copy"}, {hidden, "the new copy"}},
+         {{target, folder}, {old, "the earlier copy"}}},
+        {"a file cut short at the name",
+         {{target, "cut sh"}, {old, "the earlier copy"}},
+         {{target, "cut sh"}, {old, "the earlier copy"}}},
+        {"only a hidden copy", {{hidden, "the new copy"}}, {{target, "the new copy"}}},
+        {"only a hidden copy, a folder at the name",
+         {{target, folder}, {hidden, "the new copy"}},
+         {{target, folder}, {old, "the new copy"}}},
+        {"a hidden file cut short, no copy anywhere", {{hidden, "the new co"}}, {}},
+        {"a hidden link and a hidden folder",
+         {{target, "the new copy"}, {hidden, link}, {heldHidden, folder}},
+         {{target, "the new copy"}, {heldHidden, folder}}},
+        {"a hidden copy a running copy holds", {{heldHidden, held}}, {{heldHidden, "the new copy"}}},
+    };
+    const auto entries = [&] {
+        std::map<QString, QByteArray> found;
+        for (const QString& name :
+             QDir(dir.path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            const QFileInfo info(Path(name));
+            if (info.filePath() != users) {
+                found[info.filePath()] = info.isSymLink() ? QByteArray(link)
+                                         : info.isDir()   ? QByteArray(folder)
+                                                          : Read(info.filePath());
+            }
+        }
+        return found;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(users, "the user's budget");
+        HeldFile running;
+        for (const auto& [path, bytes] : c.before) {
+            if (bytes == folder) {
+                ASSERT_TRUE(QDir().mkdir(path));
+            } else if (bytes == link) {
+                ASSERT_TRUE(QFile::link(users, path));
+            } else {
+                Write(path, bytes == held ? QByteArray("the new copy") : bytes);
+                if (bytes == held) {
+                    ASSERT_TRUE(running.TakeExisting(path));
+                }
+            }
+        }
+        RecoverEarlierCopy(target, WholeCopy);
+        EXPECT_EQ(entries(), c.after);
+        EXPECT_EQ(Read(users), QByteArray("the user's budget"));
+        running.Release();
+        for (const auto& [path, bytes] : entries()) {
+            bytes == folder ? (void)QDir(path).removeRecursively() : (void)QFile::remove(path);
+        }
     }
 }
 

@@ -42,6 +42,11 @@ protected:
     QString Main() const { return FolderFile(QStringLiteral("ZelkoTA.mdb")); }
     QString Before() const { return FolderFile(CompactBackupFileName); }
     QString Leftover() const { return FolderFile(CompactFileName); }
+    // What a failed compaction says of the copy before the last one, when it stays where it was.
+    QString EarlierKept() const {
+        return QStringLiteral("The earlier copy %1, if there is one, is kept as it was.")
+            .arg(QDir::toNativeSeparators(Before()));
+    }
 };
 
 TEST_F(Compaction, ShrinksTheFileKeepsTheCopyBeforeAndEmptiesTheWorkTables) {
@@ -144,8 +149,9 @@ TEST_F(Compaction, ACopyThatCannotBeWrittenIsNamedWithItsCause) {
         EXPECT_FALSE(done);
         ASSERT_EQ(prompt.messages.size(), 1u);
         EXPECT_EQ(prompt.Last().icon, PromptIcon::Exclamation);
-        EXPECT_TRUE(prompt.Last().text.endsWith(QStringLiteral(" - The file %1 cannot be written: %2.")
-                                                    .arg(QDir::toNativeSeparators(c.named), c.cause)))
+        EXPECT_TRUE(
+            prompt.Last().text.endsWith(QStringLiteral(" - The file %1 cannot be written: %2.\n\n%3")
+                                            .arg(QDir::toNativeSeparators(c.named), c.cause, EarlierKept())))
             << prompt.Last().text.toStdString();
         EXPECT_FALSE(QFileInfo(Before()).isFile());
         EXPECT_EQ(Count(QStringLiteral("FunctionKey")), 10);
@@ -164,8 +170,8 @@ TEST_F(Compaction, ACopyBeingWrittenByAnotherIsSaidSo) {
     EXPECT_FALSE(CompactAndRepair(QString()));
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_TRUE(prompt.Last().text.endsWith(
-        QStringLiteral(" - The file %1 cannot be written: another copy is being written.")
-            .arg(QDir::toNativeSeparators(Leftover()))))
+        QStringLiteral(" - The file %1 cannot be written: another copy is being written.\n\n%2")
+            .arg(QDir::toNativeSeparators(Leftover()), EarlierKept())))
         << prompt.Last().text.toStdString();
     EXPECT_EQ(ReadFile(Leftover()), QByteArray("being written by another compaction"));
     EXPECT_FALSE(QFile::exists(Before()));
@@ -225,8 +231,8 @@ TEST_F(Compaction, AnotherAccountsLeftoversInASharedFolder) {
                 const bool turned = ::setgid(1001) == 0 && ::setuid(1001) == 0;
                 const bool compacted = turned && CompactAndRepair(QString());
                 const bool told = prompt.Last().text.endsWith(
-                    QStringLiteral(" - The file %1 cannot be written: it belongs to another user.")
-                        .arg(QDir::toNativeSeparators(Leftover())));
+                    QStringLiteral(" - The file %1 cannot be written: it belongs to another user.\n\n%2")
+                        .arg(QDir::toNativeSeparators(Leftover()), EarlierKept()));
                 ::_exit(!turned ? 3 : compacted ? 2 : told ? 0 : 1);
             }
             int status = 0;

@@ -2,7 +2,9 @@
 // made when the program is left, the compaction's copy), and the next start that removes it: only
 // those files, never one that a running copy still writes, never anything through a link.
 #include "CompactAndRepair.h"
+#include "Database.h"
 #include "FingerprintLibrary.h"
+#include "HeldFile.h"
 #include "LogToolsFixture.h"
 #include "Program.h"
 #include "Startup.h"
@@ -13,15 +15,19 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace brevola;
 using brevola::test::LogToolsTest;
@@ -30,6 +36,27 @@ namespace {
 
 const char* const ChildFolder = "BREVOLA_COPY_CHILD_FOLDER";
 const char* const ChildCopy = "BREVOLA_COPY_CHILD_COPY"; // "exit", "compact" or "archive"
+// Set: the child is killed at its copy's last step (below).
+const char* const ChildKilledAtLastRename = "BREVOLA_COPY_CHILD_KILLED_AT_LAST_RENAME";
+bool killedAtLastRename = false;
+
+} // namespace
+
+// The C library's renameat, as this test program calls it: the copy child told so is killed as
+// the system would kill it (SIGKILL) at a copy's last step, when the new copy's hidden name (".",
+// the copy's name, ".", letters) is about to be renamed to the copy's name.
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to) noexcept {
+    using Rename = int (*)(int, const char*, int, const char*);
+    static const auto real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "renameat"));
+    const std::size_t length = std::strlen(to);
+    if (killedAtLastRename && from[0] == '.' && std::strncmp(from + 1, to, length) == 0 &&
+        from[1 + length] == '.') {
+        ::kill(::getpid(), SIGKILL);
+    }
+    return real(fromFolder, from, toFolder, to);
+}
+
+namespace {
 
 // Run as a child process by the tests below: the copy named, of the database in the folder
 // named, as the program makes it.
@@ -39,6 +66,7 @@ TEST(KilledCopyChild, Copies) {
         GTEST_SKIP() << "runs as the child process of the KilledCopies tests";
     }
     brevola::test::ScriptedPrompt prompt;
+    killedAtLastRename = qEnvironmentVariableIsSet(ChildKilledAtLastRename);
     SetProgramFolder(folder);
     MainConnection().Open(ProgramFile(QStringLiteral("ZelkoTA.mdb")));
     std::printf("copying\n");
@@ -136,14 +164,20 @@ protected:
 
     // Starts the copy in a process of its own; returns once the copy has made its file (and, with
     // `held`, holds it locked).
-    void StartCopy(const QString& copy, bool held) {
+    void Launch(const QString& copy, bool killedAtLastRename = false) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(ChildFolder), folder.path());
         environment.insert(QString::fromLatin1(ChildCopy), copy);
+        if (killedAtLastRename) {
+            environment.insert(QString::fromLatin1(ChildKilledAtLastRename), QStringLiteral("1"));
+        }
         child.setProcessEnvironment(environment);
         child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
                     {QStringLiteral("--gtest_filter=KilledCopyChild.Copies")});
         ASSERT_TRUE(child.waitForStarted());
+    }
+    void StartCopy(const QString& copy, bool held) {
+        ASSERT_NO_FATAL_FAILURE(Launch(copy));
         QByteArray said;
         while (!said.contains("copying\n") && child.waitForReadyRead(-1)) {
             said += child.readAllStandardOutput();
@@ -304,7 +338,16 @@ TEST_F(KilledCopies, TheStartRemovesTheProgramsLeftoversWhoeverMadeThem) {
     QTemporaryDir elsewhere;
     const QString outside = QDir(elsewhere.path()).filePath(QStringLiteral("precious.mdb"));
     WriteFile(outside, "a file outside the program's folder");
-    WriteFile(FolderFile(QStringLiteral("ZelkoTA_History2004.mdb")), "the archive of 2004");
+    // A whole archive, beside which a second name and a hidden name are leftovers.
+    ASSERT_TRUE(QFile::copy(FolderFile(QStringLiteral("ZelkoTA_History.mdb")),
+                            FolderFile(QStringLiteral("ZelkoTA_History2004.mdb"))));
+    // An earlier archive under its second name while a folder has its name: the only copy, kept.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("ZelkoTA_History2006.mdb")));
+    WriteFile(FolderFile(QStringLiteral("ZelkoTA_History2006.mdb.old")), "the only archive of 2006");
+    ASSERT_EQ(
+        ::chown(QFile::encodeName(FolderFile(QStringLiteral("ZelkoTA_History2006.mdb.old"))).constData(),
+                1000, 1000),
+        0);
     WriteFile(FolderFile(QStringLiteral("ZelkoTA_History2004.mdb.part.txt")), "a file of the user's");
     const auto kept = Entries();
     struct Leftover {
@@ -316,6 +359,7 @@ TEST_F(KilledCopies, TheStartRemovesTheProgramsLeftoversWhoeverMadeThem) {
         {"ZelkoTA_History2003.mdb.part-shm", 0644}, {"ZelkoTA_History2004.mdb.old", 0600},
         {"ZelkoTA_History2004.mdb.old-journal", 0}, {"ZelkoTACompact.mdb", 0644},
         {"ZelkoTA_Backup.mdb.part", 0600},          {"ZelkoTABackup.mdb.old", 0},
+        {".ZelkoTA_History2004.mdb.k3x9", 0600},    {".ZelkoTA_Backup.mdb.q7", 0},
     };
     for (const Leftover& left : leftovers) {
         const QString path = FolderFile(QString::fromLatin1(left.name));
@@ -344,6 +388,64 @@ TEST_F(KilledCopies, TheStartRemovesTheProgramsLeftoversWhoeverMadeThem) {
     }
     EXPECT_EQ(Entries(), expected);
     EXPECT_EQ(ReadFile(outside), QByteArray("a file outside the program's folder"));
+}
+
+// A copy killed at its last step, its new file under the hidden name that is then renamed to the
+// copy's name (the copy on exit, the compaction's, a year's archive; over an earlier copy and
+// without one): the next start leaves nothing of it behind but whole copies under their names,
+// the earlier copy where there was one, else the new one.
+TEST_F(KilledCopies, ACopyKilledAtItsLastRenameLeavesOnlyWholeCopiesUnderTheirNames) {
+    struct Kind {
+        const char* copy;
+        QString target;
+        const DatabaseSchema& schema;
+    };
+    const Kind kinds[] = {
+        {"exit", FolderFile(ExitCopyFileName), MainDatabaseSchema()},
+        {"compact", FolderFile(CompactBackupFileName), MainDatabaseSchema()},
+        {"archive", FolderFile(QStringLiteral("ZelkoTA_History2003.mdb")), ArchiveDatabaseSchema()},
+    };
+    const auto kept = Entries();
+    const auto whole = [](const QString& path, const DatabaseSchema& schema) {
+        HeldFile held;
+        return held.TakeExisting(path) && HoldsWholeDatabase(held, schema);
+    };
+    for (const Kind& k : kinds) {
+        for (const bool earlier : {false, true}) {
+            SCOPED_TRACE(std::string(k.copy) + (earlier ? " over an earlier copy" : ""));
+            QFile::remove(k.target);
+            if (earlier) {
+                ASSERT_NO_FATAL_FAILURE(Launch(QString::fromLatin1(k.copy)));
+                ASSERT_TRUE(child.waitForFinished(-1));
+                ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+            }
+            const QByteArray before = ReadFile(k.target);
+            ASSERT_NO_FATAL_FAILURE(Launch(QString::fromLatin1(k.copy), true));
+            ASSERT_TRUE(child.waitForFinished(-1));
+            ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+            const QString hidden = QLatin1Char('.') + QFileInfo(k.target).fileName() + QLatin1Char('.');
+            const auto left = Entries();
+            EXPECT_TRUE(std::any_of(left.begin(), left.end(), [&](const auto& entry) {
+                return entry.first.starts_with(hidden.toStdString());
+            })) << "killed elsewhere";
+
+            ASSERT_TRUE(Start()) << prompt.Texts().join(QLatin1Char('\n')).toStdString();
+            MainConnection().Close();
+            for (const auto& [name, bytes] : Entries()) {
+                if (kept.count(name) == 0) {
+                    const QString path = FolderFile(QString::fromStdString(name));
+                    const Kind* of = std::find_if(std::begin(kinds), std::end(kinds),
+                                                  [&](const Kind& kind) { return kind.target == path; });
+                    ASSERT_NE(of, std::end(kinds)) << name << " left";
+                    EXPECT_TRUE(whole(path, of->schema)) << name;
+                }
+            }
+            EXPECT_TRUE(whole(k.target, k.schema));
+            if (earlier) {
+                EXPECT_EQ(ReadFile(k.target), before);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "LogToolsFixture.h"
 #include "ProgramProcess.h"
 #include "RefreshAttendanceTimes.h"
+#include "Startup.h"
 #include "TimeLogEdits.h"
 #include "YearArchive.h"
 
@@ -752,8 +753,14 @@ TEST_F(YearArchive, AFileThatCannotBeWrittenIsNamedWithItsCause) {
                                    : QStringLiteral("Restore ZelkoTA_History2003 Database was Failed ...!! ");
         EXPECT_TRUE(text.contains(QStringLiteral(" - ") + failed + QStringLiteral("\n\n")))
             << text.toStdString();
+        // A backup also says where the earlier archive is.
+        const QString earlier =
+            c.backup ? QStringLiteral("\n\nThe earlier copy %1, if there is one, is kept as it was.")
+                           .arg(QDir::toNativeSeparators(Archive()))
+                     : QString();
         EXPECT_TRUE(text.endsWith(QStringLiteral("\n\nThe file %1 cannot be written: %2.")
-                                      .arg(QDir::toNativeSeparators(c.file), fileTooLarge)))
+                                      .arg(QDir::toNativeSeparators(c.file), fileTooLarge) +
+                                  earlier))
             << text.toStdString();
         EXPECT_EQ(MainState(), state);
         EXPECT_EQ(ReadFile(Archive()), archived);
@@ -1237,6 +1244,8 @@ public:
     void SetMaximum(double maximum) override { renaming_ = maximum == 3; }
     void SetValue(double value) override {
         if (renaming_ && value == 0) {
+            // An earlier archive there is moved aside first.
+            QFile::rename(archive_, archive_ + QStringLiteral(".moved"));
             QDir().mkpath(archive_);
         }
     }
@@ -1246,19 +1255,29 @@ private:
     bool renaming_ = false;
 };
 
-// The finished archive cannot take its name: the archive is named with the cause, and the year
-// stays in the database.
+// The finished archive cannot take its name (a folder takes it): the archive is named with the
+// cause, and the year stays in the database. The earlier archive, now under its second name, is
+// said to be there, and stays there through the next backup, which fails the same way.
 TEST_F(YearArchive, AnArchiveThatCannotTakeItsNameIsNamedWithTheCause) {
+    ASSERT_TRUE(BackupDatabase(2003, Archive(), nullptr));
+    ASSERT_TRUE(RestoreDatabase(2003, Archive(), nullptr));
+    const QByteArray earlier = ReadFile(Archive());
     const QStringList state = MainState();
-    FolderTakesTheName progress(Archive());
-    EXPECT_FALSE(BackupDatabase(2003, Archive(), &progress));
-    ASSERT_EQ(prompt.messages.size(), 1u);
-    EXPECT_TRUE(prompt.Last().text.endsWith(
-        QStringLiteral("\n\nThe file %1 cannot be written: %2.")
-            .arg(QDir::toNativeSeparators(Archive()), QStringLiteral("a folder is in its place"))))
-        << prompt.Last().text.toStdString();
-    EXPECT_EQ(MainState(), state);
-    EXPECT_FALSE(QFile::exists(Archive() + QStringLiteral(".part")));
+    const QString said = QStringLiteral("\n\nThe file %1 cannot be written: a folder is in its place.\n\n"
+                                        "The earlier copy is kept as %2.")
+                             .arg(QDir::toNativeSeparators(Archive()),
+                                  QDir::toNativeSeparators(Archive() + QStringLiteral(".old")));
+    for (const bool folderMeanwhile : {true, false}) {
+        SCOPED_TRACE(folderMeanwhile ? "a folder takes the name meanwhile" : "the next backup");
+        prompt.Clear();
+        FolderTakesTheName progress(Archive());
+        EXPECT_FALSE(BackupDatabase(2003, Archive(), folderMeanwhile ? &progress : nullptr));
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_TRUE(prompt.Last().text.endsWith(said)) << prompt.Last().text.toStdString();
+        EXPECT_EQ(MainState(), state);
+        EXPECT_FALSE(QFile::exists(Archive() + QStringLiteral(".part")));
+        EXPECT_EQ(ReadFile(Archive() + QStringLiteral(".old")), earlier);
+    }
 }
 
 // Puts something else at the new archive's part name while the archive is being written, or once
@@ -1445,8 +1464,9 @@ TEST_F(YearArchive, ABackupOverAnotherAccountsArchive) {
             const bool turned = ::setgid(1001) == 0 && ::setuid(1001) == 0;
             const bool done = turned && BackupDatabase(2003, Archive(), nullptr);
             const bool told = prompt.Last().text.endsWith(
-                QStringLiteral("The file %1 cannot be written: it belongs to another user.")
-                    .arg(QDir::toNativeSeparators(second)));
+                QStringLiteral("The file %1 cannot be written: it belongs to another user.\n\n"
+                               "The earlier copy %2, if there is one, is kept as it was.")
+                    .arg(QDir::toNativeSeparators(second), QDir::toNativeSeparators(Archive())));
             ::_exit(!turned ? 3 : done ? 2 : told ? 0 : 1);
         }
         int status = 0;
@@ -1458,6 +1478,53 @@ TEST_F(YearArchive, ABackupOverAnotherAccountsArchive) {
         EXPECT_EQ(MainState(), state);
         ASSERT_EQ(::chmod(QFile::encodeName(folderPath).constData(), 0700), 0);
     }
+}
+
+// A folder two accounts share through their group, without the sticky bit: the other account's
+// earlier archive left only under its second name (owner-only: this account can neither read it
+// nor give it its name back, which a folder has taken) is the only copy. This account's start and
+// its backup that fails leave it there, and the backup says where it is.
+TEST_F(YearArchive, AnotherAccountsOnlyArchiveUnderItsSecondNameStays) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "files of another account are made as root";
+    }
+    const QString second = Archive() + QStringLiteral(".old");
+    const QString folderPath = QFileInfo(Archive()).path();
+    const QStringList state = MainState();
+    WriteFile(second, "the other account's only archive of 2003");
+    ASSERT_EQ(::chmod(QFile::encodeName(second).constData(), 0600), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(second).constData(), 1000, 1000), 0);
+    const QDir folder(folderPath);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (folder.filePath(name) != second) {
+            ASSERT_EQ(::chown(QFile::encodeName(folder.filePath(name)).constData(), 1001, 1001), 0);
+        }
+    }
+    ASSERT_TRUE(folder.mkdir(QFileInfo(Archive()).fileName()));
+    ASSERT_EQ(::chown(QFile::encodeName(folderPath).constData(), 0, 1001), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folderPath).constData(), 0770), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool turned = ::setgid(1001) == 0 && ::setuid(1001) == 0;
+        if (turned) {
+            RemoveKilledCopies();
+        }
+        const bool kept = QFileInfo(second).isFile();
+        const bool done = turned && BackupDatabase(2003, Archive(), nullptr);
+        const bool told = prompt.Last().text.endsWith(
+            QStringLiteral("The file %1 cannot be written: a folder is in its place.\n\n"
+                           "The earlier copy is kept as %2.")
+                .arg(QDir::toNativeSeparators(Archive()), QDir::toNativeSeparators(second)));
+        ::_exit(!turned ? 3 : !kept ? 4 : done ? 2 : told ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message; 2: backed up; 4: removed by the start";
+    EXPECT_EQ(ReadFile(second), QByteArray("the other account's only archive of 2003"));
+    EXPECT_EQ(MainState(), state);
+    ASSERT_EQ(::chmod(QFile::encodeName(folderPath).constData(), 0700), 0);
 }
 
 // The restore counts the rows it adds to the database through the date indexes, never over the
