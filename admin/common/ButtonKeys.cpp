@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -51,6 +53,10 @@ public:
     static constexpr const char* Name = "ButtonKeys";
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            FollowFocus(watched, static_cast<QFocusEvent*>(event)->reason());
+            return false;
+        }
         if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || resending_) {
             return false;
         }
@@ -86,6 +92,16 @@ public:
     }
 
 private:
+    // The control that takes the focus is scrolled into view, but not one the mouse gave it to (the
+    // user sees it, and a window that moved under a held button would lose the click or a drag), nor
+    // one that has it back as its window comes to the front (the user may have scrolled away).
+    static void FollowFocus(QObject* watched, Qt::FocusReason reason) {
+        if (watched->isWidgetType() && reason != Qt::MouseFocusReason &&
+            reason != Qt::ActiveWindowFocusReason && QGuiApplication::mouseButtons() == Qt::NoButton) {
+            BringIntoView(static_cast<QWidget*>(watched));
+        }
+    }
+
     // Tab goes on to the next control, whatever a grid or list would do with it, and never into a
     // control out of sight: for this one key the grid walks no cells and the controls out of sight
     // take no focus, then each gets its own setting back.
@@ -95,8 +111,8 @@ private:
         }
         auto* view = qobject_cast<QAbstractItemView*>(control);
         const bool walksCells = view && view->tabKeyNavigation();
-        std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> passedOver;
         QWidget* window = control->window();
+        std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> passedOver;
         for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
             if ((w->focusPolicy() & Qt::TabFocus) && w != control && w->isVisible() && w->isEnabled() &&
                 OutOfSight(w)) {

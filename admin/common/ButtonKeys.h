@@ -13,6 +13,8 @@ namespace brevola {
 //   and Space blanks.
 // - Tab and Shift+Tab leave every grid and list as they leave any other control (the arrows walk
 //   the cells); a control outside the visible part of its window is passed over.
+// - The control that takes the focus (by the keys or by its window) is scrolled into the visible part
+//   of the main window's area, however small the screen (BringIntoView).
 void InstallButtonKeys();
 
 } // namespace brevola
