@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -44,6 +45,40 @@ bool IsSpace(const QKeyEvent* key) {
     return key->key() == Qt::Key_Space;
 }
 
+// The options (radio buttons) of the exclusive group the option belongs to, itself included; none
+// when it belongs to no such group.
+QList<QAbstractButton*> ExclusiveGroup(QAbstractButton* option) {
+    if (option->group()) {
+        return option->group()->exclusive() ? option->group()->buttons() : QList<QAbstractButton*>();
+    }
+    QList<QAbstractButton*> group;
+    if (option->autoExclusive() && option->parentWidget()) {
+        for (QAbstractButton* other :
+             option->parentWidget()->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (other->autoExclusive() && !other->group()) {
+                group << other;
+            }
+        }
+    }
+    return group;
+}
+
+// The option set is the one stop of its group for Tab and Shift+Tab (the platform makes the option
+// last focused the stop, the first one while none was): Space there keeps it, the arrows choose
+// another.
+void MakeGroupStop(QAbstractButton* option) {
+    if (!option->isChecked()) {
+        return;
+    }
+    for (QAbstractButton* other : ExclusiveGroup(option)) {
+        const Qt::FocusPolicy policy = other->focusPolicy();
+        if (other->isCheckable()) {
+            other->setFocusPolicy(static_cast<Qt::FocusPolicy>(other == option ? policy | Qt::TabFocus
+                                                                               : policy & ~Qt::TabFocus));
+        }
+    }
+}
+
 class ButtonKeys : public QObject {
 public:
     explicit ButtonKeys(QObject* application) : QObject(application) {
@@ -53,6 +88,13 @@ public:
     static constexpr const char* Name = "ButtonKeys";
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            // Before its window gives the focus to its first stop.
+            if (auto* option = qobject_cast<QAbstractButton*>(watched)) {
+                MakeGroupStop(option);
+            }
+            return false;
+        }
         if (event->type() == QEvent::FocusIn) {
             FollowFocus(watched, static_cast<QFocusEvent*>(event)->reason());
             return false;
@@ -112,6 +154,12 @@ private:
         auto* view = qobject_cast<QAbstractItemView*>(control);
         const bool walksCells = view && view->tabKeyNavigation();
         QWidget* window = control->window();
+        // The window may have set another option since it was shown.
+        for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+            if (auto* option = qobject_cast<QAbstractButton*>(w)) {
+                MakeGroupStop(option);
+            }
+        }
         std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> passedOver;
         for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
             if ((w->focusPolicy() & Qt::TabFocus) && w != control && w->isVisible() && w->isEnabled() &&
