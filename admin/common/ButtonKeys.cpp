@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,27 @@ void MakeGroupStop(QAbstractButton* option) {
     }
 }
 
+// A window that gives its first control the focus (an area of windows does, whatever that control's
+// policy for Tab) may give it to an option not set: the focus goes on to the option set of its group,
+// once the option has taken it.
+void GoToOptionSet(QAbstractButton* option) {
+    if (option->isChecked()) {
+        return;
+    }
+    for (QAbstractButton* other : ExclusiveGroup(option)) {
+        if (other->isChecked() && other->isVisible() && other->isEnabled()) {
+            QTimer::singleShot(
+                0, other,
+                [other = QPointer<QAbstractButton>(other), option = QPointer<QAbstractButton>(option)] {
+                    if (other && option && option->hasFocus()) {
+                        other->setFocus(Qt::OtherFocusReason);
+                    }
+                });
+            return;
+        }
+    }
+}
+
 class ButtonKeys : public QObject {
 public:
     explicit ButtonKeys(QObject* application) : QObject(application) {
@@ -96,7 +118,12 @@ public:
             return false;
         }
         if (event->type() == QEvent::FocusIn) {
-            FollowFocus(watched, static_cast<QFocusEvent*>(event)->reason());
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (auto* option = qobject_cast<QAbstractButton*>(watched);
+                option && reason == Qt::OtherFocusReason) {
+                GoToOptionSet(option);
+            }
+            FollowFocus(watched, reason);
             return false;
         }
         if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || resending_) {

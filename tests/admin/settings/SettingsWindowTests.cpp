@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -239,9 +241,13 @@ TEST_F(SettingsWindowTest, TabLandsOnTheSecurityLevelThatIsSet) {
         SCOPED_TRACE(level);
         db().Execute(QStringLiteral("UPDATE SystemInfo SET LevelValue = ? WHERE Parameter = 'SecurityLevel'"),
                      {level});
-        frmSecurityLevel window;
-        window.show();
-        QApplication::setActiveWindow(&window);
+        // Inside an area of windows, as the main window shows it.
+        QMdiArea area;
+        area.show();
+        QApplication::setActiveWindow(&area);
+        auto& window = *new frmSecurityLevel;
+        area.addSubWindow(&window)->show();
+        QCoreApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), window.optSecurityLevel(level)) << "the window opens on it";
         auto* save = Child<QPushButton>(window, QStringLiteral("CmdSave"));
         for (const QKeyCombination key :

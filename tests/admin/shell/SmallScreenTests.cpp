@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -84,6 +85,27 @@ TEST_F(SmallScreenTest, TheControlTakingTheFocusIsScrolledIntoTheWorkArea) {
         main->MdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A window opened after one that the area scrolled for was closed comes up where it comes up in an
+// area never scrolled, not moved by where the scroll bars were left.
+TEST_F(SmallScreenTest, AWindowOpensInTheMiddleAfterAScrolledOneClosed) {
+    QMdiArea* area = main->MdiArea();
+    const auto open = [&](const char* item) {
+        main->MenuItem(QString::fromLatin1(item))->trigger();
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(main.get());
+        return area->activeSubWindow();
+    };
+    const QRect unscrolled = open("MNSecurityLevel")->geometry();
+    area->closeActiveSubWindow();
+    QWidget* year = open("MNYearAtGlance")->widget();
+    year->findChild<QWidget*>(QStringLiteral("CheckCalendar12(0)"))->setFocus(Qt::OtherFocusReason);
+    ASSERT_NE(area->verticalScrollBar()->value(), 0) << "the area did not scroll";
+    area->closeActiveSubWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QRect place = open("MNSecurityLevel")->geometry();
+    EXPECT_EQ(place.topLeft(), unscrolled.topLeft());
 }
 
 } // namespace
