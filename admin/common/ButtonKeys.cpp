@@ -5,11 +5,15 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QTimer>
 #include <utility>
 #include <vector>
 
@@ -42,6 +46,61 @@ bool IsSpace(const QKeyEvent* key) {
     return key->key() == Qt::Key_Space;
 }
 
+// The options (radio buttons) of the exclusive group the option belongs to, itself included; none
+// when it belongs to no such group.
+QList<QAbstractButton*> ExclusiveGroup(QAbstractButton* option) {
+    if (option->group()) {
+        return option->group()->exclusive() ? option->group()->buttons() : QList<QAbstractButton*>();
+    }
+    QList<QAbstractButton*> group;
+    if (option->autoExclusive() && option->parentWidget()) {
+        for (QAbstractButton* other :
+             option->parentWidget()->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (other->autoExclusive() && !other->group()) {
+                group << other;
+            }
+        }
+    }
+    return group;
+}
+
+// The option set is the one stop of its group for Tab and Shift+Tab (the platform makes the option
+// last focused the stop, the first one while none was): Space there keeps it, the arrows choose
+// another.
+void MakeGroupStop(QAbstractButton* option) {
+    if (!option->isChecked()) {
+        return;
+    }
+    for (QAbstractButton* other : ExclusiveGroup(option)) {
+        const Qt::FocusPolicy policy = other->focusPolicy();
+        if (other->isCheckable()) {
+            other->setFocusPolicy(static_cast<Qt::FocusPolicy>(other == option ? policy | Qt::TabFocus
+                                                                               : policy & ~Qt::TabFocus));
+        }
+    }
+}
+
+// A window that gives its first control the focus (an area of windows does, whatever that control's
+// policy for Tab) may give it to an option not set: the focus goes on to the option set of its group,
+// once the option has taken it.
+void GoToOptionSet(QAbstractButton* option) {
+    if (option->isChecked()) {
+        return;
+    }
+    for (QAbstractButton* other : ExclusiveGroup(option)) {
+        if (other->isChecked() && other->isVisible() && other->isEnabled()) {
+            QTimer::singleShot(
+                0, other,
+                [other = QPointer<QAbstractButton>(other), option = QPointer<QAbstractButton>(option)] {
+                    if (other && option && option->hasFocus()) {
+                        other->setFocus(Qt::OtherFocusReason);
+                    }
+                });
+            return;
+        }
+    }
+}
+
 class ButtonKeys : public QObject {
 public:
     explicit ButtonKeys(QObject* application) : QObject(application) {
@@ -51,6 +110,22 @@ public:
     static constexpr const char* Name = "ButtonKeys";
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            // Before its window gives the focus to its first stop.
+            if (auto* option = qobject_cast<QAbstractButton*>(watched)) {
+                MakeGroupStop(option);
+            }
+            return false;
+        }
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (auto* option = qobject_cast<QAbstractButton*>(watched);
+                option && reason == Qt::OtherFocusReason) {
+                GoToOptionSet(option);
+            }
+            FollowFocus(watched, reason);
+            return false;
+        }
         if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) || resending_) {
             return false;
         }
@@ -86,6 +161,16 @@ public:
     }
 
 private:
+    // The control that takes the focus is scrolled into view, but not one the mouse gave it to (the
+    // user sees it, and a window that moved under a held button would lose the click or a drag), nor
+    // one that has it back as its window comes to the front (the user may have scrolled away).
+    static void FollowFocus(QObject* watched, Qt::FocusReason reason) {
+        if (watched->isWidgetType() && reason != Qt::MouseFocusReason &&
+            reason != Qt::ActiveWindowFocusReason && QGuiApplication::mouseButtons() == Qt::NoButton) {
+            BringIntoView(static_cast<QWidget*>(watched));
+        }
+    }
+
     // Tab goes on to the next control, whatever a grid or list would do with it, and never into a
     // control out of sight: for this one key the grid walks no cells and the controls out of sight
     // take no focus, then each gets its own setting back.
@@ -95,8 +180,14 @@ private:
         }
         auto* view = qobject_cast<QAbstractItemView*>(control);
         const bool walksCells = view && view->tabKeyNavigation();
-        std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> passedOver;
         QWidget* window = control->window();
+        // The window may have set another option since it was shown.
+        for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+            if (auto* option = qobject_cast<QAbstractButton*>(w)) {
+                MakeGroupStop(option);
+            }
+        }
+        std::vector<std::pair<QPointer<QWidget>, Qt::FocusPolicy>> passedOver;
         for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
             if ((w->focusPolicy() & Qt::TabFocus) && w != control && w->isVisible() && w->isEnabled() &&
                 OutOfSight(w)) {

@@ -12,7 +12,10 @@ namespace brevola {
 //   (it would answer the question the first press opened), except where Return types new lines
 //   and Space blanks.
 // - Tab and Shift+Tab leave every grid and list as they leave any other control (the arrows walk
-//   the cells); a control outside the visible part of its window is passed over.
+//   the cells); a control outside the visible part of its window is passed over. A group of
+//   exclusive options (radio buttons) is one stop, on the option set (the arrows choose another).
+// - The control that takes the focus (by the keys or by its window) is scrolled into the visible part
+//   of the main window's area, however small the screen (BringIntoView).
 void InstallButtonKeys();
 
 } // namespace brevola

@@ -190,11 +190,7 @@ void EmployeeSelectionPanel::Refresh() {
         grid_->SetRows(2);
         grid_->ForgetHighlight();
         LoadEmployeeGrid(1);
-        int first = 1;
-        while (first < grid_->Rows() - 1 && !grid_->RowShown(first)) {
-            ++first;
-        }
-        grid_->SetCurrent(first);
+        grid_->SetCurrent(grid_->ShownRowFrom(1));
     }
     grid_->HighlightGridRow();
     grid_->SetRedraw(true);

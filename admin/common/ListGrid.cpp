@@ -371,6 +371,13 @@ int ListGrid::RowHeight(int row) const {
     return pixels == defaultRowHeight_ ? StandardRowTwips : pixels * 15;
 }
 
+int ListGrid::ShownRowFrom(int row) const {
+    while (row < Rows() - 1 && !RowShown(row)) {
+        ++row;
+    }
+    return row;
+}
+
 int ListGrid::Row() const {
     const int row = currentRow();
     return row < 0 ? (fixedRows_ == 1 ? 0 : -1) : row + fixedRows_;

@@ -80,6 +80,9 @@ public:
     // Pixels the grid lacks to show all of its shown rows (0 when it has them).
     int MissingHeight() const { return brevola::MissingHeight(this); }
 
+    // The first row from `row` on that is shown; the last row when none before it is.
+    int ShownRowFrom(int row) const;
+
     // The current cell; row 0 (or -1 without a header) when there is none.
     int Row() const;
     int Col() const;

@@ -72,8 +72,12 @@ bool PickListForm::eventFilter(QObject* watched, QEvent* event) {
 void PickListForm::showEvent(QShowEvent* event) {
     FitToGrid();
     QDialog::showEvent(event);
-    // The list opens with its rows under the keys, whatever controls come before them.
+    // The list opens with its rows under the keys, whatever controls come before them, on a row the
+    // user sees (a list may keep a row hidden first): Return chooses what is shown.
     if (grid_) {
+        if (const int row = grid_->Row(); row >= grid_->FixedRows() && !grid_->RowShown(row)) {
+            grid_->SetCurrent(grid_->ShownRowFrom(row), grid_->Col());
+        }
         grid_->setFocus(Qt::OtherFocusReason);
     }
 }

@@ -62,7 +62,8 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     // Before it is shown the list takes the room its grid needs on the screen: wider for the
-    // columns' texts whole, taller for all of its rows.
+    // columns' texts whole, taller for all of its rows. It opens with the keys in the grid, on a
+    // shown row.
     void showEvent(QShowEvent* event) override;
     void FitToGrid();
     // A list that brings its own grid (the employee panel's) hands it over before SetUpList.

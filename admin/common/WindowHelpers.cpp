@@ -19,6 +19,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTimer>
@@ -326,6 +328,58 @@ bool OutOfSight(const QWidget* control) {
         }
     }
     return false;
+}
+
+namespace {
+
+// How far a view from `viewFirst` to `viewLast` must move for the span from `first` to `last` to lie
+// in it; a span longer than the view shows its start.
+int ShiftToShow(int first, int last, int viewFirst, int viewLast) {
+    if (first < viewFirst || last - first > viewLast - viewFirst) {
+        return first - viewFirst;
+    }
+    return last > viewLast ? last - viewLast : 0;
+}
+
+// Scrolls the area so that the place (in its viewport's coordinates) comes into view; returns the
+// place where it is then. Only areas whose scroll bars count pixels move their contents with them.
+QRect ScrollAreaTo(QAbstractScrollArea* area, const QRect& place) {
+    if (!qobject_cast<QMdiArea*>(area) && !qobject_cast<QScrollArea*>(area)) {
+        return place;
+    }
+    const QRect view = area->viewport()->rect();
+    const auto scroll = [](QScrollBar* bar, int by) {
+        const int before = bar->value();
+        bar->setValue(before + by);
+        return bar->value() - before;
+    };
+    const int across = scroll(area->horizontalScrollBar(),
+                              ShiftToShow(place.left(), place.right(), view.left(), view.right()));
+    const int down = scroll(area->verticalScrollBar(),
+                            ShiftToShow(place.top(), place.bottom(), view.top(), view.bottom()));
+    return place.translated(-across, -down);
+}
+
+} // namespace
+
+void BringIntoView(QWidget* control) {
+    if (!control->isVisible()) {
+        return;
+    }
+    QRect place(QPoint(0, 0), control->size());
+    for (QWidget* w = control; !w->isWindow(); w = w->parentWidget()) {
+        QWidget* parent = w->parentWidget();
+        place.translate(w->pos());
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(parent->parentWidget());
+            area && area->viewport() == parent) {
+            place = ScrollAreaTo(area, place);
+        }
+        // What the window (or a frame inside it) cuts off is not brought into view.
+        place &= parent->rect();
+        if (place.isEmpty()) {
+            return;
+        }
+    }
 }
 
 namespace {

@@ -92,8 +92,14 @@ void FocusFirstOpenBox(QWidget* after);
 
 // No part of the control lies in the visible part of its window: a window made shorter or narrower
 // leaves the controls beyond its edge where they were. A control inside a scroll area counts as in
-// sight (the area brings it into view when it takes the focus).
+// sight (the area brings it into view when it takes the focus, BringIntoView), and so does one that
+// only the main window's area cuts off.
 bool OutOfSight(const QWidget* control);
+
+// Scrolls every area around the control (the main window's area of windows, a scroll area) so that
+// the part of it that its window shows is wholly in view, or as much of it as the area can show,
+// from its top left; what its own window cuts off stays out of sight.
+void BringIntoView(QWidget* control);
 
 // Controls placed at a position and size in twips (a height of 0 keeps the control's own).
 QLabel* PlaceLabel(QWidget* parent, const QString& text, int left, int top, int width = 0);

@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStyleOption>
 #include <QUrl>
@@ -403,7 +404,20 @@ QMdiSubWindow* ZelkoMain::ShowChildWindow(QWidget* form, ChildLifetime lifetime)
         sub->setWindowIcon(form->windowIcon().isNull() ? windowIcon() : form->windowIcon());
         form->show();
         sub->show();
-        // A window that loads comes up in the middle of the main window's area.
+        // A window that loads comes up in the middle of the main window's area. The area keeps its
+        // scroll bars where a closed window left them; with no other window they go back and away
+        // first, or the area would move the new window by them once it sees that nothing needs
+        // scrolling.
+        const QList<QMdiSubWindow*> windows = mdiArea_->subWindowList();
+        if (std::none_of(windows.cbegin(), windows.cend(),
+                         [sub](const QMdiSubWindow* other) { return other != sub && other->isVisible(); })) {
+            for (QScrollBar* bar : {mdiArea_->horizontalScrollBar(), mdiArea_->verticalScrollBar()}) {
+                bar->setValue(0);
+                bar->setRange(0, 0); // the area measures again as the new window moves
+            }
+            QEvent layout(QEvent::LayoutRequest); // the room of the bars given back at once
+            QCoreApplication::sendEvent(mdiArea_, &layout);
+        }
         const QRect area = mdiArea_->viewport()->rect();
         sub->move(std::max(0, (area.width() - sub->width()) / 2),
                   std::max(0, (area.height() - sub->height()) / 2));

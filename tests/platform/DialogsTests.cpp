@@ -214,6 +214,16 @@ TEST_F(ShortModalTimeout, AWindowAtWorkOrAwaitedIsNeverStuck) {
                  QCoreApplication::processEvents();
              }
          }},
+        {"work in the program's own loop whose bar stands still, one long step",
+         [](QProgressDialog& progress) {
+             progress.show();
+             QElapsedTimer since;
+             since.start();
+             while (!Waited(since) && !progress.wasCanceled() && progress.isVisible()) {
+                 QCoreApplication::processEvents();
+             }
+             EXPECT_TRUE(progress.isVisible()) << "closed while at work";
+         }},
         {"work that reports from outside while the window waits in its exec()",
          [](QProgressDialog& progress) {
              QElapsedTimer since;

@@ -7,15 +7,18 @@
 #include "HolidayYear.h"
 #include "LinkClass.h"
 #include "ListGrid.h"
+#include "ModalWatchdog.h"
 #include "ShownPointer.h"
 #include "WindowHelpers.h"
 #include "ZelkoMain.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <functional>
 #include <memory>
 
@@ -408,6 +411,31 @@ TEST_F(HolidayWindow, TheYearListShowsTheYearsInOrderAndChoosesOnlyAYear) {
     grid->SetCurrent(2, 0);
     list.CmdPilih();
     EXPECT_EQ(form->IndexYearHoliday, 3); // 1999 was created last
+}
+
+// The year list opens with the first year it shows under the keys: Return chooses it, and the arrows
+// walk on from it.
+TEST_F(HolidayWindow, ReturnInTheYearListChoosesTheYearShown) {
+    struct Case {
+        QList<Qt::Key> keys;
+        const char* year;
+    };
+    const Case cases[] = {{{Qt::Key_Return}, "2003"}, {{Qt::Key_Down, Qt::Key_Return}, "2004"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        form->SetMode(1);
+        OnModal<FormListHoliday>([&](FormListHoliday* list) {
+            QApplication::setActiveWindow(list);
+            for (const Qt::Key key : c.keys) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+            }
+            if (list->isVisible()) {
+                list->reject();
+            }
+        });
+        form->CmdYear()->click();
+        EXPECT_EQ(form->TxtYear()->text(), QString::fromLatin1(c.year));
+    }
 }
 
 } // namespace

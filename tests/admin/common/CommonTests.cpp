@@ -11,8 +11,10 @@
 #include "ProgramState.h"
 #include "WindowHelpers.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -122,6 +124,42 @@ TEST_F(CommonTest, LimitTextBoxActsOnTypingAndOnSeveralLines) {
     description.setPlainText(QStringLiteral("it's"));
     EXPECT_TRUE(description.toPlainText().isEmpty());
     EXPECT_EQ(prompt.messages.size(), 1u);
+}
+
+// ---- Keys
+
+// Space presses a focused button once, as it goes down: its coming up presses nothing, nor does a
+// held Space's repeat, whether the platform marks the repeat or sends it as the key coming up and
+// going down at one moment.
+TEST_F(CommonTest, SpacePressesAButtonOnceAsItGoesDown) {
+    constexpr int Repeats = 5;
+    quint64 moment = 1000;
+    for (const bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "repeat marked" : "repeat unmarked");
+        QWidget window;
+        auto* button = new QPushButton(QStringLiteral("Delete"), &window);
+        int pressed = 0;
+        QObject::connect(button, &QPushButton::clicked, [&pressed] { ++pressed; });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        button->setFocus(Qt::TabFocusReason);
+        const auto send = [&](QEvent::Type type, bool repeat) {
+            QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
+            key.setTimestamp(moment);
+            QApplication::sendEvent(button, &key);
+        };
+        send(QEvent::KeyPress, false);
+        EXPECT_EQ(pressed, 1) << "not pressed as the key went down";
+        for (int k = 0; k < Repeats; ++k) {
+            moment += 33;
+            send(QEvent::KeyRelease, marked);
+            send(QEvent::KeyPress, marked);
+        }
+        moment += 33;
+        send(QEvent::KeyRelease, false);
+        EXPECT_EQ(pressed, 1);
+        moment += 1000;
+    }
 }
 
 // ---- The list grid

@@ -11,11 +11,15 @@
 #include "frmFunctionKey.h"
 #include "frmSecurityLevel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTest>
 
 namespace brevola {
 namespace {
@@ -228,6 +232,36 @@ TEST_F(SettingsWindowTest, SecurityLevelOptionsAndLegend) {
     auto* grid = Child<QTableWidget>(window, QStringLiteral("GridNote"));
     EXPECT_EQ(grid->rowCount(), 2);
     EXPECT_EQ(grid->item(1, 3)->text(), QStringLiteral("Edit Mode"));
+}
+
+// The options are one stop for Tab and Shift+Tab, on the level that is set, where the window opens:
+// Space there keeps it, and the arrows choose another.
+TEST_F(SettingsWindowTest, TabLandsOnTheSecurityLevelThatIsSet) {
+    for (const int level : {1, 2, 3}) {
+        SCOPED_TRACE(level);
+        db().Execute(QStringLiteral("UPDATE SystemInfo SET LevelValue = ? WHERE Parameter = 'SecurityLevel'"),
+                     {level});
+        // Inside an area of windows, as the main window shows it.
+        QMdiArea area;
+        area.show();
+        QApplication::setActiveWindow(&area);
+        auto& window = *new frmSecurityLevel;
+        area.addSubWindow(&window)->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), window.optSecurityLevel(level)) << "the window opens on it";
+        auto* save = Child<QPushButton>(window, QStringLiteral("CmdSave"));
+        for (const QKeyCombination key :
+             {QKeyCombination(Qt::Key_Tab), Qt::ShiftModifier | Qt::Key_Backtab}) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+            save->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(save, key.key(), key.keyboardModifiers());
+            EXPECT_EQ(QApplication::focusWidget(), window.optSecurityLevel(level));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            EXPECT_EQ(window.ChosenLevel(), level);
+        }
+        QTest::keyClick(QApplication::focusWidget(), level == 3 ? Qt::Key_Up : Qt::Key_Down);
+        EXPECT_EQ(window.ChosenLevel(), level == 3 ? 2 : level + 1) << "the arrows choose another level";
+    }
 }
 
 TEST_F(SettingsWindowTest, MissingSecurityLevelRowIsInsertedBySave) {

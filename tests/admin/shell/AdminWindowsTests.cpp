@@ -1,5 +1,4 @@
 // The other parts' windows reach the main window's menus.
-#include "AdminStartup.h"
 #include "AdminState.h"
 #include "DatabaseTest.h"
 #include "EmployeeReportWindows.h"
@@ -14,6 +13,7 @@
 #include "FormListEmployee.h"
 #include "FormListHoliday.h"
 #include "FormListShift.h"
+#include "LoggedInWindows.h"
 #include "ModalWatchdog.h"
 #include "ProgramState.h"
 #include "ScriptedDialogs.h"
@@ -39,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -49,30 +50,6 @@
 
 namespace brevola::test {
 namespace {
-
-class AdminWindowsTest : public DatabaseTest {
-protected:
-    void SetUp() override {
-        DatabaseTest::SetUp();
-        ResetFormOpenFlags();
-        main = std::make_unique<ZelkoMain>();
-        RegisterAdminWindows(*main);
-        main->show();
-    }
-    void TearDown() override {
-        main.reset();
-        ResetFormOpenFlags();
-        DatabaseTest::TearDown();
-    }
-    int Children(const char* objectName) {
-        int count = 0;
-        for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) {
-            count += sub->widget() && sub->widget()->objectName() == objectName ? 1 : 0;
-        }
-        return count;
-    }
-    std::unique_ptr<ZelkoMain> main;
-};
 
 TEST_F(AdminWindowsTest, SettingsWindowsOpenOnceFromTheirItems) {
     for (const char* name : {"MNFunctionKey", "MNSecurityLevel", "MNGeneralInfo"}) {
@@ -121,54 +98,6 @@ TEST_F(AdminWindowsTest, AdminInformationOpensTheAccountsWindowOnceAndExcludesTh
     main->MenuItem("MNAdminInformation")->trigger();
     EXPECT_EQ(Children("FormAdmin"), 1);
 }
-
-// A logged-in program with one active employee: every menu item has its window.
-class LoggedInWindowsTest : public AdminWindowsTest, public StartupWindows {
-protected:
-    void SetUp() override {
-        AdminWindowsTest::SetUp();
-        db().Execute(QStringLiteral("INSERT INTO Shift VALUES ('S1', 'Day', 8, 0, 17, 0)"));
-        EmployeeRow(QStringLiteral("E1"))
-            .Id(1)
-            .Shift(QStringLiteral("S1"))
-            .FirstName(QStringLiteral("Ann"))
-            .Status(0)
-            .AddTo(db());
-        SetModeColors();
-        SetLoginUserName(QStringLiteral("Chief"));
-        LoadProgramData(*this);
-        QFile manual(FolderFile(QStringLiteral("Brevola.html")));
-        ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
-    }
-    void TearDown() override {
-        main.reset();
-        ResetProgramObjects();
-        AdminWindowsTest::TearDown();
-    }
-    void ShowMainWindow() override {}
-    void RunLogin() override {}
-    void SetCalendarMenusEnabled(bool enabled) override { main->SetCalendarMenusEnabled(enabled); }
-
-    // The command items of a menu and its sub-menus, in menu order.
-    static void CollectItems(QMenu* menu, QList<QAction*>& items) {
-        for (QAction* action : menu->actions()) {
-            if (action->menu()) {
-                CollectItems(action->menu(), items);
-            } else if (!action->isSeparator()) {
-                items << action;
-            }
-        }
-    }
-    QMap<QString, QRect> ChildPlaces() {
-        QMap<QString, QRect> places;
-        for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) {
-            if (sub->widget()) {
-                places.insert(sub->widget()->objectName(), sub->geometry());
-            }
-        }
-        return places;
-    }
-};
 
 class UrlRecorder : public QObject {
     Q_OBJECT
@@ -853,8 +782,14 @@ QStringList CheckViewKeys(QWidget& window) {
                 break;
             }
         }
+        // Cells to walk to: those of the rows shown.
         const QAbstractItemModel* cells = view->model();
-        if (cells && cells->rowCount() * cells->columnCount() > 1) {
+        const auto* table = qobject_cast<const QTableView*>(view);
+        int shownRows = 0;
+        for (int row = 0; cells && row < cells->rowCount(); ++row) {
+            shownRows += table && table->isRowHidden(row) ? 0 : 1;
+        }
+        if (cells && shownRows * cells->columnCount() > 1) {
             EXPECT_TRUE(walked) << "the arrows walk no cell";
         }
         for (const QKeyCombination key :
