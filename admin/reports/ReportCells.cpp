@@ -109,9 +109,10 @@ std::vector<QByteArray> StoredShapes(const ReportField& field, const KnownTexts&
     return shapes;
 }
 
-// The bound of a text's widest piece (see WrapText: its words, each broken after a "-", "/" or "@"
-// within it); -1 when it is not all ASCII. `spaced`, when given, tells whether the text holds a
-// space or a tab (which shows as a space), found in the same pass.
+// The bound of a text's widest piece (see WrapText: the words of its lines, each broken after a
+// "-", "/" or "@" within it); -1 when it is not all ASCII. `spaced`, when given, tells whether the
+// text holds a space, a line break or another control character (which shows as a space), found in
+// the same pass.
 template <typename View>
 double WidestPieceBound(View text, const AsciiBounds& bounds, bool* spaced = nullptr) {
     double widest = 0;
@@ -119,17 +120,16 @@ double WidestPieceBound(View text, const AsciiBounds& bounds, bool* spaced = nul
     bool blank = false;
     for (const auto c : text) {
         const char16_t code = CodeOf(c);
-        if (code >= 0x80) {
-            return -1;
-        }
-        if (code <= u' ') { // a blank or a control character: seldom
-            if (code == u' ') {
-                blank = true;
-                widest = std::max(widest, piece);
-                piece = 0;
-                continue;
+        // A blank, a control character or one not ASCII: seldom, told with one comparison.
+        if (static_cast<char16_t>(code - u'!') > u'~' - u'!') {
+            if (code >= 0x80) {
+                return -1;
             }
-            blank = blank || code == u'\t';
+            // A blank, or a control character (DEL too): a space or a line break where shown.
+            blank = true;
+            widest = std::max(widest, piece);
+            piece = 0;
+            continue;
         }
         piece += bounds.OfChar(code);
         if (code == u'-' || code == u'/' || code == u'@') {
@@ -256,7 +256,8 @@ void ReportCells::TakeStored(Column& column, ReportRow& row, const ReportRowCurs
     bool spaced = false;
     const double pieceHigh = high >= 0 ? WidestPieceBound(stored, *bounds_, &spaced) : -1;
     if (high < 0) {
-        spaced = std::any_of(stored.begin(), stored.end(), [](char c) { return c == ' ' || c == '\t'; });
+        spaced = std::any_of(stored.begin(), stored.end(),
+                             [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; });
     }
     // Neither its text nor any of its pieces can be wider than the column's widest, nor among the
     // widths that are taken as measured.
@@ -307,7 +308,7 @@ std::pair<double, double> ReportCells::Take(Column& column, const QString& text,
     if (text.isEmpty() || OfKnownShape(column, text)) {
         return {-1, -1};
     }
-    column.spaced += text.contains(QLatin1Char(' ')) ? 1 : 0;
+    column.spaced += text.contains(QLatin1Char(' ')) || HoldsLineBreak(text) ? 1 : 0;
     if (high < 0) {
         high = bounds_->Of(text);
         pieceHigh = WidestPieceBound(QStringView(text), *bounds_);

@@ -3,6 +3,8 @@
 #include "ReportError.h"
 
 #include <QVariant>
+#include <algorithm>
+#include <array>
 #include <sqlite3.h>
 
 namespace brevola {
@@ -65,12 +67,71 @@ void ReportRowCursor::Read(ReportRow& row, const std::vector<int>& columns) cons
     }
 }
 
+namespace {
+
+// The bytes that may begin a character a report does not show as stored: an ASCII control
+// character, DEL, and the first byte of U+0080..U+009F (C2) and of U+2028, U+2029 (E2).
+constexpr std::array<bool, 256> MayBeControl = [] {
+    std::array<bool, 256> table{};
+    for (int byte = 0; byte < 0x20; ++byte) {
+        table[static_cast<std::size_t>(byte)] = true;
+    }
+    table[0x7f] = table[0xc2] = table[0xe2] = true;
+    return table;
+}();
+
+bool IsLineBreak(char16_t c) {
+    return c == u'\n' || c == u'\r';
+}
+// The line and paragraph separators are no control characters, but are drawn as none: a space too.
+bool IsControl(char16_t c) {
+    return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == u'\u2028' || c == u'\u2029';
+}
+
+// The text with each line break as "\n" (CR LF as one) and each other control character as a space;
+// itself where it holds none.
+QString Shown(QString text) {
+    const auto special = [](QChar c) { return IsControl(c.unicode()) || IsLineBreak(c.unicode()); };
+    if (std::none_of(text.cbegin(), text.cend(), special)) {
+        return text;
+    }
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+            continue; // CR LF is one break: its LF stands for it
+        }
+        shown += IsLineBreak(c) ? QLatin1Char('\n') : IsControl(c) ? QLatin1Char(' ') : QChar(c);
+    }
+    return shown;
+}
+
+} // namespace
+
 QString ReportRowCursor::TextOf(QByteArrayView stored) {
     QString text = QString::fromUtf8(stored);
-    if (stored.contains('\t')) {
-        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    // Most texts hold no byte that may begin a control character: told without looking at the text.
+    if (std::none_of(stored.begin(), stored.end(),
+                     [](char c) { return MayBeControl[static_cast<unsigned char>(c)]; })) {
+        return text;
     }
-    return text;
+    return Shown(std::move(text));
+}
+
+QString ReportRowCursor::OneLine(const QString& text) {
+    QString shown = Shown(text);
+    if (!shown.contains(QLatin1Char('\n'))) {
+        return shown;
+    }
+    // Its lines, each trimmed, one space between them; an empty line is no more than a break.
+    QStringList lines;
+    for (const QStringView line : QStringView(shown).split(QLatin1Char('\n'))) {
+        if (const QStringView trimmed = line.trimmed(); !trimmed.isEmpty()) {
+            lines << trimmed.toString();
+        }
+    }
+    return lines.join(QLatin1Char(' '));
 }
 
 QByteArrayView ReportRowCursor::Bytes(int column) const {
@@ -92,8 +153,13 @@ qsizetype ReportRowCursor::LengthAtMost(int column) const {
         }
         return digits;
     }
-    case SQLITE_TEXT:
-        return sqlite3_column_bytes(stmt_, column);
+    case SQLITE_TEXT: {
+        const auto* text = sqlite3_column_text(stmt_, column);
+        const int bytes = sqlite3_column_bytes(stmt_, column);
+        // A text of several lines is as long as none of them: one with a control character (a line
+        // break among them) is not told here.
+        return std::any_of(text, text + bytes, [](unsigned char c) { return c <= '\r'; }) ? -1 : bytes;
+    }
     default:
         return -1;
     }
@@ -101,7 +167,9 @@ qsizetype ReportRowCursor::LengthAtMost(int column) const {
 
 QByteArrayView ReportRowCursor::Trimmed(int column) const {
     const QByteArrayView stored = Bytes(column);
-    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    // A blank or a control character: TextOf shows each as a space or a line break, which the
+    // trimming of its text takes off at either end.
+    const auto space = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; };
     qsizetype begin = 0;
     qsizetype end = stored.size();
     while (begin < end && space(stored[begin])) {

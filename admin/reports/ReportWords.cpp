@@ -1,5 +1,7 @@
 #include "ReportWords.h"
 
+#include "ReportWrap.h"
+
 #include <algorithm>
 
 namespace brevola::reportlayout {
@@ -29,11 +31,27 @@ double WordWidths::Of(QStringView text) {
         return found->second;
     }
     QString kept = text.toString();
-    const double width = metrics_.horizontalAdvance(kept);
+    double width = 0;
+    if (HoldsLineBreak(kept)) {
+        for (const QStringView line : LinesOf(kept)) {
+            width = std::max(width, metrics_.horizontalAdvance(line.toString()));
+        }
+    } else {
+        width = metrics_.horizontalAdvance(kept);
+    }
     return widths_.Put(std::move(kept), width).second;
 }
 
 std::pair<double, double> WordWidths::Between(QStringView text) {
+    if (HoldsLineBreak(text)) {
+        // As wide as its widest line.
+        std::pair<double, double> widest{0, 0};
+        for (const QStringView line : LinesOf(text)) {
+            const auto [low, high] = Between(line);
+            widest = {std::max(widest.first, low), std::max(widest.second, high)};
+        }
+        return widest;
+    }
     double sum = 0;
     qsizetype spaces = 0;
     bool ascii = true;
