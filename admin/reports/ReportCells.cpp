@@ -111,8 +111,8 @@ std::vector<QByteArray> StoredShapes(const ReportField& field, const KnownTexts&
 
 // The bound of a text's widest piece (see WrapText: the words of its lines, each broken after a
 // "-", "/" or "@" within it); -1 when it is not all ASCII. `spaced`, when given, tells whether the
-// text holds a space, a line break or another control character (which shows as a space), found in
-// the same pass.
+// text holds a space or a control character other than a line break (which shows as a space), found
+// in the same pass.
 template <typename View>
 double WidestPieceBound(View text, const AsciiBounds& bounds, bool* spaced = nullptr) {
     double widest = 0;
@@ -125,8 +125,8 @@ double WidestPieceBound(View text, const AsciiBounds& bounds, bool* spaced = nul
             if (code >= 0x80) {
                 return -1;
             }
-            // A blank, or a control character (DEL too): a space or a line break where shown.
-            blank = true;
+            // A blank, or a control character (DEL too): a line break, or a space where shown.
+            blank = blank || (code != u'\n' && code != u'\r');
             widest = std::max(widest, piece);
             piece = 0;
             continue;
@@ -256,8 +256,9 @@ void ReportCells::TakeStored(Column& column, ReportRow& row, const ReportRowCurs
     bool spaced = false;
     const double pieceHigh = high >= 0 ? WidestPieceBound(stored, *bounds_, &spaced) : -1;
     if (high < 0) {
-        spaced = std::any_of(stored.begin(), stored.end(),
-                             [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; });
+        spaced = std::any_of(stored.begin(), stored.end(), [](char c) {
+            return (static_cast<unsigned char>(c) <= ' ' && c != '\n' && c != '\r') || c == '\x7f';
+        });
     }
     // Neither its text nor any of its pieces can be wider than the column's widest, nor among the
     // widths that are taken as measured.
@@ -308,7 +309,7 @@ std::pair<double, double> ReportCells::Take(Column& column, const QString& text,
     if (text.isEmpty() || OfKnownShape(column, text)) {
         return {-1, -1};
     }
-    column.spaced += text.contains(QLatin1Char(' ')) || HoldsLineBreak(text) ? 1 : 0;
+    column.spaced += text.contains(QLatin1Char(' ')) ? 1 : 0;
     if (high < 0) {
         high = bounds_->Of(text);
         pieceHigh = WidestPieceBound(QStringView(text), *bounds_);
@@ -590,13 +591,15 @@ const QStringList& ReportCells::Wrapped(Column& column, const QString& text) {
 
 // The bound of the text a column of the row the cursor stands on shows: first from its length
 // alone (no glyph of the report's font is wider than two of the widest ASCII advance, and a
-// character outside ASCII takes at least two bytes), then from its characters (see AsciiBounds);
-// -1 when there is none. `stored` is its stored text when that was looked at.
+// character outside ASCII takes at least two bytes) where it holds no line break, then from its
+// characters (see AsciiBounds, which takes a line break as wider than any line); -1 when there is
+// none. `stored` is its stored text when that was looked at.
 double ReportCells::StoredBound(const ReportRowCursor& cursor, int queryColumn, double width,
                                 QByteArrayView& stored) const {
     stored = {};
     const qsizetype length = cursor.LengthAtMost(queryColumn);
-    if (length >= 0 && static_cast<double>(length) * bounds_->Widest() <= width) {
+    if (length >= 0 && static_cast<double>(length) * bounds_->Widest() <= width &&
+        !cursor.HoldsLineBreak(queryColumn)) {
         return static_cast<double>(length) * bounds_->Widest();
     }
     stored = cursor.Trimmed(queryColumn);

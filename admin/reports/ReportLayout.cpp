@@ -281,9 +281,9 @@ AsciiBounds::AsciiBounds(const QFontMetricsF& metrics) {
         // A control character as the widest (it shows as a space).
         bound_[c] = bound_[c] > 0 ? bound_[c] + widening : widest + widening;
     }
-    // A line break as wider than any line: a text that holds one is never taken to fit by its
-    // bound, but goes to the measures that know its lines.
-    bound_['\n'] = bound_['\r'] = 1e7;
+    // A line break as wider than any line: a text that holds one goes to the measures that know
+    // its lines.
+    bound_['\n'] = bound_['\r'] = LineBreak;
     // Also no glyph of the font is wider than two of it.
     widest_ = std::max(widest, metrics.maxWidth() / 2) + widening;
 }

@@ -4,7 +4,7 @@
 
 #include <QVariant>
 #include <algorithm>
-#include <array>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace brevola {
@@ -69,16 +69,39 @@ void ReportRowCursor::Read(ReportRow& row, const std::vector<int>& columns) cons
 
 namespace {
 
-// The bytes that may begin a character a report does not show as stored: an ASCII control
-// character, DEL, and the first byte of U+0080..U+009F (C2) and of U+2028, U+2029 (E2).
-constexpr std::array<bool, 256> MayBeControl = [] {
-    std::array<bool, 256> table{};
-    for (int byte = 0; byte < 0x20; ++byte) {
-        table[static_cast<std::size_t>(byte)] = true;
+// True when none of eight bytes is a control character, DEL or a byte of a character beyond ASCII:
+// the high bit of a byte below a space (a borrow comes only from a byte below one), or of one above
+// "~" (its own, or set by adding 1).
+bool PrintableAscii(quint64 word) {
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    const quint64 below = (word - ones * ' ') & ~word & highs;
+    const quint64 above = ((word + ones * ('\x7f' - '~')) | word) & highs;
+    return (below | above) == 0;
+}
+
+// True when every byte is a printable ASCII character: eight at a time, as a report reads a text of
+// every row. A text shorter than eight is read with printable bytes after it, a longer one's last
+// eight read whole.
+bool AllPrintableAscii(QByteArrayView bytes) {
+    const char* at = bytes.data();
+    const qsizetype size = bytes.size();
+    quint64 word = 0x7878787878787878ULL; // "xxxxxxxx"
+    if (size < 8) {
+        if (size > 0) {
+            std::memcpy(&word, at, static_cast<std::size_t>(size));
+        }
+        return PrintableAscii(word);
     }
-    table[0x7f] = table[0xc2] = table[0xe2] = true;
-    return table;
-}();
+    for (qsizetype from = 0; from < size - 8; from += 8) {
+        std::memcpy(&word, at + from, 8);
+        if (!PrintableAscii(word)) {
+            return false;
+        }
+    }
+    std::memcpy(&word, at + size - 8, 8);
+    return PrintableAscii(word);
+}
 
 bool IsLineBreak(char16_t c) {
     return c == u'\n' || c == u'\r';
@@ -111,12 +134,8 @@ QString Shown(QString text) {
 
 QString ReportRowCursor::TextOf(QByteArrayView stored) {
     QString text = QString::fromUtf8(stored);
-    // Most texts hold no byte that may begin a control character: told without looking at the text.
-    if (std::none_of(stored.begin(), stored.end(),
-                     [](char c) { return MayBeControl[static_cast<unsigned char>(c)]; })) {
-        return text;
-    }
-    return Shown(std::move(text));
+    // Most texts are all printable ASCII: told from their bytes without looking at the text.
+    return AllPrintableAscii(stored) ? text : Shown(std::move(text));
 }
 
 QString ReportRowCursor::OneLine(const QString& text) {
@@ -153,16 +172,16 @@ qsizetype ReportRowCursor::LengthAtMost(int column) const {
         }
         return digits;
     }
-    case SQLITE_TEXT: {
-        const auto* text = sqlite3_column_text(stmt_, column);
-        const int bytes = sqlite3_column_bytes(stmt_, column);
-        // A text of several lines is as long as none of them: one with a control character (a line
-        // break among them) is not told here.
-        return std::any_of(text, text + bytes, [](unsigned char c) { return c <= '\r'; }) ? -1 : bytes;
-    }
+    case SQLITE_TEXT:
+        return sqlite3_column_bytes(stmt_, column);
     default:
         return -1;
     }
+}
+
+bool ReportRowCursor::HoldsLineBreak(int column) const {
+    const QByteArrayView stored = Bytes(column);
+    return std::any_of(stored.begin(), stored.end(), [](char c) { return c == '\n' || c == '\r'; });
 }
 
 QByteArrayView ReportRowCursor::Trimmed(int column) const {

@@ -37,6 +37,8 @@ public:
     std::size_t Kept() const { return widths_.Size(); }
 
 private:
+    std::pair<double, double> BetweenLines(QStringView text);
+
     QFontMetricsF metrics_;
     AsciiBounds bounds_;
     TextCache<double> widths_;

@@ -339,7 +339,8 @@ private:
 } // namespace
 
 QStringList WrapTextByWords(const QString& text, WordWidths& words, double width, double textWidth) {
-    if (HoldsLineBreak(text)) {
+    const double bound = words.Bounds().Of(text);
+    if (AsciiBounds::MayHoldLineBreak(bound) || (bound < 0 && HoldsLineBreak(text))) {
         QStringList lines;
         for (const QStringView line : LinesOf(text)) {
             lines << WrapTextByWords(line.toString(), words, width);
@@ -347,7 +348,7 @@ QStringList WrapTextByWords(const QString& text, WordWidths& words, double width
         return lines;
     }
     // A text whose characters change their neighbours' widths is wrapped as WrapText wraps it.
-    if (words.Bounds().Of(text) < 0 && ShapedByNeighbours(text)) {
+    if (bound < 0 && ShapedByNeighbours(text)) {
         return WrapText(text, words.Metrics(), width);
     }
     LineList out;
@@ -360,14 +361,16 @@ QStringList WrapTextByWords(const QString& text, WordWidths& words, double width
 }
 
 int WrappedLineCount(const QString& text, WordWidths& words, double width) {
-    if (HoldsLineBreak(text)) {
+    // A text all ASCII holds a line break where its bound tells so: only another is looked through.
+    const double bound = words.Bounds().Of(text);
+    if (AsciiBounds::MayHoldLineBreak(bound) || (bound < 0 && HoldsLineBreak(text))) {
         int count = 0;
         for (const QStringView line : LinesOf(text)) {
             count += WrappedLineCount(line.toString(), words, width);
         }
         return count;
     }
-    if (words.Bounds().Of(text) < 0 && ShapedByNeighbours(text)) {
+    if (bound < 0 && ShapedByNeighbours(text)) {
         return static_cast<int>(WrapText(text, words.Metrics(), width).size());
     }
     LineTally out;

@@ -19,7 +19,7 @@ QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double w
 double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, double wholeWidth = -1);
 // True when a text holds a line break: it is more than one line.
 inline bool HoldsLineBreak(QStringView text) {
-    return text.contains(QLatin1Char('\n'));
+    return text.contains(QChar(u'\n'));
 }
 // The lines of a text that holds a line break: its parts between its breaks, each trimmed (as a
 // cell's whole text is). A text's width is that of its widest line, and its pieces are those of

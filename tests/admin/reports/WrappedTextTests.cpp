@@ -479,6 +479,25 @@ TEST(WrapText, AStoredLineBreakBeginsANewLineAndAnotherControlCharacterShowsAsAS
     }
 }
 
+// A control character is shown so wherever it stands in a stored text of any length (the cursor
+// looks at a text's bytes several at a time): a line break as a line feed, any other as a space.
+TEST(WrapText, AControlCharacterAnywhereInAStoredTextIsShownSo) {
+    for (qsizetype size = 1; size <= 24; ++size) {
+        for (qsizetype at = 0; at < size; ++at) {
+            for (const char control : {'\n', '\r', '\t', '\f', '\x01', '\x1f', '\x7f'}) {
+                QByteArray stored(size, 'x');
+                stored[at] = control;
+                QString expected(size, QLatin1Char('x'));
+                expected[at] = control == '\n' || control == '\r' ? QLatin1Char('\n') : QLatin1Char(' ');
+                EXPECT_EQ(ReportRowCursor::TextOf(stored), expected)
+                    << int(control) << " at " << at << " of " << size;
+            }
+        }
+        const QByteArray printable = QByteArray(" ~AZaz09-/@").repeated(3).left(size);
+        EXPECT_EQ(ReportRowCursor::TextOf(printable), QString::fromLatin1(printable));
+    }
+}
+
 // A text of several lines is as wide as its widest line, and its pieces are those of its lines: the
 // plain measures and those from the widths of the words agree; the wrapping by words and the line
 // count give the plain lines at the widths where each line, word and piece just fits and just does
