@@ -49,10 +49,10 @@ std::pair<double, double> WordWidths::Between(QStringView text) {
     for (const QStringView word : text.split(QLatin1Char(' '))) {
         if (!word.isEmpty()) {
             if (ascii) {
-                // A word all ASCII shows a line break in its bound; a text that is not is looked
-                // through for one.
+                // A word all ASCII may hold a line break only where its bound tells so; such a text,
+                // and one not all ASCII, is looked through for one.
                 const double bound = bounds_.Of(word);
-                if (AsciiBounds::MayHoldLineBreak(bound) || (bound < 0 && HoldsLineBreak(text))) {
+                if ((AsciiBounds::MayHoldLineBreak(bound) || bound < 0) && HoldsLineBreak(text)) {
                     return BetweenLines(text);
                 }
                 if (bound < 0) {

@@ -339,8 +339,9 @@ private:
 } // namespace
 
 QStringList WrapTextByWords(const QString& text, WordWidths& words, double width, double textWidth) {
+    // A text all ASCII may hold a line break only where its bound tells so (see WrappedLineCount).
     const double bound = words.Bounds().Of(text);
-    if (AsciiBounds::MayHoldLineBreak(bound) || (bound < 0 && HoldsLineBreak(text))) {
+    if ((AsciiBounds::MayHoldLineBreak(bound) || bound < 0) && HoldsLineBreak(text)) {
         QStringList lines;
         for (const QStringView line : LinesOf(text)) {
             lines << WrapTextByWords(line.toString(), words, width);
@@ -361,9 +362,10 @@ QStringList WrapTextByWords(const QString& text, WordWidths& words, double width
 }
 
 int WrappedLineCount(const QString& text, WordWidths& words, double width) {
-    // A text all ASCII holds a line break where its bound tells so: only another is looked through.
+    // A text all ASCII may hold a line break only where its bound tells so: only such a text, and
+    // one not all ASCII, is looked through for one.
     const double bound = words.Bounds().Of(text);
-    if (AsciiBounds::MayHoldLineBreak(bound) || (bound < 0 && HoldsLineBreak(text))) {
+    if ((AsciiBounds::MayHoldLineBreak(bound) || bound < 0) && HoldsLineBreak(text)) {
         int count = 0;
         for (const QStringView line : LinesOf(text)) {
             count += WrappedLineCount(line.toString(), words, width);

@@ -477,6 +477,16 @@ TEST(WrapText, AStoredLineBreakBeginsANewLineAndAnotherControlCharacterShowsAsAS
             EXPECT_LE(metrics.horizontalAdvance(line), c.width) << line.toStdString();
         }
     }
+    // A text that holds a CR as it stands (never a cell's) is wrapped by words as the plain
+    // wrapping does, as one line.
+    for (const QString& text :
+         {QStringLiteral("12 Long\rStreet"), QStringLiteral("Zo\u00eb\r\u00d8rsted Road")}) {
+        for (const double width : {10.0, 40.0, 400.0}) {
+            const QStringList plain = reportlayout::WrapText(text, metrics, width);
+            EXPECT_EQ(reportlayout::WrapTextByWords(text, words, width), plain) << width;
+            EXPECT_EQ(reportlayout::WrappedLineCount(text, words, width), plain.size()) << width;
+        }
+    }
 }
 
 // A control character is shown so wherever it stands in a stored text of any length (the cursor
