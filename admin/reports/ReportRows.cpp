@@ -88,8 +88,8 @@ bool AllPrintableAscii(QByteArrayView bytes) {
     const qsizetype size = bytes.size();
     quint64 word = 0x7878787878787878ULL; // "xxxxxxxx"
     if (size < 8) {
-        if (size > 0) {
-            std::memcpy(&word, at, static_cast<std::size_t>(size));
+        for (qsizetype i = 0; i < size; ++i) {
+            word = word << 8 | static_cast<unsigned char>(at[i]);
         }
         return PrintableAscii(word);
     }
@@ -135,7 +135,10 @@ QString Shown(QString text) {
 QString ReportRowCursor::TextOf(QByteArrayView stored) {
     QString text = QString::fromUtf8(stored);
     // Most texts are all printable ASCII: told from their bytes without looking at the text.
-    return AllPrintableAscii(stored) ? text : Shown(std::move(text));
+    if (AllPrintableAscii(stored)) {
+        return text;
+    }
+    return Shown(std::move(text));
 }
 
 QString ReportRowCursor::OneLine(const QString& text) {
