@@ -241,6 +241,7 @@ private:
         headingColumns_.assign(headingColumns.cbegin(), headingColumns.cend());
     }
 
+    // A line of the template with its names' texts: a line of fields, each on one line (see OneLine).
     QString Expand(const QString& text, const ReportRow* row, int page, qint64 count) const {
         QString result;
         qsizetype from = 0;
@@ -260,9 +261,9 @@ private:
             } else if (name == QLatin1String("Count")) {
                 result += QString::number(count);
             } else if (row) {
-                result += values_.Value(name, *row);
+                result += ReportRowCursor::OneLine(values_.Value(name, *row));
             } else {
-                result += values_.Captions().value(name);
+                result += ReportRowCursor::OneLine(values_.Captions().value(name));
             }
             from = close + 1;
         }

@@ -109,9 +109,10 @@ std::vector<QByteArray> StoredShapes(const ReportField& field, const KnownTexts&
     return shapes;
 }
 
-// The bound of a text's widest piece (see WrapText: its words, each broken after a "-", "/" or "@"
-// within it); -1 when it is not all ASCII. `spaced`, when given, tells whether the text holds a
-// space or a tab (which shows as a space), found in the same pass.
+// The bound of a text's widest piece (see WrapText: the words of its lines, each broken after a
+// "-", "/" or "@" within it); -1 when it is not all ASCII. `spaced`, when given, tells whether the
+// text holds a space or a control character other than a line break (which shows as a space), found
+// in the same pass.
 template <typename View>
 double WidestPieceBound(View text, const AsciiBounds& bounds, bool* spaced = nullptr) {
     double widest = 0;
@@ -119,17 +120,16 @@ double WidestPieceBound(View text, const AsciiBounds& bounds, bool* spaced = nul
     bool blank = false;
     for (const auto c : text) {
         const char16_t code = CodeOf(c);
-        if (code >= 0x80) {
-            return -1;
-        }
-        if (code <= u' ') { // a blank or a control character: seldom
-            if (code == u' ') {
-                blank = true;
-                widest = std::max(widest, piece);
-                piece = 0;
-                continue;
+        // A blank, a control character or one not ASCII: seldom, told with one comparison.
+        if (static_cast<char16_t>(code - u'!') > u'~' - u'!') {
+            if (code >= 0x80) {
+                return -1;
             }
-            blank = blank || code == u'\t';
+            // A blank, or a control character (DEL too): a line break, or a space where shown.
+            blank = blank || (code != u'\n' && code != u'\r');
+            widest = std::max(widest, piece);
+            piece = 0;
+            continue;
         }
         piece += bounds.OfChar(code);
         if (code == u'-' || code == u'/' || code == u'@') {
@@ -261,7 +261,9 @@ void ReportCells::TakeStored(Column& column, ReportRow& row, const ReportRowCurs
     bool spaced = false;
     const double pieceHigh = high >= 0 ? WidestPieceBound(stored, *bounds_, &spaced) : -1;
     if (high < 0) {
-        spaced = std::any_of(stored.begin(), stored.end(), [](char c) { return c == ' ' || c == '\t'; });
+        spaced = std::any_of(stored.begin(), stored.end(), [](char c) {
+            return (static_cast<unsigned char>(c) <= ' ' && c != '\n' && c != '\r') || c == '\x7f';
+        });
     }
     // Neither its text nor any of its pieces can be wider than the column's widest, nor among the
     // widths that are taken as measured.
@@ -690,13 +692,15 @@ const QStringList& ReportCells::Wrapped(Column& column, const QString& text) {
 
 // The bound of the text a column of the row the cursor stands on shows: first from its length
 // alone (no glyph of the report's font is wider than two of the widest ASCII advance, and a
-// character outside ASCII takes at least two bytes), then from its characters (see AsciiBounds);
-// -1 when there is none. `stored` is its stored text when that was looked at.
+// character outside ASCII takes at least two bytes) where it holds no line break, then from its
+// characters (see AsciiBounds, which takes a line break as wider than any line); -1 when there is
+// none. `stored` is its stored text when that was looked at.
 double ReportCells::StoredBound(const ReportRowCursor& cursor, int queryColumn, double width,
                                 QByteArrayView& stored) const {
     stored = {};
     const qsizetype length = cursor.LengthAtMost(queryColumn);
-    if (length >= 0 && static_cast<double>(length) * bounds_->Widest() <= width) {
+    if (length >= 0 && static_cast<double>(length) * bounds_->Widest() <= width &&
+        !cursor.HoldsLineBreak(queryColumn)) {
         return static_cast<double>(length) * bounds_->Widest();
     }
     stored = cursor.Trimmed(queryColumn);

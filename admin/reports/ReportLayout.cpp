@@ -299,9 +299,12 @@ AsciiBounds::AsciiBounds(const QFontMetricsF& metrics) {
     const double kerning = kerning_ = widest / 4;
     for (std::size_t c = 0; c < bound_.size(); ++c) {
         low_[c] = bound_[c] - kerning;
-        // A control character as the widest.
+        // A control character as the widest (it shows as a space).
         bound_[c] = bound_[c] > 0 ? bound_[c] + widening : widest + widening;
     }
+    // A line break as wider than any line: a text that holds one goes to the measures that know
+    // its lines.
+    bound_['\n'] = bound_['\r'] = LineBreak;
     // Also no glyph of the font is wider than two of it.
     widest_ = std::max(widest, metrics.maxWidth() / 2) + widening;
 }

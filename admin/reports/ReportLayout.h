@@ -165,6 +165,10 @@ public:
     double Of(QByteArrayView text) const;
     // The lower bound of a text; -1 when it is not all ASCII.
     double Low(QStringView text) const;
+    // The bound of a line break: wider than any line, so that a text holding one is never taken to
+    // fit by its bound. A text whose bound is at least this holds one (or is longer than any cell's).
+    static constexpr double LineBreak = 1e7;
+    static bool MayHoldLineBreak(double bound) { return bound >= LineBreak; }
     // The bound of one ASCII character.
     double OfChar(char16_t c) const { return bound_[c]; }
     // The bound of any one ASCII character; no glyph of the font is wider than two of it.

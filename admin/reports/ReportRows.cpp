@@ -3,6 +3,8 @@
 #include "ReportError.h"
 
 #include <QVariant>
+#include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace brevola {
@@ -65,12 +67,93 @@ void ReportRowCursor::Read(ReportRow& row, const std::vector<int>& columns) cons
     }
 }
 
+namespace {
+
+// True when none of eight bytes is a control character, DEL or a byte of a character beyond ASCII:
+// the high bit of a byte below a space (a borrow comes only from a byte below one), or of one above
+// "~" (its own, or set by adding 1).
+bool PrintableAscii(quint64 word) {
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highs = 0x8080808080808080ULL;
+    const quint64 below = (word - ones * ' ') & ~word & highs;
+    const quint64 above = ((word + ones * ('\x7f' - '~')) | word) & highs;
+    return (below | above) == 0;
+}
+
+// True when every byte is a printable ASCII character: eight at a time, as a report reads a text of
+// every row. A text shorter than eight is read with printable bytes after it, a longer one's last
+// eight read whole.
+bool AllPrintableAscii(QByteArrayView bytes) {
+    const char* at = bytes.data();
+    const qsizetype size = bytes.size();
+    quint64 word = 0x7878787878787878ULL; // "xxxxxxxx"
+    if (size < 8) {
+        for (qsizetype i = 0; i < size; ++i) {
+            word = word << 8 | static_cast<unsigned char>(at[i]);
+        }
+        return PrintableAscii(word);
+    }
+    for (qsizetype from = 0; from < size - 8; from += 8) {
+        std::memcpy(&word, at + from, 8);
+        if (!PrintableAscii(word)) {
+            return false;
+        }
+    }
+    std::memcpy(&word, at + size - 8, 8);
+    return PrintableAscii(word);
+}
+
+bool IsLineBreak(char16_t c) {
+    return c == u'\n' || c == u'\r';
+}
+// The line and paragraph separators are no control characters, but are drawn as none: a space too.
+bool IsControl(char16_t c) {
+    return c < 0x20 || (c >= 0x7f && c < 0xa0) || c == u'\u2028' || c == u'\u2029';
+}
+
+// The text with each line break as "\n" (CR LF as one) and each other control character as a space;
+// itself where it holds none.
+QString Shown(QString text) {
+    const auto special = [](QChar c) { return IsControl(c.unicode()) || IsLineBreak(c.unicode()); };
+    if (std::none_of(text.cbegin(), text.cend(), special)) {
+        return text;
+    }
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+            continue; // CR LF is one break: its LF stands for it
+        }
+        shown += IsLineBreak(c) ? QLatin1Char('\n') : IsControl(c) ? QLatin1Char(' ') : QChar(c);
+    }
+    return shown;
+}
+
+} // namespace
+
 QString ReportRowCursor::TextOf(QByteArrayView stored) {
     QString text = QString::fromUtf8(stored);
-    if (stored.contains('\t')) {
-        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    // Most texts are all printable ASCII: told from their bytes without looking at the text.
+    if (AllPrintableAscii(stored)) {
+        return text;
     }
-    return text;
+    return Shown(std::move(text));
+}
+
+QString ReportRowCursor::OneLine(const QString& text) {
+    QString shown = Shown(text);
+    if (!shown.contains(QLatin1Char('\n'))) {
+        return shown;
+    }
+    // Its lines, each trimmed, one space between them; an empty line is no more than a break.
+    QStringList lines;
+    for (const QStringView line : QStringView(shown).split(QLatin1Char('\n'))) {
+        if (const QStringView trimmed = line.trimmed(); !trimmed.isEmpty()) {
+            lines << trimmed.toString();
+        }
+    }
+    return lines.join(QLatin1Char(' '));
 }
 
 QByteArrayView ReportRowCursor::Bytes(int column) const {
@@ -99,9 +182,16 @@ qsizetype ReportRowCursor::LengthAtMost(int column) const {
     }
 }
 
+bool ReportRowCursor::HoldsLineBreak(int column) const {
+    const QByteArrayView stored = Bytes(column);
+    return std::any_of(stored.begin(), stored.end(), [](char c) { return c == '\n' || c == '\r'; });
+}
+
 QByteArrayView ReportRowCursor::Trimmed(int column) const {
     const QByteArrayView stored = Bytes(column);
-    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    // A blank or a control character: TextOf shows each as a space or a line break, which the
+    // trimming of its text takes off at either end.
+    const auto space = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; };
     qsizetype begin = 0;
     qsizetype end = stored.size();
     while (begin < end && space(stored[begin])) {

@@ -36,18 +36,25 @@ public:
     qint64 Steps() const { return steps_; }
     // The given columns of the current row, as trimmed texts (see TextOf).
     void Read(ReportRow& row, const std::vector<int>& columns) const;
-    // A stored text as a report shows it: a tab as a space, as wide wherever it stands, so that a
-    // text is measured, wrapped and drawn alike.
+    // A stored text as a report shows it, so that a text is measured, wrapped and drawn alike: a
+    // line break (LF, CR LF or a lone CR) as one "\n", which begins a new line of its cell; any
+    // other control character (a tab, a form feed, a vertical tab...; and the line and paragraph
+    // separators U+2028, U+2029) as a space, as wide wherever it stands.
     static QString TextOf(QByteArrayView stored);
+    // A text as a report shows it on one line (a heading, a footer, a page's header): its line breaks,
+    // with the blanks about them, and its other control characters as one space each.
+    static QString OneLine(const QString& text);
     // A column of the current row as stored (UTF-8, not trimmed): a look at a value without
     // making a text of it. Valid until the cursor moves.
     QByteArrayView Bytes(int column) const;
     // At least the length of a column's text, without turning the value into a text: a whole
     // number's digits, a stored text's bytes (each character is at least one), 0 for null; -1 for
-    // any other value.
+    // any other value. A text that holds a line break is of several lines (see HoldsLineBreak).
     qsizetype LengthAtMost(int column) const;
-    // A column's stored text as Read gives it (trimmed of ASCII white space). Valid until the
-    // cursor moves.
+    // True when a column's stored text holds a line break (LF or CR).
+    bool HoldsLineBreak(int column) const;
+    // A column's stored text as Read gives it (trimmed of ASCII blanks and control characters).
+    // Valid until the cursor moves.
     QByteArrayView Trimmed(int column) const;
 
 private:

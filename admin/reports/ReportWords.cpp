@@ -1,5 +1,7 @@
 #include "ReportWords.h"
 
+#include "ReportWrap.h"
+
 #include <algorithm>
 
 namespace brevola::reportlayout {
@@ -29,7 +31,14 @@ double WordWidths::Of(QStringView text) {
         return found->second;
     }
     QString kept = text.toString();
-    const double width = metrics_.horizontalAdvance(kept);
+    double width = 0;
+    if (HoldsLineBreak(kept)) {
+        for (const QStringView line : LinesOf(kept)) {
+            width = std::max(width, metrics_.horizontalAdvance(line.toString()));
+        }
+    } else {
+        width = metrics_.horizontalAdvance(kept);
+    }
     return widths_.Put(std::move(kept), width).second;
 }
 
@@ -39,14 +48,22 @@ std::pair<double, double> WordWidths::Between(QStringView text) {
     bool ascii = true;
     for (const QStringView word : text.split(QLatin1Char(' '))) {
         if (!word.isEmpty()) {
-            sum += Of(word);
-            if (ascii && bounds_.Of(word) < 0) {
-                ascii = false;
-                if (ShapedByNeighbours(text)) {
-                    const double width = metrics_.horizontalAdvance(text.toString());
-                    return {width, width};
+            if (ascii) {
+                // A word all ASCII may hold a line break only where its bound tells so; such a text,
+                // and one not all ASCII, is looked through for one.
+                const double bound = bounds_.Of(word);
+                if ((AsciiBounds::MayHoldLineBreak(bound) || bound < 0) && HoldsLineBreak(text)) {
+                    return BetweenLines(text);
+                }
+                if (bound < 0) {
+                    ascii = false;
+                    if (ShapedByNeighbours(text)) {
+                        const double width = metrics_.horizontalAdvance(text.toString());
+                        return {width, width};
+                    }
                 }
             }
+            sum += Of(word);
         }
         ++spaces;
     }
@@ -55,6 +72,16 @@ std::pair<double, double> WordWidths::Between(QStringView text) {
     // Two pairs meet at each space.
     const double doubt = 2 * static_cast<double>(spaces) * (ascii ? bounds_.Kerning() : slack_);
     return {sum - doubt, sum + doubt};
+}
+
+// A text of several lines is as wide as its widest line.
+std::pair<double, double> WordWidths::BetweenLines(QStringView text) {
+    std::pair<double, double> widest{0, 0};
+    for (const QStringView line : LinesOf(text)) {
+        const auto [low, high] = Between(line);
+        widest = {std::max(widest.first, low), std::max(widest.second, high)};
+    }
+    return widest;
 }
 
 } // namespace brevola::reportlayout

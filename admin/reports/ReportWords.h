@@ -23,9 +23,11 @@ bool ShapedByNeighbours(QStringView text);
 class WordWidths {
 public:
     explicit WordWidths(const QFontMetricsF& metrics, bool digitsAlike = false);
+    // A text's width: that of its widest line, where it holds a line break.
     double Of(QStringView text);
     // The least and the most a text's width can be, from its words' widths (each measured once):
-    // it differs from their sum with the spaces' by the kerning where they meet.
+    // it differs from their sum with the spaces' by the kerning where they meet (for a text of
+    // several lines, its widest line's).
     std::pair<double, double> Between(QStringView text);
     double Space() const { return space_; }
     double Slack() const { return slack_; }
@@ -35,6 +37,8 @@ public:
     std::size_t Kept() const { return widths_.Size(); }
 
 private:
+    std::pair<double, double> BetweenLines(QStringView text);
+
     QFontMetricsF metrics_;
     AsciiBounds bounds_;
     TextCache<double> widths_;

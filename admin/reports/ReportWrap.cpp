@@ -29,7 +29,51 @@ QStringList PiecesOf(const QString& word) {
 
 } // namespace
 
+QList<QStringView> LinesOf(QStringView text) {
+    QList<QStringView> lines = text.split(QLatin1Char('\n'));
+    for (QStringView& line : lines) {
+        line = line.trimmed();
+    }
+    return lines;
+}
+
+namespace {
+
+// A line of a cell's text: WrapText of a text without a line break.
+QStringList WrapLine(const QString& text, const QFontMetricsF& metrics, double width);
+
+// Each word of a text, of all its lines.
+template <typename Visit> void ForEachWord(QStringView text, Visit visit) {
+    for (const QStringView line : text.split(QLatin1Char('\n'))) {
+        for (const QStringView word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            visit(word);
+        }
+    }
+}
+
+// True when a text is one piece that WrapText never breaks: no space, line break or mark.
+bool Unbreakable(QStringView text) {
+    return std::none_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\n') || BreaksWithin(c);
+    });
+}
+
+} // namespace
+
 QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double width) {
+    if (!HoldsLineBreak(text)) {
+        return WrapLine(text, metrics, width);
+    }
+    QStringList lines;
+    for (const QStringView line : LinesOf(text)) {
+        lines << WrapLine(line.toString(), metrics, width);
+    }
+    return lines;
+}
+
+namespace {
+
+QStringList WrapLine(const QString& text, const QFontMetricsF& metrics, double width) {
     const auto fits = [&](const QString& piece) { return metrics.horizontalAdvance(piece) <= width; };
     if (fits(text)) {
         return {text};
@@ -75,20 +119,19 @@ QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double w
     return lines;
 }
 
+} // namespace
+
 double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, double wholeWidth) {
     // A text with no place to break is one piece, as wide as the whole.
-    if (wholeWidth >= 0 && std::none_of(text.cbegin(), text.cend(), [](QChar c) {
-            return c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('/') ||
-                   c == QLatin1Char('@');
-        })) {
+    if (wholeWidth >= 0 && Unbreakable(text)) {
         return wholeWidth;
     }
     double widest = 0;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        for (const QString& piece : PiecesOf(word)) {
+    ForEachWord(text, [&](QStringView word) {
+        for (const QString& piece : PiecesOf(word.toString())) {
             widest = std::max(widest, metrics.horizontalAdvance(piece));
         }
-    }
+    });
     return widest;
 }
 
@@ -296,8 +339,17 @@ private:
 } // namespace
 
 QStringList WrapTextByWords(const QString& text, WordWidths& words, double width, double textWidth) {
+    // A text all ASCII may hold a line break only where its bound tells so (see WrappedLineCount).
+    const double bound = words.Bounds().Of(text);
+    if ((AsciiBounds::MayHoldLineBreak(bound) || bound < 0) && HoldsLineBreak(text)) {
+        QStringList lines;
+        for (const QStringView line : LinesOf(text)) {
+            lines << WrapTextByWords(line.toString(), words, width);
+        }
+        return lines;
+    }
     // A text whose characters change their neighbours' widths is wrapped as WrapText wraps it.
-    if (words.Bounds().Of(text) < 0 && ShapedByNeighbours(text)) {
+    if (bound < 0 && ShapedByNeighbours(text)) {
         return WrapText(text, words.Metrics(), width);
     }
     LineList out;
@@ -310,7 +362,17 @@ QStringList WrapTextByWords(const QString& text, WordWidths& words, double width
 }
 
 int WrappedLineCount(const QString& text, WordWidths& words, double width) {
-    if (words.Bounds().Of(text) < 0 && ShapedByNeighbours(text)) {
+    // A text all ASCII may hold a line break only where its bound tells so: only such a text, and
+    // one not all ASCII, is looked through for one.
+    const double bound = words.Bounds().Of(text);
+    if ((AsciiBounds::MayHoldLineBreak(bound) || bound < 0) && HoldsLineBreak(text)) {
+        int count = 0;
+        for (const QStringView line : LinesOf(text)) {
+            count += WrappedLineCount(line.toString(), words, width);
+        }
+        return count;
+    }
+    if (bound < 0 && ShapedByNeighbours(text)) {
         return static_cast<int>(WrapText(text, words.Metrics(), width).size());
     }
     LineTally out;
@@ -323,20 +385,19 @@ int WrappedLineCount(const QString& text, WordWidths& words, double width) {
 }
 
 double WidestUnbreakableByWords(const QString& text, WordWidths& words, double wholeWidth) {
-    if (wholeWidth >= 0 && std::none_of(text.cbegin(), text.cend(),
-                                        [](QChar c) { return c == QLatin1Char(' ') || BreaksWithin(c); })) {
+    if (wholeWidth >= 0 && Unbreakable(text)) {
         return wholeWidth;
     }
     double widest = 0;
-    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    ForEachWord(text, [&](QStringView word) {
         if (std::none_of(word.cbegin(), word.cend(), BreaksWithin)) {
             widest = std::max(widest, words.Of(word));
-            continue;
+            return;
         }
-        for (const QString& piece : PiecesOf(word)) {
+        for (const QString& piece : PiecesOf(word.toString())) {
             widest = std::max(widest, words.Of(piece));
         }
-    }
+    });
     return widest;
 }
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace brevola::test {
 namespace {
@@ -262,6 +263,50 @@ TEST_F(ListingWindowTest, FailuresAreShownAndTheWindowStaysUsable) {
     // The window still prints.
     departments.print(0);
     EXPECT_EQ(dialogs.previews.size(), 1U);
+}
+
+// The department report of a department whose description was typed on two lines (and one that a
+// database from elsewhere holds with a CR LF and a form feed): the preview draws each line as a text
+// of its own, the second in the same column below the first, and no drawn text holds a control
+// character; the PDF file has both lines, and the pages drawn are those counted.
+TEST_F(ListingWindowTest, ADescriptionOfTwoLinesIsPrintedInTwoLines) {
+    db().Execute(QStringLiteral("UPDATE Department SET DepartmentDescription = ? WHERE DepartmentCode = ?"),
+                 {QStringLiteral("Money matters\nand more"), QStringLiteral("D1")});
+    db().Execute(QStringLiteral("UPDATE Department SET DepartmentDescription = ? WHERE DepartmentCode = ?"),
+                 {QStringLiteral("Machines\r\nand\ftools"), QStringLiteral("D2")});
+    Listing listing = Department();
+    listing.grid->SetCurrent(1);
+    listing.print(1);
+    ASSERT_EQ(dialogs.previews.size(), 1U);
+    const PreviewDocument& preview = dialogs.previews.back();
+    EXPECT_EQ(static_cast<int>(preview.pages.size()), preview.pageCount);
+    const auto at = [&](const QString& text) -> std::optional<QPointF> {
+        for (const PreviewPage& page : preview.pages) {
+            for (const PlacedText& placed : page.texts) {
+                if (placed.text == text) {
+                    return placed.position;
+                }
+            }
+        }
+        return std::nullopt;
+    };
+    for (const auto& [first, second] :
+         {std::pair{QStringLiteral("Money matters"), QStringLiteral("and more")},
+          std::pair{QStringLiteral("Machines"), QStringLiteral("and tools")}}) {
+        const std::optional<QPointF> top = at(first);
+        const std::optional<QPointF> below = at(second);
+        ASSERT_TRUE(top && below) << preview.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_NEAR(below->x(), top->x(), 0.5);
+        EXPECT_GT(below->y(), top->y());
+    }
+    for (const QString& text : preview.Texts()) {
+        EXPECT_FALSE(std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20; }))
+            << text.toStdString();
+    }
+    const QString pdf = PdfText(preview.pdfFile);
+    for (const char* line : {"Money matters", "and more", "Machines", "and tools"}) {
+        EXPECT_TRUE(pdf.contains(QString::fromLatin1(line))) << line << " in\n" << pdf.toStdString();
+    }
 }
 
 TEST(ReportFailureTextTest, MapsNoDataAndShowsOtherNumbers) {

@@ -2,6 +2,7 @@
 // delivered template printed for a company whose names, titles, shifts, addresses and holidays are
 // long, where no ordinary value is cut and no page opens with a total alone.
 #include "DatabaseTest.h"
+#include "EmployeeReportStatements.h"
 #include "EmployeeRow.h"
 #include "Report.h"
 #include "ReportCache.h"
@@ -9,6 +10,7 @@
 #include "ReportFixture.h"
 #include "ReportLayout.h"
 #include "ReportOutput.h"
+#include "ReportQueries.h"
 #include "ReportRows.h"
 #include "ReportTemplate.h"
 
@@ -360,6 +362,193 @@ TEST(WrapText, TheLineCountIsThatOfThePlainWrapping) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Stored line breaks and other control characters
+
+// Stored texts with line breaks (LF, CR LF, a lone CR; blank lines among them and at either end)
+// and other control characters, as the multi-line boxes store them or a database from elsewhere
+// holds them.
+const std::vector<QByteArray> StoredBreakTexts{
+    "12 Long Street\nNorthern Industrial Estate",
+    "12 Long Street\r\nNorthern Industrial Estate",
+    "12 Long Street\rNorthern Industrial Estate",
+    "12 Long\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nStreet",
+    "12 Long\r\n\r\nStreet",
+    "\r\n \n Flat 3 \r\n\r Montgomery-Fairweather House \n\n",
+    "Money\fmatters\vfor\tall\x01of\x1fus\x7fnow",
+    "A\nB",
+    "Zo\xc3\xab \xc3\x98rsted\r\n\xc3\x85lesund-Nord/\xc3\x98st\xc2\x85"
+    "end\xe2\x80\xa8here",
+    "alexandrina.montgomery-fairweather@example-company.co.uk\nWolfeschlegelsteinhausenbergerdorff",
+    "AV To\nWa LT\rY. P,\r\nr.r. T.\n2026-12-13\n20:24",
+};
+
+// A stored text as a cell shows it.
+QString Shown(const QByteArray& stored) {
+    return ReportRowCursor::TextOf(stored).trimmed();
+}
+
+// The lines of a cell's text: its parts between its line feeds, each trimmed.
+QStringList LinesOfText(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        line = line.trimmed();
+    }
+    return lines;
+}
+
+// True when a text holds a character that is not drawn as a glyph of its own width.
+bool HoldsControl(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0) || c == QChar(0x2028) ||
+               c == QChar(0x2029);
+    });
+}
+
+// A stored line break begins a new line of its cell, CR LF as one break, a blank line among the
+// lines as an empty line and those at either end left out; any other control character shows as a
+// space. Each line wraps within the column as a text of one line does, and the wrapping by words and
+// the line count agree.
+TEST(WrapText, AStoredLineBreakBeginsANewLineAndAnotherControlCharacterShowsAsASpace) {
+    const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
+    reportlayout::WordWidths words(metrics, true);
+    const auto width = [&](const char* text) { return metrics.horizontalAdvance(QString::fromUtf8(text)); };
+    const QStringList tenBreaks = QStringList{"12 Long"} + QStringList(9, QString()) + QStringList{"Street"};
+    const struct {
+        const char* why;
+        QByteArray stored;
+        double width;
+        QStringList lines;
+    } cases[] = {
+        {"a line feed",
+         "12 Long Street\nNorthern Industrial Estate",
+         400,
+         {"12 Long Street", "Northern Industrial Estate"}},
+        {"a CR LF is one break",
+         "12 Long Street\r\nNorthern Industrial Estate",
+         400,
+         {"12 Long Street", "Northern Industrial Estate"}},
+        {"a lone CR",
+         "12 Long Street\rNorthern Industrial Estate",
+         400,
+         {"12 Long Street", "Northern Industrial Estate"}},
+        {"a short text of two lines", "A\nB", 400, {"A", "B"}},
+        {"ten CR LF: ten breaks, the blank lines between among the cell's lines",
+         "12 Long\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nStreet", width("12 Long Street"), tenBreaks},
+        {"a blank line inside", "12 Long\r\n\r\nStreet", 400, {"12 Long", "", "Street"}},
+        {"blank lines at either end left out, and each line's blanks at its ends",
+         "\r\n \n Flat 3 \r\n\r Montgomery-Fairweather House \n\n",
+         400,
+         {"Flat 3", "", "Montgomery-Fairweather House"}},
+        {"a line wider than the column wraps within it",
+         "12 Long Street\nNorthern Industrial Estate",
+         width("Northern Industrial"),
+         {"12 Long Street", "Northern Industrial", "Estate"}},
+        {"a line's word wider than the column goes on in its next lines",
+         "Ann\nMontgomery-Fairweather",
+         width("Montgomery-"),
+         {"Ann", "Montgomery-", "Fairweather"}},
+        {"a form feed and a vertical tab as spaces", "Money\fmatters\vmost", 400, {"Money matters most"}},
+        {"where a line may break", "Money\fmatters\vmost", width("Money matters"), {"Money matters", "most"}},
+        {"a tab, another control character and DEL as spaces",
+         "A\tB\x01"
+         "C\x1f"
+         "D\x7f"
+         "E",
+         400,
+         {"A B C D E"}},
+        {"a C1 control character and the line and paragraph separators as spaces",
+         "A\xc2\x85"
+         "B\xe2\x80\xa8"
+         "C\xe2\x80\xa9"
+         "D",
+         400,
+         {"A B C D"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QString text = Shown(c.stored);
+        const QStringList lines = reportlayout::WrapText(text, metrics, c.width);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(reportlayout::WrapTextByWords(text, words, c.width), lines);
+        EXPECT_EQ(reportlayout::WrappedLineCount(text, words, c.width), lines.size());
+        for (const QString& line : lines) {
+            EXPECT_FALSE(HoldsControl(line)) << line.toStdString();
+            EXPECT_LE(metrics.horizontalAdvance(line), c.width) << line.toStdString();
+        }
+    }
+    // A text that holds a CR as it stands (never a cell's) is wrapped by words as the plain
+    // wrapping does, as one line.
+    for (const QString& text :
+         {QStringLiteral("12 Long\rStreet"), QStringLiteral("Zo\u00eb\r\u00d8rsted Road")}) {
+        for (const double width : {10.0, 40.0, 400.0}) {
+            const QStringList plain = reportlayout::WrapText(text, metrics, width);
+            EXPECT_EQ(reportlayout::WrapTextByWords(text, words, width), plain) << width;
+            EXPECT_EQ(reportlayout::WrappedLineCount(text, words, width), plain.size()) << width;
+        }
+    }
+}
+
+// A control character is shown so wherever it stands in a stored text of any length (the cursor
+// looks at a text's bytes several at a time): a line break as a line feed, any other as a space.
+TEST(WrapText, AControlCharacterAnywhereInAStoredTextIsShownSo) {
+    for (qsizetype size = 1; size <= 24; ++size) {
+        for (qsizetype at = 0; at < size; ++at) {
+            for (const char control : {'\n', '\r', '\t', '\f', '\x01', '\x1f', '\x7f'}) {
+                QByteArray stored(size, 'x');
+                stored[at] = control;
+                QString expected(size, QLatin1Char('x'));
+                expected[at] = control == '\n' || control == '\r' ? QLatin1Char('\n') : QLatin1Char(' ');
+                EXPECT_EQ(ReportRowCursor::TextOf(stored), expected)
+                    << int(control) << " at " << at << " of " << size;
+            }
+        }
+        const QByteArray printable = QByteArray(" ~AZaz09-/@").repeated(3).left(size);
+        EXPECT_EQ(ReportRowCursor::TextOf(printable), QString::fromLatin1(printable));
+    }
+}
+
+// A text of several lines is as wide as its widest line, and its pieces are those of its lines: the
+// plain measures and those from the widths of the words agree; the wrapping by words and the line
+// count give the plain lines at the widths where each line, word and piece just fits and just does
+// not, with and without the text's width given.
+TEST(WrapText, TheFastFormsGiveThePlainAnswersForATextOfSeveralLines) {
+    const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
+    for (const bool digitsAlike : {false, true}) {
+        reportlayout::WordWidths words(metrics, digitsAlike);
+        for (const QByteArray& stored : StoredBreakTexts) {
+            const QString text = Shown(stored);
+            SCOPED_TRACE(text.toStdString());
+            ASSERT_FALSE(HoldsControl(QString(text).remove(QLatin1Char('\n'))));
+            double widest = 0;
+            double widestPiece = 0;
+            std::vector<double> widths;
+            for (const QString& line : LinesOfText(text)) {
+                widest = std::max(widest, metrics.horizontalAdvance(line));
+                widestPiece = std::max(widestPiece, reportlayout::WidestUnbreakable(line, metrics));
+                const std::vector<double> around = WidthsAround(line, metrics);
+                widths.insert(widths.end(), around.begin(), around.end());
+            }
+            EXPECT_EQ(words.Of(text), widest);
+            const auto [low, high] = words.Between(text);
+            EXPECT_LE(low, widest);
+            EXPECT_GE(high, widest);
+            EXPECT_EQ(reportlayout::WidestUnbreakable(text, metrics), widestPiece);
+            EXPECT_EQ(reportlayout::WidestUnbreakable(text, metrics, widest), widestPiece);
+            EXPECT_EQ(reportlayout::WidestUnbreakableByWords(text, words), widestPiece);
+            EXPECT_EQ(reportlayout::WidestUnbreakableByWords(text, words, widest), widestPiece);
+            for (const double width : widths) {
+                const QStringList plain = reportlayout::WrapText(text, metrics, width);
+                EXPECT_EQ(reportlayout::WrapTextByWords(text, words, width), plain) << " at " << width;
+                EXPECT_EQ(reportlayout::WrapTextByWords(text, words, width, widest), plain)
+                    << " at " << width;
+                EXPECT_EQ(reportlayout::WrappedLineCount(text, words, width), plain.size())
+                    << " at " << width;
+            }
+        }
+    }
+}
+
 // The cells of a report's columns: a stored column, joined columns, a date and a time, each
 // alone in its template so that the page's width sets its room exactly.
 class ReportCellsTest : public DatabaseTest {
@@ -376,6 +565,19 @@ protected:
         }
         return rows.join(QStringLiteral(" UNION ALL "));
     }
+    // Each stored text as a row, in every column, as stored (its bytes as they are).
+    static QString StoredRows(const std::vector<QByteArray>& texts) {
+        QStringList rows;
+        for (const QByteArray& text : texts) {
+            rows << QStringLiteral(
+                        "SELECT CAST(X'%1' AS TEXT) AS Note, CAST(X'%1' AS TEXT) AS First, 'Lee' AS Last, "
+                        "CAST(X'%1' AS TEXT) AS DateLog, CAST(X'%1' AS TEXT) AS TimeLog")
+                        .arg(QString::fromLatin1(text.toHex()));
+        }
+        return rows.join(QStringLiteral(" UNION ALL "));
+    }
+    // The tricky texts and the stored ones with line breaks and other control characters.
+    static QString AllRows() { return Rows() + QStringLiteral(" UNION ALL ") + StoredRows(StoredBreakTexts); }
     static std::vector<ReportTemplate> Templates() {
         std::vector<ReportTemplate> templates;
         for (const char* value : {"Note", "Name", "Day", "At"}) {
@@ -405,44 +607,125 @@ protected:
     }
 };
 
-// A cell's line count, with the row read whole and with only the cursor standing on it, is the
-// number of lines of the plain wrapping of its text in its column, at widths about each text's.
+// The widths where the plain wrapping of a text changes its lines: where the text, each of its
+// lines, each line's beginnings up to a space or a mark, and each word and piece just fit and just
+// do not; and where a line of its wrapping at those widths just does not take the first piece of
+// the next line (a line that begins within a word broken where a line was full, joined to the piece
+// after it, is one of these).
+std::vector<double> EdgeWidths(const QString& text, const QFontMetricsF& metrics) {
+    std::vector<double> at{metrics.horizontalAdvance(text)};
+    for (const QString& line : LinesOfText(text)) {
+        at.push_back(metrics.horizontalAdvance(line));
+        for (qsizetype end = 1; end < line.size(); ++end) {
+            if (line[end] == QLatin1Char(' ') || reportlayout::BreaksWithin(line[end - 1])) {
+                at.push_back(metrics.horizontalAdvance(line.left(end)));
+            }
+        }
+        for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            at.push_back(metrics.horizontalAdvance(word));
+            qsizetype from = 0; // where its piece begins
+            for (qsizetype end = 1; end <= word.size(); ++end) {
+                if (end == word.size() || reportlayout::BreaksWithin(word[end - 1])) {
+                    at.push_back(metrics.horizontalAdvance(word.mid(from, end - from)));
+                    from = end;
+                }
+            }
+        }
+    }
+    std::sort(at.begin(), at.end());
+    at.erase(std::unique(at.begin(), at.end()), at.end());
+    std::vector<double> widths;
+    for (const double width : at) {
+        for (const double delta : {-0.01, 0.0}) {
+            if (width + delta > 1) {
+                widths.push_back(width + delta);
+            }
+        }
+        const QStringList lines = reportlayout::WrapText(text, metrics, width);
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            const QString& next = lines[i + 1];
+            qsizetype end = 0;
+            while (end < next.size() && next[end] != QLatin1Char(' ') &&
+                   !reportlayout::BreaksWithin(next[end])) {
+                ++end;
+            }
+            const QString piece = next.left(std::min(end + 1, next.size()));
+            for (const QString& joined : {lines[i] + piece, lines[i] + QLatin1Char(' ') + piece}) {
+                widths.push_back(metrics.horizontalAdvance(joined) - 0.01);
+            }
+        }
+    }
+    std::sort(widths.begin(), widths.end());
+    widths.erase(std::unique(widths.begin(), widths.end()), widths.end());
+    return widths;
+}
+
+// A cell's line count, with the row read whole and with only the cursor standing on it, and the
+// lines it is drawn in, are those of the plain wrapping of its text in its column: each text in the
+// rooms where it, its lines, its words and its pieces just fit and just do not (EdgeWidths), its
+// column fitted again to each room as a report fits it; and every row, one after another, in rooms
+// between those.
 TEST_F(ReportCellsTest, ACellsLineCountIsThatOfThePlainWrapping) {
     const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
+    // Most texts are shown alike by several columns: their rooms and plain lines are found once.
+    std::map<QString, std::vector<double>> edges;
+    std::map<std::pair<QString, double>, QStringList> wrapped;
+    const auto plainLines = [&](const QString& text, double room) -> const QStringList& {
+        const auto found = wrapped.find({text, room});
+        if (found != wrapped.end()) {
+            return found->second;
+        }
+        return wrapped.emplace(std::pair{text, room}, reportlayout::WrapText(text, metrics, room))
+            .first->second;
+    };
     for (const ReportTemplate& tmpl : Templates()) {
         SCOPED_TRACE(tmpl.columns[0].value.toStdString());
-        ReportRowCursor cursor(db(), Rows(), {});
+        ReportRowCursor cursor(db(), AllRows(), {});
         ReportValues values = ValuesOf(tmpl, cursor);
         const std::vector<int> all = AllColumns(cursor);
-        std::vector<double> inners; // about the widths of the texts the column shows
+        ReportCells cells(tmpl, values);
+        QStringList texts; // the column's, by row
         while (cursor.Step()) {
             ReportRow row;
             cursor.Read(row, all);
-            const std::vector<double> around =
-                WidthsAround(values.Value(tmpl.columns[0].value, row), metrics);
-            inners.insert(inners.end(), around.begin(), around.end());
+            cells.Measure(row);
+            texts << values.Value(tmpl.columns[0].value, row);
         }
-        for (const double inner : inners) {
-            ReportCells cells(tmpl, values);
-            while (cursor.Step()) {
-                ReportRow row;
-                cursor.Read(row, all);
-                cells.Measure(row);
-            }
+        // The rows at `only` (every row where it is -1) in a room about `inner`.
+        const auto check = [&](double inner, qsizetype only) {
             const reportlayout::ColumnSpans spans = cells.Fit(PageFor(inner));
             const double room = spans[0].second - 2 * reportlayout::CellPadding;
-            while (cursor.Step()) {
+            for (qsizetype r = 0; cursor.Step(); ++r) {
+                if (only >= 0 && r != only) {
+                    continue;
+                }
                 ReportRow read;
                 const int fromCursor = cells.LineCount(0, read, &cursor);
                 ReportRow row;
                 cursor.Read(row, all);
-                const QString text = values.Value(tmpl.columns[0].value, row);
-                const int plain = static_cast<int>(reportlayout::WrapText(text, metrics, room).size());
-                EXPECT_EQ(fromCursor, plain) << "\"" << text.toStdString() << "\" at " << room;
-                EXPECT_EQ(cells.LineCount(0, row), plain) << "\"" << text.toStdString() << "\" at " << room;
-                EXPECT_EQ(cells.Lines(0, row), reportlayout::WrapText(text, metrics, room))
+                const QString& text = texts[r];
+                const QStringList& plain = plainLines(text, room);
+                EXPECT_EQ(fromCursor, plain.size()) << "\"" << text.toStdString() << "\" at " << room;
+                EXPECT_EQ(cells.LineCount(0, row), plain.size())
                     << "\"" << text.toStdString() << "\" at " << room;
+                EXPECT_EQ(cells.Lines(0, row), plain) << "\"" << text.toStdString() << "\" at " << room;
+                if (only >= 0) {
+                    cursor.Restart(); // the walk ends at the row
+                    return;
+                }
             }
+        };
+        for (qsizetype r = 0; r < texts.size(); ++r) {
+            auto found = edges.find(texts[r]);
+            if (found == edges.end()) {
+                found = edges.emplace(texts[r], EdgeWidths(texts[r], metrics)).first;
+            }
+            for (const double inner : found->second) {
+                check(inner, r);
+            }
+        }
+        for (const double inner : {4.0, 17.3, 30.0, 61.5, 120.0, 233.3, 400.0}) {
+            check(inner, -1);
         }
     }
 }
@@ -452,7 +735,7 @@ TEST_F(ReportCellsTest, ACellsLineCountIsThatOfThePlainWrapping) {
 // texts met once and again.
 TEST_F(ReportCellsTest, ARowMeasuredFromItsStoredTextsHasThePlainLineCount) {
     const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
-    const QString twice = Rows() + QStringLiteral(" UNION ALL ") + Rows();
+    const QString twice = AllRows() + QStringLiteral(" UNION ALL ") + AllRows();
     for (const ReportTemplate& tmpl : Templates()) {
         SCOPED_TRACE(tmpl.columns[0].value.toStdString());
         ReportRowCursor cursor(db(), twice, {});
@@ -588,7 +871,7 @@ TEST_F(ReportCellsTest, AColumnFittedAgainCountsItsLinesInItsNewRoom) {
     const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
     for (const ReportTemplate& tmpl : Templates()) {
         SCOPED_TRACE(tmpl.columns[0].value.toStdString());
-        ReportRowCursor cursor(db(), Rows(), {});
+        ReportRowCursor cursor(db(), AllRows(), {});
         ReportValues values = ValuesOf(tmpl, cursor);
         const std::vector<int> all = AllColumns(cursor);
         ReportCells cells(tmpl, values);
@@ -702,6 +985,57 @@ TEST_F(ReportCellsTest, TheColumnFitIsThatOfThePlainWidestTextAndWord) {
             }
             EXPECT_EQ(stored.Fit(page), fitted.Fit(page)) << "page " << page;
         }
+    }
+}
+
+// For the column fit, a text of several lines is as wide as its widest line, and its pieces are
+// those of its lines: the columns fitted to such texts, read whole or looked at as stored, are those
+// fitted to the plain widths of their lines, whether the page has room for every text whole, for
+// their pieces only, or not even for those.
+TEST_F(ReportCellsTest, ATextOfSeveralLinesIsAsWideAsItsWidestLineForTheColumnFit) {
+    const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
+    const ReportTemplate beside = ReportTemplate::FromJson(
+        R"({"columns": [{"heading": "X", "value": "Note", "width": 10}, {"heading": "L", "value": "Last", "width": 30}]})");
+    ReportRowCursor cursor(db(), StoredRows(StoredBreakTexts), {});
+    const ReportValues values = ValuesOf(beside, cursor);
+    // The texts are few: each is measured as it is drawn, and the widest decide.
+    double widestText = 0;
+    double widestWord = 0;
+    reportlayout::TextWidthHistogram texts;
+    reportlayout::TextWidthHistogram pieces;
+    for (const QByteArray& stored : StoredBreakTexts) {
+        double text = 0;
+        double piece = 0;
+        for (const QString& line : LinesOfText(Shown(stored))) {
+            text = std::max(text, metrics.horizontalAdvance(line));
+            piece = std::max(piece, reportlayout::WidestUnbreakable(line, metrics));
+        }
+        widestText = std::max(widestText, text);
+        widestWord = std::max(widestWord, piece);
+        texts.Add(text);
+        pieces.Add(piece);
+    }
+    const auto rows = static_cast<qint64>(StoredBreakTexts.size());
+    const double typical = texts.Holding(reportlayout::TypicalRows(rows), rows);
+    const double typicalWord = pieces.Holding(reportlayout::TypicalRows(rows), rows);
+    const double lee = metrics.horizontalAdvance(QStringLiteral("Lee"));
+    const double room = 4 * reportlayout::CellPadding + 2 * reportlayout::TextSlack;
+    for (const double page : {PageFor(widestText + lee + room) + 40, PageFor(widestText + lee + room) - 1,
+                              PageFor(typical + lee + room) - 1, PageFor(widestWord + lee + room) - 1,
+                              PageFor(typicalWord + lee + room) - 1}) {
+        const reportlayout::ColumnSpans plain = reportlayout::FitColumns(
+            beside, page, {widestText, lee}, {widestWord, lee}, {typical, lee}, {typicalWord, lee});
+        ReportCells whole(beside, values);
+        ReportCells stored(beside, values);
+        while (cursor.Step()) {
+            ReportRow row;
+            cursor.Read(row, AllColumns(cursor));
+            whole.Measure(row);
+            ReportRow looked;
+            stored.MeasureAt(looked, cursor);
+        }
+        EXPECT_EQ(whole.Fit(page), plain) << "page " << page;
+        EXPECT_EQ(stored.Fit(page), plain) << "page " << page;
     }
 }
 
@@ -1590,6 +1924,265 @@ TEST_F(LongTextCompany, ALongCompanyNameGoesOnInTheNextLinesOfTheHeader) {
         if (item.column >= 0) {
             EXPECT_GE(item.rect.top(), headerBottom) << item.text.toStdString() << " over the header";
         }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Stored line breaks on the printed page
+
+// The long-text company whose multi-line boxes hold several lines: addresses typed on two and
+// three lines (Return stores a line feed), one from a database of elsewhere with ten CR LF, one
+// with a lone CR and a blank line, one with a form feed and a vertical tab; a department whose
+// description and name take two lines (its name is a group's heading); and a company name with a
+// CR LF (the page's header).
+class LineBreakCompany : public LongTextCompany {
+protected:
+    const QHash<QString, QByteArray> addresses{
+        {"EMP-0001", "12 Long Street\nNorthern Industrial Estate"},
+        {"EMP-0002", "12 Long\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\nStreet"},
+        {"EMP-0003", "Flat 3\rMontgomery-Fairweather House\r\n\r\nKensington Park Gardens"},
+        {"EMP-0004", "Unit 4\fDock Road\vNorth Quay"},
+        {"EMP-0005", "A\nB"},
+        {"EMP-0006", "\r\n  Block C \n 7 Mill Lane\n\n"},
+    };
+    const QByteArray description = "Laboratories and testing\nCertification of new product lines";
+    const QByteArray departmentName = "Research, Development\r\nand Quality Assurance";
+    const QString company = QStringLiteral("Brevola Test\r\nCompany Ltd");
+
+    void SetUp() override {
+        LongTextCompany::SetUp();
+        for (auto it = addresses.cbegin(); it != addresses.cend(); ++it) {
+            db().Execute(QStringLiteral("UPDATE Employee SET EmployeeAddress = ? WHERE EmployeeCode = ?"),
+                         {QString::fromUtf8(it.value()), it.key()});
+        }
+        db().Execute(QStringLiteral("UPDATE Department SET DepartmentDescription = ?, DepartmentName = ? "
+                                    "WHERE DepartmentCode = 'D1'"),
+                     {QString::fromUtf8(description), QString::fromUtf8(departmentName)});
+    }
+    QHash<QString, QString> CaptionsOf(const ReportTemplate& tmpl) {
+        QHash<QString, QString> captions = Captions(tmpl);
+        captions.insert(QStringLiteral("CompanyName"), company);
+        return captions;
+    }
+};
+
+// The words of each page of a PDF file, with their boxes.
+struct PdfWord {
+    QString text;
+    QRectF box;
+};
+std::vector<std::vector<PdfWord>> PdfPageWords(const QString& path) {
+    const QString html = PdfBoxes(path);
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([^\"]*)\" yMin=\"([^\"]*)\" xMax=\"([^\"]*)\" yMax=\"([^\"]*)\">([^<]*)</word>"));
+    std::vector<std::vector<PdfWord>> pages;
+    for (const QString& page : html.split(QStringLiteral("<page ")).mid(1)) {
+        std::vector<PdfWord>& words = pages.emplace_back();
+        for (auto it = word.globalMatch(page); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            const QPointF topLeft(match.captured(1).toDouble(), match.captured(2).toDouble());
+            const QPointF bottomRight(match.captured(3).toDouble(), match.captured(4).toDouble());
+            words.push_back({match.captured(5), QRectF(topLeft, bottomRight)});
+        }
+    }
+    return pages;
+}
+
+// What a report draws of stored texts with line breaks and other control characters, on every page
+// laid out and in its PDF file: no text holds a control character or is wider than its box; no
+// cell is drawn over the next row or below the page's body; every PDF word that begins in a cell
+// ends within it; the pages drawn are those counted, in the file too. Returns the pages laid out.
+std::vector<ReportPage> CheckedPages(Report& report, const QString& pdf) {
+    std::vector<ReportPage> pages;
+    report.ForEachPage([&](const ReportPage& page) {
+        pages.push_back(page);
+        const double bodyBottom =
+            page.size.height() - reportlayout::Margin - reportlayout::FooterHeight - 4 + 0.01;
+        std::map<int, std::vector<double>> tops; // of the cells' lines, by column
+        for (const PageItem& item : page.items) {
+            if (item.kind != PageItem::Kind::Text) {
+                continue;
+            }
+            EXPECT_FALSE(HoldsControl(item.text))
+                << "\"" << item.text.toStdString() << "\" on page " << page.number;
+            EXPECT_LE(QFontMetricsF(ReportFont(item.pointSize, item.bold)).horizontalAdvance(item.text),
+                      item.rect.width() + 0.01)
+                << "\"" << item.text.toStdString() << "\" overflows on page " << page.number;
+            if (item.column >= 0 && !item.bold) {
+                tops[item.column].push_back(item.rect.top());
+                EXPECT_LE(item.rect.top() + reportlayout::DetailHeight, bodyBottom)
+                    << "\"" << item.text.toStdString() << "\" below the body of page " << page.number;
+            }
+        }
+        for (auto& [column, columnTops] : tops) {
+            std::sort(columnTops.begin(), columnTops.end());
+            for (std::size_t i = 1; i < columnTops.size(); ++i) {
+                EXPECT_GE(columnTops[i] - columnTops[i - 1], reportlayout::DetailLineStep - 0.01)
+                    << "lines over each other in column " << column << " on page " << page.number;
+            }
+        }
+        return true;
+    });
+    EXPECT_EQ(static_cast<int>(pages.size()), report.PageCount());
+    EXPECT_TRUE(ExportReportPdf(report, pdf));
+    const std::vector<std::vector<PdfWord>> words = PdfPageWords(pdf);
+    EXPECT_EQ(words.size(), pages.size()) << "pages in the PDF file";
+    for (std::size_t p = 0; p < std::min(words.size(), pages.size()); ++p) {
+        for (const PdfWord& word : words[p]) {
+            const QPointF start(word.box.left() + 0.5, word.box.center().y());
+            for (const PageItem& item : pages[p].items) {
+                if (item.column >= 0 && !item.bold && !item.text.isEmpty() &&
+                    item.rect.adjusted(-0.5, 0, 0.5, 0).contains(start)) {
+                    EXPECT_LE(word.box.right(), item.rect.right() + 0.5)
+                        << "\"" << word.text.toStdString() << "\" drawn beyond its cell \""
+                        << item.text.toStdString() << "\" on page " << p + 1;
+                }
+            }
+        }
+    }
+    return pages;
+}
+
+// Every delivered template over texts with stored line breaks: each text is drawn whole within its
+// box and holds no control character, in the pages laid out and in the PDF file, whose pages are
+// those counted. A group's heading and a report's or page's header are lines of fields: a break
+// in a name there shows as a space.
+TEST_F(LineBreakCompany, EveryTemplateDrawsEachTextWithinItsBoxAndCountsItsPages) {
+    QStringList names = QDir(QStringLiteral(BREVOLA_TEST_BIN_DIR)).entryList({QStringLiteral("*.Rpt")});
+    ASSERT_GE(names.size(), 19);
+    for (QString name : names) {
+        name.chop(4);
+        SCOPED_TRACE(name.toStdString());
+        const ReportTemplate tmpl = ReportTemplate::Load(name);
+        Report report(db(), tmpl, StatementFor(tmpl, 1), {}, CaptionsOf(tmpl));
+        const std::vector<ReportPage> pages = CheckedPages(report, FolderFile(name + QStringLiteral(".pdf")));
+        QStringList texts;
+        for (const ReportPage& page : pages) {
+            texts << page.Texts();
+        }
+        EXPECT_TRUE(texts.contains(QStringLiteral("Brevola Test Company Ltd")));
+        if (tmpl.groups.size() == 1 &&
+            tmpl.groups[0].header == QStringLiteral("Department : {DepartmentName}")) {
+            EXPECT_TRUE(
+                texts.contains(QStringLiteral("Department : Research, Development and Quality Assurance")));
+        }
+    }
+}
+
+// The employee listing and the department report: an address typed on several lines, and one of
+// a database from elsewhere with ten CR LF, is drawn in the lines of its text (each line wrapped
+// within the column), its blank lines among them; the row grows by them, the next row begins below
+// them, and the other cells of the row stand on its first line. The description of two lines too.
+TEST_F(LineBreakCompany, TheListingsDrawEachStoredLineOfACellOnALineOfItsOwn) {
+    const QFontMetricsF metrics(ReportFont(reportlayout::DetailPointSize, false));
+    const struct {
+        const char* name;
+        const char* key;   // the column whose text tells the row
+        const char* value; // the column with lines
+    } listings[] = {{"AllEmployee", "EmployeeCode", "EmployeeAddress"},
+                    {"AllDepartment", "DepartmentCode", "DepartmentDescription"}};
+    for (const auto& listing : listings) {
+        SCOPED_TRACE(listing.name);
+        const ReportTemplate tmpl = ReportTemplate::Load(QString::fromLatin1(listing.name));
+        const int keyColumn = ColumnOf(tmpl, QString::fromLatin1(listing.key));
+        const int valueColumn = ColumnOf(tmpl, QString::fromLatin1(listing.value));
+        QHash<QString, QString> stored; // the texts with lines, by key
+        if (QString::fromLatin1(listing.key) == QStringLiteral("EmployeeCode")) {
+            for (auto it = addresses.cbegin(); it != addresses.cend(); ++it) {
+                stored.insert(it.key(), Shown(it.value()));
+            }
+        } else {
+            stored.insert(QStringLiteral("D1"), Shown(description));
+        }
+        // The statements the program prints them with.
+        const QString sql = QString::fromLatin1(listing.name) == QStringLiteral("AllEmployee")
+                                ? AllEmployeeStatement(QString(), 0).sql
+                                : ReportQueries::AllDepartments;
+        Report report(db(), tmpl, sql, {}, CaptionsOf(tmpl));
+        const std::vector<ReportPage> pages =
+            CheckedPages(report, FolderFile(QString::fromLatin1(listing.name) + QStringLiteral(".pdf")));
+        int found = 0;
+        for (const ReportPage& page : pages) {
+            // The rows' tops, and the lines of the cells with lines, by the top of their row.
+            std::vector<std::pair<double, QString>> rows;
+            for (const PageItem& item : page.items) {
+                if (item.column == keyColumn && !item.bold) {
+                    rows.push_back({item.rect.top(), item.text});
+                }
+            }
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                const auto [top, key] = rows[r];
+                if (!stored.contains(key)) {
+                    continue;
+                }
+                ++found;
+                SCOPED_TRACE(key.toStdString());
+                QStringList lines;
+                double width = 0;
+                for (const PageItem& item : page.items) {
+                    if (item.column == valueColumn && !item.bold && item.rect.top() >= top - 0.01 &&
+                        (r + 1 == rows.size() || item.rect.top() < rows[r + 1].first - 0.01)) {
+                        EXPECT_NEAR(item.rect.top(), top + reportlayout::DetailLineStep * lines.size(), 0.01);
+                        lines << item.text;
+                        width = item.rect.width();
+                    }
+                }
+                EXPECT_EQ(lines, reportlayout::WrapText(stored[key], metrics, width));
+                EXPECT_GT(lines.size(), 1);
+                if (r + 1 < rows.size()) {
+                    EXPECT_GE(rows[r + 1].first - top, reportlayout::DetailHeight +
+                                                           reportlayout::DetailLineStep * (lines.size() - 1) -
+                                                           0.01)
+                        << "the next row over its lines";
+                }
+                if (key == QStringLiteral("EMP-0002")) {
+                    EXPECT_EQ(lines.size(), 11);
+                    EXPECT_EQ(lines.front(), QStringLiteral("12 Long"));
+                    EXPECT_EQ(lines.back(), QStringLiteral("Street"));
+                }
+            }
+        }
+        EXPECT_EQ(found, stored.size()) << "rows with lines drawn";
+    }
+}
+
+// Past the first 1,000 rows, whose stored texts the walks that count the pages look at without
+// reading them (the second one, in the columns fitted again, without measuring them either): short
+// and long texts of several lines are counted in the lines they are drawn in, so every page drawn
+// alone is the page drawn in order and no row runs over the page's foot.
+TEST_F(LongTextCompany, TextsOfSeveralLinesPastTheFirstRowsAreCountedAsDrawn) {
+    const ReportTemplate tmpl = ReportTemplate::FromJson(R"({
+        "columns": [{"heading": "Code", "value": "Code", "width": 10},
+                    {"heading": "Address", "value": "Address", "width": 30},
+                    {"heading": "City", "value": "City", "width": 10}]})");
+    // A line wider than the column the first rows are fitted to, on many rows after them: the
+    // columns are fitted again, and the pages counted again in them from the stored texts alone.
+    std::vector<QByteArray> texts = StoredBreakTexts;
+    texts.push_back("Unit 4\r\n" + QByteArray("Northern Industrial Estate ").repeated(5) + "\r\nLeeds");
+    QStringList cases;
+    for (const QByteArray& text : texts) {
+        cases << QStringLiteral("WHEN %1 THEN CAST(X'%2' AS TEXT)")
+                     .arg(cases.size())
+                     .arg(QString::fromLatin1(text.toHex()));
+    }
+    const QString sql =
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1300) "
+            "SELECT printf('R%04d', i) AS Code, CASE WHEN i <= 1000 THEN 'Flat ' || i ELSE CASE i % %1 %2 "
+            "END END AS Address, 'Leeds' AS City FROM n")
+            .arg(cases.size())
+            .arg(cases.join(QLatin1Char(' ')));
+    Report report(db(), tmpl, sql, {});
+    ASSERT_EQ(report.RowCount(), 1300);
+    const std::vector<ReportPage> pages = CheckedPages(report, FolderFile(QStringLiteral("lines.pdf")));
+    int rows = 0;
+    for (const ReportPage& page : pages) {
+        rows += static_cast<int>(CellTexts(page)[0].size());
+    }
+    EXPECT_EQ(rows, 1300);
+    for (int number = report.PageCount(); number >= 1; number -= 3) {
+        EXPECT_EQ(ItemsOf(report.Page(number)), ItemsOf(pages[static_cast<std::size_t>(number - 1)]))
+            << "page " << number;
     }
 }
 
