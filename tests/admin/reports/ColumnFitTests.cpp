@@ -513,20 +513,9 @@ TEST_F(ColumnFitReport, TheListingPrintsEveryCodeOnOneLine) {
     EXPECT_EQ(whole, 300) << "codes broken over lines";
 }
 
-// A page's items, each as one text: what it is, where it lies and what it says; and its count.
+// A page's items (ItemsOf) after its count.
 QStringList ItemTextsOf(const ReportPage& page) {
-    QStringList items{QString::number(page.count)};
-    for (const PageItem& item : page.items) {
-        items << QStringLiteral("%1 %2,%3 %4x%5 %6 %7")
-                     .arg(item.kind == PageItem::Kind::Line ? QStringLiteral("line") : QStringLiteral("text"))
-                     .arg(item.rect.left())
-                     .arg(item.rect.top())
-                     .arg(item.rect.width())
-                     .arg(item.rect.height())
-                     .arg(item.column)
-                     .arg(item.text);
-    }
-    return items;
+    return QStringList{QString::number(page.count)} + ItemsOf(page);
 }
 
 // Every page of a report in order; as many as its page count.

@@ -5,6 +5,7 @@
 #include "DatabaseTest.h"
 #include "EmployeeRow.h"
 #include "ProgramState.h"
+#include "Report.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,22 @@ inline void CopyDeliveredTemplates(const QDir& programFolder) {
     for (const QString& name : bin.entryList({QStringLiteral("*.Rpt")}, QDir::Files)) {
         QFile::copy(bin.filePath(name), programFolder.filePath(name));
     }
+}
+
+// A page's items, each as one text: what it is, where it lies and what it says.
+inline QStringList ItemsOf(const ReportPage& page) {
+    QStringList items;
+    for (const PageItem& item : page.items) {
+        items << QStringLiteral("%1 %2,%3 %4x%5 %6 %7")
+                     .arg(item.kind == PageItem::Kind::Line ? QStringLiteral("line") : QStringLiteral("text"))
+                     .arg(item.rect.left())
+                     .arg(item.rect.top())
+                     .arg(item.rect.width())
+                     .arg(item.rect.height())
+                     .arg(item.column)
+                     .arg(item.text);
+    }
+    return items;
 }
 
 class ReportFixture : public DatabaseTest {

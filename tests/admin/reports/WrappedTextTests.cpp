@@ -1572,22 +1572,6 @@ TEST_F(LongTextCompany, TheClosingReportPrintsTheClosingsTimeWhole) {
     EXPECT_TRUE(texts.contains(QStringLiteral("20:24: PM"))) << texts.join(u'|').toStdString();
 }
 
-// A page's items, each as one text: what it is, where it lies and what it says.
-QStringList ItemsOf(const ReportPage& page) {
-    QStringList items;
-    for (const PageItem& item : page.items) {
-        items << QStringLiteral("%1 %2,%3 %4x%5 %6 %7")
-                     .arg(item.kind == PageItem::Kind::Line ? QStringLiteral("line") : QStringLiteral("text"))
-                     .arg(item.rect.left())
-                     .arg(item.rect.top())
-                     .arg(item.rect.width())
-                     .arg(item.rect.height())
-                     .arg(item.column)
-                     .arg(item.text);
-    }
-    return items;
-}
-
 // A page drawn on its own, as the preview draws a page it jumps to, is the page drawn in order:
 // the walk that counts the pages and the walks that draw them take a cell's lines from the same
 // measure, also past the first rows that the columns are fitted to.
