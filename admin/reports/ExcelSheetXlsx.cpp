@@ -32,6 +32,52 @@ QByteArray StoredFormula(const QString& formula) {
     return stored.toUtf8();
 }
 
+// A text as the file stores it, whole: a character XML cannot hold (a NUL, a control character
+// other than tab and line feed, U+FFFE, U+FFFF, a lone surrogate) is written as _xHHHH_, the
+// escape spreadsheet programs read back, and the "_" of a "_xHHHH" already in the text as
+// _x005F_, so that it is not read as an escape. A carriage return goes the same way, as the
+// library writes it: XML would read it as a line feed.
+QByteArray StoredText(const QString& text) {
+    const auto isHex = [](QChar c) {
+        const char16_t lower = c.unicode() | 0x20;
+        return (c >= u'0' && c <= u'9') || (lower >= u'a' && lower <= u'f');
+    };
+    const auto escapedAt = [&](qsizetype i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x20) {
+            return c != u'\t' && c != u'\n';
+        }
+        if (c == u'_') {
+            return i + 5 < text.size() && (text[i + 1] == u'x' || text[i + 1] == u'X') &&
+                   isHex(text[i + 2]) && isHex(text[i + 3]) && isHex(text[i + 4]) && isHex(text[i + 5]);
+        }
+        if (c == 0xFFFE || c == 0xFFFF) {
+            return true;
+        }
+        if (QChar::isHighSurrogate(c)) {
+            return i + 1 == text.size() || !text[i + 1].isLowSurrogate();
+        }
+        return QChar::isLowSurrogate(c) && (i == 0 || !text[i - 1].isHighSurrogate());
+    };
+    qsizetype first = 0;
+    while (first < text.size() && !escapedAt(first)) {
+        ++first;
+    }
+    if (first == text.size()) {
+        return text.toUtf8();
+    }
+    QString stored = text.left(first);
+    for (qsizetype i = first; i < text.size(); ++i) {
+        if (escapedAt(i)) {
+            stored += QStringLiteral("_x%1_").arg(
+                QString::number(text[i].unicode(), 16).toUpper().rightJustified(4, u'0'));
+        } else {
+            stored += text[i];
+        }
+    }
+    return stored.toUtf8();
+}
+
 // Failures of the library that come from a file operation, whose cause errno tells.
 bool IsFileError(lxw_error error) {
     switch (error) {
@@ -281,7 +327,7 @@ void XlsxSheet::FlushBefore(int row) {
 }
 
 void XlsxSheet::WriteText(int row, int column, const QString& text, const CellFormat& format) {
-    Put(row, column, {Cell::Kind::Text, text.toUtf8(), 0, Format(format)});
+    Put(row, column, {Cell::Kind::Text, StoredText(text), 0, Format(format)});
 }
 
 void XlsxSheet::WriteNumber(int row, int column, double value, const CellFormat& format) {
@@ -315,7 +361,7 @@ void XlsxSheet::Merge(int firstRow, int firstColumn, int lastRow, int lastColumn
                               .arg(SheetLastRow));
     }
     lxw_format* made = Format(format);
-    const QByteArray utf8 = text.toUtf8();
+    const QByteArray utf8 = StoredText(text);
     Put(firstRow, firstColumn, {Cell::Kind::Text, utf8, 0, made});
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -182,6 +183,73 @@ TEST_F(XlsxWorkbook, NumbersDatesFormulasAndMergesReachTheFile) {
     const QString styles = Member(path, "xl/styles.xml");
     EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"DD-MM-YYYY\"")));
     EXPECT_TRUE(styles.contains(QStringLiteral("formatCode=\"00\"")));
+}
+
+// The cells' texts of a sheet's XML in their order, as a spreadsheet program reads them: the XML
+// parsed (it must be well-formed, of characters XML allows) and each _xHHHH_ read as its character.
+QStringList CellTexts(const QByteArray& sheetXml) {
+    QStringList texts;
+    QXmlStreamReader xml(sheetXml);
+    const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"t") {
+            continue;
+        }
+        const QString stored = xml.readElementText();
+        QString text;
+        qsizetype at = 0;
+        for (auto found = escape.globalMatch(stored); found.hasNext();) {
+            const auto match = found.next();
+            text += stored.mid(at, match.capturedStart() - at);
+            text += QChar(static_cast<char16_t>(match.captured(1).toUShort(nullptr, 16)));
+            at = match.capturedEnd();
+        }
+        texts << text + stored.mid(at);
+    }
+    if (xml.hasError()) {
+        texts << QStringLiteral("<not read: %1>").arg(xml.errorString());
+    }
+    return texts;
+}
+
+// A text goes into its cell whole and as stored, whatever characters it holds: those XML cannot
+// hold come back from their escapes, and a text that looks like an escape stays as it is.
+TEST_F(XlsxWorkbook, ACellKeepsItsWholeTextAsStored) {
+    const QChar high(char16_t(0xD83D));
+    const QChar low(char16_t(0xDE00));
+    const QString cases[] = {
+        QStringLiteral("Smith") + QChar(u'\0') + QStringLiteral("Jones"),
+        QStringLiteral("a\u0001b\u0008c\u000Bd\u000Ce\u000Ef\u001Fg"),
+        QStringLiteral("\u0002 leading and trailing \u001E"),
+        QStringLiteral("Line 1\r\nLine 2\rLine 3\nTab\there"),
+        QStringLiteral("no") + QChar(char16_t(0xFFFE)) + QStringLiteral("n") + QChar(char16_t(0xFFFF)) +
+            QStringLiteral("characters"),
+        QStringLiteral("lone ") + high + QStringLiteral(" and ") + low + QStringLiteral(", pair ") + high +
+            low + QStringLiteral(", reversed ") + low + high,
+        QStringLiteral("_x0041_ _X0041_ _x005F_ _x00 _xABCDE_x12"),
+        QStringLiteral("_x0001") + QChar(u'\0') + QStringLiteral("_x\u0001"),
+        QStringLiteral("Ann & <Co> \"quoted\" ünïcödé"),
+    };
+    const QString path = Path("texts.xlsx");
+    {
+        SheetFile sheet(path);
+        int row = 0;
+        for (const QString& text : cases) {
+            sheet.WriteText(++row, 1, text, {});
+        }
+        ++row;
+        sheet.Merge(row, 1, row, 3, cases[0], {});
+        sheet.Close();
+    }
+    QStringList expected(std::begin(cases), std::end(cases));
+    expected << cases[0];
+    const auto xml = ZipMember(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    ASSERT_TRUE(xml);
+    const QStringList texts = CellTexts(*xml);
+    ASSERT_EQ(texts.size(), expected.size()) << texts.join(u'|').toStdString();
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(texts[i], expected[i]) << "case " << i;
+    }
 }
 
 TEST_F(XlsxWorkbook, RowsMustComeInOrder) {
