@@ -700,7 +700,7 @@ double ReportCells::StoredBound(const ReportRowCursor& cursor, int queryColumn, 
     stored = {};
     const qsizetype length = cursor.LengthAtMost(queryColumn);
     if (length >= 0 && static_cast<double>(length) * bounds_->Widest() <= width &&
-        !cursor.HoldsLineBreak(queryColumn)) {
+        !cursor.StoredHoldsLineBreak(queryColumn)) {
         return static_cast<double>(length) * bounds_->Widest();
     }
     stored = cursor.Trimmed(queryColumn);

@@ -182,7 +182,7 @@ qsizetype ReportRowCursor::LengthAtMost(int column) const {
     }
 }
 
-bool ReportRowCursor::HoldsLineBreak(int column) const {
+bool ReportRowCursor::StoredHoldsLineBreak(int column) const {
     const QByteArrayView stored = Bytes(column);
     return std::any_of(stored.begin(), stored.end(), [](char c) { return c == '\n' || c == '\r'; });
 }

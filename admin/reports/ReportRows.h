@@ -49,10 +49,11 @@ public:
     QByteArrayView Bytes(int column) const;
     // At least the length of a column's text, without turning the value into a text: a whole
     // number's digits, a stored text's bytes (each character is at least one), 0 for null; -1 for
-    // any other value. A text that holds a line break is of several lines (see HoldsLineBreak).
+    // any other value. A text that holds a line break is of several lines (see StoredHoldsLineBreak).
     qsizetype LengthAtMost(int column) const;
-    // True when a column's stored text holds a line break (LF or CR).
-    bool HoldsLineBreak(int column) const;
+    // True when a column's stored text holds an LF or a CR anywhere, at its ends too, where its
+    // trimmed text shows none: it may be of more lines than one, never of fewer.
+    bool StoredHoldsLineBreak(int column) const;
     // A column's stored text as Read gives it (trimmed of ASCII blanks and control characters).
     // Valid until the cursor moves.
     QByteArrayView Trimmed(int column) const;

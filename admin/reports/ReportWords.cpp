@@ -32,7 +32,7 @@ double WordWidths::Of(QStringView text) {
     }
     QString kept = text.toString();
     double width = 0;
-    if (HoldsLineBreak(kept)) {
+    if (IsOfSeveralLines(kept)) {
         for (const QStringView line : LinesOf(kept)) {
             width = std::max(width, metrics_.horizontalAdvance(line.toString()));
         }
@@ -52,7 +52,7 @@ std::pair<double, double> WordWidths::Between(QStringView text) {
                 // A word all ASCII may hold a line break only where its bound tells so; such a text,
                 // and one not all ASCII, is looked through for one.
                 const double bound = bounds_.Of(word);
-                if ((AsciiBounds::MayHoldLineBreak(bound) || bound < 0) && HoldsLineBreak(text)) {
+                if ((AsciiBounds::MayHoldLineBreak(bound) || bound < 0) && IsOfSeveralLines(text)) {
                     return BetweenLines(text);
                 }
                 if (bound < 0) {

@@ -61,7 +61,7 @@ bool Unbreakable(QStringView text) {
 } // namespace
 
 QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double width) {
-    if (!HoldsLineBreak(text)) {
+    if (!IsOfSeveralLines(text)) {
         return WrapLine(text, metrics, width);
     }
     QStringList lines;
@@ -341,7 +341,7 @@ private:
 QStringList WrapTextByWords(const QString& text, WordWidths& words, double width, double textWidth) {
     // A text all ASCII may hold a line break only where its bound tells so (see WrappedLineCount).
     const double bound = words.Bounds().Of(text);
-    if ((AsciiBounds::MayHoldLineBreak(bound) || bound < 0) && HoldsLineBreak(text)) {
+    if ((AsciiBounds::MayHoldLineBreak(bound) || bound < 0) && IsOfSeveralLines(text)) {
         QStringList lines;
         for (const QStringView line : LinesOf(text)) {
             lines << WrapTextByWords(line.toString(), words, width);
@@ -365,7 +365,7 @@ int WrappedLineCount(const QString& text, WordWidths& words, double width) {
     // A text all ASCII may hold a line break only where its bound tells so: only such a text, and
     // one not all ASCII, is looked through for one.
     const double bound = words.Bounds().Of(text);
-    if ((AsciiBounds::MayHoldLineBreak(bound) || bound < 0) && HoldsLineBreak(text)) {
+    if ((AsciiBounds::MayHoldLineBreak(bound) || bound < 0) && IsOfSeveralLines(text)) {
         int count = 0;
         for (const QStringView line : LinesOf(text)) {
             count += WrappedLineCount(line.toString(), words, width);

@@ -17,8 +17,9 @@ QStringList WrapText(const QString& text, const QFontMetricsF& metrics, double w
 // The widest piece of a text that WrapText never breaks; `wholeWidth`, when given, is the text's
 // own width, which a text with no place to break is.
 double WidestUnbreakable(const QString& text, const QFontMetricsF& metrics, double wholeWidth = -1);
-// True when a text holds a line break: it is more than one line.
-inline bool HoldsLineBreak(QStringView text) {
+// True when a cell's text, as ReportRowCursor::TextOf shows it, is of several lines: it holds a "\n"
+// (every stored line break shows as one).
+inline bool IsOfSeveralLines(QStringView text) {
     return text.contains(QChar(u'\n'));
 }
 // The lines of a text that holds a line break: its parts between its breaks, each trimmed (as a
