@@ -440,55 +440,60 @@ const ColumnSpans& ReportCells::Use(const ColumnSpans& spans) {
 
 void ReportCells::Note(ReportRow& row, const ReportRowCursor& cursor) {
     for (Column& column : columns_) {
-        notes_.push_back(NoteOf(column, row, cursor));
+        notes_.push_back(column.kind == Kind::Known ? KnownCell : NoteOf(column, row, cursor));
     }
     notedBytes_ += columns_.size() * sizeof(quint32);
     ++notedRows_;
 }
 
-// A cell noted: one of a known text, one whose stored text is empty (both as LineCount tells them),
-// or its text, each text kept once by what it is made of as stored.
+// A cell noted, of a column whose texts are not all known (Note tells those): one of a known
+// shape or whose text is empty (as LineCount tells them), or its text, each text kept once by what
+// it is made of. What MeasureAt has just looked at on the row is not looked at again: a column shown
+// as stored is keyed by its stored text, trimmed (its text is made of that alone, see
+// ReportRowCursor::Trimmed), a date or time by the shape found, any other by the text made.
 quint32 ReportCells::NoteOf(Column& column, ReportRow& row, const ReportRowCursor& cursor) {
-    if (column.kind == Kind::Known) {
-        return KnownCell;
+    const qint64 at = cursor.Steps();
+    if (column.kind == Kind::Shaped && column.storedIsShown && column.shapedAt == at) {
+        return column.shapedEmpty ? EmptyCell : KnownCell;
     }
     QByteArrayView key;
-    if (column.kind == Kind::Column || (column.kind == Kind::Shaped && column.storedIsShown)) {
-        const int first = column.columns.front();
-        key = cursor.Bytes(first);
-        if (key.isEmpty()) {
-            return EmptyCell;
-        }
-        if (column.kind == Kind::Shaped &&
-            (OfShape(key, column.storedShapes) || OfShape(cursor.Trimmed(first), column.storedShapes))) {
-            return KnownCell;
-        }
+    if (column.kind == Kind::Column) {
+        key = column.storedAt == at ? column.stored : cursor.Trimmed(column.columns.front());
     } else {
-        // Each stored text with its length, or none for a null.
-        noteKey_.clear();
-        for (const int queryColumn : column.columns) {
-            const QByteArrayView part = cursor.Bytes(queryColumn);
-            const quint32 size = part.isNull() ? 0xffffffff : static_cast<quint32>(part.size());
-            noteKey_.append(reinterpret_cast<const char*>(&size), sizeof size).append(part);
+        if (column.textAt != at) {
+            cursor.Read(row, column.columns);
+            column.text = values_.Value(column.name, row);
+            column.textAt = at;
         }
-        key = noteKey_;
+        if (OfKnownShape(column, column.text)) {
+            return column.text.isEmpty() ? EmptyCell : KnownCell;
+        }
+        key = QByteArrayView(reinterpret_cast<const char*>(column.text.utf16()),
+                             column.text.size() * static_cast<qsizetype>(sizeof(char16_t)));
+    }
+    if (key.isEmpty()) {
+        return EmptyCell;
+    }
+    // Most often the text of the cell noted before it.
+    if (column.lastNoted && key == QByteArrayView(column.lastNoted->first)) {
+        return column.lastNoted->second;
     }
     if (const auto found = column.notedIds.find(key); found != column.notedIds.end()) {
+        column.lastNoted = &*found;
         return found->second;
     }
     // The text as Count makes it.
-    QString text;
-    if (column.textAt == cursor.Steps()) {
-        text = column.text;
-    } else {
+    if (column.textAt != at) {
         cursor.Read(row, column.columns);
-        text = values_.Value(column.name, row);
+        column.text = values_.Value(column.name, row);
+        column.textAt = at;
     }
     const auto id = static_cast<quint32>(column.notedTexts.size());
     // Each entry, its text and its key, with what a map and a string keep beside them.
-    notedBytes_ += 96 + static_cast<std::size_t>(key.size()) + 2 * static_cast<std::size_t>(text.size());
-    column.notedIds.emplace(key.toByteArray(), id);
-    column.notedTexts.push_back(std::move(text));
+    notedBytes_ +=
+        96 + static_cast<std::size_t>(key.size()) + 2 * static_cast<std::size_t>(column.text.size());
+    column.lastNoted = &*column.notedIds.emplace(key.toByteArray(), id).first;
+    column.notedTexts.push_back(column.text);
     return id;
 }
 
@@ -525,6 +530,7 @@ void ReportCells::DropNotes() {
     notedBytes_ = 0;
     for (Column& column : columns_) {
         decltype(column.notedIds)().swap(column.notedIds);
+        column.lastNoted = nullptr;
         std::vector<QString>().swap(column.notedTexts);
         std::vector<int>().swap(column.notedLines);
         column.notedInner = -1;

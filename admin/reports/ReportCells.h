@@ -169,9 +169,11 @@ private:
         reportlayout::StoredCache<int> storedLines{reportlayout::WrappedTextsKept}; // lines by stored text
         QByteArray lastStored;                    // the stored text met last
         int lastLines = 1;                        // and its lines
-        // The texts of its noted cells, each once, by the stored texts they are made of (see
-        // NoteOf), and their lines in `notedInner` (0 where not counted yet).
+        // The texts of its noted cells, each once, by what they are made of (see NoteOf), and their
+        // lines in `notedInner` (0 where not counted yet).
         std::unordered_map<QByteArray, quint32, reportlayout::StoredKeys, reportlayout::StoredKeys> notedIds;
+        // Its entry met last.
+        const std::pair<const QByteArray, quint32>* lastNoted = nullptr;
         std::vector<QString> notedTexts;
         std::vector<int> notedLines;
         double notedInner = -1;
@@ -218,7 +220,6 @@ private:
     std::vector<quint32> notes_; // each noted row's cells, column by column
     qint64 notedRows_ = 0;
     std::size_t notedBytes_ = 0; // about what the notes hold
-    QByteArray noteKey_;         // the stored texts of a cell made of several, as its noted text's key
 };
 
 } // namespace brevola

@@ -97,7 +97,8 @@ BENCHMARK(BM_DetailQueryYearOfEveryone)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
-// What the preview needs before it shows page 1: the statement, the page count, the first page.
+// What the preview needs before it shows page 1: the statement, the page count, the first page;
+// also for companies of 20 and 75 employees, whose years have 5,124 and 20,130 rows.
 void BM_DetailFirstPageYearOfEveryone(benchmark::State& state) {
     Connection& connection = Company(static_cast<int>(state.range(1))).connection();
     int pages = 0;
@@ -113,6 +114,8 @@ void BM_DetailFirstPageYearOfEveryone(benchmark::State& state) {
 }
 BENCHMARK(BM_DetailFirstPageYearOfEveryone)
     ->Apply(ConditionsAndCompanies)
+    ->Args({0, 20})
+    ->Args({0, 75})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -537,8 +537,9 @@ struct NotedRowsSet {
 
 // Reports of more rows than are read whole first, whose later rows move the columns (longer codes,
 // titles or statuses, beside a long e-mail, an odd date or time, a long reason, a tab, letters
-// outside ASCII, empty and null values): their pages counted from the notes of the later rows, all
-// of them or the first 150, are those of the plain walk that reads every row again from the query,
+// outside ASCII, empty and null values, a status stored with line breaks about it or within it):
+// their pages counted from the notes of the later rows, all of them or the first 150, are those of
+// the plain walk that reads every row again from the query,
 // and so is each page drawn alone. The report whose column of weekdays is narrower than a weekday
 // (its headings leave no room beyond the template's shares) is counted by the plain walk, the notes
 // telling no weekday's lines.
@@ -577,8 +578,10 @@ TEST_F(ColumnFitReport, ThePagesCountedFromTheNotesAreThoseOfThePlainWalk) {
         "CASE WHEN (k + i) % 9 = 0 THEN '' WHEN k = 38 AND i = 3 THEN '8:01 AM' ELSE '08:01' END "
         "AS TimeCome, "
         "CASE WHEN (k + i) % 9 = 0 THEN '' ELSE '17:02' END AS TimeHome, "
-        "CASE WHEN (k + i) % 9 <> 0 THEN '' WHEN k > 32 THEN 'Sick Leave with Doctor Certificate' "
-        "ELSE 'Sick Leave' END AS StatusName, "
+        "CASE WHEN (k + i) % 9 <> 0 THEN '' "
+        "WHEN k = 34 THEN char(10) || ' Sick Leave with Doctor Certificate ' || char(13, 10) "
+        "WHEN k = 36 THEN 'Sick Leave' || char(10) || 'with Doctor Certificate' "
+        "WHEN k > 32 THEN 'Sick Leave with Doctor Certificate' ELSE 'Sick Leave' END AS StatusName, "
         "CASE WHEN k = 35 AND i = 9 THEN 'ReturnedFromTheNorthAnnexAfterTheFloodRepairs' "
         "WHEN (k + i) % 9 = 0 THEN 'Seasonal influenza, signed off' ELSE '' END AS PersonalCalendarReason, "
         "CASE i WHEN 0 THEN 'New Year Holiday' ELSE '' END AS CalendarHolidayStatusDescription "
