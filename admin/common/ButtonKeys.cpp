@@ -9,11 +9,15 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -44,6 +48,21 @@ bool TypesLines(const QObject* watched) {
 
 bool IsSpace(const QKeyEvent* key) {
     return key->key() == Qt::Key_Space;
+}
+
+// An arrow or page key that a control inside an area of windows (or a scroll area) left unused, as
+// a one-line box leaves Up and Down, reaches the area, which would scroll the focused control out of
+// view: the key goes no further. The area's own scroll bars still scroll it.
+bool ScrollsFocusAway(QObject* watched, const QKeyEvent* key) {
+    static constexpr int Keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp,
+                                   Qt::Key_PageDown};
+    auto* area = qobject_cast<QAbstractScrollArea*>(watched);
+    if (!area || (!qobject_cast<QMdiArea*>(area) && !qobject_cast<QScrollArea*>(area)) ||
+        std::find(std::begin(Keys), std::end(Keys), key->key()) == std::end(Keys)) {
+        return false;
+    }
+    const QWidget* focused = QApplication::focusWidget();
+    return focused && area->viewport()->isAncestorOf(focused);
 }
 
 // The options (radio buttons) of the exclusive group the option belongs to, itself included; none
@@ -146,6 +165,9 @@ public:
         }
         if (IsTab(key)) {
             return Tab(static_cast<QWidget*>(watched), key);
+        }
+        if (ScrollsFocusAway(watched, key)) {
+            return true;
         }
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         const bool presses = IsSpace(key) ? qobject_cast<QAbstractButton*>(watched) != nullptr

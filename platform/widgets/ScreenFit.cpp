@@ -15,7 +15,12 @@ namespace {
 // Fits the window again when it is shown, when its frame is known.
 class FitOnShow final : public QObject {
 public:
-    explicit FitOnShow(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+    explicit FitOnShow(QWidget* window) : QObject(window) {
+        setObjectName(QString::fromLatin1(Name));
+        window->installEventFilter(this);
+    }
+    // Found by its name: without a meta-object of its own, any child would pass for it.
+    static constexpr const char* Name = "FitOnShow";
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
             FitToScreen(static_cast<QWidget*>(watched));
@@ -23,6 +28,40 @@ public:
         return false;
     }
 };
+
+// Controls placed by position (no layout) that cross the right or bottom edge of a window made
+// smaller end inside it, with the margin the window keeps at its left (top), as far as they can
+// shrink: a grid scrolls what it no longer shows, a button keeps its caption.
+void KeepControlsInside(QWidget* window) {
+    if (window->layout()) {
+        return;
+    }
+    const QList<QWidget*> children = window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QPoint margin(window->width(), window->height());
+    for (const QWidget* child : children) {
+        if (!child->isWindow()) {
+            margin = QPoint(std::min(margin.x(), std::max(0, child->x())), std::min(margin.y(), std::max(0, child->y())));
+        }
+    }
+    const int right = window->width() - margin.x();
+    const int bottom = window->height() - margin.y();
+    for (QWidget* child : children) {
+        const QRect place = child->geometry();
+        if (child->isWindow()) {
+            continue;
+        }
+        QSize size = place.size();
+        if (place.left() < right && place.right() >= right) {
+            size.setWidth(std::max(right - place.left(), child->minimumSizeHint().width()));
+        }
+        if (place.top() < bottom && place.bottom() >= bottom) {
+            size.setHeight(std::max(bottom - place.top(), child->minimumSizeHint().height()));
+        }
+        if (size != place.size()) {
+            child->resize(size.boundedTo(place.size()));
+        }
+    }
+}
 
 } // namespace
 
@@ -58,8 +97,13 @@ void FitToScreen(QWidget* window) {
     if (!window || !window->isWindow()) {
         return;
     }
-    if (!window->findChild<FitOnShow*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!window->findChild<QObject*>(QString::fromLatin1(FitOnShow::Name), Qt::FindDirectChildrenOnly)) {
         new FitOnShow(window);
+    }
+    if (!window->isVisible()) {
+        // Fitted as it is shown, if it is still a window of its own then: a window that enters the
+        // main window's area first keeps the size that holds its controls, and the area scrolls.
+        return;
     }
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen) {
@@ -82,6 +126,7 @@ void FitToScreen(QWidget* window) {
         window->setMinimumSize(minimum.boundedTo(fitted));
         window->setMaximumSize(maximum);
         window->resize(fitted);
+        KeepControlsInside(window);
     }
     QRect frame = window->frameGeometry();
     const int left = std::clamp(frame.x(), area.x(), std::max(area.x(), area.right() + 1 - frame.width()));
