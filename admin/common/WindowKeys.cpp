@@ -1,4 +1,4 @@
-#include "ButtonKeys.h"
+#include "WindowKeys.h"
 
 #include "WindowHelpers.h"
 
@@ -120,13 +120,13 @@ void GoToOptionSet(QAbstractButton* option) {
     }
 }
 
-class ButtonKeys : public QObject {
+class WindowKeys : public QObject {
 public:
-    explicit ButtonKeys(QObject* application) : QObject(application) {
+    explicit WindowKeys(QObject* application) : QObject(application) {
         setObjectName(Name);
         application->installEventFilter(this);
     }
-    static constexpr const char* Name = "ButtonKeys";
+    static constexpr const char* Name = "WindowKeys";
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
@@ -261,12 +261,12 @@ private:
 
 } // namespace
 
-void InstallButtonKeys() {
+void InstallWindowKeys() {
     QCoreApplication* application = QCoreApplication::instance();
-    if (application->findChild<QObject*>(QString::fromLatin1(ButtonKeys::Name), Qt::FindDirectChildrenOnly)) {
+    if (application->findChild<QObject*>(QString::fromLatin1(WindowKeys::Name), Qt::FindDirectChildrenOnly)) {
         return; // one filter, however often asked
     }
-    new ButtonKeys(application); // the application owns it
+    new WindowKeys(application); // the application owns it
 }
 
 } // namespace brevola
