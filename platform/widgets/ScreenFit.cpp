@@ -29,40 +29,6 @@ public:
     }
 };
 
-// Controls placed by position (no layout) that cross the right or bottom edge of a window made
-// smaller end inside it, with the margin the window keeps at its left (top), as far as they can
-// shrink: a grid scrolls what it no longer shows, a button keeps its caption.
-void KeepControlsInside(QWidget* window) {
-    if (window->layout()) {
-        return;
-    }
-    const QList<QWidget*> children = window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    QPoint margin(window->width(), window->height());
-    for (const QWidget* child : children) {
-        if (!child->isWindow()) {
-            margin = QPoint(std::min(margin.x(), std::max(0, child->x())), std::min(margin.y(), std::max(0, child->y())));
-        }
-    }
-    const int right = window->width() - margin.x();
-    const int bottom = window->height() - margin.y();
-    for (QWidget* child : children) {
-        const QRect place = child->geometry();
-        if (child->isWindow()) {
-            continue;
-        }
-        QSize size = place.size();
-        if (place.left() < right && place.right() >= right) {
-            size.setWidth(std::max(right - place.left(), child->minimumSizeHint().width()));
-        }
-        if (place.top() < bottom && place.bottom() >= bottom) {
-            size.setHeight(std::max(bottom - place.top(), child->minimumSizeHint().height()));
-        }
-        if (size != place.size()) {
-            child->resize(size.boundedTo(place.size()));
-        }
-    }
-}
-
 } // namespace
 
 QMargins UsualFrame(const QWidget* window) {
@@ -126,7 +92,6 @@ void FitToScreen(QWidget* window) {
         window->setMinimumSize(minimum.boundedTo(fitted));
         window->setMaximumSize(maximum);
         window->resize(fitted);
-        KeepControlsInside(window);
     }
     QRect frame = window->frameGeometry();
     const int left = std::clamp(frame.x(), area.x(), std::max(area.x(), area.right() + 1 - frame.width()));

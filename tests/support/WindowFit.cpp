@@ -24,6 +24,7 @@
 #include <QSet>
 #include <QTableView>
 #include <QTest>
+#include <QLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -699,10 +700,11 @@ QStringList WindowFaults(QWidget* window, const FitRules& rules) {
 
 namespace {
 
-// Where the user can see a part of the control: what every widget around it and the screen show.
+// Where the user can see a part of the control: what every widget around it, up to its window
+// (a window of its own is not cut by the one it belongs to), and the screen show.
 QRect Room(const QWidget* control) {
     QRect room = control->screen()->availableGeometry();
-    for (const QWidget* w = control->parentWidget(); w; w = w->parentWidget()) {
+    for (const QWidget* w = control->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         room &= QRect(w->mapToGlobal(QPoint()), w->size());
     }
     return room;
@@ -726,6 +728,23 @@ QStringList ReachFaults(QWidget* window, const QStringList& outOfSight) {
         if (window->isAncestorOf(w) && w->isVisibleTo(window) && w->isEnabled() &&
             (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !byDesign(w)) {
             stops << w;
+        }
+    }
+    QList<const QWidget*> laidOut{window};
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->isVisibleTo(window) && !w->objectName().startsWith(QLatin1String("qt_"))) { // not a part Qt makes
+            laidOut << w;
+        }
+    }
+    for (const QWidget* w : std::as_const(laidOut)) {
+        // A window (or a part of it) made smaller than its layout needs squeezes or overlaps its controls.
+        const QSize needed = w->layout() ? w->layout()->minimumSize() : QSize();
+        if (w->layout() && (w->width() < needed.width() || w->height() < needed.height())) {
+            faults << Describe(w) + QStringLiteral(": %1x%2 where its controls need %3x%4")
+                                        .arg(w->width())
+                                        .arg(w->height())
+                                        .arg(needed.width())
+                                        .arg(needed.height());
         }
     }
     for (const QWidget* w : window->findChildren<QWidget*>()) {

@@ -75,6 +75,7 @@ TEST_F(SmallScreenTest, EveryControlOfEveryWindowCanBeReachedSeenAndUsed) {
         {"MNReportAnniversary", true},
         {"MNReportEmployeeDetail", true},
         {"MNReportBreakTime", true},
+        {"MNReportStatistic", true},
         {"MNReportRekapitulasi", true},
         {"MNReportLog", true},
         {"MNUtilitiesRefreshLogData", true},
@@ -177,36 +178,41 @@ TEST_F(SmallScreenTest, TheControlTakingTheFocusIsScrolledIntoTheWorkArea) {
 // for a control the mouse gave the focus to (the user sees it where it is), nor for an arrow key
 // that a one-line box leaves unused (its box would go out of view).
 TEST_F(SmallScreenTest, TheWorkAreaStaysWhereTheUserLeftIt) {
-    main->MenuItem(QStringLiteral("MNEmployeeInformation"))->trigger();
-    QCoreApplication::processEvents();
-    QApplication::setActiveWindow(main.get());
-    QWidget* window = main->MdiArea()->activeSubWindow()->widget();
-    QLineEdit* lowest = nullptr;
-    for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
-        if (box->isEnabled() && box->isVisibleTo(window) && (!lowest || box->y() > lowest->y())) {
-            lowest = box;
-        }
-    }
-    ASSERT_NE(lowest, nullptr);
-    auto* save = window->findChild<QWidget*>(QStringLiteral("CmdSave"));
-    ASSERT_NE(save, nullptr);
     QScrollBar* bars[] = {main->MdiArea()->horizontalScrollBar(), main->MdiArea()->verticalScrollBar()};
     const auto place = [&bars] { return QPoint(bars[0]->value(), bars[1]->value()); };
-    auto* first = window->findChild<QWidget*>(QStringLiteral("cmdEmployeeCode"));
-    ASSERT_NE(first, nullptr);
+    const auto open = [this](const char* item) {
+        main->MenuItem(QString::fromLatin1(item))->trigger();
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(main.get());
+        return main->MdiArea()->activeSubWindow()->widget();
+    };
     struct Case {
         const char* name;
-        QWidget* from; // the control with the focus, scrolled into view
-        std::function<void()> act;
+        const char* item;
+        std::function<QWidget*(QWidget&)> from; // the control with the focus, scrolled into view
+        std::function<void(QWidget*)> act;
     };
     const Case cases[] = {
-        {"a click gives the focus", first,
-         [&] {
-             ASSERT_NE(SeenPart(save).size(), save->size()) << "Save is in view already";
-             save->setFocus(Qt::MouseFocusReason);
+        // A day of December lies beyond the area's foot on both small screens.
+        {"a click gives the focus", "MNYearAtGlance",
+         [](QWidget& window) { return window.findChild<QWidget*>(QStringLiteral("ComboDepartment")); },
+         [this](QWidget* from) {
+             auto* day = from->window()->findChild<QWidget*>(QStringLiteral("CheckCalendar12(30)"));
+             ASSERT_NE(day, nullptr);
+             ASSERT_NE(SeenPart(day).size(), day->size()) << "the day is in view already";
+             day->setFocus(Qt::MouseFocusReason);
          }},
-        {"Up and Down in a one-line box", lowest,
-         [&] {
+        {"Up and Down in a one-line box", "MNEmployeeInformation",
+         [](QWidget& window) {
+             QLineEdit* lowest = nullptr;
+             for (QLineEdit* box : window.findChildren<QLineEdit*>()) {
+                 if (box->isEnabled() && box->isVisibleTo(&window) && (!lowest || box->y() > lowest->y())) {
+                     lowest = box;
+                 }
+             }
+             return lowest;
+         },
+         [](QWidget* lowest) {
              for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}) {
                  QTest::keyClick(lowest, key);
              }
@@ -214,13 +220,17 @@ TEST_F(SmallScreenTest, TheWorkAreaStaysWhereTheUserLeftIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        c.from->setFocus(Qt::TabFocusReason);
+        QWidget* from = c.from(*open(c.item));
+        ASSERT_NE(from, nullptr);
+        from->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
-        ASSERT_EQ(SeenPart(c.from).size(), c.from->size());
+        ASSERT_EQ(SeenPart(from).size(), from->size());
         const QPoint before = place();
-        c.act();
+        c.act(from);
         QCoreApplication::processEvents();
         EXPECT_EQ(place(), before);
+        main->MdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
