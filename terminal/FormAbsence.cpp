@@ -35,6 +35,7 @@ namespace {
 constexpr int WindowWidth = 640;
 constexpr int ReaderModeHeight = 8400 / 15;
 constexpr int PasswordModeHeight = 9870 / 15;
+constexpr QSize PhotoSize(120, 140);
 
 // The message line while a punch waits for another program's hold on the database.
 const QString RecordingText = QStringLiteral("Recording the attendance, please wait...");
@@ -72,7 +73,7 @@ FormAbsence::FormAbsence(QWidget* parent) : QWidget(parent), recorder_(&Terminal
     lblMessage_ = MakeLabel(QStringLiteral("LblMessage"), this, 12);
     lblEmpName_ = MakeLabel(QStringLiteral("LblEmpName"), this, 14);
     employeePicture_ = MakeLabel(QStringLiteral("EmployeePicture"), this);
-    employeePicture_->setFixedSize(120, 140);
+    employeePicture_->setFixedSize(PhotoSize);
     employeePicture_->setScaledContents(true);
     // The texts that come and go keep a fixed room, so the boxes below never move.
     for (auto [label, lines] :
@@ -177,6 +178,15 @@ void FormAbsence::LoadWindow() {
         fraVerification_->hide();
     }
     setFixedSize(WindowWidth, height);
+    // On a screen too low for the whole window the photo gives up its room first, so the boxes
+    // keep the height their text needs.
+    employeePicture_->setFixedSize(PhotoSize);
+    layout()->activate();
+    const int over = layout()->minimumSize().height() - std::min(height, ScreenRoom(this).height());
+    if (over > 0) {
+        const int photoHeight = std::max(0, PhotoSize.height() - over);
+        employeePicture_->setFixedSize(PhotoSize.width() * photoHeight / PhotoSize.height(), photoHeight);
+    }
     FitToScreen(this);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();

@@ -1,6 +1,6 @@
 #include "AdminStartup.h"
 
-#include "ButtonKeys.h"
+#include "WindowKeys.h"
 #include "Prompt.h"
 #include "QtDialogs.h"
 #include "QtPrompt.h"
@@ -19,7 +19,7 @@ int RunAdmin() {
     static QtDialogs dialogs;
     SetDialogService(&dialogs);
     QApplication::setWindowIcon(ProgramIcon());
-    InstallButtonKeys();
+    InstallWindowKeys();
     ShellStartupWindows windows(RegisterAdminWindows);
     if (!Main(windows)) {
         return 1; // the start failed and said why

@@ -5,6 +5,7 @@
 #include "ProgramState.h"
 #include "ReportQueries.h"
 #include "RunReport.h"
+#include "WindowHelpers.h"
 
 namespace brevola {
 
@@ -12,6 +13,7 @@ FormReportDepartment::FormReportDepartment(QWidget* parent)
     : ListingReportForm(parent, QStringLiteral("Department Report"), QStringLiteral("List Of Departments"),
                         QStringLiteral("GridDepartment"), 10500, 3600, QStringLiteral("Print Department"),
                         QStringLiteral("Print All Department")) {
+    CenterForm(this);
     LoadDepartmentReportGrid(*Grid());
 }
 

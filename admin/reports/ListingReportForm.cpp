@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 namespace brevola {
 
@@ -19,6 +20,9 @@ ListingReportForm::ListingReportForm(QWidget* parent, const QString& caption, co
     setWindowTitle(caption);
     setModal(true);
     SetBackground(this, WindowsColor(ReportBackColor));
+    // On a narrow screen the grid (which scrolls) gives way, so the window fits and its buttons
+    // share what is left.
+    gridWidth = std::min(gridWidth, FormRoom(this).width() * 15 - 360);
     label1_ = new QLabel(title, this);
     label1_->setObjectName(QStringLiteral("Label1"));
     QFont bold = label1_->font();

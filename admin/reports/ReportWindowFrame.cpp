@@ -109,6 +109,12 @@ ReportWindowFrame::ReportWindowFrame(ReportWindowLayout layout, QWidget* parent)
         bottom->addLayout(box);
         lists_ = box;
     }
+    // On a screen too narrow for the lower row the lists go beneath the buttons and the period.
+    if (lists_ && root->minimumSize().width() > FormRoom(this).width()) {
+        bottom->removeItem(lists_);
+        root->addLayout(lists_);
+        listsBeneath_ = true;
+    }
 
     if (layout_.employeePanel) {
         SetFormSize(this, 12000, 7800);
@@ -145,7 +151,8 @@ void ReportWindowFrame::FitLists() {
         return;
     }
     const int rowHeight = list->count() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height();
-    const int beside = std::max(buttons_->sizeHint().height(), period_ ? period_->sizeHint().height() : 0);
+    const int beside = listsBeneath_ ? -layout()->spacing()
+                                     : std::max(buttons_->sizeHint().height(), period_ ? period_->sizeHint().height() : 0);
     const int room = FormRoom(this).height() - height();
     int rows = std::max(list->count(), 1);
     int extra = 0;

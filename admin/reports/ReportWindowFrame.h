@@ -106,6 +106,7 @@ private:
     QLabel* heading_ = nullptr;
     QLayout* buttons_ = nullptr;
     QLayout* lists_ = nullptr;
+    bool listsBeneath_ = false; // in a row of their own, below the buttons and the period
     EmployeeSelectionPanel* panel_ = nullptr;
     PeriodBoxes* period_ = nullptr;
     QPushButton* cmdPrint_[2] = {nullptr, nullptr};

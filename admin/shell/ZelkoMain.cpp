@@ -161,7 +161,9 @@ ZelkoMain::ZelkoMain(QWidget* parent) : QMainWindow(parent) {
     auto* statusText = new QLabel(QStringLiteral("Zelko Time Attendance"), statusBar());
     statusText->setObjectName(QStringLiteral("StatusText"));
     statusBar()->addWidget(statusText, 1);
-    resize(1024, 720);
+    // Fitted now, with room for a usual frame: the windows of the work area are placed by it
+    // before it is shown (and fitted again then, where its frame proves larger).
+    resize(QSize(1024, 720).boundedTo(ScreenRoom(this)));
     FitToScreen(this);
     SetMainWindow(this);
 }

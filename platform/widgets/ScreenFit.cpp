@@ -15,7 +15,12 @@ namespace {
 // Fits the window again when it is shown, when its frame is known.
 class FitOnShow final : public QObject {
 public:
-    explicit FitOnShow(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+    explicit FitOnShow(QWidget* window) : QObject(window) {
+        setObjectName(QString::fromLatin1(Name));
+        window->installEventFilter(this);
+    }
+    // Found by its name: without a meta-object of its own, any child would pass for it.
+    static constexpr const char* Name = "FitOnShow";
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
             FitToScreen(static_cast<QWidget*>(watched));
@@ -58,8 +63,13 @@ void FitToScreen(QWidget* window) {
     if (!window || !window->isWindow()) {
         return;
     }
-    if (!window->findChild<FitOnShow*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (!window->findChild<QObject*>(QString::fromLatin1(FitOnShow::Name), Qt::FindDirectChildrenOnly)) {
         new FitOnShow(window);
+    }
+    if (!window->isVisible()) {
+        // Fitted as it is shown, if it is still a window of its own then: a window that enters the
+        // main window's area first keeps the size that holds its controls, and the area scrolls.
+        return;
     }
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen) {

@@ -9,8 +9,9 @@ class QWidget;
 namespace brevola {
 
 // A top-level window larger than the available area of its screen is made as large as that area
-// (its minimum and fixed sizes lowered where they must) and moved inside it. Call it after the
-// window's size is set and before it is placed.
+// (its minimum and fixed sizes lowered where they must) and moved inside it, when it is shown (and
+// at once where it is shown already). A window put inside another one before it is shown is left as
+// it is. Call it after the window's size is set and before it is placed.
 void FitToScreen(QWidget* window);
 // The frame a usual window manager puts around a top-level window (title bar and borders).
 QMargins UsualFrame(const QWidget* window);

@@ -2,7 +2,7 @@
 // left open fails its test instead of hanging the program.
 #include "ModalWatchdog.h"
 #ifdef BREVOLA_ADMIN_TEST_MAIN
-#include "ButtonKeys.h"
+#include "WindowKeys.h"
 #endif
 
 #include <QApplication>
@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     brevola::test::StartModalWatchdog();
 #ifdef BREVOLA_ADMIN_TEST_MAIN
-    brevola::InstallButtonKeys(); // as the administration program does at its start
+    brevola::InstallWindowKeys(); // as the administration program does at its start
 #endif
     return RUN_ALL_TESTS();
 }

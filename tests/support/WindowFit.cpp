@@ -12,13 +12,19 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QSet>
 #include <QTableView>
+#include <QTest>
+#include <QLayout>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -690,6 +696,120 @@ private:
 
 QStringList WindowFaults(QWidget* window, const FitRules& rules) {
     return Checker(window, rules).Run();
+}
+
+namespace {
+
+// Where the user can see a part of the control: what every widget around it, up to its window
+// (a window of its own is not cut by the one it belongs to), and the screen show.
+QRect Room(const QWidget* control) {
+    QRect room = control->screen()->availableGeometry();
+    for (const QWidget* w = control->parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        room &= QRect(w->mapToGlobal(QPoint()), w->size());
+    }
+    return room;
+}
+
+bool ShowsText(const QWidget* control) {
+    return qobject_cast<const QLineEdit*>(control) || qobject_cast<const QComboBox*>(control) ||
+           qobject_cast<const QAbstractSpinBox*>(control) || qobject_cast<const QAbstractButton*>(control);
+}
+
+} // namespace
+
+QStringList ReachFaults(QWidget* window, const QStringList& outOfSight) {
+    QStringList faults;
+    const auto byDesign = [&outOfSight](const QWidget* w) {
+        return std::any_of(outOfSight.cbegin(), outOfSight.cend(),
+                           [w](const QString& name) { return w->objectName().startsWith(name); });
+    };
+    QList<QWidget*> stops;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (window->isAncestorOf(w) && w->isVisibleTo(window) && w->isEnabled() &&
+            (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !byDesign(w)) {
+            stops << w;
+        }
+    }
+    QList<const QWidget*> laidOut{window};
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->isVisibleTo(window) && !w->objectName().startsWith(QLatin1String("qt_"))) { // not a part Qt makes
+            laidOut << w;
+        }
+    }
+    for (const QWidget* w : std::as_const(laidOut)) {
+        // A window (or a part of it) made smaller than its layout needs squeezes or overlaps its controls.
+        const QSize needed = w->layout() ? w->layout()->minimumSize() : QSize();
+        if (w->layout() && (w->width() < needed.width() || w->height() < needed.height())) {
+            faults << Describe(w) + QStringLiteral(": %1x%2 where its controls need %3x%4")
+                                        .arg(w->width())
+                                        .arg(w->height())
+                                        .arg(needed.width())
+                                        .arg(needed.height());
+        }
+    }
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || qobject_cast<const QAbstractScrollArea*>(w->parentWidget()) ||
+            !ShowsText(w)) {
+            continue;
+        }
+        // A box needs its frame around the text as well.
+        const int frame = w->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, w);
+        const int needed = w->fontMetrics().height() + (qobject_cast<const QAbstractButton*>(w) ? 0 : 2 * frame);
+        if (w->height() < needed) {
+            faults << Describe(w) + QStringLiteral(": %1 pixels high, its text needs %2").arg(w->height()).arg(needed);
+        }
+        const QRect inWindow(w->mapTo(window, QPoint()), w->size());
+        if (!byDesign(w) && !window->rect().contains(inWindow)) {
+            faults << Describe(w) + QStringLiteral(": at %1,%2 %3x%4 lies beyond its window (%5x%6)")
+                                        .arg(inWindow.x())
+                                        .arg(inWindow.y())
+                                        .arg(inWindow.width())
+                                        .arg(inWindow.height())
+                                        .arg(window->width())
+                                        .arg(window->height());
+        }
+    }
+    if (stops.isEmpty()) {
+        return faults;
+    }
+    QApplication::setActiveWindow(window->window());
+    stops.first()->setFocus(Qt::TabFocusReason);
+    QSet<QWidget*> reached;
+    const QPointer<QWidget> kept(window);
+    for (int press = 0; press < 2 * stops.size() + 2; ++press) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || !kept) {
+            break;
+        }
+        QApplication::processEvents();
+        QWidget* stop = focused;
+        while (stop && !stops.contains(stop)) {
+            stop = stop->parentWidget(); // a part of the control (a combo box's text) has the focus
+        }
+        if (stop && !reached.contains(stop)) {
+            reached.insert(stop);
+            const QRect room = Room(stop);
+            const QRect seen = QRect(stop->mapToGlobal(QPoint()), stop->size()) & room;
+            if (seen.width() < std::min(stop->width(), room.width()) ||
+                seen.height() < std::min(stop->height(), room.height())) {
+                faults << Describe(stop) + QStringLiteral(": has the focus with %1x%2 of its %3x%4 in sight")
+                                               .arg(seen.width())
+                                               .arg(seen.height())
+                                               .arg(stop->width())
+                                               .arg(stop->height());
+            }
+        }
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    if (!kept) {
+        return faults << QStringLiteral("the window closed while Tab walked it");
+    }
+    for (QWidget* stop : std::as_const(stops)) {
+        if (!reached.contains(stop)) {
+            faults << Describe(stop) + QStringLiteral(": never reached by Tab");
+        }
+    }
+    return faults;
 }
 
 } // namespace brevola::test

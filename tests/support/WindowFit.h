@@ -35,4 +35,11 @@ struct FitRules {
 // Empty when the window fits.
 QStringList WindowFaults(QWidget* window, const FitRules& rules = {});
 
+// What keeps a user on a small screen from a control of the window: a control that takes Tab and
+// that Tab never reaches (walked by key presses from its first one), one that is not wholly in
+// sight once it has the focus (or as much of it as its area can show), one beyond its window's edge,
+// and a box, list or button lower than its text. `outOfSight` names the controls that the window's
+// state puts beyond its edge by design (the controls whose names begin so). Empty when every control can be reached, seen and used.
+QStringList ReachFaults(QWidget* window, const QStringList& outOfSight = {});
+
 } // namespace brevola::test

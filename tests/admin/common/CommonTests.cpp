@@ -18,9 +18,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -159,6 +161,33 @@ TEST_F(CommonTest, SpacePressesAButtonOnceAsItGoesDown) {
         send(QEvent::KeyRelease, false);
         EXPECT_EQ(pressed, 1);
         moment += 1000;
+    }
+}
+
+// A window that sets another option of a group after it was shown moves the group's one Tab stop
+// to that option: Tab and Shift+Tab land on the option set, not on the one set when it was shown.
+TEST_F(CommonTest, TabLandsOnTheOptionTheWindowSetAfterItWasShown) {
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_Tab), Qt::ShiftModifier | Qt::Key_Backtab}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        QWidget window;
+        auto* before = new QPushButton(QStringLiteral("Before"), &window);
+        std::vector<QRadioButton*> options;
+        for (const char* text : {"High", "Medium", "Low"}) {
+            options.push_back(new QRadioButton(QString::fromLatin1(text), &window));
+        }
+        auto* after = new QPushButton(QStringLiteral("After"), &window);
+        QWidget::setTabOrder(before, options[0]);
+        QWidget::setTabOrder(options[0], options[1]);
+        QWidget::setTabOrder(options[1], options[2]);
+        QWidget::setTabOrder(options[2], after);
+        options[0]->setChecked(true);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        options[2]->setChecked(true); // as a window does when it shows a record
+        QWidget* from = key.key() == Qt::Key_Tab ? before : after;
+        from->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(from, key.key(), key.keyboardModifiers());
+        EXPECT_EQ(QApplication::focusWidget(), options[2]);
     }
 }
 

@@ -1,10 +1,14 @@
-// The administration program used by keyboard on the smallest screen, 800 x 600, where some of its
-// windows are taller or wider than the main window's area.
+// The administration program used by keyboard on small screens (800 x 600, and the smallest one,
+// 640 x 480), where some of its windows are taller or wider than the main window's area.
 #include "FormEmployee.h"
 #include "LoggedInWindows.h"
+#include "ModalWatchdog.h"
+#include "WindowFit.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -25,8 +29,91 @@ protected:
     }
 };
 
-TEST_F(SmallScreenTest, TheScreenIsTheSmallestOne) {
-    EXPECT_EQ(QApplication::primaryScreen()->availableGeometry().size(), QSize(800, 600));
+TEST_F(SmallScreenTest, TheScreenIsTheOneAskedFor) {
+    EXPECT_EQ(QApplication::primaryScreen()->availableGeometry().size(), QSize(BREVOLA_SCREEN_SIZE));
+}
+
+// Every window, in the states where its buttons come and go, shows every control: Tab reaches each
+// one, the work area scrolls it into sight, and no box is lower than its text.
+TEST_F(SmallScreenTest, EveryControlOfEveryWindowCanBeReachedSeenAndUsed) {
+    const auto editEmployee = [](QWidget& window) {
+        auto& form = static_cast<FormEmployee&>(window);
+        form.IndexEmployee = 1;
+        form.SetMode(0);
+    };
+    struct Case {
+        const char* item;
+        bool modal;
+        std::function<void(QWidget&)> state = nullptr;
+        QStringList outOfSight = {}; // beyond the window's edge in this state by design
+    };
+    const Case cases[] = {
+        {"MNEmployeeInformation", false},
+        {"MNEmployeeInformation", false, editEmployee},
+        {"MNMonthCalendar", false},
+        {"MNYearAtGlance", false},
+        {"MNAdminInformation", false, nullptr, {QStringLiteral("FingerPrintPanel")}},
+        {"MNStatusSetting", false},
+        {"MNShift", false},
+        {"MNDepartmentInformation", false, nullptr, {QStringLiteral("GridEmployee")}},
+        {"MNHolidayInformation",
+         false,
+         nullptr,
+         {QStringLiteral("GridHoliday"), QStringLiteral("ComboMonth"), QStringLiteral("CheckCalendar")}},
+        {"MNEditedLog", false},
+        {"MNFunctionKey", false},
+        {"MNSecurityLevel", false},
+        {"MNGeneralInfo", false},
+        {"MNCopyFileLogTo", false},
+        {"MNReportAttendanceLog", false},
+        {"MNReport2Excel", true},
+        {"MNReportEmployee", true},
+        {"MNReportDepartment", true},
+        {"MNReportShift", true},
+        {"MNReportCompanyHoliday", true},
+        {"MNReportEmployeeBirthDate", true},
+        {"MNReportAnniversary", true},
+        {"MNReportEmployeeDetail", true},
+        {"MNReportBreakTime", true},
+        {"MNReportStatistic", true},
+        {"MNReportRekapitulasi", true},
+        {"MNReportLog", true},
+        {"MNUtilitiesRefreshLogData", true},
+        {"MNUtilitiesDatabaseBackup", true},
+        {"MNHelpAbout", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + (c.state ? " (a record shown)" : ""));
+        QStringList faults;
+        bool seen = false;
+        const auto check = [&](QWidget& window) {
+            seen = true;
+            if (c.state) {
+                c.state(window);
+            }
+            QCoreApplication::processEvents();
+            faults = ReachFaults(&window, c.outOfSight);
+        };
+        std::shared_ptr<ModalWait> wait;
+        if (c.modal) {
+            wait = OnModal<QDialog>([&](QDialog* dialog) {
+                check(*dialog);
+                dialog->reject();
+            });
+        }
+        main->MenuItem(QString::fromLatin1(c.item))->trigger();
+        QCoreApplication::processEvents();
+        if (!c.modal) {
+            QMdiSubWindow* sub = main->MdiArea()->activeSubWindow();
+            ASSERT_NE(sub, nullptr);
+            QApplication::setActiveWindow(main.get());
+            check(*sub->widget());
+        }
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        main->MdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // A window taller or wider than the main window's area follows the keys: the control that Tab or
@@ -82,6 +169,66 @@ TEST_F(SmallScreenTest, TheControlTakingTheFocusIsScrolledIntoTheWorkArea) {
                 EXPECT_EQ(seen.size(), goal->size()) << "seen: " << seen.width() << " x " << seen.height();
             }
         }
+        main->MdiArea()->closeAllSubWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The work area moves for the focus that the keys or the window move, never under the user: not
+// for a control the mouse gave the focus to (the user sees it where it is), nor for an arrow key
+// that a one-line box leaves unused (its box would go out of view).
+TEST_F(SmallScreenTest, TheWorkAreaStaysWhereTheUserLeftIt) {
+    QScrollBar* bars[] = {main->MdiArea()->horizontalScrollBar(), main->MdiArea()->verticalScrollBar()};
+    const auto place = [&bars] { return QPoint(bars[0]->value(), bars[1]->value()); };
+    const auto open = [this](const char* item) {
+        main->MenuItem(QString::fromLatin1(item))->trigger();
+        QCoreApplication::processEvents();
+        QApplication::setActiveWindow(main.get());
+        return main->MdiArea()->activeSubWindow()->widget();
+    };
+    struct Case {
+        const char* name;
+        const char* item;
+        std::function<QWidget*(QWidget&)> from; // the control with the focus, scrolled into view
+        std::function<void(QWidget*)> act;
+    };
+    const Case cases[] = {
+        // A day of December lies beyond the area's foot on both small screens.
+        {"a click gives the focus", "MNYearAtGlance",
+         [](QWidget& window) { return window.findChild<QWidget*>(QStringLiteral("ComboDepartment")); },
+         [this](QWidget* from) {
+             auto* day = from->window()->findChild<QWidget*>(QStringLiteral("CheckCalendar12(30)"));
+             ASSERT_NE(day, nullptr);
+             ASSERT_NE(SeenPart(day).size(), day->size()) << "the day is in view already";
+             day->setFocus(Qt::MouseFocusReason);
+         }},
+        {"Up and Down in a one-line box", "MNEmployeeInformation",
+         [](QWidget& window) {
+             QLineEdit* lowest = nullptr;
+             for (QLineEdit* box : window.findChildren<QLineEdit*>()) {
+                 if (box->isEnabled() && box->isVisibleTo(&window) && (!lowest || box->y() > lowest->y())) {
+                     lowest = box;
+                 }
+             }
+             return lowest;
+         },
+         [](QWidget* lowest) {
+             for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up, Qt::Key_Up}) {
+                 QTest::keyClick(lowest, key);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* from = c.from(*open(c.item));
+        ASSERT_NE(from, nullptr);
+        from->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(SeenPart(from).size(), from->size());
+        const QPoint before = place();
+        c.act(from);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(place(), before);
         main->MdiArea()->closeAllSubWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -1,4 +1,4 @@
-#include "ButtonKeys.h"
+#include "WindowKeys.h"
 
 #include "WindowHelpers.h"
 
@@ -9,11 +9,15 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -44,6 +48,21 @@ bool TypesLines(const QObject* watched) {
 
 bool IsSpace(const QKeyEvent* key) {
     return key->key() == Qt::Key_Space;
+}
+
+// An arrow or page key that a control inside an area of windows (or a scroll area) left unused, as
+// a one-line box leaves Up and Down, reaches the area, which would scroll the focused control out of
+// view: the key goes no further. The area's own scroll bars still scroll it.
+bool ScrollsFocusAway(QObject* watched, const QKeyEvent* key) {
+    static constexpr int Keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_Left, Qt::Key_Right, Qt::Key_PageUp,
+                                   Qt::Key_PageDown};
+    auto* area = qobject_cast<QAbstractScrollArea*>(watched);
+    if (!area || (!qobject_cast<QMdiArea*>(area) && !qobject_cast<QScrollArea*>(area)) ||
+        std::find(std::begin(Keys), std::end(Keys), key->key()) == std::end(Keys)) {
+        return false;
+    }
+    const QWidget* focused = QApplication::focusWidget();
+    return focused && area->viewport()->isAncestorOf(focused);
 }
 
 // The options (radio buttons) of the exclusive group the option belongs to, itself included; none
@@ -101,13 +120,13 @@ void GoToOptionSet(QAbstractButton* option) {
     }
 }
 
-class ButtonKeys : public QObject {
+class WindowKeys : public QObject {
 public:
-    explicit ButtonKeys(QObject* application) : QObject(application) {
+    explicit WindowKeys(QObject* application) : QObject(application) {
         setObjectName(Name);
         application->installEventFilter(this);
     }
-    static constexpr const char* Name = "ButtonKeys";
+    static constexpr const char* Name = "WindowKeys";
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show) {
@@ -146,6 +165,9 @@ public:
         }
         if (IsTab(key)) {
             return Tab(static_cast<QWidget*>(watched), key);
+        }
+        if (ScrollsFocusAway(watched, key)) {
+            return true;
         }
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
         const bool presses = IsSpace(key) ? qobject_cast<QAbstractButton*>(watched) != nullptr
@@ -239,12 +261,12 @@ private:
 
 } // namespace
 
-void InstallButtonKeys() {
+void InstallWindowKeys() {
     QCoreApplication* application = QCoreApplication::instance();
-    if (application->findChild<QObject*>(QString::fromLatin1(ButtonKeys::Name), Qt::FindDirectChildrenOnly)) {
+    if (application->findChild<QObject*>(QString::fromLatin1(WindowKeys::Name), Qt::FindDirectChildrenOnly)) {
         return; // one filter, however often asked
     }
-    new ButtonKeys(application); // the application owns it
+    new WindowKeys(application); // the application owns it
 }
 
 } // namespace brevola

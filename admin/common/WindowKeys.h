@@ -2,8 +2,8 @@
 
 namespace brevola {
 
-// The keys every window of the program shares, from one filter installed on the application at
-// the start:
+// The keys every window of the administration program shares (buttons, Tab, option groups and the
+// work area's scrolling), from one filter installed on the application at the start:
 // - Return (and the keypad's Enter), with no other modifier, on a focused push button presses it;
 //   Space presses a focused button as it goes down. Return anywhere else is left to the control
 //   and its window (a dialog's default button, a line box's own Return, a new line in a
@@ -15,7 +15,8 @@ namespace brevola {
 //   the cells); a control outside the visible part of its window is passed over. A group of
 //   exclusive options (radio buttons) is one stop, on the option set (the arrows choose another).
 // - The control that takes the focus (by the keys or by its window) is scrolled into the visible part
-//   of the main window's area, however small the screen (BringIntoView).
-void InstallButtonKeys();
+//   of the main window's area, however small the screen (BringIntoView); an arrow or page key that
+//   a control inside the area leaves unused does not scroll the area.
+void InstallWindowKeys();
 
 } // namespace brevola
