@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -638,13 +639,14 @@ void Connection::CopyInto(const NewCopy& copy, const QString& shownPath) {
 }
 
 void Connection::BackupTo(const QString& targetPath) {
-    MakeCopy(BackupPartPath(targetPath), targetPath, MainDatabaseSchema(),
+    MakeCopy(BackupPartPath(targetPath), targetPath, WholeDatabaseCheck(MainDatabaseSchema()),
              [this, &targetPath](const NewCopy& copy) { CopyInto(copy, targetPath); });
 }
 
-void MakeCopy(const QString& partPath, const QString& targetPath, const DatabaseSchema& kind,
+void MakeCopy(const QString& partPath, const QString& targetPath,
+              const std::function<bool(const HeldFile&)>& isWhole,
               const std::function<void(const NewCopy&)>& write, const std::function<void()>& placed) {
-    NewCopy copy(partPath, targetPath, WholeDatabaseCheck(kind));
+    NewCopy copy(partPath, targetPath, isWhole);
     const auto fail = [&copy, &targetPath](const DatabaseError& error) {
         copy.Undo();
         throw CopyError(error, targetPath, copy.EarlierCopyAt());
@@ -903,7 +905,12 @@ QString HeldFileUri(const HeldFile& held) {
     return HeldUri(held, "mode=rw");
 }
 
-bool HoldsWholeDatabase(const HeldFile& held, const DatabaseSchema& required) {
+namespace {
+
+// The held file as HoldsWholeDatabase has it, and whatever `alsoHolds` asks of the database open
+// on it then (nothing when null).
+bool HoldsWholeDatabaseThat(const HeldFile& held, const DatabaseSchema& required,
+                            const std::function<bool(sqlite3*)>& alsoHolds) {
     const int fd = held.Descriptor();
     struct stat st {};
     unsigned char header[100];
@@ -914,13 +921,13 @@ bool HoldsWholeDatabase(const HeldFile& held, const DatabaseSchema& required) {
     }
     const quint32 pageSize =
         header[16] == 0 && header[17] == 1 ? 65536u : quint32(header[16]) << 8 | header[17];
-    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0 ||
-        st.st_size % pageSize != 0) {
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) {
         return false;
     }
-    // The page count in the header is valid when its version stamp matches the change counter
-    // (every SQLite since 3.7.0): a file of another size was cut short, or grown by another hand.
-    if (BigEndian32(header + 92) == BigEndian32(header + 24) &&
+    // The page count in the header holds when its version stamp matches the change counter, as in
+    // every file SQLite writes: a header without it is no copy of the program's, and a file of
+    // another size was cut short, or grown by another hand.
+    if (BigEndian32(header + 92) != BigEndian32(header + 24) ||
         static_cast<qint64>(BigEndian32(header + 28)) * pageSize != st.st_size) {
         return false;
     }
@@ -945,12 +952,75 @@ bool HoldsWholeDatabase(const HeldFile& held, const DatabaseSchema& required) {
         }
     }
     sqlite3_finalize(columns);
+    whole = whole && (!alsoHolds || alsoHolds(db));
     sqlite3_close(db);
     return whole;
 }
 
+// Whether the one-row query `sql`, run with `values` bound in order, answers 1.
+bool AnswersOne(sqlite3* db, const char* sql, const QList<QByteArray>& values) {
+    sqlite3_stmt* query = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    for (int k = 0; k < values.size(); ++k) {
+        sqlite3_bind_text(query, k + 1, values[k].constData(), static_cast<int>(values[k].size()),
+                          SQLITE_STATIC);
+    }
+    const bool one = sqlite3_step(query) == SQLITE_ROW && sqlite3_column_int(query, 0) == 1;
+    sqlite3_finalize(query);
+    return one;
+}
+
+// Whether a database holds none of the tables that only the main database has (an archive has
+// none of them; a copy of the main database has them all).
+bool HoldsNoMainDatabaseTable(sqlite3* db) {
+    static const QList<QByteArray> mainOnly = [] {
+        QList<QByteArray> names;
+        for (const SchemaTable& table : MainDatabaseSchema()) {
+            const auto& archive = ArchiveDatabaseSchema();
+            if (std::none_of(archive.begin(), archive.end(), [&](const SchemaTable& kept) {
+                    return kept.name.compare(table.name, Qt::CaseInsensitive) == 0;
+                })) {
+                names << table.name.toUtf8();
+            }
+        }
+        return names;
+    }();
+    static const QByteArray sql =
+        "SELECT NOT EXISTS (SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name COLLATE NOCASE IN (" +
+        QByteArray("?, ").repeated(static_cast<int>(mainOnly.size()) - 1) + "?))";
+    return AnswersOne(db, sql.constData(), mainOnly);
+}
+
+// Whether an archive's company days are all of `year`: its first and last day, found through the
+// days' index (an archive holds the days of its year, every one of them).
+bool HoldsDaysOfYearOnly(sqlite3* db, int year) {
+    return AnswersOne(db,
+                      "SELECT NOT EXISTS (SELECT 1 FROM CalendarHoliday WHERE CalendarHolidayDate < ?) "
+                      "AND NOT EXISTS (SELECT 1 FROM CalendarHoliday WHERE CalendarHolidayDate >= ?)",
+                      {DateValue(QDate(year, 1, 1)).toByteArray(), DateValue(QDate(year + 1, 1, 1)).toByteArray()});
+}
+
+} // namespace
+
+bool HoldsWholeDatabase(const HeldFile& held, const DatabaseSchema& required) {
+    return HoldsWholeDatabaseThat(held, required, {});
+}
+
 std::function<bool(const HeldFile&)> WholeDatabaseCheck(const DatabaseSchema& required) {
     return [required](const HeldFile& held) { return HoldsWholeDatabase(held, required); };
+}
+
+std::function<bool(const HeldFile&)> WholeArchiveCheck(const QString& archivePath) {
+    static const QRegularExpression yearly(QStringLiteral("^ZelkoTA_History([0-9]{4})\\.mdb$"));
+    const QRegularExpressionMatch match = yearly.match(QFileInfo(archivePath).fileName());
+    const int year = match.hasMatch() ? match.captured(1).toInt() : 0;
+    return [year](const HeldFile& held) {
+        return HoldsWholeDatabaseThat(held, ArchiveDatabaseSchema(), [year](sqlite3* db) {
+            return HoldsNoMainDatabaseTable(db) && (year <= 0 || HoldsDaysOfYearOnly(db, year));
+        });
+    };
 }
 
 // ---- Statement

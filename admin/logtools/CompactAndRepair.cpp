@@ -39,7 +39,7 @@ bool CompactAndRepair(const QString& caller) {
         // The copy as it was before, held until it has its name (so that a start of the program
         // meanwhile leaves it alone); it becomes the backup only once the compaction has passed,
         // and is told by that name.
-        MakeCopy(compactPath, backupPath, MainDatabaseSchema(), [&](const NewCopy& copy) {
+        MakeCopy(compactPath, backupPath, WholeDatabaseCheck(MainDatabaseSchema()), [&](const NewCopy& copy) {
             db.CopyInto(copy, backupPath);
             NamingWriteFailures(db, db.Path(), [&] {
                 db.Execute(QStringLiteral("VACUUM"));
