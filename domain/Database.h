@@ -249,10 +249,6 @@ std::optional<int> WriteFailureErrno(sqlite3* handle, int code);
 // "%" or blanks; mode is "ro" or "rw" (never "rwc": files are not created).
 QString DatabaseUri(const QString& path, const QString& mode);
 
-// The address through which SQLite opens the held file itself, whatever is at its name now (the
-// names of the program's copies are in Startup.h; they are made and removed through OwnFiles.h).
-QString HeldFileUri(const HeldFile& held);
-
 // Whether the held file is a whole database of this system that has the tables and columns of
 // `required`: SQLite's header, valid (its page count stamped with its change counter, as SQLite
 // writes every file of the program's), a size that is that page count (a copy cut short is not

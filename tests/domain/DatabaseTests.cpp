@@ -3,6 +3,7 @@
 #include "DatabaseTest.h"
 #include "EmployeeRow.h"
 #include "FileSizeLimit.h"
+#include "HeldFileVfs.h"
 #include "Helpers.h"
 #include "LockHolder.h"
 #include "OwnFiles.h"
