@@ -683,10 +683,11 @@ quint32 BigEndian32(const unsigned char* at) {
     return quint32(at[0]) << 24 | quint32(at[1]) << 16 | quint32(at[2]) << 8 | quint32(at[3]);
 }
 
-// The held file as HoldsWholeDatabase has it, and whatever `alsoHolds` asks of the database open
-// on it then (nothing when null).
-bool HoldsWholeDatabaseThat(const HeldFile& held, const DatabaseSchema& required,
-                            const std::function<bool(sqlite3*)>& alsoHolds) {
+// The held file as HoldsWholeDatabase has it, holding none of the tables `absent`, and whose
+// company days are all of `year` (of any year when it is 0): their first and last day, found
+// through the days' index (an archive holds the days of its year, every one of them).
+bool HoldsWholeDatabaseOf(const HeldFile& held, const DatabaseSchema& required, const QStringList& absent = {},
+                          int year = 0) {
     const int fd = held.Descriptor();
     struct stat st {};
     unsigned char header[100];
@@ -728,60 +729,51 @@ bool HoldsWholeDatabaseThat(const HeldFile& held, const DatabaseSchema& required
         }
     }
     sqlite3_finalize(columns);
-    whole = whole && (!alsoHolds || alsoHolds(db));
+    // Looked up in the schema read already, without a statement.
+    for (auto table = absent.begin(); whole && table != absent.end(); ++table) {
+        whole = sqlite3_table_column_metadata(db, "main", table->toUtf8().constData(), nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr) != SQLITE_OK;
+    }
+    if (whole && year > 0) {
+        sqlite3_stmt* days = nullptr;
+        const QByteArray first = DateValue(QDate(year, 1, 1)).toByteArray();
+        const QByteArray next = DateValue(QDate(year + 1, 1, 1)).toByteArray();
+        whole = sqlite3_prepare_v2(db,
+                                   "SELECT NOT EXISTS (SELECT 1 FROM CalendarHoliday WHERE CalendarHolidayDate < ?) "
+                                   "AND NOT EXISTS (SELECT 1 FROM CalendarHoliday WHERE CalendarHolidayDate >= ?)",
+                                   -1, &days, nullptr) == SQLITE_OK &&
+                sqlite3_bind_text(days, 1, first.constData(), static_cast<int>(first.size()), SQLITE_STATIC) ==
+                    SQLITE_OK &&
+                sqlite3_bind_text(days, 2, next.constData(), static_cast<int>(next.size()), SQLITE_STATIC) ==
+                    SQLITE_OK &&
+                sqlite3_step(days) == SQLITE_ROW && sqlite3_column_int(days, 0) == 1;
+        sqlite3_finalize(days);
+    }
     sqlite3_close(db);
     return whole;
 }
 
-// Whether the one-row query `sql`, run with `values` bound in order, answers 1.
-bool AnswersOne(sqlite3* db, const char* sql, const QList<QByteArray>& values) {
-    sqlite3_stmt* query = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) != SQLITE_OK) {
-        return false;
-    }
-    for (int k = 0; k < values.size(); ++k) {
-        sqlite3_bind_text(query, k + 1, values[k].constData(), static_cast<int>(values[k].size()),
-                          SQLITE_STATIC);
-    }
-    const bool one = sqlite3_step(query) == SQLITE_ROW && sqlite3_column_int(query, 0) == 1;
-    sqlite3_finalize(query);
-    return one;
-}
-
-// Whether a database holds none of the tables that only the main database has (an archive has
-// none of them; a copy of the main database has them all).
-bool HoldsNoMainDatabaseTable(sqlite3* db) {
-    static const QList<QByteArray> mainOnly = [] {
-        QList<QByteArray> names;
+// The tables that only the main database has: an archive has none of them.
+const QStringList& MainDatabaseOnlyTables() {
+    static const QStringList tables = [] {
+        QStringList names;
+        const DatabaseSchema& archive = ArchiveDatabaseSchema();
         for (const SchemaTable& table : MainDatabaseSchema()) {
-            const auto& archive = ArchiveDatabaseSchema();
             if (std::none_of(archive.begin(), archive.end(), [&](const SchemaTable& kept) {
                     return kept.name.compare(table.name, Qt::CaseInsensitive) == 0;
                 })) {
-                names << table.name.toUtf8();
+                names << table.name;
             }
         }
         return names;
     }();
-    static const QByteArray sql =
-        "SELECT NOT EXISTS (SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name COLLATE NOCASE IN (" +
-        QByteArray("?, ").repeated(static_cast<int>(mainOnly.size()) - 1) + "?))";
-    return AnswersOne(db, sql.constData(), mainOnly);
-}
-
-// Whether an archive's company days are all of `year`: its first and last day, found through the
-// days' index (an archive holds the days of its year, every one of them).
-bool HoldsDaysOfYearOnly(sqlite3* db, int year) {
-    return AnswersOne(db,
-                      "SELECT NOT EXISTS (SELECT 1 FROM CalendarHoliday WHERE CalendarHolidayDate < ?) "
-                      "AND NOT EXISTS (SELECT 1 FROM CalendarHoliday WHERE CalendarHolidayDate >= ?)",
-                      {DateValue(QDate(year, 1, 1)).toByteArray(), DateValue(QDate(year + 1, 1, 1)).toByteArray()});
+    return tables;
 }
 
 } // namespace
 
 bool HoldsWholeDatabase(const HeldFile& held, const DatabaseSchema& required) {
-    return HoldsWholeDatabaseThat(held, required, {});
+    return HoldsWholeDatabaseOf(held, required);
 }
 
 std::function<bool(const HeldFile&)> WholeDatabaseCheck(const DatabaseSchema& required) {
@@ -793,9 +785,7 @@ std::function<bool(const HeldFile&)> WholeArchiveCheck(const QString& archivePat
     const QRegularExpressionMatch match = yearly.match(QFileInfo(archivePath).fileName());
     const int year = match.hasMatch() ? match.captured(1).toInt() : 0;
     return [year](const HeldFile& held) {
-        return HoldsWholeDatabaseThat(held, ArchiveDatabaseSchema(), [year](sqlite3* db) {
-            return HoldsNoMainDatabaseTable(db) && (year <= 0 || HoldsDaysOfYearOnly(db, year));
-        });
+        return HoldsWholeDatabaseOf(held, ArchiveDatabaseSchema(), MainDatabaseOnlyTables(), year);
     };
 }
 
