@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "DatabaseWriteFailure.h"
+#include "HeldFileVfs.h"
 #include "OwnFiles.h"
 #include "SchemaText.h"
 #include "Startup.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -21,8 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <mutex>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -638,13 +638,14 @@ void Connection::CopyInto(const NewCopy& copy, const QString& shownPath) {
 }
 
 void Connection::BackupTo(const QString& targetPath) {
-    MakeCopy(BackupPartPath(targetPath), targetPath, MainDatabaseSchema(),
+    MakeCopy(BackupPartPath(targetPath), targetPath, WholeDatabaseCheck(MainDatabaseSchema()),
              [this, &targetPath](const NewCopy& copy) { CopyInto(copy, targetPath); });
 }
 
-void MakeCopy(const QString& partPath, const QString& targetPath, const DatabaseSchema& kind,
+void MakeCopy(const QString& partPath, const QString& targetPath,
+              const std::function<bool(const HeldFile&)>& isWhole,
               const std::function<void(const NewCopy&)>& write, const std::function<void()>& placed) {
-    NewCopy copy(partPath, targetPath, WholeDatabaseCheck(kind));
+    NewCopy copy(partPath, targetPath, isWhole);
     const auto fail = [&copy, &targetPath](const DatabaseError& error) {
         copy.Undo();
         throw CopyError(error, targetPath, copy.EarlierCopyAt());
@@ -674,236 +675,19 @@ void MakeCopy(const QString& partPath, const QString& targetPath, const Database
     copy.Finish();
 }
 
-// ---- The held files SQLite reads and writes
+// ---- Whole copies
 
 namespace {
-
-// SQLite reaches a held file by an address of its own, "/proc/self/fd/N" (HeldFileUri), through a
-// VFS of its own ("brevola-held"), registered beside the default one, which it leaves as it is:
-// its open takes the held descriptor itself (a duplicate of it), never a name, so no name that
-// another program may have swapped is ever opened. Every other file such a connection opens (a
-// database attached to it, its temporary files) goes to the default VFS. The held file is
-// locked by its holder for as long as it is written, and only the holder's one connection opens
-// it: its locks here are the holder's.
-constexpr char HeldVfsName[] = "brevola-held";
-constexpr char HeldPrefix[] = "/proc/self/fd/";
-sqlite3_vfs heldVfs;
-sqlite3_vfs* usualVfs = nullptr;
-
-// The descriptor a held file's address names; -1 for any other name (its journal's too).
-int HeldDescriptor(const char* path) {
-    if (!path || std::strncmp(path, HeldPrefix, sizeof HeldPrefix - 1) != 0) {
-        return -1;
-    }
-    const char* digits = path + sizeof HeldPrefix - 1;
-    int fd = 0;
-    for (const char* c = digits; *c; ++c) {
-        if (*c < '0' || *c > '9' || fd > (1 << 24)) {
-            return -1;
-        }
-        fd = fd * 10 + (*c - '0');
-    }
-    return *digits ? fd : -1;
-}
-
-struct HeldSqliteFile {
-    sqlite3_file base;
-    int fd;
-};
-
-int HeldDescriptorOf(sqlite3_file* file) {
-    return reinterpret_cast<HeldSqliteFile*>(file)->fd;
-}
-
-int HeldClose(sqlite3_file* file) {
-    auto* held = reinterpret_cast<HeldSqliteFile*>(file);
-    if (held->fd >= 0) {
-        ::close(held->fd);
-        held->fd = -1;
-    }
-    return SQLITE_OK;
-}
-
-int HeldRead(sqlite3_file* file, void* out, int amount, sqlite3_int64 offset) {
-    char* to = static_cast<char*>(out);
-    int got = 0;
-    while (got < amount) {
-        const ssize_t read = ::pread(HeldDescriptorOf(file), to + got, static_cast<size_t>(amount - got),
-                                     static_cast<off_t>(offset + got));
-        if (read < 0 && errno == EINTR) {
-            continue;
-        }
-        if (read < 0) {
-            return SQLITE_IOERR_READ;
-        }
-        if (read == 0) {
-            break;
-        }
-        got += static_cast<int>(read);
-    }
-    if (got < amount) {
-        // SQLite's rule for a read past the end: the rest zeroed.
-        std::memset(to + got, 0, static_cast<size_t>(amount - got));
-        return SQLITE_IOERR_SHORT_READ;
-    }
-    return SQLITE_OK;
-}
-
-int HeldWrite(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset) {
-    const char* from = static_cast<const char*>(data);
-    int put = 0;
-    while (put < amount) {
-        const ssize_t wrote = ::pwrite(HeldDescriptorOf(file), from + put, static_cast<size_t>(amount - put),
-                                       static_cast<off_t>(offset + put));
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote <= 0) {
-            // As SQLite's own: a full disk is SQLITE_FULL, any other failure keeps its errno.
-            if (wrote == 0 || errno == ENOSPC) {
-                errno = ENOSPC;
-                return SQLITE_FULL;
-            }
-            return SQLITE_IOERR_WRITE;
-        }
-        put += static_cast<int>(wrote);
-    }
-    return SQLITE_OK;
-}
-
-int HeldTruncate(sqlite3_file* file, sqlite3_int64 size) {
-    return ::ftruncate(HeldDescriptorOf(file), static_cast<off_t>(size)) == 0 ? SQLITE_OK
-                                                                              : SQLITE_IOERR_TRUNCATE;
-}
-
-int HeldSync(sqlite3_file* file, int flags) {
-    const int fd = HeldDescriptorOf(file);
-    return ((flags & SQLITE_SYNC_DATAONLY) ? ::fdatasync(fd) : ::fsync(fd)) == 0 ? SQLITE_OK
-                                                                                 : SQLITE_IOERR_FSYNC;
-}
-
-int HeldFileSize(sqlite3_file* file, sqlite3_int64* size) {
-    struct stat st {};
-    if (::fstat(HeldDescriptorOf(file), &st) != 0) {
-        return SQLITE_IOERR_FSTAT;
-    }
-    *size = st.st_size;
-    return SQLITE_OK;
-}
-
-int HeldLock(sqlite3_file*, int) {
-    return SQLITE_OK;
-}
-int HeldCheckReservedLock(sqlite3_file*, int* reserved) {
-    *reserved = 0;
-    return SQLITE_OK;
-}
-int HeldFileControl(sqlite3_file*, int, void*) {
-    return SQLITE_NOTFOUND;
-}
-int HeldSectorSize(sqlite3_file*) {
-    return 4096;
-}
-int HeldDeviceCharacteristics(sqlite3_file*) {
-    return SQLITE_IOCAP_POWERSAFE_OVERWRITE;
-}
-
-// Version 1: no shared memory, so no WAL; the copies keep their journal in memory.
-const sqlite3_io_methods HeldMethods = {
-    .iVersion = 1,
-    .xClose = HeldClose,
-    .xRead = HeldRead,
-    .xWrite = HeldWrite,
-    .xTruncate = HeldTruncate,
-    .xSync = HeldSync,
-    .xFileSize = HeldFileSize,
-    // The holder's lock is the file's: SQLite's own are no more than a formality here.
-    .xLock = HeldLock,
-    .xUnlock = HeldLock,
-    .xCheckReservedLock = HeldCheckReservedLock,
-    .xFileControl = HeldFileControl,
-    .xSectorSize = HeldSectorSize,
-    .xDeviceCharacteristics = HeldDeviceCharacteristics,
-    .xShmMap = nullptr,
-    .xShmLock = nullptr,
-    .xShmBarrier = nullptr,
-    .xShmUnmap = nullptr,
-    .xFetch = nullptr,
-    .xUnfetch = nullptr,
-};
-
-int HeldOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
-    const int held = HeldDescriptor(name);
-    if (held < 0) {
-        return usualVfs->xOpen(usualVfs, name, file, flags, outFlags);
-    }
-    file->pMethods = nullptr;
-    const int fd = ::fcntl(held, F_DUPFD_CLOEXEC, 0);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        return SQLITE_CANTOPEN;
-    }
-    // A file held for reading is opened read-only, as SQLite's own open does for a file it may
-    // not write.
-    if ((::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY && (flags & SQLITE_OPEN_READWRITE)) {
-        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
-    }
-    auto* opened = reinterpret_cast<HeldSqliteFile*>(file);
-    opened->fd = fd;
-    opened->base.pMethods = &HeldMethods;
-    if (outFlags) {
-        *outFlags = flags;
-    }
-    return SQLITE_OK;
-}
-
-int HeldFullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
-    if (HeldDescriptor(name) < 0) {
-        return usualVfs->xFullPathname(usualVfs, name, size, out);
-    }
-    if (static_cast<int>(std::strlen(name)) >= size) {
-        return SQLITE_CANTOPEN;
-    }
-    std::strcpy(out, name);
-    return SQLITE_OK;
-}
-
-void RegisterHeldVfs() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        usualVfs = sqlite3_vfs_find(nullptr);
-        heldVfs = *usualVfs;
-        heldVfs.zName = HeldVfsName;
-        heldVfs.pNext = nullptr;
-        heldVfs.szOsFile = std::max(usualVfs->szOsFile, static_cast<int>(sizeof(HeldSqliteFile)));
-        heldVfs.xOpen = HeldOpen;
-        heldVfs.xFullPathname = HeldFullPathname;
-        sqlite3_vfs_register(&heldVfs, 0);
-    });
-}
-
-QString HeldUri(const HeldFile& held, const char* parameters) {
-    RegisterHeldVfs();
-    return QStringLiteral("file:%1%2?vfs=%3&%4")
-        .arg(QLatin1String(HeldPrefix))
-        .arg(held.Descriptor())
-        .arg(QLatin1String(HeldVfsName), QLatin1String(parameters));
-}
 
 quint32 BigEndian32(const unsigned char* at) {
     return quint32(at[0]) << 24 | quint32(at[1]) << 16 | quint32(at[2]) << 8 | quint32(at[3]);
 }
 
-} // namespace
-
-QString HeldFileUri(const HeldFile& held) {
-    return HeldUri(held, "mode=rw");
-}
-
-bool HoldsWholeDatabase(const HeldFile& held, const DatabaseSchema& required) {
+// The held file as HoldsWholeDatabase has it, holding none of the tables `absent`, and whose
+// company days are all of `year` (of any year when it is 0): their first and last day, found
+// through the days' index (an archive holds the days of its year, every one of them).
+bool HoldsWholeDatabaseOf(const HeldFile& held, const DatabaseSchema& required, const QStringList& absent = {},
+                          int year = 0) {
     const int fd = held.Descriptor();
     struct stat st {};
     unsigned char header[100];
@@ -914,18 +698,18 @@ bool HoldsWholeDatabase(const HeldFile& held, const DatabaseSchema& required) {
     }
     const quint32 pageSize =
         header[16] == 0 && header[17] == 1 ? 65536u : quint32(header[16]) << 8 | header[17];
-    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0 ||
-        st.st_size % pageSize != 0) {
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) {
         return false;
     }
-    // The page count in the header is valid when its version stamp matches the change counter
-    // (every SQLite since 3.7.0): a file of another size was cut short, or grown by another hand.
-    if (BigEndian32(header + 92) == BigEndian32(header + 24) &&
+    // The page count in the header holds when its version stamp matches the change counter, as in
+    // every file SQLite writes: a header without it is no copy of the program's, and a file of
+    // another size was cut short, or grown by another hand.
+    if (BigEndian32(header + 92) != BigEndian32(header + 24) ||
         static_cast<qint64>(BigEndian32(header + 28)) * pageSize != st.st_size) {
         return false;
     }
     sqlite3* db = nullptr;
-    bool whole = sqlite3_open_v2(HeldUri(held, "mode=ro&immutable=1").toUtf8().constData(), &db,
+    bool whole = sqlite3_open_v2(ReadOnlyHeldFileUri(held).toUtf8().constData(), &db,
                                  SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
     sqlite3_stmt* columns = nullptr;
     whole = whole && sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?)", -1, &columns, nullptr) ==
@@ -945,12 +729,64 @@ bool HoldsWholeDatabase(const HeldFile& held, const DatabaseSchema& required) {
         }
     }
     sqlite3_finalize(columns);
+    // Looked up in the schema read already, without a statement.
+    for (auto table = absent.begin(); whole && table != absent.end(); ++table) {
+        whole = sqlite3_table_column_metadata(db, "main", table->toUtf8().constData(), nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, nullptr) != SQLITE_OK;
+    }
+    if (whole && year > 0) {
+        sqlite3_stmt* days = nullptr;
+        const QByteArray first = DateValue(QDate(year, 1, 1)).toByteArray();
+        const QByteArray next = DateValue(QDate(year + 1, 1, 1)).toByteArray();
+        whole = sqlite3_prepare_v2(db,
+                                   "SELECT NOT EXISTS (SELECT 1 FROM CalendarHoliday WHERE CalendarHolidayDate < ?) "
+                                   "AND NOT EXISTS (SELECT 1 FROM CalendarHoliday WHERE CalendarHolidayDate >= ?)",
+                                   -1, &days, nullptr) == SQLITE_OK &&
+                sqlite3_bind_text(days, 1, first.constData(), static_cast<int>(first.size()), SQLITE_STATIC) ==
+                    SQLITE_OK &&
+                sqlite3_bind_text(days, 2, next.constData(), static_cast<int>(next.size()), SQLITE_STATIC) ==
+                    SQLITE_OK &&
+                sqlite3_step(days) == SQLITE_ROW && sqlite3_column_int(days, 0) == 1;
+        sqlite3_finalize(days);
+    }
     sqlite3_close(db);
     return whole;
 }
 
+// The tables that only the main database has: an archive has none of them.
+const QStringList& MainDatabaseOnlyTables() {
+    static const QStringList tables = [] {
+        QStringList names;
+        const DatabaseSchema& archive = ArchiveDatabaseSchema();
+        for (const SchemaTable& table : MainDatabaseSchema()) {
+            if (std::none_of(archive.begin(), archive.end(), [&](const SchemaTable& kept) {
+                    return kept.name.compare(table.name, Qt::CaseInsensitive) == 0;
+                })) {
+                names << table.name;
+            }
+        }
+        return names;
+    }();
+    return tables;
+}
+
+} // namespace
+
+bool HoldsWholeDatabase(const HeldFile& held, const DatabaseSchema& required) {
+    return HoldsWholeDatabaseOf(held, required);
+}
+
 std::function<bool(const HeldFile&)> WholeDatabaseCheck(const DatabaseSchema& required) {
     return [required](const HeldFile& held) { return HoldsWholeDatabase(held, required); };
+}
+
+std::function<bool(const HeldFile&)> WholeArchiveCheck(const QString& archivePath) {
+    static const QRegularExpression yearly(QStringLiteral("^ZelkoTA_History([0-9]{4})\\.mdb$"));
+    const QRegularExpressionMatch match = yearly.match(QFileInfo(archivePath).fileName());
+    const int year = match.hasMatch() ? match.captured(1).toInt() : 0;
+    return [year](const HeldFile& held) {
+        return HoldsWholeDatabaseOf(held, ArchiveDatabaseSchema(), MainDatabaseOnlyTables(), year);
+    };
 }
 
 // ---- Statement

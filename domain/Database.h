@@ -249,27 +249,31 @@ std::optional<int> WriteFailureErrno(sqlite3* handle, int code);
 // "%" or blanks; mode is "ro" or "rw" (never "rwc": files are not created).
 QString DatabaseUri(const QString& path, const QString& mode);
 
-// The address through which SQLite opens the held file itself, whatever is at its name now (the
-// names of the program's copies are in Startup.h; they are made and removed through OwnFiles.h).
-QString HeldFileUri(const HeldFile& held);
-
 // Whether the held file is a whole database of this system that has the tables and columns of
-// `required`: SQLite's header, a size that is the page count its header gives (a copy cut short
-// is not whole), and the schema read through the held file itself, read-only and immutable (no
-// name is opened, nothing beside it looked for or written). Reads the first page and the schema
-// only, whatever the file's size.
+// `required`: SQLite's header, valid (its page count stamped with its change counter, as SQLite
+// writes every file of the program's), a size that is that page count (a copy cut short is not
+// whole), and the schema read through the held file itself, read-only and immutable (no name is
+// opened, nothing beside it looked for or written). Reads the first page and the schema only,
+// whatever the file's size.
 bool HoldsWholeDatabase(const HeldFile& held, const DatabaseSchema& required);
-// The same as the check NewCopy and RecoverEarlierCopy (OwnFiles.h) take.
+// The check NewCopy and RecoverEarlierCopy (OwnFiles.h) take for a copy of the main database.
 std::function<bool(const HeldFile&)> WholeDatabaseCheck(const DatabaseSchema& required);
+// The same check for the archive at archivePath, ZelkoTA_History<year>.mdb: a whole database with
+// the archive's tables and none of those only the main database has, whose company days are all
+// of that year (an archive without days is of any year, and so is one at a name without a year).
+// Reads the first and the last day through their index, whatever the file's size.
+std::function<bool(const HeldFile&)> WholeArchiveCheck(const QString& archivePath);
 
 // Makes one copy of a database in the program's folder, the one way (NewCopy, OwnFiles.h): its
 // part is made and held (what killed runs left around the target is settled first), `write`
 // writes the new copy into it, the copy takes the target's place, `placed` finishes what the copy
 // is for (a failure there still puts the earlier copy back), and the earlier copy's second name
-// goes. `kind` is the schema a whole copy at the target has. Throws CopyError: what is in the way
-// by its own name in the program's words, or the failure of `write` or `placed`, with where the
-// earlier copy is now; other exceptions pass through, the earlier copy back under its name too.
-void MakeCopy(const QString& partPath, const QString& targetPath, const DatabaseSchema& kind,
+// goes. `isWhole` tells a whole copy of the target's kind (WholeDatabaseCheck, WholeArchiveCheck).
+// Throws CopyError: what is in the way by its own name in the program's words, or the failure of
+// `write` or `placed`, with where the earlier copy is now; other exceptions pass through, the
+// earlier copy back under its name too.
+void MakeCopy(const QString& partPath, const QString& targetPath,
+              const std::function<bool(const HeldFile&)>& isWhole,
               const std::function<void(const NewCopy&)>& write, const std::function<void()>& placed = {});
 
 // Checks a file before it is opened, without writing anything: it exists, starts with the

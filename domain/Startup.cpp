@@ -93,9 +93,8 @@ void RemoveKilledCopies() {
     const WholeCopyCheck wholeDatabase = WholeDatabaseCheck(MainDatabaseSchema());
     RecoverEarlierCopy(exitCopy, wholeDatabase);
     RecoverEarlierCopy(compacted, wholeDatabase);
-    const WholeCopyCheck wholeArchive = WholeDatabaseCheck(ArchiveDatabaseSchema());
     for (const QString& copy : archives) {
-        RecoverEarlierCopy(copy, wholeArchive);
+        RecoverEarlierCopy(copy, WholeArchiveCheck(copy));
     }
 }
 

@@ -37,10 +37,10 @@ bool CompactAndRepair(const QString& caller) {
             tx.Commit();
         });
         // The copy as it was before, held until it has its name (so that a start of the program
-        // meanwhile leaves it alone); it becomes the backup only once the compaction has passed,
-        // and is told by that name.
-        MakeCopy(compactPath, backupPath, MainDatabaseSchema(), [&](const NewCopy& copy) {
-            db.CopyInto(copy, backupPath);
+        // meanwhile leaves it alone), and told by that name; the compaction follows once it is
+        // the backup, and one that fails gives the earlier copy its name back.
+        const auto write = [&](const NewCopy& copy) { db.CopyInto(copy, backupPath); };
+        const auto compact = [&] {
             NamingWriteFailures(db, db.Path(), [&] {
                 db.Execute(QStringLiteral("VACUUM"));
                 // Moves the compacted pages into the file itself, so the file shrinks now.
@@ -48,7 +48,8 @@ bool CompactAndRepair(const QString& caller) {
             });
             db.SetBusyWait(Connection::BusyWaitMs);
             timeoutChanged = false;
-        });
+        };
+        MakeCopy(compactPath, backupPath, WholeDatabaseCheck(MainDatabaseSchema()), write, compact);
     } catch (const DatabaseError& error) {
         if (timeoutChanged) {
             try {

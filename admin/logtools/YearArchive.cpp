@@ -388,7 +388,7 @@ void CopyYearOut(int year, const QString& archivePath, ArchiveProgress& progress
             mainTx.Commit();
         });
     };
-    MakeCopy(BackupPartPath(archivePath), archivePath, ArchiveDatabaseSchema(), write, placed);
+    MakeCopy(BackupPartPath(archivePath), archivePath, WholeArchiveCheck(archivePath), write, placed);
 }
 
 // The year's personal days come back under their archived ids where those are free (no day holds
@@ -719,7 +719,7 @@ std::optional<int> ArchiveYear(const QString& yearText) {
 }
 
 void RecoverInterruptedArchive(const QString& archivePath) {
-    RecoverEarlierCopy(archivePath, WholeDatabaseCheck(ArchiveDatabaseSchema()));
+    RecoverEarlierCopy(archivePath, WholeArchiveCheck(archivePath));
 }
 
 qint64 YearRowsInDatabase(int year) {

@@ -3,6 +3,7 @@
 #include "DatabaseTest.h"
 #include "EmployeeRow.h"
 #include "FileSizeLimit.h"
+#include "HeldFileVfs.h"
 #include "Helpers.h"
 #include "LockHolder.h"
 #include "OwnFiles.h"
@@ -34,7 +35,7 @@ class ConnectionFiles : public ProgramFolderTest {};
 
 // The compaction's copy as it makes it: written into its part, then in place of the target.
 void CompactedCopy(Connection& db, const QString& part, const QString& target) {
-    MakeCopy(part, target, MainDatabaseSchema(), [&](const NewCopy& copy) { db.CopyInto(copy, target); });
+    MakeCopy(part, target, WholeDatabaseCheck(MainDatabaseSchema()), [&](const NewCopy& copy) { db.CopyInto(copy, target); });
 }
 
 TEST_F(ConnectionFiles, MissingFileIsAnErrorAndIsNotCreated) {
@@ -485,7 +486,7 @@ TEST_F(DatabaseTest, ACopyThatFailsSaysWhereTheEarlierCopyIs) {
     const QByteArray earlier = ReadFileBytes(target);
     const auto copyWith = [&](const std::function<void()>& meanwhile) {
         try {
-            MakeCopy(BackupPartPath(target), target, MainDatabaseSchema(), [&](const NewCopy& copy) {
+            MakeCopy(BackupPartPath(target), target, WholeDatabaseCheck(MainDatabaseSchema()), [&](const NewCopy& copy) {
                 db().CopyInto(copy, target);
                 meanwhile();
             });

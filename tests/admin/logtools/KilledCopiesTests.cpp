@@ -6,6 +6,7 @@
 #include "FingerprintLibrary.h"
 #include "HeldFile.h"
 #include "LogToolsFixture.h"
+#include "OwnFiles.h"
 #include "Program.h"
 #include "Startup.h"
 #include "YearArchive.h"
@@ -398,17 +399,18 @@ TEST_F(KilledCopies, ACopyKilledAtItsLastRenameLeavesOnlyWholeCopiesUnderTheirNa
     struct Kind {
         const char* copy;
         QString target;
-        const DatabaseSchema& schema;
+        WholeCopyCheck isWhole;
     };
+    const QString archive = FolderFile(QStringLiteral("ZelkoTA_History2003.mdb"));
     const Kind kinds[] = {
-        {"exit", FolderFile(ExitCopyFileName), MainDatabaseSchema()},
-        {"compact", FolderFile(CompactBackupFileName), MainDatabaseSchema()},
-        {"archive", FolderFile(QStringLiteral("ZelkoTA_History2003.mdb")), ArchiveDatabaseSchema()},
+        {"exit", FolderFile(ExitCopyFileName), WholeDatabaseCheck(MainDatabaseSchema())},
+        {"compact", FolderFile(CompactBackupFileName), WholeDatabaseCheck(MainDatabaseSchema())},
+        {"archive", archive, WholeArchiveCheck(archive)},
     };
     const auto kept = Entries();
-    const auto whole = [](const QString& path, const DatabaseSchema& schema) {
+    const auto whole = [](const QString& path, const WholeCopyCheck& isWhole) {
         HeldFile held;
-        return held.TakeExisting(path) && HoldsWholeDatabase(held, schema);
+        return held.TakeExisting(path) && isWhole(held);
     };
     for (const Kind& k : kinds) {
         for (const bool earlier : {false, true}) {
@@ -437,10 +439,10 @@ TEST_F(KilledCopies, ACopyKilledAtItsLastRenameLeavesOnlyWholeCopiesUnderTheirNa
                     const Kind* of = std::find_if(std::begin(kinds), std::end(kinds),
                                                   [&](const Kind& kind) { return kind.target == path; });
                     ASSERT_NE(of, std::end(kinds)) << name << " left";
-                    EXPECT_TRUE(whole(path, of->schema)) << name;
+                    EXPECT_TRUE(whole(path, of->isWhole)) << name;
                 }
             }
-            EXPECT_TRUE(whole(k.target, k.schema));
+            EXPECT_TRUE(whole(k.target, k.isWhole));
             if (earlier) {
                 EXPECT_EQ(ReadFile(k.target), before);
             }
