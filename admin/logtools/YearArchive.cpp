@@ -719,7 +719,7 @@ std::optional<int> ArchiveYear(const QString& yearText) {
 }
 
 void RecoverInterruptedArchive(const QString& archivePath) {
-    RecoverEarlierCopy(archivePath, WholeDatabaseCheck(ArchiveDatabaseSchema()));
+    SettleAroundCopy(archivePath, WholeDatabaseCheck(ArchiveDatabaseSchema()));
 }
 
 qint64 YearRowsInDatabase(int year) {
