@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <cstring>
 #include <exception>
 #include <map>
 
@@ -82,8 +83,14 @@ void SettleKilledCopies() {
         return name == ExitCopyFileName || name == CompactBackupFileName || archive.match(name).hasMatch();
     };
     const QDir folder(ProgramFolder());
-    for (const QString& name : folder.entryList(
-             QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort)) {
+    const auto mayBeBeside = [](const char* name) {
+        const std::size_t length = std::strlen(name);
+        const auto endsWith = [&](const char* end) {
+            return length > std::strlen(end) && std::strcmp(name + length - std::strlen(end), end) == 0;
+        };
+        return name[0] == '.' || endsWith(".old") || endsWith(".part");
+    };
+    for (const QString& name : FolderNames(folder.path(), mayBeBeside)) {
         if (const QString owner = FreshNameOwner(name); !owner.isEmpty()) {
             if (isCopy(owner)) {
                 copies[owner].hidden << name;
@@ -96,9 +103,14 @@ void SettleKilledCopies() {
         }
     }
     // Each copy's earlier copy and hidden names are settled once its part is gone (a part that a
-    // running copy still holds stays, and so does all around that copy's name).
-    const WholeCopyCheck wholeDatabase = WholeDatabaseCheck(MainDatabaseSchema());
-    const WholeCopyCheck wholeArchive = WholeDatabaseCheck(ArchiveDatabaseSchema());
+    // running copy still holds stays, and so does all around that copy's name). The schemas are
+    // read only when a decision needs a check.
+    const WholeCopyCheck wholeDatabase = [](const HeldFile& held) {
+        return WholeDatabaseCheck(MainDatabaseSchema())(held);
+    };
+    const WholeCopyCheck wholeArchive = [](const HeldFile& held) {
+        return WholeDatabaseCheck(ArchiveDatabaseSchema())(held);
+    };
     for (const auto& [name, beside] : copies) {
         const bool database = name == ExitCopyFileName || name == CompactBackupFileName;
         SettleAroundCopy(folder.filePath(name), database ? wholeDatabase : wholeArchive, beside.hidden);

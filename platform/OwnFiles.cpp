@@ -479,6 +479,21 @@ QString EarlierCopyPath(const QString& target) {
     return target + QStringLiteral(".old");
 }
 
+QStringList FolderNames(const QString& folder, const std::function<bool(const char*)>& wanted) {
+    QStringList names;
+    DIR* entries = ::opendir(QFile::encodeName(folder).constData());
+    if (!entries) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        if (wanted(entry->d_name)) {
+            names << QFile::decodeName(entry->d_name);
+        }
+    }
+    ::closedir(entries);
+    return names;
+}
+
 QString FreshNameOwner(const QString& fileName) {
     const qsizetype tag = fileName.size() - FreshDigits - qsizetype(sizeof FreshTag - 1);
     if (tag < 2 || !fileName.startsWith(QLatin1Char('.')) ||
@@ -603,20 +618,10 @@ bool SecondNameIsLeftover(const AtName& named, const AtName& second, const Whole
 QStringList HiddenNamesOf(const QString& target) {
     const QFileInfo info(target);
     const QByteArray prefix = QFile::encodeName(QLatin1Char('.') + info.fileName());
-    QStringList names;
-    DIR* folder = ::opendir(QFile::encodeName(info.path()).constData());
-    if (!folder) {
-        return names;
-    }
-    while (const dirent* entry = ::readdir(folder)) {
-        if (std::strncmp(entry->d_name, prefix.constData(), static_cast<std::size_t>(prefix.size())) == 0) {
-            const QString name = QFile::decodeName(entry->d_name);
-            if (FreshNameOwner(name) == info.fileName()) {
-                names << name;
-            }
-        }
-    }
-    ::closedir(folder);
+    QStringList names = FolderNames(info.path(), [&](const char* name) {
+        return std::strncmp(name, prefix.constData(), static_cast<std::size_t>(prefix.size())) == 0;
+    });
+    names.removeIf([&](const QString& name) { return FreshNameOwner(name) != info.fileName(); });
     return names;
 }
 

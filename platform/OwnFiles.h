@@ -123,6 +123,10 @@ QString SettleAroundCopy(const QString& target, const WholeCopyCheck& isWhole,
 // gives are its own.
 QString FreshNameOwner(const QString& fileName);
 
+// The names in `folder` (read once, unsorted) for which `wanted` holds: it sees each name as the
+// system gives it, so that only those wanted are turned into text.
+QStringList FolderNames(const QString& folder, const std::function<bool(const char*)>& wanted);
+
 // The second name an earlier copy has while a new one takes its place.
 QString EarlierCopyPath(const QString& target);
 
