@@ -16,7 +16,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -201,10 +200,12 @@ int RemoveHeldEntry(const HeldFile& held, const QString& name, Owners owners) {
 // description locks: SQLite's too), as the kernel lists them, read once. A file is named there by
 // its device and inode; only the inode is compared, since a layered file system may name the
 // device otherwise: a stranger's lock on a file of the same number keeps a file, never loses one.
+// Where the list cannot be read, every file counts as held.
 class FileLocks {
 public:
     FileLocks() {
         std::ifstream locks("/proc/locks");
+        known_ = locks.is_open();
         std::string line;
         while (std::getline(locks, line)) {
             // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF" (a waiter: "1: -> FLOCK ...")
@@ -221,11 +222,12 @@ public:
         }
     }
     bool Hold(const struct stat& st) const {
-        return std::find(inodes_.begin(), inodes_.end(), static_cast<unsigned long long>(st.st_ino)) !=
-               inodes_.end();
+        return !known_ || std::find(inodes_.begin(), inodes_.end(),
+                                    static_cast<unsigned long long>(st.st_ino)) != inodes_.end();
     }
 
 private:
+    bool known_ = false;
     std::vector<unsigned long long> inodes_;
 };
 

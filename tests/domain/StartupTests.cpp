@@ -5,8 +5,8 @@
 #include "EmployeeRow.h"
 #include "FakeFingerprint.h"
 #include "FingerprintLibrary.h"
-#include "LockHolder.h"
 #include "Helpers.h"
+#include "LockHolder.h"
 #include "ProgramState.h"
 #include "ReportSource.h"
 #include "Startup.h"
@@ -216,9 +216,10 @@ TEST_F(Startup, TheStartSettlesOnlyTheProgramsOwnHiddenNames) {
             return name.endsWith(QLatin1String("-journal")) || name.endsWith(QLatin1String("-wal")) ||
                    name.endsWith(QLatin1String("-shm"));
         });
-        return found;
+        found.sort();
+        return found.join(QLatin1Char(' ')).toStdString();
     };
-    const QStringList kept = entries();
+    const std::string kept = entries();
     write(FolderFile(QStringLiteral(".ZelkoTA_History2024.mdb.brevola-0123456789abcdef")),
           "a copy cut short");
     test::LockHolder writing(mine, std::chrono::hours(1), QStringLiteral("mine"));
