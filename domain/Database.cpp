@@ -33,16 +33,21 @@ namespace brevola {
 DatabaseError::DatabaseError(int number, const QString& text)
     : std::runtime_error(text.toStdString()), number_(number), text_(text) {}
 
-CopyError::CopyError(const DatabaseError& error, QString targetPath, QString earlierCopyAt)
+CopyError::CopyError(const DatabaseError& error, QString targetPath, EarlierCopyPlace earlier)
     : DatabaseError(error.Number(), error.Text()), targetPath_(std::move(targetPath)),
-      earlierCopyAt_(std::move(earlierCopyAt)) {}
+      earlier_(std::move(earlier)) {}
 
-QString CopyError::EarlierCopyText() const {
-    return earlierCopyAt_.isEmpty()
-               ? QStringLiteral("The earlier copy %1, if there is one, is kept as it was.")
-                     .arg(QDir::toNativeSeparators(targetPath_))
-               : QStringLiteral("The earlier copy is kept as %1.")
-                     .arg(QDir::toNativeSeparators(earlierCopyAt_));
+QString CopyError::EarlierCopyText(const QString& copy, bool capital) const {
+    const QString at = QDir::toNativeSeparators(earlier_.path);
+    QString text = earlier_.path.isEmpty() ? QStringLiteral("the %1 %2, if there is one, is kept as it was.")
+                                                 .arg(copy, QDir::toNativeSeparators(targetPath_))
+                   : earlier_.whole
+                       ? QStringLiteral("the %1 is kept as %2.").arg(copy, at)
+                       : QStringLiteral("there is no whole %1: the file %2 is kept as it was.").arg(copy, at);
+    if (capital) {
+        text[0] = text[0].toUpper();
+    }
+    return text;
 }
 
 QString DatabaseErrorText(const DatabaseError& error) {

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "OwnFiles.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -40,16 +42,19 @@ private:
 // was none) unless EarlierCopyAt() names where it is now.
 class CopyError : public DatabaseError {
 public:
-    CopyError(const DatabaseError& error, QString targetPath, QString earlierCopyAt);
+    CopyError(const DatabaseError& error, QString targetPath, EarlierCopyPlace earlier);
     const QString& TargetPath() const { return targetPath_; }
-    const QString& EarlierCopyAt() const { return earlierCopyAt_; }
-    // Where the earlier copy is, as a sentence for the message: "The earlier copy /p/X.mdb, if
-    // there is one, is kept as it was." or "The earlier copy is kept as /p/X.mdb.old."
-    QString EarlierCopyText() const;
+    const QString& EarlierCopyAt() const { return earlier_.path; }
+    // Where the earlier copy is, as a sentence for the message, the copy called `copy` ("earlier
+    // copy"): "The earlier copy /p/X.mdb, if there is one, is kept as it was.", "The earlier copy
+    // is kept as /p/X.mdb.old.", or, where the file there is no whole copy, what it is: "There is
+    // no whole earlier copy: the file /p/X.mdb.old is kept as it was." With `capital` false it
+    // starts in lower case, to follow the start of a sentence.
+    QString EarlierCopyText(const QString& copy = QStringLiteral("earlier copy"), bool capital = true) const;
 
 private:
     QString targetPath_;
-    QString earlierCopyAt_;
+    EarlierCopyPlace earlier_;
 };
 
 // The text a database failure is shown with: "Error number: N", a line break, the error's text.
@@ -256,7 +261,7 @@ QString DatabaseUri(const QString& path, const QString& mode);
 // opened, nothing beside it looked for or written). Reads the first page and the schema only,
 // whatever the file's size.
 bool HoldsWholeDatabase(const HeldFile& held, const DatabaseSchema& required);
-// The check NewCopy and RecoverEarlierCopy (OwnFiles.h) take for a copy of the main database.
+// The check NewCopy and SettleAroundCopy (OwnFiles.h) take for a copy of the main database.
 std::function<bool(const HeldFile&)> WholeDatabaseCheck(const DatabaseSchema& required);
 // The same check for the archive at archivePath, ZelkoTA_History<year>.mdb: a whole database with
 // the archive's tables and none of those only the main database has, whose company days are all

@@ -15,7 +15,9 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <cstring>
 #include <exception>
+#include <map>
 
 namespace brevola {
 namespace {
@@ -61,40 +63,56 @@ void LoadProgramData(StartupWindows& windows) {
     SetNonWorkingDayList(admin.GetNonWorkingDay());
 }
 
-void RemoveKilledCopies() {
+void SettleKilledCopies() {
     // A file of such a name that cannot be removed keeps nothing from starting: the next copy
     // removes it, or says why it cannot.
     const QString exitCopy = ProgramFile(ExitCopyFileName);
     const QString compacted = ProgramFile(CompactBackupFileName);
     RemoveProgramLeftover(BackupPartPath(exitCopy));
     RemoveProgramLeftover(ProgramFile(CompactFileName));
-    QStringList archives;
-    // The years' archives: their parts, their earlier archives' second names, and the hidden names
-    // an archive passes through on its way to its name.
-    static const QRegularExpression archive(QStringLiteral(
-        "^(?:(ZelkoTA_History[0-9]{4}\\.mdb)\\.(part|old)|\\.(ZelkoTA_History[0-9]{4}\\.mdb)\\.[0-9a-z]+)$"));
+    // What is beside each copy's name (its earlier copy's second name, its hidden names), from one
+    // listing of the folder: a copy with nothing beside it is not looked at. For the years'
+    // archives their parts too.
+    struct Beside {
+        bool second = false;
+        QStringList hidden;
+    };
+    std::map<QString, Beside> copies;
+    static const QRegularExpression archive(QStringLiteral("^ZelkoTA_History[0-9]{4}\\.mdb$"));
+    const auto isCopy = [&](const QString& name) {
+        return name == ExitCopyFileName || name == CompactBackupFileName || archive.match(name).hasMatch();
+    };
     const QDir folder(ProgramFolder());
-    for (const QString& name : folder.entryList(
-             {QStringLiteral("ZelkoTA_History*.mdb.*"), QStringLiteral(".ZelkoTA_History*.mdb.*")},
-             QDir::AllEntries | QDir::System | QDir::Hidden)) {
-        const QRegularExpressionMatch match = archive.match(name);
-        if (!match.hasMatch()) {
-            continue;
-        }
-        const QString archivePath = folder.filePath(match.captured(1) + match.captured(3));
-        if (match.captured(2) == QStringLiteral("part")) {
-            RemoveProgramLeftover(BackupPartPath(archivePath));
-        } else if (!archives.contains(archivePath)) {
-            archives << archivePath;
+    const auto mayBeBeside = [](const char* name) {
+        const std::size_t length = std::strlen(name);
+        const auto endsWith = [&](const char* end) {
+            return length > std::strlen(end) && std::strcmp(name + length - std::strlen(end), end) == 0;
+        };
+        return name[0] == '.' || endsWith(".old") || endsWith(".part");
+    };
+    for (const QString& name : FolderNames(folder.path(), mayBeBeside)) {
+        if (const QString owner = FreshNameOwner(name); !owner.isEmpty()) {
+            if (isCopy(owner)) {
+                copies[owner].hidden << name;
+            }
+        } else if (name.endsWith(QLatin1String(".old")) && isCopy(name.chopped(4))) {
+            copies[name.chopped(4)].second = true;
+        } else if (name.endsWith(PartSuffix) && name.startsWith(QLatin1String("ZelkoTA_History")) &&
+                   archive.match(name.chopped(PartSuffix.size())).hasMatch()) {
+            RemoveProgramLeftover(folder.filePath(name));
         }
     }
     // Each copy's earlier copy and hidden names are settled once its part is gone (a part that a
-    // running copy still holds stays, and so does all around that copy's name).
-    const WholeCopyCheck wholeDatabase = WholeDatabaseCheck(MainDatabaseSchema());
-    RecoverEarlierCopy(exitCopy, wholeDatabase);
-    RecoverEarlierCopy(compacted, wholeDatabase);
-    for (const QString& copy : archives) {
-        RecoverEarlierCopy(copy, WholeArchiveCheck(copy));
+    // running copy still holds stays, and so does all around that copy's name). The schemas are
+    // read only when a decision needs a check; an archive is checked as one of its own year.
+    const WholeCopyCheck wholeDatabase = [](const HeldFile& held) {
+        return WholeDatabaseCheck(MainDatabaseSchema())(held);
+    };
+    for (const auto& [name, beside] : copies) {
+        const QString path = folder.filePath(name);
+        const bool database = name == ExitCopyFileName || name == CompactBackupFileName;
+        const WholeCopyCheck wholeArchive = [path](const HeldFile& held) { return WholeArchiveCheck(path)(held); };
+        SettleAroundCopy(path, database ? wholeDatabase : wholeArchive, beside.hidden);
     }
 }
 
@@ -102,7 +120,7 @@ bool Main(StartupWindows& windows, const QLocale& locale) {
     if (!CheckDateSetting(locale)) {
         return false;
     }
-    RemoveKilledCopies();
+    SettleKilledCopies();
     RegisterReportSource();
     SetModeColors();
     // Every step from the connection on reports its failure the same way, the windows' too (the

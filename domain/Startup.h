@@ -35,12 +35,13 @@ inline QString BackupPartPath(const QString& targetPath) {
     return targetPath + PartSuffix;
 }
 
-// Removes what copies of the database that were killed while they were written left in the
-// program's folder (RemoveProgramLeftover, RecoverEarlierCopy: never a copy that a running program
-// still writes): their parts, and the earlier copies' second names and the hidden names beside a
-// whole copy; where a copy's name holds none, the earlier or hidden whole copy gets it. The
-// finished copies and every other file stay.
-void RemoveKilledCopies();
+// Settles what copies of the database that were killed while they were written left in the
+// program's folder (RemoveProgramLeftover, SettleAroundCopy: never a file that a process holds
+// locked): their parts go, and so do the earlier copies' second names and the hidden names beside
+// a whole copy; where a copy's name holds none, the earlier or hidden whole copy gets it. The
+// folder is listed once, and only a copy with something beside it is looked at. The finished
+// copies and every other file stay.
+void SettleKilledCopies();
 
 // Runs the start-up in its order: date check, what killed copies left, data source, colours,
 // connection, main window, login, loading, the current year's calendars, the menus, the

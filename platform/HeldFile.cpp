@@ -34,7 +34,8 @@ void HeldFile::Release() {
     }
 }
 
-bool HeldFile::TakeExisting(const QString& path) {
+bool HeldFile::Open(const QString& path) {
+    Release();
     // Not blocking on what is no regular file (a pipe) before it is told apart.
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -46,6 +47,17 @@ bool HeldFile::TakeExisting(const QString& path) {
         }
         return false;
     }
+    path_ = path;
+    fd_ = fd;
+    error_ = 0;
+    return true;
+}
+
+bool HeldFile::TakeExisting(const QString& path) {
+    if (!Open(path)) {
+        return false;
+    }
+    const int fd = std::exchange(fd_, -1);
     return Hold(fd, path);
 }
 

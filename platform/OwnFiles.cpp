@@ -5,16 +5,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -194,53 +196,60 @@ int RemoveHeldEntry(const HeldFile& held, const QString& name, Owners owners) {
     return RemoveEntry(parent.Fd(), parent.Name(), &own, owners);
 }
 
-// Whether some process holds a lock on the file, for a file this account cannot open to try
-// (another user's): the kernel's list of locks names it by device and inode.
-bool LockedByAnyone(const struct stat& st) {
-    std::ifstream locks("/proc/locks");
-    char wanted[64];
-    std::snprintf(wanted, sizeof wanted, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
-                  static_cast<unsigned long long>(st.st_ino));
-    std::string line;
-    while (std::getline(locks, line)) {
-        // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"
-        const std::size_t at = line.find(wanted);
-        if (at != std::string::npos && at > 0 && line[at - 1] == ' ' &&
-            (at + std::strlen(wanted) == line.size() || line[at + std::strlen(wanted)] == ' ')) {
-            return true;
+// The files some process holds locked now, by any kind of lock (flock, POSIX or open file
+// description locks: SQLite's too), as the kernel lists them, read once. A file is named there by
+// its device and inode; only the inode is compared, since a layered file system may name the
+// device otherwise: a stranger's lock on a file of the same number keeps a file, never loses one.
+// Where the list cannot be read, every file counts as held.
+class FileLocks {
+public:
+    FileLocks() {
+        std::ifstream locks("/proc/locks");
+        known_ = locks.is_open();
+        std::string line;
+        while (std::getline(locks, line)) {
+            // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF" (a waiter: "1: -> FLOCK ...")
+            std::istringstream fields(line);
+            std::string field;
+            while (fields >> field) {
+                const std::size_t last = field.rfind(':');
+                if (last != std::string::npos && last > 0 && field.find(':') < last &&
+                    last + 1 < field.size()) {
+                    inodes_.push_back(std::strtoull(field.c_str() + last + 1, nullptr, 10));
+                    break;
+                }
+            }
         }
     }
-    return false;
-}
+    bool Hold(const struct stat& st) const {
+        return !known_ || std::find(inodes_.begin(), inodes_.end(),
+                                    static_cast<unsigned long long>(st.st_ino)) != inodes_.end();
+    }
 
-// A fresh name beside `name` that no other program can know: hidden, the name's own with random
-// letters and digits after it (RecoverEarlierCopy knows them by that form).
+private:
+    bool known_ = false;
+    std::vector<unsigned long long> inodes_;
+};
+
+// The hidden names a copy passes through (FreshName): ".", the copy's own name, this tag, and
+// FreshDigits lowercase hexadecimal digits of a random number. Only names of exactly this form
+// are the program's: a user's ".copy.mdb.txt" is not.
+constexpr char FreshTag[] = ".brevola-";
+constexpr qsizetype FreshDigits = 16;
+
+// A fresh name beside `name` that no other program can know (SettleAroundCopy knows it by its form).
 QString FreshName(const QString& name) {
     const QFileInfo info(name);
-    return info.path() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.') +
-           QString::number(QRandomGenerator::system()->generate64(), 36);
-}
-
-// Whether `fileName` is one of the fresh names (FreshName) of the file named `name`.
-bool IsFreshNameOf(const QString& fileName, const QString& name) {
-    const QString prefix = QLatin1Char('.') + name + QLatin1Char('.');
-    if (!fileName.startsWith(prefix) || fileName.size() == prefix.size()) {
-        return false;
-    }
-    for (qsizetype at = prefix.size(); at < fileName.size(); ++at) {
-        const QChar c = fileName.at(at);
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z'))) {
-            return false;
-        }
-    }
-    return true;
+    return info.path() + QStringLiteral("/.") + info.fileName() + QLatin1String(FreshTag) +
+           QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), int(FreshDigits), 16,
+                                    QLatin1Char('0'));
 }
 
 // Puts the held file at `name` in place of what is there: it first gets a fresh name that no
 // other program can know, from its descriptor, and only that name is renamed; the result is
 // checked against the descriptor. 0 when `name` holds the file now; ESTALE when another file is
 // there afterwards; otherwise the errno. A kill between the two steps leaves the file under its
-// fresh name too: RecoverEarlierCopy settles it.
+// fresh name too: SettleAroundCopy settles it.
 int PutHeldFile(const HeldFile& held, const QString& name) {
     const Parent parent(name);
     if (parent.Fd() < 0) {
@@ -457,29 +466,14 @@ int RemoveProgramLeftover(const QString& path) {
     if (S_ISDIR(named.st_mode)) {
         return EISDIR;
     }
-    // A copy being written is held (locked) by its program: it stays, with its journal files. The
-    // lock taken here is kept until the name is gone, so no copy takes the file meanwhile.
-    int fd = -1;
-    if (S_ISREG(named.st_mode)) {
-        fd = ::openat(parent.Fd(), parent.Name(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        struct stat opened {};
-        if (fd < 0) {
-            if (errno != EACCES || LockedByAnyone(named)) {
-                return errno == EACCES ? EBUSY : errno;
-            }
-        } else if (::fstat(fd, &opened) != 0 || !SameFile(named, opened)) {
-            ::close(fd);
-            return ESTALE;
-        } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd);
-            return EBUSY;
-        }
+    // A copy being written is held (locked) by its program: it stays, with its journal files, and so
+    // does a file that any process holds locked. Nothing is locked here (a copy trying its lock must
+    // not find this one): the name goes only while it is still the file looked at.
+    if (S_ISREG(named.st_mode) && FileLocks().Hold(named)) {
+        return EBUSY;
     }
     const int journals = RemoveJournals(path, Owners::Any);
     const int file = RemoveEntry(parent.Fd(), parent.Name(), &named, Owners::Any);
-    if (fd >= 0) {
-        ::close(fd);
-    }
     return file != 0 ? file : journals;
 }
 
@@ -487,55 +481,97 @@ QString EarlierCopyPath(const QString& target) {
     return target + QStringLiteral(".old");
 }
 
+QStringList FolderNames(const QString& folder, const std::function<bool(const char*)>& wanted) {
+    QStringList names;
+    DIR* entries = ::opendir(QFile::encodeName(folder).constData());
+    if (!entries) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(entries)) {
+        if (wanted(entry->d_name)) {
+            names << QFile::decodeName(entry->d_name);
+        }
+    }
+    ::closedir(entries);
+    return names;
+}
+
+QString FreshNameOwner(const QString& fileName) {
+    const qsizetype tag = fileName.size() - FreshDigits - qsizetype(sizeof FreshTag - 1);
+    if (tag < 2 || !fileName.startsWith(QLatin1Char('.')) ||
+        QStringView(fileName).mid(tag, sizeof FreshTag - 1) != QLatin1String(FreshTag)) {
+        return {};
+    }
+    for (qsizetype at = fileName.size() - FreshDigits; at < fileName.size(); ++at) {
+        const QChar c = fileName.at(at);
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) {
+            return {};
+        }
+    }
+    return fileName.mid(1, tag - 1);
+}
+
 namespace {
 
-// What is at one of a copy's names: the regular file there, held, and whether it is a whole copy.
+// What is at one of a copy's names: the regular file there, open (never locked: a look must not
+// keep a copy from taking it), whether some process holds it locked, and whether it is a whole
+// copy (checked once, when a decision needs it).
 struct AtName {
     struct stat st {};
     bool present = false;
-    bool busy = false; // a regular file that a running copy holds
-    bool whole = false;
+    bool busy = false; // a regular file that some process holds locked
     HeldFile file;
-    // The same file at another name, already held here (a copy's names are links of one file
-    // while it moves): held through that one.
+    // The same file at another name, already open here (a copy's names are links of one file
+    // while it moves): looked at through that one.
     const AtName* alias = nullptr;
 
     bool Regular() const { return present && S_ISREG(st.st_mode); }
     bool Folder() const { return present && S_ISDIR(st.st_mode); }
-    const HeldFile* Held() const { return file.IsHeld() ? &file : alias ? &alias->file : nullptr; }
+    const HeldFile* Open() const { return file.IsHeld() ? &file : alias ? &alias->file : nullptr; }
+    bool Whole(const WholeCopyCheck& isWhole) const {
+        if (alias) {
+            return alias->Whole(isWhole);
+        }
+        if (!whole.has_value()) {
+            whole = file.IsHeld() && isWhole && isWhole(file);
+        }
+        return *whole;
+    }
+
+private:
+    mutable std::optional<bool> whole;
 };
 
-AtName LookAt(const QString& path, const WholeCopyCheck& isWhole,
-              std::initializer_list<const AtName*> heldHere = {}) {
+AtName LookAt(const QString& path, const FileLocks& locks,
+              std::initializer_list<const AtName*> openHere = {}) {
     AtName at;
     at.present = ::lstat(QFile::encodeName(path).constData(), &at.st) == 0;
     if (!at.Regular()) {
         return at;
     }
-    for (const AtName* other : heldHere) {
+    for (const AtName* other : openHere) {
         if (other->file.IsHeld() && SameFile(other->st, at.st)) {
             at.alias = other;
-            at.whole = other->whole;
+            at.busy = other->busy;
             return at;
         }
     }
-    if (at.file.TakeExisting(path)) {
-        at.whole = isWhole && isWhole(at.file);
-    } else {
-        at.busy = at.file.Error() == 0;
+    at.busy = locks.Hold(at.st);
+    if (!at.busy) {
+        at.file.Open(path);
     }
     return at;
 }
 
-// Removes a leftover found at path, with its journal files: the very file held when it is held,
-// else whatever RemoveProgramLeftover removes (a link itself, never a folder nor a held file).
+// Removes a leftover found at path, with its journal files: the very file looked at when it is
+// open, else whatever RemoveProgramLeftover removes (a link itself, never a folder nor a held file).
 int RemoveLeftover(const AtName& at, const QString& path) {
-    const HeldFile* held = at.Held();
-    if (!held) {
+    const HeldFile* open = at.Open();
+    if (!open) {
         return RemoveProgramLeftover(path);
     }
     const int journals = RemoveJournals(path, Owners::Any);
-    const int file = RemoveHeldEntry(*held, path, Owners::Any);
+    const int file = RemoveHeldEntry(*open, path, Owners::Any);
     return file != 0 ? file : journals;
 }
 
@@ -569,65 +605,96 @@ int WhatIsAt(const QString& name) {
     return S_ISLNK(st.st_mode) ? ELOOP : S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
 }
 
+// Whether what is under a copy's second name is a leftover: another name of the very file at the
+// copy's name, or, beside a whole copy there, a whole copy of the same kind itself (anything else
+// may be another's: it stays). One this account cannot read is another account's copy (the
+// program's copies are owner-only): beside a whole copy it goes, as its name says.
+bool SecondNameIsLeftover(const AtName& named, const AtName& second, const WholeCopyCheck& isWhole) {
+    if (second.alias) {
+        return true;
+    }
+    return named.Whole(isWhole) && (!second.file.IsHeld() || second.Whole(isWhole));
+}
+
+// The names in target's folder that are target's hidden names (FreshNameOwner).
+QStringList HiddenNamesOf(const QString& target) {
+    const QFileInfo info(target);
+    const QByteArray prefix = QFile::encodeName(QLatin1Char('.') + info.fileName());
+    QStringList names = FolderNames(info.path(), [&](const char* name) {
+        return std::strncmp(name, prefix.constData(), static_cast<std::size_t>(prefix.size())) == 0;
+    });
+    names.removeIf([&](const QString& name) { return FreshNameOwner(name) != info.fileName(); });
+    return names;
+}
+
 } // namespace
 
-void RecoverEarlierCopy(const QString& target, const WholeCopyCheck& isWhole) {
+QString SettleAroundCopy(const QString& target, const WholeCopyCheck& isWhole) {
+    return SettleAroundCopy(target, isWhole, HiddenNamesOf(target));
+}
+
+QString SettleAroundCopy(const QString& target, const WholeCopyCheck& isWhole,
+                         const QStringList& hiddenNames) {
     const QString old = EarlierCopyPath(target);
-    const AtName named = LookAt(target, isWhole);
-    const AtName second = LookAt(old, isWhole, {&named});
+    const FileLocks locks;
+    const AtName named = LookAt(target, locks);
+    const AtName second = LookAt(old, locks, {&named});
     // A copy at work holds the name or the second name: what is around them is its own.
     if (named.busy || second.busy) {
-        return;
+        return {};
     }
-    // Whether a whole copy is under the name, or else under the second name.
-    bool kept = named.whole;
+    // Whether a whole copy is under the name, or else under the second name (asked only when a
+    // hidden name needs it).
+    std::optional<bool> keptHere;
     if (second.present && !second.Regular()) {
         // A link there is no copy: it goes itself. A folder stays (the next copy names it).
         if (!second.Folder()) {
             RemoveProgramLeftover(old);
         }
-    } else if (second.present && (named.whole || second.alias)) {
-        // Beside a whole copy, or a second name of the very file at the name: a leftover.
-        RemoveLeftover(second, old);
-    } else if (second.file.IsHeld() && GiveFreeName(second.file, target) == 0) {
-        // Its name back from the file held, never over another file, and only then it loses its
+    } else if (second.present && !second.alias && second.file.IsHeld() &&
+               GiveFreeName(second.file, target) == 0) {
+        // Its name back from the file open, never over another file, and only then it loses its
         // second name.
         RemoveHeldEntry(second.file, old, Owners::Any);
-        kept = second.whole;
-    } else {
-        // The name is taken by something that is no whole copy (a folder, say), or this account
-        // cannot hold the file: it stays under its second name.
-        kept = kept || second.whole;
+        keptHere = second.Whole(isWhole);
+    } else if (second.present && SecondNameIsLeftover(named, second, isWhole)) {
+        RemoveLeftover(second, old);
     }
-    // The hidden names a copy passed through when it was killed (PutHeldFile, TakeCopyOfHeld).
-    const QFileInfo info(target);
-    const QDir folder(info.path());
-    for (const QString& name : folder.entryList(
-             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (!IsFreshNameOf(name, info.fileName())) {
+    const auto kept = [&] {
+        if (!keptHere.has_value()) {
+            keptHere = named.Whole(isWhole) || (second.Regular() && second.Whole(isWhole));
+        }
+        return *keptHere;
+    };
+    // The hidden names a copy passed through when it was killed (PutHeldFile, TakeCopyOfHeld):
+    // only regular files that no process holds locked.
+    QString stays;
+    for (const QString& name : hiddenNames) {
+        const QString hidden = QFileInfo(target).dir().filePath(name);
+        const AtName at = LookAt(hidden, locks, {&named, &second});
+        if (!at.Regular() || at.busy) {
             continue;
         }
-        const QString hidden = folder.filePath(name);
-        const AtName at = LookAt(hidden, isWhole, {&named, &second});
-        if (!at.present || at.busy || at.Folder()) {
-            continue;
-        }
-        if (at.Regular() && !at.alias && !kept) {
+        if (!at.alias && !kept()) {
             // Where no whole copy has a name, this may be the only one: one this account cannot
             // read stays, a whole one gets the name (or the second name), and only then loses
-            // the hidden one.
+            // the hidden one; where both are taken it stays, and is told.
             if (!at.file.IsHeld()) {
                 continue;
             }
-            if (at.whole) {
+            if (at.Whole(isWhole)) {
                 if (GiveFreeName(at.file, target) != 0 && GiveFreeName(at.file, old) != 0) {
+                    if (stays.isEmpty()) {
+                        stays = hidden;
+                    }
                     continue;
                 }
-                kept = true;
+                keptHere = true;
             }
         }
         RemoveLeftover(at, hidden);
     }
+    return stays;
 }
 
 // ---- NewCopy
@@ -673,7 +740,7 @@ int NewCopy::Begin() {
         part_.Release();
         return error;
     };
-    RecoverEarlierCopy(target_, isWhole_);
+    hiddenCopy_ = SettleAroundCopy(target_, isWhole_);
     const QString old = EarlierCopyPath(target_);
     struct stat st {};
     int inTheWay = 0;
@@ -690,19 +757,19 @@ int NewCopy::Begin() {
                              : error == EACCES && st.st_uid != ::geteuid() ? EPERM
                                                                            : error);
     }
-    // What is still under the second name after RecoverEarlierCopy: a leftover beside a whole copy,
-    // else the earlier copy itself (the name holding none), or something in the way.
+    // What is still under the second name once settled: beside a whole copy, no leftover of it (or
+    // one held); else the earlier copy itself (the name holding none), or something in the way.
     struct stat second {};
     if (::lstat(QFile::encodeName(old).constData(), &second) == 0) {
-        if (earlier_.IsHeld() && isWhole_ && isWhole_(earlier_)) {
-            if (const int error = RemoveProgramLeftover(old); error != 0) {
-                return fail(old, error);
-            }
-        } else if (!S_ISREG(second.st_mode)) {
+        if (!S_ISREG(second.st_mode)) {
             const int error = S_ISDIR(second.st_mode) ? EISDIR : RemoveProgramLeftover(old);
             if (error != 0) {
                 return fail(old, error);
             }
+        } else if (earlier_.IsHeld() && isWhole_ && isWhole_(earlier_)) {
+            // Settled already: what stays there beside a whole copy is no leftover of it, or one
+            // held, or one that this account may not remove.
+            return fail(old, FileLocks().Hold(second) ? EBUSY : !Own(second) ? EPERM : EEXIST);
         } else {
             // It stays there until the new copy has the name: held, so that a failure puts it
             // back; another user's that this account cannot read is left as it is.
@@ -810,24 +877,30 @@ void NewCopy::Finish() {
     part_.Release();
 }
 
-QString NewCopy::EarlierCopyAt() const {
+EarlierCopyPlace NewCopy::EarlierCopyAt() const {
     if (replaced_ || finished_) {
         return {};
+    }
+    // The only whole copy is under a hidden name: the name and the second name hold none.
+    if (!hiddenCopy_.isEmpty()) {
+        return {hiddenCopy_, true};
     }
     const QString old = EarlierCopyPath(target_);
     if (!earlier_.IsHeld()) {
         // A file under the second name is the earlier copy where it was found there, or where the
-        // name holds no file of its own (a folder is in its place, say).
+        // name holds no file of its own (a folder is in its place, say): one this account cannot
+        // read is another account's copy, as its name says (the program's copies are owner-only).
         struct stat st {};
         const bool aside = ::lstat(QFile::encodeName(old).constData(), &st) == 0 && S_ISREG(st.st_mode);
         const bool named = ::lstat(QFile::encodeName(target_).constData(), &st) == 0 && S_ISREG(st.st_mode);
-        return aside && (earlierAside_ || !named) ? old : QString();
+        return aside && (earlierAside_ || !named) ? EarlierCopyPlace{old, true} : EarlierCopyPlace{};
     }
     if (NamesHeldFile(earlier_, target_)) {
         return {};
     }
     // Under its second name, or else the fresh one it was written anew under.
-    return NamesHeldFile(earlier_, old) || !NamesHeldFile(earlier_, earlier_.Path()) ? old : earlier_.Path();
+    return {NamesHeldFile(earlier_, old) || !NamesHeldFile(earlier_, earlier_.Path()) ? old : earlier_.Path(),
+            isWhole_ && isWhole_(earlier_)};
 }
 
 } // namespace brevola

@@ -14,8 +14,10 @@
 //   keeps or gets back its name on any failure;
 // - the program's own fixed names in its own folder are its leftovers whoever made them
 //   (RemoveProgramLeftover); in the user's other folders only the user's own files go. An earlier
-//   copy's second name, and the hidden names a copy passes through, are leftovers only while the
-//   copy's name beside them holds a whole copy (RecoverEarlierCopy).
+//   copy's second name, and the hidden names a copy passes through (in the one form the program
+//   makes them), are leftovers only while the copy's name beside them holds a whole copy
+//   (SettleAroundCopy); a file that any process holds locked is never removed nor renamed, and a
+//   look at a file never locks it.
 // What goes through here: the copies of the database (the copy on exit, the compaction's, the
 // years' archives, the restore's private copy of an archive, with the journal files beside them),
 // the export to Excel's workbook and its folder, and the pictures and photos written from the
@@ -24,6 +26,7 @@
 #include "HeldFile.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <sys/types.h>
@@ -89,7 +92,8 @@ int RemoveHeldDatabaseFiles(const HeldFile& held, const QString& name = {});
 // Removes what a run that did not finish left at one of the program's own fixed names in its own
 // folder (a copy's part, an earlier copy's second name), with its journal files: whoever made it
 // (two accounts may share the folder), wherever the folder lets this account remove it; a link
-// there is removed itself, never followed, and a file that a running copy holds stays (EBUSY).
+// there is removed itself, never followed, and a file that any process holds locked (a running
+// copy) stays (EBUSY).
 // 0 when nothing of it is there any more; EISDIR for a folder; EPERM when it is another user's
 // and cannot be removed by this one; otherwise the errno.
 int RemoveProgramLeftover(const QString& path);
@@ -99,17 +103,39 @@ int RemoveProgramLeftover(const QString& path);
 using WholeCopyCheck = std::function<bool(const HeldFile&)>;
 
 // Settles what runs that did not finish left around a copy's name `target` in the program's folder:
-// its second name (`target`.old) and the hidden names a copy passes through (`.`target`.`letters).
-// While `target` holds a whole copy they are leftovers and go (whoever made them); otherwise the
-// earlier copy under its second name gets its name back where that is free (a link there goes
-// itself), else stays under its second name, and a whole copy found only under a hidden name gets
-// the name (or, where that is taken, the second name). A link is never followed, a folder never
-// removed, and nothing that a running copy holds is touched (a copy at work holding the copy's
-// name or its second name is left to it whole). A hidden name that holds no whole copy goes.
-void RecoverEarlierCopy(const QString& target, const WholeCopyCheck& isWhole);
+// its second name (`target`.old) and its hidden names (FreshNameOwner). A second name is a
+// leftover and goes (whoever made it) only while `target` holds a whole copy and it holds a whole
+// copy of the same kind too, or the same file; otherwise the earlier copy under its second name
+// gets its name back where that is free (a link there goes itself), else stays under its second
+// name. A hidden name that holds no whole copy goes, and so does one beside a whole copy; a whole
+// copy found only under a hidden name gets the name (or, where that is taken, the second name),
+// and where both are taken it stays there: its hidden name is returned (else ""). Only regular
+// files at hidden names are settled; a link is never followed, a folder never removed, and
+// nothing that any process holds locked is touched (a copy at work holding the copy's name or
+// its second name is left to it whole). Nothing looked at is locked. `hiddenNames` are the hidden
+// names in the folder when the caller has listed it already (the start, for every copy at once).
+QString SettleAroundCopy(const QString& target, const WholeCopyCheck& isWhole);
+QString SettleAroundCopy(const QString& target, const WholeCopyCheck& isWhole,
+                         const QStringList& hiddenNames);
+
+// The name of the copy whose hidden name `fileName` is (".copy.mdb.brevola-" and 16 hexadecimal
+// digits: "copy.mdb"), or "" when it is no such name: only names of the very form the program
+// gives are its own.
+QString FreshNameOwner(const QString& fileName);
+
+// The names in `folder` (read once, unsorted) for which `wanted` holds: it sees each name as the
+// system gives it, so that only those wanted are turned into text.
+QStringList FolderNames(const QString& folder, const std::function<bool(const char*)>& wanted);
 
 // The second name an earlier copy has while a new one takes its place.
 QString EarlierCopyPath(const QString& target);
+
+// Where a copy's earlier copy is when it is not under its own name, and whether the file there is
+// a whole copy (one this account cannot read counts as another account's copy, as its name says).
+struct EarlierCopyPlace {
+    QString path; // "" when it is under its own name (or there was none)
+    bool whole = true;
+};
 
 // One copy of a database made in the program's folder (the copy on exit, the compaction's, a
 // year's archive). It is written into a new owner-only file held under its part's name (SQLite
@@ -125,15 +151,16 @@ QString EarlierCopyPath(const QString& target);
 // (Database.h).
 class NewCopy {
 public:
-    // `isWhole` tells whether a file at the target is a whole copy (RecoverEarlierCopy).
+    // `isWhole` tells whether a file at the target is a whole copy (SettleAroundCopy).
     NewCopy(QString partPath, QString targetPath, WholeCopyCheck isWhole);
     ~NewCopy();
     NewCopy(const NewCopy&) = delete;
     NewCopy& operator=(const NewCopy&) = delete;
 
-    // Clears what a killed run left at the part's name, and around the target (RecoverEarlierCopy),
+    // Clears what a killed run left at the part's name, and around the target (SettleAroundCopy),
     // makes the part and holds the earlier copy. 0, or the errno with FailedPath() the name in the
-    // way (EBUSY: another copy holds it; EPERM: another user's; EISDIR: a folder).
+    // way (EBUSY: another copy holds it; EPERM: another user's; EISDIR: a folder; EEXIST: beside a
+    // whole copy at the target, a file at its second name that is not its leftover).
     int Begin();
     const HeldFile& Part() const { return part_; }
     const QString& TargetPath() const { return target_; }
@@ -154,8 +181,8 @@ public:
     void Finish();
 
     // Where the earlier copy is now when it is not under its own name (after a failure; also one
-    // that was found only under its second name), else "".
-    QString EarlierCopyAt() const;
+    // that was found only under its second name, or only under a hidden name), and what is there.
+    EarlierCopyPlace EarlierCopyAt() const;
 
 private:
     void RemovePart();
@@ -168,6 +195,8 @@ private:
     // The earlier copy was found under its second name only (held in earlier_ when this account
     // can; otherwise left as it is until the new copy has the name).
     bool earlierAside_ = false;
+    // A whole copy that stays under a hidden name, the copy's name and second name holding none.
+    QString hiddenCopy_;
     bool replaced_ = false;
     bool finished_ = false;
 };

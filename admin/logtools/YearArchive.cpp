@@ -719,7 +719,7 @@ std::optional<int> ArchiveYear(const QString& yearText) {
 }
 
 void RecoverInterruptedArchive(const QString& archivePath) {
-    RecoverEarlierCopy(archivePath, WholeArchiveCheck(archivePath));
+    SettleAroundCopy(archivePath, WholeArchiveCheck(archivePath));
 }
 
 qint64 YearRowsInDatabase(int year) {

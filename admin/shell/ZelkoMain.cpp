@@ -514,14 +514,10 @@ bool ZelkoMain::ExitQuestion() {
         // Every change is already in the database itself, so the program still ends; the user
         // learns that the copy is missing and why (the copy's name with the cause), where the
         // previous copy is, and the status says so.
-        const QString earlier =
-            error.EarlierCopyAt().isEmpty()
-                ? QStringLiteral("the backup copy of the previous run, if there is one, is kept as it was.")
-                : QStringLiteral("the backup copy of the previous run is kept as %1.")
-                      .arg(QDir::toNativeSeparators(error.EarlierCopyAt()));
         ShowMessage(
             QStringLiteral("%1\r\n\r\nNothing is lost: every change is saved in the database %2, and %3")
-                .arg(error.Text(), MainConnection().Path(), earlier),
+                .arg(error.Text(), MainConnection().Path(),
+                     error.EarlierCopyText(QStringLiteral("backup copy of the previous run"), false)),
             PromptIcon::Exclamation, MessageTitle);
         CloseApplication(1);
     }

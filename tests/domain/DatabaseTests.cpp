@@ -323,7 +323,7 @@ TEST_F(DatabaseTest, SqliteWritesOnlyTheCopysFileHeld) {
                           1);
             }
             EXPECT_EQ(copy.Replace(), ESTALE);
-            EXPECT_EQ(copy.EarlierCopyAt(), QString());
+            EXPECT_EQ(copy.EarlierCopyAt().path, QString());
             EXPECT_EQ(ReadFileBytes(target), QByteArray("the earlier copy"));
             EXPECT_EQ(Digest(users), usersBytes);
             QFile::remove(part);

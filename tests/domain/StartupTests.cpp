@@ -6,12 +6,15 @@
 #include "FakeFingerprint.h"
 #include "FingerprintLibrary.h"
 #include "Helpers.h"
+#include "LockHolder.h"
 #include "ProgramState.h"
 #include "ReportSource.h"
 #include "Startup.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace brevola;
 using brevola::test::EmployeeRow;
@@ -179,6 +182,55 @@ TEST_F(Startup, FailureOfAWindowStepIsShownAndClosesWhatWasOpen) {
     EXPECT_EQ(ReaderSession::DeviceHandle(), 0);
     EXPECT_EQ(fake.closedHandles.size(), 1u);
     EXPECT_FALSE(AdminObjectExists());
+}
+
+// The start settles only the hidden names of the form the program itself gives, and only regular
+// files no process holds locked: beside whole copies, the user's files of other hidden names (a
+// pipe, a database another program is writing in) and the program's own hidden copy that another
+// program holds in a write transaction all stay; what a killed copy left goes.
+TEST_F(Startup, TheStartSettlesOnlyTheProgramsOwnHiddenNames) {
+    ASSERT_TRUE(QFile::copy(FolderFile(QStringLiteral("ZelkoTA.mdb")), FolderFile(ExitCopyFileName)));
+    ASSERT_TRUE(QFile::copy(FolderFile(QStringLiteral("ZelkoTA_History.mdb")),
+                            FolderFile(QStringLiteral("ZelkoTA_History2024.mdb"))));
+    const QString mine = FolderFile(QStringLiteral(".ZelkoTA_Backup.mdb.mine"));
+    const QString ownHeld = FolderFile(QStringLiteral(".ZelkoTA_Backup.mdb.brevola-00000000000000a7"));
+    for (const QString& copy : {mine, ownHeld}) {
+        ASSERT_TRUE(QFile::copy(FolderFile(QStringLiteral("ZelkoTA.mdb")), copy));
+    }
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(FolderFile(QStringLiteral(".ZelkoTA_Backup.mdb.txt")), "the user's notes");
+    write(FolderFile(QStringLiteral(".ZelkoTA_History2024.mdb.notes")), "the user's notes");
+    ASSERT_EQ(
+        ::mkfifo(QFile::encodeName(FolderFile(QStringLiteral(".ZelkoTA_Backup.mdb.q7"))).constData(), 0600),
+        0);
+    // Every name but those of the journal files that the writers keep while they write.
+    const auto entries = [&] {
+        QStringList found =
+            QDir(folder.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        found.removeIf([](const QString& name) {
+            return name.endsWith(QLatin1String("-journal")) || name.endsWith(QLatin1String("-wal")) ||
+                   name.endsWith(QLatin1String("-shm"));
+        });
+        found.sort();
+        return found.join(QLatin1Char(' ')).toStdString();
+    };
+    const std::string kept = entries();
+    write(FolderFile(QStringLiteral(".ZelkoTA_History2024.mdb.brevola-0123456789abcdef")),
+          "a copy cut short");
+    test::LockHolder writing(mine, std::chrono::hours(1), QStringLiteral("mine"));
+    test::LockHolder writingOwn(ownHeld, std::chrono::hours(1), QStringLiteral("own"));
+
+    SettleKilledCopies();
+    writing.Release();
+    writingOwn.Release();
+    EXPECT_TRUE(writing.Join());
+    EXPECT_TRUE(writingOwn.Join());
+    EXPECT_EQ(entries(), kept);
 }
 
 TEST_F(Startup, CloseAfterARunRemovesPictureFilesClosesReaderAndConnection) {

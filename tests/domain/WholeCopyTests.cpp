@@ -120,7 +120,7 @@ TEST_F(WholeCopies, AnEarlierCopyGoesOnlyBesideAWholeCopyOfItsKind) {
         const QByteArray earlier = c.name == exitCopy ? main : days2023;
         ASSERT_TRUE(WriteBytes(path, c.atName));
         ASSERT_TRUE(WriteBytes(old, earlier));
-        RemoveKilledCopies();
+        SettleKilledCopies();
         EXPECT_EQ(ReadBytes(path), c.atName);
         if (c.whole) {
             EXPECT_FALSE(QFile::exists(old));

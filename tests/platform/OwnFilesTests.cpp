@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -182,9 +183,9 @@ TEST_F(OwnFiles, ACopyTakesTheEarlierOnesPlaceOnlyAsTheFileWritten) {
             }
             EXPECT_EQ(copy.Replace(), c.replaced);
             if (c.outcome == Outcome::EarlierAside) {
-                EXPECT_EQ(copy.EarlierCopyAt(), old);
+                EXPECT_EQ(copy.EarlierCopyAt().path, old);
             } else {
-                EXPECT_EQ(copy.EarlierCopyAt(), QString());
+                EXPECT_EQ(copy.EarlierCopyAt().path, QString());
             }
             if (c.replaced == 0) {
                 copy.Finish();
@@ -258,7 +259,7 @@ TEST_F(OwnFiles, AnEarlierCopyUnderItsSecondNameStaysUntilTheNewOneHasTheName) {
         NewCopy copy(part, target, WholeCopy);
         EXPECT_EQ(copy.Begin(), EISDIR);
         EXPECT_EQ(copy.FailedPath(), target);
-        EXPECT_EQ(copy.EarlierCopyAt(), old);
+        EXPECT_EQ(copy.EarlierCopyAt().path, old);
         EXPECT_EQ(Read(old), QByteArray("the earlier copy"));
     }
     ASSERT_TRUE(QDir().rmdir(target));
@@ -278,22 +279,32 @@ TEST_F(OwnFiles, AnEarlierCopyUnderItsSecondNameStaysUntilTheNewOneHasTheName) {
 }
 
 // What killed copies left around a copy's name: its second name and the hidden names a copy passes
-// through are leftovers only beside a whole copy at the name (or under the second name); where
-// there is none, the earlier copy, or else a whole hidden one, gets the name (the second name when
-// a folder has it). A link goes itself, a folder stays, a file a running copy holds is left alone.
+// through are leftovers only beside a whole copy at the name (or under the second name), and a
+// second name only when it holds a whole copy too; where there is none, the earlier copy, or else
+// a whole hidden one, gets the name (the second name when a folder has it), and a whole hidden one
+// that gets neither stays and is told. A link at the second name goes itself, a folder stays; a
+// file that any process holds locked, any name not of the program's own hidden form, and anything
+// but a regular file at a hidden name are left alone.
 TEST_F(OwnFiles, WhatKilledCopiesLeftGoesOnlyBesideAWholeCopy) {
     const QString users = Path(QStringLiteral("budget.xlsx"));
     const QString target = Path(QStringLiteral("copy.mdb"));
     const QString old = EarlierCopyPath(target);
-    const QString hidden = Path(QStringLiteral(".copy.mdb.k3x9"));
-    const QString heldHidden = Path(QStringLiteral(".copy.mdb.q7"));
+    const QString hidden = Path(QStringLiteral(".copy.mdb.brevola-0123456789abcdef"));
+    const QString heldHidden = Path(QStringLiteral(".copy.mdb.brevola-00000000000000a7"));
+    const QString usersTxt = Path(QStringLiteral(".copy.mdb.txt"));
+    const QString usersNotes = Path(QStringLiteral(".copy.mdb.k3x9"));
+    const QString hiddenPipe = Path(QStringLiteral(".copy.mdb.brevola-00000000000000ff"));
+    const QString tooShort = Path(QStringLiteral(".copy.mdb.brevola-0123"));
     const char* const folder = "<folder>";
     const char* const link = "<link>";
-    const char* const held = "<held>"; // "the new copy", held by a running copy
+    const char* const fifo = "<fifo>";
+    const char* const held = "<held>";   // "the new copy", held by a running copy
+    const char* const locked = "<lock>"; // "the new copy", under a lock of another kind (fcntl)
     struct Case {
         const char* name;
         std::map<QString, QByteArray> before; // name -> bytes, or one of the markers above
         std::map<QString, QByteArray> after;
+        QString stays = {}; // the hidden whole copy told
     };
     const Case cases[] = {
         {"a whole copy at the name",
@@ -309,15 +320,31 @@ TEST_F(OwnFiles, WhatKilledCopiesLeftGoesOnlyBesideAWholeCopy) {
         {"a file cut short at the name",
          {{target, "cut sh"}, {old, "the earlier copy"}},
          {{target, "cut sh"}, {old, "the earlier copy"}}},
+        {"a second name holding no whole copy beside a whole copy",
+         {{target, "the new copy"}, {old, "the earlier co"}},
+         {{target, "the new copy"}, {old, "the earlier co"}}},
         {"only a hidden copy", {{hidden, "the new copy"}}, {{target, "the new copy"}}},
         {"only a hidden copy, a folder at the name",
          {{target, folder}, {hidden, "the new copy"}},
          {{target, folder}, {old, "the new copy"}}},
+        {"only a hidden copy, the name and the second name holding none",
+         {{target, "cut sh"}, {old, "the earlier co"}, {hidden, "the new copy"}},
+         {{target, "cut sh"}, {old, "the earlier co"}, {hidden, "the new copy"}},
+         hidden},
         {"a hidden file cut short, no copy anywhere", {{hidden, "the new co"}}, {}},
-        {"a hidden link and a hidden folder",
-         {{target, "the new copy"}, {hidden, link}, {heldHidden, folder}},
-         {{target, "the new copy"}, {heldHidden, folder}}},
+        {"a hidden link, a hidden folder and a hidden pipe",
+         {{target, "the new copy"}, {hidden, link}, {heldHidden, folder}, {hiddenPipe, fifo}},
+         {{target, "the new copy"}, {hidden, link}, {heldHidden, folder}, {hiddenPipe, fifo}}},
+        {"the user's files of other names beside a whole copy",
+         {{target, "the new copy"}, {usersTxt, "the new co"}, {usersNotes, fifo}, {tooShort, "the new co"}},
+         {{target, "the new copy"}, {usersTxt, "the new co"}, {usersNotes, fifo}, {tooShort, "the new co"}}},
         {"a hidden copy a running copy holds", {{heldHidden, held}}, {{heldHidden, "the new copy"}}},
+        {"a hidden copy held by another kind of lock",
+         {{heldHidden, locked}},
+         {{heldHidden, "the new copy"}}},
+        {"a second name held by another kind of lock",
+         {{target, "the new copy"}, {old, locked}},
+         {{target, "the new copy"}, {old, "the new copy"}}},
     };
     const auto entries = [&] {
         std::map<QString, QByteArray> found;
@@ -325,10 +352,13 @@ TEST_F(OwnFiles, WhatKilledCopiesLeftGoesOnlyBesideAWholeCopy) {
              QDir(dir.path())
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
             const QFileInfo info(Path(name));
+            struct stat st {};
+            ::lstat(QFile::encodeName(info.filePath()).constData(), &st);
             if (info.filePath() != users) {
-                found[info.filePath()] = info.isSymLink() ? QByteArray(link)
-                                         : info.isDir()   ? QByteArray(folder)
-                                                          : Read(info.filePath());
+                found[info.filePath()] = info.isSymLink()       ? QByteArray(link)
+                                         : info.isDir()         ? QByteArray(folder)
+                                         : S_ISFIFO(st.st_mode) ? QByteArray(fifo)
+                                                                : Read(info.filePath());
             }
         }
         return found;
@@ -342,19 +372,120 @@ TEST_F(OwnFiles, WhatKilledCopiesLeftGoesOnlyBesideAWholeCopy) {
                 ASSERT_TRUE(QDir().mkdir(path));
             } else if (bytes == link) {
                 ASSERT_TRUE(QFile::link(users, path));
+            } else if (bytes == fifo) {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
             } else {
-                Write(path, bytes == held ? QByteArray("the new copy") : bytes);
+                const bool isHeld = bytes == held || bytes == locked;
+                Write(path, isHeld ? QByteArray("the new copy") : bytes);
                 if (bytes == held) {
                     ASSERT_TRUE(running.TakeExisting(path));
+                } else if (bytes == locked) {
+                    ASSERT_TRUE(running.Open(path));
+                    struct flock lock {};
+                    lock.l_type = F_RDLCK;
+                    lock.l_whence = SEEK_SET;
+                    ASSERT_EQ(::fcntl(running.Descriptor(), F_OFD_SETLK, &lock), 0);
                 }
             }
         }
-        RecoverEarlierCopy(target, WholeCopy);
+        EXPECT_EQ(SettleAroundCopy(target, WholeCopy), c.stays);
         EXPECT_EQ(entries(), c.after);
         EXPECT_EQ(Read(users), QByteArray("the user's budget"));
         running.Release();
         for (const auto& [path, bytes] : entries()) {
             bytes == folder ? (void)QDir(path).removeRecursively() : (void)QFile::remove(path);
+        }
+    }
+}
+
+// Looking is not writing: a look at a copy (the start's, another copy's own) never keeps another
+// program's copy of it from being made, even while it stands in the middle of the look.
+TEST_F(OwnFiles, ALookAtACopyNeverMakesAnotherProgramsCopyFail) {
+    const QString target = Path(QStringLiteral("copy.mdb"));
+    Write(target, "the earlier copy");
+    Write(Path(QStringLiteral(".copy.mdb.brevola-0123456789abcdef")), "the new co");
+    static bool inChild = false;
+    int copied = -1;
+    // Another program's copy, made while this one is looking at the copy's name.
+    const auto copyMeanwhile = [&](const HeldFile& held) {
+        if (!inChild && copied < 0) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                inChild = true;
+                NewCopy copy(target + QStringLiteral(".part"), target, WholeCopy);
+                int result = copy.Begin();
+                if (result == 0 && ::write(copy.Part().Descriptor(), "the new copy", 12) == 12) {
+                    result = copy.Replace();
+                }
+                if (result == 0) {
+                    copy.Finish();
+                }
+                ::_exit(result);
+            }
+            int status = 0;
+            copied = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
+                         ? WEXITSTATUS(status)
+                         : 255;
+        }
+        return WholeCopy(held);
+    };
+    SettleAroundCopy(target, copyMeanwhile);
+    EXPECT_EQ(copied, 0) << std::strerror(copied);
+    EXPECT_EQ(Read(target), QByteArray("the new copy"));
+}
+
+// A copy that cannot take the name tells where the earlier copy is and whether what is there is a
+// whole copy: a file under the second name that holds none is never called the earlier copy, and a
+// whole copy found only under a hidden name is named. Beside a whole copy at the name, a second
+// name holding no whole copy is in the way, and stays.
+TEST_F(OwnFiles, ACopyTellsWhereTheEarlierCopyIsAndWhatItHolds) {
+    const QString target = Path(QStringLiteral("copy.mdb"));
+    const QString old = EarlierCopyPath(target);
+    const QString hidden = Path(QStringLiteral(".copy.mdb.brevola-0123456789abcdef"));
+    struct Case {
+        const char* name;
+        QByteArray atTarget; // "" for a folder
+        QByteArray atOld;
+        QByteArray atHidden; // "" for none
+        int begun;
+        QString failed;
+        QString at;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"a whole copy aside", "", "the earlier copy", "", EISDIR, target, old, true},
+        {"a file cut short aside", "", "the earlier co", "", EISDIR, target, old, false},
+        {"a whole copy hidden, none named", "cut sh", "the earlier co", "the new copy", 0, {}, hidden, true},
+        {"a whole copy at the name, none aside",
+         "the earlier copy",
+         "the earlier co",
+         "",
+         EEXIST,
+         old,
+         {},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.atTarget.isEmpty() ? (void)QDir().mkdir(target) : Write(target, c.atTarget);
+        Write(old, c.atOld);
+        if (!c.atHidden.isEmpty()) {
+            Write(hidden, c.atHidden);
+        }
+        {
+            NewCopy copy(target + QStringLiteral(".part"), target, WholeCopy);
+            EXPECT_EQ(copy.Begin(), c.begun);
+            EXPECT_EQ(copy.FailedPath(), c.failed);
+            EXPECT_EQ(copy.EarlierCopyAt().path, c.at);
+            if (!c.at.isEmpty()) {
+                EXPECT_EQ(copy.EarlierCopyAt().whole, c.whole);
+            }
+        }
+        EXPECT_EQ(Read(old), c.atOld);
+        EXPECT_EQ(Read(hidden), c.atHidden.isEmpty() ? QByteArray("<none>") : c.atHidden);
+        QDir(target).removeRecursively();
+        for (const QString& path : {target, old, hidden}) {
+            QFile::remove(path);
         }
     }
 }

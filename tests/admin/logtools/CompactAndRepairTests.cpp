@@ -211,7 +211,12 @@ TEST_F(Compaction, AnotherAccountsLeftoversInASharedFolder) {
         SCOPED_TRACE(c.name);
         prompt.Clear();
         for (const QString& name : c.left) {
-            WriteFile(FolderFile(name), name.toUtf8());
+            // A second name is a leftover beside a whole copy when it holds a whole copy too.
+            if (name.endsWith(QStringLiteral(".old"))) {
+                ASSERT_TRUE(QFile::copy(Main(), FolderFile(name)));
+            } else {
+                WriteFile(FolderFile(name), name.toUtf8());
+            }
             ASSERT_EQ(::chmod(QFile::encodeName(FolderFile(name)).constData(), c.mode), 0);
             ASSERT_EQ(::chown(QFile::encodeName(FolderFile(name)).constData(), 1000, 1000), 0);
         }

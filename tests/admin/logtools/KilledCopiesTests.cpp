@@ -356,16 +356,24 @@ TEST_F(KilledCopies, TheStartRemovesTheProgramsLeftoversWhoeverMadeThem) {
         mode_t mode; // 0: a link to the file outside
     };
     const Leftover leftovers[] = {
-        {"ZelkoTA_History2003.mdb.part", 0600},     {"ZelkoTA_History2003.mdb.part-wal", 0644},
-        {"ZelkoTA_History2003.mdb.part-shm", 0644}, {"ZelkoTA_History2004.mdb.old", 0600},
-        {"ZelkoTA_History2004.mdb.old-journal", 0}, {"ZelkoTACompact.mdb", 0644},
-        {"ZelkoTA_Backup.mdb.part", 0600},          {"ZelkoTABackup.mdb.old", 0},
-        {".ZelkoTA_History2004.mdb.k3x9", 0600},    {".ZelkoTA_Backup.mdb.q7", 0},
+        {"ZelkoTA_History2003.mdb.part", 0600},
+        {"ZelkoTA_History2003.mdb.part-wal", 0644},
+        {"ZelkoTA_History2003.mdb.part-shm", 0644},
+        {"ZelkoTA_History2004.mdb.old", 0600},
+        {"ZelkoTA_History2004.mdb.old-journal", 0},
+        {"ZelkoTACompact.mdb", 0644},
+        {"ZelkoTA_Backup.mdb.part", 0600},
+        {"ZelkoTABackup.mdb.old", 0},
+        {".ZelkoTA_History2004.mdb.brevola-0123456789abcdef", 0600},
+        {".ZelkoTA_Backup.mdb.brevola-00000000000000a7", 0644},
     };
     for (const Leftover& left : leftovers) {
         const QString path = FolderFile(QString::fromLatin1(left.name));
         if (left.mode == 0) {
             ASSERT_TRUE(QFile::link(outside, path));
+        } else if (path.endsWith(QStringLiteral(".old"))) {
+            // A second name beside a whole archive is a leftover when it holds a whole archive too.
+            ASSERT_TRUE(QFile::copy(FolderFile(QStringLiteral("ZelkoTA_History.mdb")), path));
         } else {
             WriteFile(path, left.name);
             ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), left.mode), 0);

@@ -1508,7 +1508,7 @@ TEST_F(YearArchive, AnotherAccountsOnlyArchiveUnderItsSecondNameStays) {
     if (child == 0) {
         const bool turned = ::setgid(1001) == 0 && ::setuid(1001) == 0;
         if (turned) {
-            RemoveKilledCopies();
+            SettleKilledCopies();
         }
         const bool kept = QFileInfo(second).isFile();
         const bool done = turned && BackupDatabase(2003, Archive(), nullptr);

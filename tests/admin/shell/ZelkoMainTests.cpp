@@ -265,6 +265,55 @@ TEST_F(ZelkoMainTest, ExitWhoseCopyFailsSaysSoKeepsTheOldCopyAndEnds) {
     EXPECT_EQ(old.readAll(), "copy of an earlier run");
 }
 
+// Where the exit's copy cannot take its name (a folder has it), the message says where the copy of
+// the previous run is, and calls only a whole copy so: a file cut short under its second name is
+// told as what it is, and a whole copy found only under a hidden name is named.
+TEST_F(ZelkoMainTest, ExitWhoseCopyFailsCallsOnlyAWholeCopyTheBackupCopy) {
+    const QString target = FolderFile("ZelkoTA_Backup.mdb");
+    const QString old = target + ".old";
+    const QString hidden = FolderFile(".ZelkoTA_Backup.mdb.brevola-0123456789abcdef");
+    const QString whole = FolderFile("whole copy");
+    db().BackupTo(whole);
+    struct Case {
+        const char* name;
+        bool oldWhole;
+        bool hiddenWhole;
+        QString told;
+    };
+    const Case cases[] = {
+        {"a whole copy aside", true, false,
+         "and the backup copy of the previous run is kept as " + old + "."},
+        {"a file cut short aside", false, false,
+         "and there is no whole backup copy of the previous run: the file " + old + " is kept as it was."},
+        {"a whole copy hidden", false, true,
+         "and the backup copy of the previous run is kept as " + hidden + "."},
+    };
+    ASSERT_TRUE(QDir().mkdir(target));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.oldWhole) {
+            ASSERT_TRUE(QFile::copy(whole, old));
+        } else {
+            QFile cut(old);
+            ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+            cut.write("SQLite format 3");
+        }
+        if (c.hiddenWhole) {
+            ASSERT_TRUE(QFile::copy(whole, hidden));
+        }
+        if (!db().IsOpen()) {
+            db().Open(FolderFile("ZelkoTA.mdb"));
+        }
+        prompt.messages.clear();
+        prompt.Answer(PromptAnswer::Yes);
+        EXPECT_THROW(Item("MNExit")->trigger(), ProgramExited);
+        ASSERT_EQ(prompt.messages.size(), 2u);
+        EXPECT_TRUE(prompt.Last().text.endsWith(c.told)) << prompt.Last().text.toStdString();
+        QFile::remove(old);
+        QFile::remove(hidden);
+    }
+}
+
 TEST_F(ZelkoMainTest, ClosingTheWindowAnsweredYesEndsTheProgram) {
     prompt.Answer(PromptAnswer::Yes);
     EXPECT_THROW(main->close(), ProgramExited);
