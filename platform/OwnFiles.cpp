@@ -700,7 +700,8 @@ QString SettleAroundCopy(const QString& target, const WholeCopyCheck& isWhole,
 // ---- NewCopy
 
 NewCopy::NewCopy(QString partPath, QString targetPath, WholeCopyCheck isWhole)
-    : partPath_(std::move(partPath)), target_(std::move(targetPath)), isWhole_(std::move(isWhole)) {}
+    : partPath_(std::move(partPath)), target_(std::move(targetPath)), isWhole_(std::move(isWhole)),
+      second_(EarlierCopyPath(target_)) {}
 
 NewCopy::~NewCopy() {
     if (replaced_ && !finished_) {
@@ -767,9 +768,13 @@ int NewCopy::Begin() {
                 return fail(old, error);
             }
         } else if (earlier_.IsHeld() && isWhole_ && isWhole_(earlier_)) {
-            // Settled already: what stays there beside a whole copy is no leftover of it, or one
-            // held, or one that this account may not remove.
-            return fail(old, FileLocks().Hold(second) ? EBUSY : !Own(second) ? EPERM : EEXIST);
+            // Settled already: what stays there beside a whole copy is no leftover of it (another's
+            // file, say), or one held. The earlier copy takes a fresh hidden name for its second
+            // one instead, which the start settles like its own; one held is a copy at work.
+            if (FileLocks().Hold(second)) {
+                return fail(old, EBUSY);
+            }
+            second_ = FreshName(target_);
         } else {
             // It stays there until the new copy has the name: held, so that a failure puts it
             // back; another user's that this account cannot read is left as it is.
@@ -798,7 +803,7 @@ int NewCopy::Replace() {
     if (!NamesHeldFile(part_, partPath_)) {
         return ESTALE;
     }
-    const QString old = EarlierCopyPath(target_);
+    const QString& old = second_;
     if (earlier_.IsHeld() && !(earlierAside_ && NamesHeldFile(earlier_, old))) {
         if (const int error = NameHeldFile(earlier_, old); error != 0) {
             if (!HasNoName(earlier_)) {
@@ -823,9 +828,9 @@ int NewCopy::DropEarlier() {
     if (!earlier_.IsHeld()) {
         return 0;
     }
-    const int error = RemoveHeldEntry(earlier_, EarlierCopyPath(target_), Owners::Any);
+    const int error = RemoveHeldEntry(earlier_, second_, Owners::Any);
     if (error != 0) {
-        failed_ = EarlierCopyPath(target_);
+        failed_ = second_;
     }
     return error;
 }
@@ -841,7 +846,7 @@ bool NewCopy::Undo() {
         RemoveHeldEntry(part_, target_, Owners::Any);
         return true;
     }
-    const QString old = EarlierCopyPath(target_);
+    const QString& old = second_;
     if (HasNoName(earlier_)) {
         // Its second name went already (the end of a copy whose last step failed): a file with no
         // name gets none, so what is held is written anew and that takes its place.
@@ -899,7 +904,8 @@ EarlierCopyPlace NewCopy::EarlierCopyAt() const {
         return {};
     }
     // Under its second name, or else the fresh one it was written anew under.
-    return {NamesHeldFile(earlier_, old) || !NamesHeldFile(earlier_, earlier_.Path()) ? old : earlier_.Path(),
+    return {NamesHeldFile(earlier_, second_) || !NamesHeldFile(earlier_, earlier_.Path()) ? second_
+                                                                                          : earlier_.Path(),
             isWhole_ && isWhole_(earlier_)};
 }
 

@@ -159,8 +159,9 @@ public:
 
     // Clears what a killed run left at the part's name, and around the target (SettleAroundCopy),
     // makes the part and holds the earlier copy. 0, or the errno with FailedPath() the name in the
-    // way (EBUSY: another copy holds it; EPERM: another user's; EISDIR: a folder; EEXIST: beside a
-    // whole copy at the target, a file at its second name that is not its leftover).
+    // way (EBUSY: another copy holds it; EPERM: another user's; EISDIR: a folder). Beside a whole
+    // copy at the target, a file at its second name that is not its leftover stays: the earlier
+    // copy's second name is then a fresh hidden one (FreshName).
     int Begin();
     const HeldFile& Part() const { return part_; }
     const QString& TargetPath() const { return target_; }
@@ -197,6 +198,9 @@ private:
     bool earlierAside_ = false;
     // A whole copy that stays under a hidden name, the copy's name and second name holding none.
     QString hiddenCopy_;
+    // The second name the earlier copy gets while the new one takes its place (EarlierCopyPath, or a
+    // fresh hidden name where a file that is not its leftover stays there).
+    QString second_;
     bool replaced_ = false;
     bool finished_ = false;
 };

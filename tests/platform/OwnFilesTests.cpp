@@ -437,7 +437,7 @@ TEST_F(OwnFiles, ALookAtACopyNeverMakesAnotherProgramsCopyFail) {
 // A copy that cannot take the name tells where the earlier copy is and whether what is there is a
 // whole copy: a file under the second name that holds none is never called the earlier copy, and a
 // whole copy found only under a hidden name is named. Beside a whole copy at the name, a second
-// name holding no whole copy is in the way, and stays.
+// name holding no whole copy stays, and is not in the way.
 TEST_F(OwnFiles, ACopyTellsWhereTheEarlierCopyIsAndWhatItHolds) {
     const QString target = Path(QStringLiteral("copy.mdb"));
     const QString old = EarlierCopyPath(target);
@@ -456,14 +456,7 @@ TEST_F(OwnFiles, ACopyTellsWhereTheEarlierCopyIsAndWhatItHolds) {
         {"a whole copy aside", "", "the earlier copy", "", EISDIR, target, old, true},
         {"a file cut short aside", "", "the earlier co", "", EISDIR, target, old, false},
         {"a whole copy hidden, none named", "cut sh", "the earlier co", "the new copy", 0, {}, hidden, true},
-        {"a whole copy at the name, none aside",
-         "the earlier copy",
-         "the earlier co",
-         "",
-         EEXIST,
-         old,
-         {},
-         true},
+        {"a whole copy at the name, none aside", "the earlier copy", "the earlier co", "", 0, {}, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -487,6 +480,33 @@ TEST_F(OwnFiles, ACopyTellsWhereTheEarlierCopyIsAndWhatItHolds) {
         for (const QString& path : {target, old, hidden}) {
             QFile::remove(path);
         }
+    }
+}
+
+// A file at the second name that is not the copy's leftover stays through a copy, which succeeds:
+// the earlier copy passes through a hidden name instead, and is put back there on a failure.
+TEST_F(OwnFiles, ACopyBesideAnotherFileAtItsSecondNameSucceedsAndLeavesThatFile) {
+    const QString target = Path(QStringLiteral("copy.mdb"));
+    const QString old = EarlierCopyPath(target);
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the copy fails after its replace" : "the copy succeeds");
+        Write(target, "the earlier copy");
+        Write(old, "the user's notes");
+        {
+            NewCopy copy(target + QStringLiteral(".part"), target, WholeCopy);
+            ASSERT_EQ(copy.Begin(), 0) << qPrintable(copy.FailedPath());
+            ASSERT_EQ(::write(copy.Part().Descriptor(), "the new copy", 12), 12);
+            ASSERT_EQ(copy.Replace(), 0);
+            if (fails) {
+                EXPECT_TRUE(copy.Undo());
+            } else {
+                ASSERT_EQ(copy.DropEarlier(), 0);
+                copy.Finish();
+            }
+        }
+        EXPECT_EQ(Read(target), QByteArray(fails ? "the earlier copy" : "the new copy"));
+        EXPECT_EQ(Read(old), QByteArray("the user's notes"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
 }
 

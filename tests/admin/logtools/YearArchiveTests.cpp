@@ -1457,24 +1457,24 @@ TEST_F(YearArchive, ABackupOverAnotherAccountsArchive) {
                 ASSERT_EQ(::chown(QFile::encodeName(folder.filePath(name)).constData(), 1001, 1001), 0);
             }
         }
-        const QByteArray archiveBefore = ReadFile(Archive());
+        // Their file at the second name stays as it is, and is not in the way: the earlier archive
+        // passes through a hidden name of the program's own instead.
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             const bool turned = ::setgid(1001) == 0 && ::setuid(1001) == 0;
             const bool done = turned && BackupDatabase(2003, Archive(), nullptr);
-            const bool told = prompt.Last().text.endsWith(
-                QStringLiteral("The file %1 cannot be written: it belongs to another user.\n\n"
-                               "The earlier copy %2, if there is one, is kept as it was.")
-                    .arg(QDir::toNativeSeparators(second), QDir::toNativeSeparators(Archive())));
-            ::_exit(!turned ? 3 : done ? 2 : told ? 0 : 1);
+            const bool restored = done && RestoreDatabase(2003, Archive(), nullptr);
+            ::_exit(!turned ? 3 : !done ? 1 : restored ? 0 : 2);
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another message; 2: backed up";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not backed up; 2: not restored";
         EXPECT_EQ(ReadFile(second), QByteArray("the other account's"));
-        EXPECT_EQ(ReadFile(Archive()), archiveBefore);
+        EXPECT_EQ(ArchiveCount(Archive(), QStringLiteral("CalendarHoliday")), 365);
+        EXPECT_EQ(folder.entryList({QStringLiteral(".ZelkoTA_History*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
         EXPECT_EQ(MainState(), state);
         ASSERT_EQ(::chmod(QFile::encodeName(folderPath).constData(), 0700), 0);
     }
