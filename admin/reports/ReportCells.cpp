@@ -438,6 +438,12 @@ const ColumnSpans& ReportCells::Use(const ColumnSpans& spans) {
 }
 
 void ReportCells::Note(ReportRow& row, const ReportRowCursor& cursor) {
+    if (notes_.empty()) {
+        // As much as the notes may come to hold, at once: the cells are never copied as they grow,
+        // and the part not written takes no memory.
+        notes_.reserve(std::min(static_cast<std::size_t>(NotedRowsAtMost()) * columns_.size(),
+                                NotedBytes / sizeof(quint32)));
+    }
     for (Column& column : columns_) {
         notes_.push_back(column.kind == Kind::Known ? KnownCell : NoteOf(column, row, cursor));
     }
