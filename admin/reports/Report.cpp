@@ -534,7 +534,9 @@ private:
             }
         }
         row.values.resize(static_cast<std::size_t>(cursor_->Columns().size()));
-        row.keys = fetchedKeys_;
+        if (row.keys != fetchedKeys_) { // most often the row read into it before was of them too
+            row.keys = fetchedKeys_;
+        }
         for (std::size_t level = 0; level < keyColumnOf_.size(); ++level) {
             row.values[static_cast<std::size_t>(keyColumnOf_[level])] = fetchedKeys_[level];
         }
@@ -567,7 +569,10 @@ private:
             const auto group =
                 std::prev(std::upper_bound(notedGroups_.cbegin(), notedGroups_.cend(), index,
                                            [](qint64 at, const NotedGroup& g) { return at < g.first; }));
-            row.data.keys = group->data.keys;
+            // Most rows go on the group of the row this one was read into before: nothing to copy.
+            if (row.data.keys != group->data.keys) {
+                row.data.keys = group->data.keys;
+            }
             if (group->first == index) {
                 row.data.values = group->data.values; // for the headings of the groups it begins
             }

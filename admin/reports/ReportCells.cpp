@@ -153,12 +153,10 @@ const AsciiBounds& DetailBounds(const QFontMetricsF& metrics) {
 
 ReportCells::ReportCells(const ReportTemplate& tmpl, const ReportValues& values)
     : tmpl_(tmpl), values_(values), metrics_(ReportFont(DetailPointSize, false)),
-      bounds_(&DetailBounds(metrics_)), words_(metrics_, true) {
-    const QFontMetricsF headingMetrics(ReportFont(HeadingPointSize, true));
+      bounds_(&DetailBounds(metrics_)), words_(metrics_, true), headings_(HeadingWidths(tmpl_)) {
     for (const ReportColumn& templateColumn : tmpl_.columns) {
         Column column;
         column.name = templateColumn.value;
-        column.heading = headingMetrics.horizontalAdvance(templateColumn.heading);
         for (const QString& name : values_.ColumnsOf(column.name)) {
             column.columns.push_back(values_.ColumnIndex(name, 0));
         }
@@ -393,9 +391,10 @@ ColumnSpans ReportCells::Fitted(double pageWidth) {
     // column of known texts to their widest.
     std::vector<double> texts;
     TextNeeds needs;
-    for (Column& column : columns_) {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        Column& column = columns_[i];
         const qint64 filled = column.widths.Added() + column.shaped;
-        const double floor = column.known ? std::max(column.heading, column.known->widest) : column.heading;
+        const double floor = column.known ? std::max(headings_[i], column.known->widest) : headings_[i];
         const qint64 rare = column.widths.Rare(rowsMeasured_, filled, floor);
         double text = column.widths.Holding(rowsMeasured_ - rare, rowsMeasured_);
         double word = column.pieces.NearlyAll(rowsMeasured_, filled, floor);
@@ -415,7 +414,7 @@ ColumnSpans ReportCells::Fitted(double pageWidth) {
         column.exactFrom = typical;
         column.exactPieceFrom = typicalWord;
     }
-    return FitColumns(tmpl_, pageWidth, texts, [&needs] { return needs; });
+    return FitColumns(tmpl_, pageWidth, texts, [&needs] { return needs; }, headings_);
 }
 
 const ColumnSpans& ReportCells::Use(const ColumnSpans& spans) {
@@ -439,6 +438,12 @@ const ColumnSpans& ReportCells::Use(const ColumnSpans& spans) {
 }
 
 void ReportCells::Note(ReportRow& row, const ReportRowCursor& cursor) {
+    if (notes_.empty()) {
+        // As much as the notes may come to hold, at once: the cells are never copied as they grow,
+        // and the part not written takes no memory.
+        notes_.reserve(std::min(static_cast<std::size_t>(NotedRowsAtMost()) * columns_.size(),
+                                NotedBytes / sizeof(quint32)));
+    }
     for (Column& column : columns_) {
         notes_.push_back(column.kind == Kind::Known ? KnownCell : NoteOf(column, row, cursor));
     }

@@ -131,7 +131,6 @@ private:
         bool storedIsShown = false;          // its text follows from its only column's stored text
         qsizetype glue = 0;                  // joined: the separator's length
         std::optional<reportlayout::KnownTexts> known;
-        double heading = 0;    // its heading's width: the column is never narrower
         qint64 shaped = 0;     // texts of a known shape, not among `widths`
         double widestText = 0; // over the rows measured
         double widestWord = 0; // the widest piece that WrapText breaks only where it must
@@ -215,6 +214,8 @@ private:
     QFontMetricsF metrics_;
     const reportlayout::AsciiBounds* bounds_;
     reportlayout::WordWidths words_; // of the cells' texts, words and lines, one of each shape
+    // The columns' headings' widths, measured once for every fit: no column is narrower.
+    std::vector<double> headings_;
     std::vector<Column> columns_;
     qint64 rowsMeasured_ = 0;
     std::vector<quint32> notes_; // each noted row's cells, column by column

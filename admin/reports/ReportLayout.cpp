@@ -90,6 +90,16 @@ ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::
     });
 }
 
+std::vector<double> HeadingWidths(const ReportTemplate& tmpl) {
+    const QFontMetricsF metrics(ReportFont(HeadingPointSize, true));
+    std::vector<double> widths;
+    widths.reserve(tmpl.columns.size());
+    for (const ReportColumn& column : tmpl.columns) {
+        widths.push_back(metrics.horizontalAdvance(column.heading));
+    }
+    return widths;
+}
+
 namespace {
 
 // The largest level at which the columns, each as wide as the level but no narrower than its
@@ -134,17 +144,17 @@ struct ColumnWidths {
     std::vector<double> whole;
 };
 
-ColumnWidths WidthsOf(const ReportTemplate& tmpl, double width, const std::vector<double>& widestText) {
+ColumnWidths WidthsOf(const ReportTemplate& tmpl, double width, const std::vector<double>& widestText,
+                      const std::vector<double>& headings) {
     const std::size_t n = tmpl.columns.size();
     double shares = 0;
     for (const ReportColumn& column : tmpl.columns) {
         shares += column.width;
     }
-    const QFontMetricsF headingMetrics(ReportFont(HeadingPointSize, true));
     ColumnWidths widths{std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
     for (std::size_t i = 0; i < n; ++i) {
         widths.share[i] = width * tmpl.columns[i].width / shares;
-        widths.heading[i] = headingMetrics.horizontalAdvance(tmpl.columns[i].heading) + Room;
+        widths.heading[i] = headings[i] + Room;
         const double text = i < widestText.size() ? widestText[i] : 0;
         widths.whole[i] = std::max(widths.heading[i], text + Room);
     }
@@ -264,7 +274,7 @@ std::vector<double> Widened(const std::vector<std::vector<double>>& steps, doubl
 } // namespace
 
 ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
-                       const std::function<TextNeeds()>& textNeeds) {
+                       const std::function<TextNeeds()>& textNeeds, const std::vector<double>& headings) {
     const double width = pageWidth - 2 * Margin;
     double shares = 0;
     for (const ReportColumn& column : tmpl.columns) {
@@ -273,7 +283,8 @@ ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::
     if (tmpl.columns.empty() || shares <= 0) {
         return {};
     }
-    const ColumnWidths columns = WidthsOf(tmpl, width, widestText);
+    const ColumnWidths columns =
+        WidthsOf(tmpl, width, widestText, headings.empty() ? HeadingWidths(tmpl) : headings);
     if (SumOf(columns.heading) > width) {
         return ShareColumns(tmpl, pageWidth); // the template's shares as they are
     }

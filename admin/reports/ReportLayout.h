@@ -149,8 +149,12 @@ ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::
                        const std::vector<double>& widestWord = {}, const std::vector<double>& typical = {},
                        const std::vector<double>& typicalWord = {});
 // The same, with the needs asked for only where the page has no room for every text whole.
+// `headings`, when given, are the headings' widths as HeadingWidths gives them (a report measures
+// them once for all its fits).
 ColumnSpans FitColumns(const ReportTemplate& tmpl, double pageWidth, const std::vector<double>& widestText,
-                       const std::function<TextNeeds()>& needs);
+                       const std::function<TextNeeds()>& needs, const std::vector<double>& headings = {});
+// The width of each column's heading, in the headings' font.
+std::vector<double> HeadingWidths(const ReportTemplate& tmpl);
 
 // Upper bounds of the widths of ASCII texts, from each character's advance with room for kerning
 // (which widens a pair such as "-J" by under a sixteenth of the widest advance): a text whose
